@@ -1,0 +1,137 @@
+#include "app/AppDelegate.h"
+
+#include "BuildConfig.h"
+#include "core/AppSetting.h"
+#include "core/PrefSetting.h"
+#include "core/Values.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/MapComponent.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PersistentContainer.h"
+#include "platform/PlatformLog.h"
+#include "platform/PushClient.h"
+
+#include <QMutexLocker>
+
+#include <cstdlib>
+
+namespace {
+AppDelegate *s_shared = nullptr;
+}
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+{
+    s_shared = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+    if (s_shared == this)
+        s_shared = nullptr;
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return s_shared;
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(ApplicationLifecycle::DidEnterBackground, this,
+                       [this](const Notification &n) { apptoBackground(n); });
+    center.addObserver(ApplicationLifecycle::DidBecomeActive, this,
+                       [this](const Notification &n) { apptoFourground(n); });
+    center.addObserver(ApplicationLifecycle::WillTerminate, this,
+                       [this](const Notification &) { applicationWillTerminate(); });
+
+    MapComponent::provideApiKey(QStringLiteral(SITE_READER_MAP_KEY));
+    PushClient::start(launchOptions, QStringLiteral(SITE_READER_PUSH_APP_ID), &AppDelegate::handleNotificationOpened);
+    return true;
+}
+
+void AppDelegate::apptoBackground(const Notification &)
+{
+    PlatformLog::write(QStringLiteral("TESTAPP-Go BackGround"));
+    AppSetting().saveCookies();
+}
+
+void AppDelegate::apptoFourground(const Notification &)
+{
+    PlatformLog::write(QStringLiteral("TESTAPP-Go BackGround FOR"));
+    AppSetting().loadCookies();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    saveContext();
+}
+
+PersistentContainer *AppDelegate::persistentContainer()
+{
+    QMutexLocker lock(&m_containerMutex);
+    if (!m_container) {
+        m_container = std::make_unique<PersistentContainer>(QStringLiteral("TARNEL"));
+        m_container->loadPersistentStores([](const QString &error) {
+            if (!error.isEmpty())
+                fatal(error, QString());
+        });
+    }
+    return m_container.get();
+}
+
+void AppDelegate::saveContext()
+{
+    {
+        // Nothing is ever stored in the container: one that was never opened
+        // has nothing to save, and is not opened just to find that out.
+        QMutexLocker lock(&m_containerMutex);
+        if (!m_container)
+            return;
+    }
+    PersistentContainer *container = persistentContainer();
+    if (container->hasChanges()) {
+        QString error;
+        if (!container->save(&error))
+            fatal(error, QString());
+    }
+}
+
+void AppDelegate::fatal(const QString &error, const QString &userInfo)
+{
+    PlatformLog::write(QStringLiteral("Unresolved error %1, %2").arg(error, userInfo));
+    std::abort();
+}
+
+void AppDelegate::handleNotificationOpened(const PushNotification &notification)
+{
+    if (!notification.customData)
+        return;
+    const QJsonObject data = *notification.customData;
+    PlatformLog::write(QStringLiteral("XXXXXXX"));
+    QString target;
+    switch (Values::intValue(data.value(QStringLiteral("action")))) {
+    case 1:
+        PlatformLog::write(QStringLiteral("Action 1 is link"));
+        target = QStringLiteral("goURL");
+        break;
+    case 2:
+        PlatformLog::write(QStringLiteral("Action 2 is post"));
+        target = QStringLiteral("goPost");
+        break;
+    case 3:
+        PlatformLog::write(QStringLiteral("Action 3 is category"));
+        target = QStringLiteral("goCat");
+        break;
+    default:
+        return;
+    }
+    QJsonValue value = data.value(QStringLiteral("value"));
+    if (value.isNull())
+        value = QJsonValue(QJsonValue::Undefined); // a null value leaves no stored value
+    // Both keys in one transaction, so that no reader pairs a new target with
+    // an old value.
+    PrefSetting().WriteKeys({{QStringLiteral("next_view"), target}, {QStringLiteral("next_view_value"), value}});
+}

@@ -1,0 +1,63 @@
+#include "app/LaunchArguments.h"
+
+#include "core/ServiceRoots.h"
+#include "platform/PushClient.h"
+
+bool LaunchArguments::parse(const QStringList &arguments, QString *error)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString arg = arguments.at(i);
+        QString name = arg;
+        QString value;
+        bool hasValue = false;
+        const int eq = arg.indexOf(u'=');
+        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+            name = arg.left(eq);
+            value = arg.mid(eq + 1);
+            hasValue = true;
+        }
+        const bool known = name == QLatin1String("--data-dir") || name == QLatin1String("--push")
+            || name == QLatin1String("--site") || name == QLatin1String("--services");
+        if (!known) {
+            // Qt's own options (-platform, -style ...) are taken by QApplication.
+            if (arg.startsWith(QLatin1String("--"))) {
+                *error = QStringLiteral("unknown option %1").arg(arg);
+                return false;
+            }
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= arguments.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(name);
+                return false;
+            }
+            value = arguments.at(++i);
+        }
+        if (name == QLatin1String("--data-dir")) {
+            dataDir = value;
+        } else if (name == QLatin1String("--push")) {
+            push = value;
+            hasPush = true;
+        } else {
+            if (!ServiceRoots::isWebUrl(value)) {
+                *error = QStringLiteral("%1 takes an http or https address, not \"%2\"").arg(name, value);
+                return false;
+            }
+            (name == QLatin1String("--site") ? site : services) = value;
+        }
+    }
+    return true;
+}
+
+QVariantMap LaunchArguments::launchOptions() const
+{
+    QVariantMap options;
+    if (hasPush)
+        options.insert(PushClient::LaunchOptionPush, push);
+    return options;
+}
+
+QString LaunchArguments::usage()
+{
+    return QStringLiteral("usage: site-reader [--site URL] [--services URL] [--data-dir DIR] [--push JSON]");
+}

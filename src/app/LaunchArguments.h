@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The application's command line: --data-dir DIR, --push JSON, --site URL,
+// --services URL.
+class LaunchArguments
+{
+public:
+    // Returns false with a message for an unknown option, a missing value or
+    // an address that is not http or https.
+    bool parse(const QStringList &arguments, QString *error);
+
+    QString dataDir;
+    QString push;
+    bool hasPush = false;
+    QString site;
+    QString services;
+
+    // The launch options handed to the application delegate.
+    QVariantMap launchOptions() const;
+    static QString usage();
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The roots of the site and of the outside services. The build gives the
+// defaults; the command line (--site, --services) may replace them at launch.
+class ServiceRoots
+{
+public:
+    // The site's root as given at launch, else the build's default.
+    static QString site();
+    static void setSite(const QString &root);
+
+    // One root for every outside service (usage report, demo catalogue,
+    // avatars, member profiles, the builder's pages).
+    static QString services();
+    static void setServices(const QString &root);
+
+    static QString avatarRoot();
+    static QString memberProfileRoot();
+    static QString builderDemoSite();
+
+    // True for an absolute http or https URL with a host.
+    static bool isWebUrl(const QString &text);
+
+    static void reset(); // tests
+};
