@@ -1,0 +1,213 @@
+#include "app/AppDelegate.h"
+#include "app/LaunchArguments.h"
+#include "core/PrefSetting.h"
+#include "platform/AppPaths.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/CookieStore.h"
+#include "platform/MapComponent.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PersistentContainer.h"
+#include "platform/PlatformLog.h"
+#include "platform/PushClient.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QNetworkCookie>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAppDelegate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pushTarget_data();
+    void pushTarget();
+    void notificationWithoutCustomDataChangesNothing();
+    void launchStepsAndTheLaunchingNotification();
+    void cookiesAreRestoredBeforeLaterObservers();
+    void firstActivationWithNoArchive();
+    void terminationWithoutContainerUse();
+    void launchArguments_data();
+    void launchArguments();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestAppDelegate::initTestCase()
+{
+    QVERIFY(!QString::fromUtf8(QTest::currentAppName()).isEmpty());
+}
+
+void TestAppDelegate::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    PushClient::reset();
+    CookieStore::shared()->removeAll();
+}
+
+void TestAppDelegate::cleanup()
+{
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+void TestAppDelegate::pushTarget_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QString>("view");     // expected "next_view"
+    QTest::addColumn<QJsonValue>("value"); // expected "next_view_value"
+    QTest::addColumn<QStringList>("log");
+
+    const QJsonValue oldValue(99);
+    QTest::newRow("post by number") << R"({"action":2,"value":52})" << "goPost" << QJsonValue(52)
+                                    << QStringList{"XXXXXXX", "Action 2 is post"};
+    QTest::newRow("category by text") << R"({"action":"3","value":"12"})" << "goCat" << QJsonValue("12")
+                                      << QStringList{"XXXXXXX", "Action 3 is category"};
+    QTest::newRow("link without value") << R"({"action":1})" << "goURL" << QJsonValue("N/A")
+                                        << QStringList{"XXXXXXX", "Action 1 is link"};
+    QTest::newRow("link with null value") << R"({"action":1,"value":null})" << "goURL" << QJsonValue("N/A")
+                                          << QStringList{"XXXXXXX", "Action 1 is link"};
+    QTest::newRow("link text") << R"({"action":1,"value":"https://example.org/a?b=1&c=2"})" << "goURL"
+                               << QJsonValue("https://example.org/a?b=1&c=2")
+                               << QStringList{"XXXXXXX", "Action 1 is link"};
+    QTest::newRow("action text with junk") << R"({"action":" 2x","value":7})" << "goPost" << QJsonValue(7)
+                                           << QStringList{"XXXXXXX", "Action 2 is post"};
+    QTest::newRow("value kept as it came") << R"({"action":2,"value":{"id":[1,null]}})" << "goPost"
+                                           << QJsonValue(QJsonDocument::fromJson(R"({"id":[1,null]})").object())
+                                           << QStringList{"XXXXXXX", "Action 2 is post"};
+    QTest::newRow("other action") << R"({"action":4,"value":1})" << "goPost" << oldValue << QStringList{"XXXXXXX"};
+    QTest::newRow("no action") << R"({"value":5})" << "goPost" << oldValue << QStringList{"XXXXXXX"};
+    QTest::newRow("null action") << R"({"action":null,"value":5})" << "goPost" << oldValue << QStringList{"XXXXXXX"};
+}
+
+void TestAppDelegate::pushTarget()
+{
+    QFETCH(QString, payload);
+    QFETCH(QString, view);
+    QFETCH(QJsonValue, value);
+    QFETCH(QStringList, log);
+
+    PrefSetting pref;
+    pref.WriteKey("next_view", "goPost");
+    pref.WriteKey("next_view_value", 99);
+
+    PlatformLog::startRecording();
+    AppDelegate::handleNotificationOpened(PushClient::notificationFromJson(payload));
+    PlatformLog::stopRecording();
+
+    QCOMPARE(pref.ReadKey("next_view"), QJsonValue(view));
+    QCOMPARE(pref.ReadKey("next_view_value"), value);
+    QCOMPARE(PlatformLog::recorded(), log);
+}
+
+void TestAppDelegate::notificationWithoutCustomDataChangesNothing()
+{
+    PrefSetting pref;
+    pref.WriteKey("next_view", "goCat");
+    PlatformLog::startRecording();
+    AppDelegate::handleNotificationOpened(PushNotification{});
+    PlatformLog::stopRecording();
+    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goCat"));
+    QVERIFY(PlatformLog::recorded().isEmpty());
+}
+
+void TestAppDelegate::launchStepsAndTheLaunchingNotification()
+{
+    AppDelegate delegate;
+    const int activeBefore = NotificationCenter::defaultCenter().observerCount(ApplicationLifecycle::DidBecomeActive);
+    LaunchArguments args;
+    QString error;
+    QVERIFY(args.parse({"site-reader", "--push", R"({"action":2,"value":52})"}, &error));
+    QVERIFY(delegate.didFinishLaunchingWithOptions(args.launchOptions()));
+
+    QCOMPARE(NotificationCenter::defaultCenter().observerCount(ApplicationLifecycle::DidBecomeActive), activeBefore + 1);
+    QVERIFY(NotificationCenter::defaultCenter().observerCount(ApplicationLifecycle::DidEnterBackground) >= 1);
+    QVERIFY(MapComponent::hasApiKey());
+    QVERIFY(PushClient::isStarted());
+    QCOMPARE(PrefSetting().ReadKey("next_view"), QJsonValue("goPost"));
+    QCOMPARE(PrefSetting().ReadKey("next_view_value"), QJsonValue(52));
+
+    // A later notification overwrites both keys.
+    PushClient::deliver(PushClient::notificationFromJson(R"({"action":3,"value":"8"})"));
+    QCOMPARE(PrefSetting().ReadKey("next_view"), QJsonValue("goCat"));
+    QCOMPARE(PrefSetting().ReadKey("next_view_value"), QJsonValue("8"));
+}
+
+void TestAppDelegate::cookiesAreRestoredBeforeLaterObservers()
+{
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions({});
+    QObject probeContext;
+    QStringList seen;
+    NotificationCenter::defaultCenter().addObserver(ApplicationLifecycle::DidBecomeActive, &probeContext,
+                                                    [&](const Notification &) {
+                                                        for (const auto &c : CookieStore::shared()->cookies())
+                                                            seen << QString::fromUtf8(c.name());
+                                                    });
+
+    QNetworkCookie session("sid", "abc");
+    session.setDomain("127.0.0.1");
+    session.setPath("/");
+    CookieStore::shared()->putCookie(session);
+    ApplicationLifecycle::instance().becomeActive();
+    ApplicationLifecycle::instance().enterBackground(); // archives the cookie
+    CookieStore::shared()->removeAll();                 // as a new process would start
+    seen.clear();
+    ApplicationLifecycle::instance().becomeActive();    // restores before the probe runs
+    QCOMPARE(seen, QStringList{"sid"});
+    ApplicationLifecycle::instance().enterBackground();
+}
+
+void TestAppDelegate::firstActivationWithNoArchive()
+{
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions({});
+    PlatformLog::startRecording();
+    ApplicationLifecycle::instance().becomeActive();
+    PlatformLog::stopRecording();
+    QVERIFY(PlatformLog::recorded().contains("TESTAPP-Go BackGround FOR"));
+    QVERIFY(CookieStore::shared()->cookies().isEmpty());
+    ApplicationLifecycle::instance().enterBackground();
+}
+
+void TestAppDelegate::terminationWithoutContainerUse()
+{
+    AppDelegate delegate;
+    delegate.applicationWillTerminate(); // never opened: nothing to save, no abort
+    QVERIFY(delegate.persistentContainer() != nullptr);
+    QCOMPARE(delegate.persistentContainer()->name(), QStringLiteral("TARNEL"));
+    delegate.saveContext();
+}
+
+void TestAppDelegate::launchArguments_data()
+{
+    QTest::addColumn<QStringList>("argv");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("none") << QStringList{"app"} << true;
+    QTest::newRow("all") << QStringList{"app", "--site", "http://127.0.0.1:8642", "--services=https://x.test",
+                                        "--data-dir", "/tmp/x", "--push", "{}"}
+                         << true;
+    QTest::newRow("site not web") << QStringList{"app", "--site", "file:///etc/passwd"} << false;
+    QTest::newRow("site without host") << QStringList{"app", "--site", "http://"} << false;
+    QTest::newRow("missing value") << QStringList{"app", "--data-dir"} << false;
+    QTest::newRow("unknown option") << QStringList{"app", "--frobnicate"} << false;
+}
+
+void TestAppDelegate::launchArguments()
+{
+    QFETCH(QStringList, argv);
+    QFETCH(bool, ok);
+    LaunchArguments args;
+    QString error;
+    QCOMPARE(args.parse(argv, &error), ok);
+    QCOMPARE(error.isEmpty(), ok);
+}
+
+QTEST_MAIN(TestAppDelegate)
+#include "tst_appdelegate.moc"

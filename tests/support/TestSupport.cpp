@@ -1,0 +1,1 @@
+// Shared test code lives beside this file.
