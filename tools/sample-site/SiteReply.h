@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonValue>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// What a route answers.
+struct SiteReply {
+    int status = 200;
+    std::string contentType = "text/plain; charset=UTF-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // A JSON document; every "{{BASE}}" in it becomes the origin.
+    static SiteReply json(const QJsonValue &value, const std::string &origin);
+    // An HTML page; "{{BASE}}" becomes the origin.
+    static SiteReply html(int status, const std::string &page, const std::string &origin);
+    static SiteReply bytes(const std::string &contentType, std::string body);
+    static SiteReply notFound(const std::string &origin);
+    // The error page of a failing site.
+    static SiteReply errorPage(int status);
+
+    static std::string withBase(std::string text, const std::string &origin);
+};

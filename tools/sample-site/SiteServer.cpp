@@ -1,0 +1,210 @@
+#include "SiteServer.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+namespace
+{
+
+constexpr size_t LoggedBodyLimit = 1 << 20;
+
+QJsonObject fieldsObject(const FormCodec::Fields &fields)
+{
+    QJsonObject out;
+    for (const auto &[name, value] : fields)
+        out[QString::fromStdString(name)] = QString::fromStdString(value);
+    return out;
+}
+
+int portOf(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return -1;
+}
+
+} // namespace
+
+SiteServer::SiteServer(ContentStore &store)
+    : m_store(store)
+    , m_content(store)
+    , m_media(store)
+    , m_control(store, m_log, m_switches, m_router)
+{
+    m_content.addRoutes(m_router);
+    m_media.addRoutes(m_router);
+
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    m_server.set_payload_max_length(64u << 20);
+    m_server.set_keep_alive_max_count(100);
+    m_server.set_tcp_nodelay(true); // headers and body go in two writes: no 40 ms stalls
+    m_server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { handle(req, res, {}); });
+    m_server.Post(
+        ".*", [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+            if (req.is_multipart_form_data()) {
+                res.status = 415;
+                return;
+            }
+            std::string body;
+            reader([&body](const char *data, size_t length) {
+                body.append(data, length);
+                return true;
+            });
+            handle(req, res, std::move(body));
+        });
+}
+
+int SiteServer::bind(int port)
+{
+    if (port == 0)
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+    else
+        m_port = m_server.bind_to_port("127.0.0.1", port) ? port : -1;
+    return m_port;
+}
+
+bool SiteServer::run()
+{
+    return m_server.listen_after_bind();
+}
+
+void SiteServer::stop()
+{
+    m_server.stop();
+}
+
+SiteRequest SiteServer::makeRequest(const httplib::Request &raw, std::string body) const
+{
+    SiteRequest request;
+    request.method = raw.method;
+    request.target = raw.target;
+    request.body = std::move(body);
+    for (const auto &[name, value] : raw.headers) {
+        // The server library files the connection's addresses among the
+        // headers; they are not the client's.
+        if (name != "LOCAL_ADDR" && name != "LOCAL_PORT" && name != "REMOTE_ADDR" && name != "REMOTE_PORT")
+            request.headers.emplace_back(name, value);
+    }
+    request.localPort = raw.local_port;
+    request.remotePort = raw.remote_port;
+
+    static const std::regex hostForm(R"(^[A-Za-z0-9.\-]+(:[0-9]{1,5})?$|^\[[0-9A-Fa-f:.]+\](:[0-9]{1,5})?$)");
+    const std::string host = request.header("Host");
+    request.origin = "http://" + (std::regex_match(host, hostForm) ? host : "127.0.0.1:" + std::to_string(m_port));
+    request.parse(m_store.siteNames());
+    return request;
+}
+
+std::string SiteServer::logLine(const SiteRequest &request, const std::string &routeKey, const std::string &switchMode)
+{
+    QJsonObject headers;
+    for (const auto &[name, value] : request.headers) {
+        const QString key = QString::fromStdString(name);
+        const QString text = QString::fromStdString(value);
+        headers[key] = headers.contains(key) ? headers.value(key).toString() + QLatin1String(", ") + text : text;
+    }
+    QJsonObject entry {
+        { QStringLiteral("seq"), double(++m_sequence) },
+        { QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs) },
+        { QStringLiteral("method"), QString::fromStdString(request.method) },
+        { QStringLiteral("target"), QString::fromStdString(request.target) },
+        { QStringLiteral("path"), QString::fromStdString(request.rawPath) },
+        { QStringLiteral("route"), QString::fromStdString(routeKey) },
+        { QStringLiteral("site"), QString::fromStdString(request.site) },
+        { QStringLiteral("query"), fieldsObject(request.query) },
+        { QStringLiteral("form"), fieldsObject(request.form) },
+        { QStringLiteral("body"),
+            QString::fromUtf8(request.body.data(), qsizetype(std::min(request.body.size(), LoggedBodyLimit))) },
+        { QStringLiteral("headers"), headers },
+    };
+    if (request.hasIn) {
+        entry[QStringLiteral("in_text")] = QString::fromStdString(request.inText);
+        entry[QStringLiteral("in")] = request.in.isUndefined() ? QJsonValue(QJsonValue::Null) : request.in;
+    }
+    if (!switchMode.empty())
+        entry[QStringLiteral("switch")] = QString::fromStdString(switchMode);
+    return QJsonDocument(entry).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// Ends the request's connection without an answer: the socket that carries
+// it is found by its two ports and shut down; the server's own write then
+// fails and it closes the socket as usual.
+void SiteServer::dropConnection(const SiteRequest &request)
+{
+    DIR *fds = opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    while (dirent *entry = readdir(fds)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0')
+            continue;
+        sockaddr_storage local {}, peer {};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(int(fd), reinterpret_cast<sockaddr *>(&local), &localSize) != 0
+            || getpeername(int(fd), reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        if (portOf(local) == request.localPort && portOf(peer) == request.remotePort) {
+            ::shutdown(int(fd), SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(fds);
+}
+
+void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std::string body)
+{
+    const SiteRequest request = makeRequest(raw, std::move(body));
+
+    SiteReply reply;
+    if (ControlApi::isControlPath(request.path)) {
+        reply = m_control.answer(request);
+    } else {
+        const Router::Route *route = m_router.find(request);
+        const std::string key = route ? route->key : std::string();
+        const std::optional<Switchboard::Setting> setting
+            = route ? m_switches.take(key, request.target + "\n" + request.inText) : std::nullopt;
+        m_log.add(logLine(request, key, setting ? setting->mode : std::string()));
+
+        if (setting && setting->delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(setting->delayMs));
+        const std::string mode = setting ? setting->mode : std::string();
+        if (mode == "drop") {
+            dropConnection(request);
+            res.status = 500;
+            return;
+        }
+        if (mode == "error") {
+            reply = SiteReply::errorPage(setting->status);
+        } else if (mode == "empty") {
+            reply = SiteReply::bytes("application/json; charset=UTF-8", std::string());
+        } else if (mode == "binary") {
+            reply = SiteReply::bytes("application/json; charset=UTF-8", std::string("\xFF\xFE", 2));
+        } else if (!route) {
+            reply = SiteReply::notFound(request.origin);
+        } else {
+            reply = route->handler(request);
+            if (mode == "badjson") {
+                reply.status = 200;
+                reply.body = reply.body.size() > 1 ? reply.body.substr(0, reply.body.size() / 2) : std::string("{");
+            }
+        }
+    }
+
+    res.status = reply.status;
+    for (const auto &[name, value] : reply.headers)
+        res.set_header(name.c_str(), value);
+    res.set_content(reply.body, reply.contentType.c_str());
+}
