@@ -61,6 +61,12 @@ void AppDelegate::apptoBackground(const Notification &)
 void AppDelegate::apptoFourground(const Notification &)
 {
     PlatformLog::write(QStringLiteral("TESTAPP-Go BackGround FOR"));
+    // Only the first activation after launch restores the archive: a desktop
+    // application becomes active again at every change of window focus, and
+    // restoring then would bring back cookies the site has since removed.
+    if (m_cookiesRestored)
+        return;
+    m_cookiesRestored = true;
     AppSetting().loadCookies();
 }
 

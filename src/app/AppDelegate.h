@@ -46,6 +46,7 @@ private:
     static void fatal(const QString &error, const QString &userInfo);
 
     QPointer<QWidget> m_window;
+    bool m_cookiesRestored = false;
     QMutex m_containerMutex;
     std::unique_ptr<PersistentContainer> m_container;
 };

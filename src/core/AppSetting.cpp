@@ -1,15 +1,89 @@
 #include "core/AppSetting.h"
 
+#include "core/Helper.h"
+#include "core/ParseData.h"
 #include "core/PrefSetting.h"
+#include "core/Values.h"
+#include "platform/ColorParser.h"
 #include "platform/CookieStore.h"
+#include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlatformLog.h"
+#include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
 
+#include <QAbstractButton>
 #include <QCborValue>
 #include <QDateTime>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
 
 namespace {
+
+const QString SettingKey = QStringLiteral("setting_data");
+const QString AppostKey = QStringLiteral("appost_data");
+
+// The user session's login flag: logged in exactly when the stored
+// "has_login" is the text "YES".
+bool userHasLogin()
+{
+    const QJsonValue v = PrefSetting().ReadKey(QStringLiteral("has_login"));
+    return v.isString() && v.toString() == QLatin1String("YES");
+}
+
+QJsonValue storedText(const QString &key)
+{
+    return PrefSetting().ReadKey(key);
+}
+
+bool takesFont(const QWidget *w)
+{
+    return qobject_cast<const QLabel *>(w) || qobject_cast<const QTextEdit *>(w)
+           || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractButton *>(w)
+           || qobject_cast<const QLineEdit *>(w);
+}
+
+void applyFont(QWidget *view, const QFont &font)
+{
+    const QList<QWidget *> children = view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (children.isEmpty() && takesFont(view))
+        view->setFont(font);
+    for (QWidget *child : children) {
+        applyFont(child, font);
+        if (takesFont(child))
+            child->setFont(font);
+    }
+}
+
+ViewController *makeScreen(const QString &identifier)
+{
+    return Storyboard::named(QStringLiteral("Main"))->instantiateViewController(identifier);
+}
+
+void setScreenProperty(ViewController *screen, const char *name, const QVariant &value)
+{
+    if (screen->metaObject()->indexOfProperty(name) < 0)
+        qWarning("%s has no property %s", screen->metaObject()->className(), name);
+    screen->setProperty(name, value);
+}
+
+bool onlyAsciiDigits(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
 
 QJsonObject cookieRecord(const QNetworkCookie &c)
 {
@@ -74,4 +148,267 @@ void AppSetting::loadCookies() const
         if (cookieFromRecord(r, &c))
             CookieStore::shared()->putCookie(c);
     }
+}
+
+AppSetting::AppSetting(QObject *parent)
+    : QObject(parent)
+{
+}
+
+// ---- Documents --------------------------------------------------------------
+
+void AppSetting::UpdateSetting(const QString &text)
+{
+    updateDocument(SettingKey, text);
+}
+
+void AppSetting::UpdateAppost(const QString &text)
+{
+    updateDocument(AppostKey, text);
+}
+
+void AppSetting::updateDocument(const QString &key, const QString &text)
+{
+    // A reply that is not a document (an error page, a cut-off body) would
+    // leave the application without colours, blocks and menus until the
+    // next good start: keep the last good copy instead.
+    if (!ParseData().toDic(text).isObject()) {
+        PlatformLog::write(QStringLiteral("Rejected document for %1").arg(key));
+        return;
+    }
+    const QJsonValue old = storedText(key);
+    PrefSetting().WriteKey(key, text);
+    UserDefaults::standard().synchronize();
+    if (old.isString() && old.toString() == text) {
+        PlatformLog::write(QStringLiteral("No Update !!"));
+        return;
+    }
+    PlatformLog::write(QStringLiteral("Updated !!"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("setting_updated"), this);
+}
+
+// The documents are parsed once per stored text: a parsed copy is kept with
+// the store's generation of its key and used while no write of that key has
+// happened since, so a store through UpdateSetting/UpdateAppost (or any
+// other write of the key) is seen by the very next read.
+namespace {
+template<typename Document>
+struct DocumentCache
+{
+    QMutex mutex;
+    bool valid = false;
+    const UserDefaults *store = nullptr;
+    quint64 generation = 0;
+    Document document;
+
+    Document get(const QString &key)
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        const quint64 current = defaults.generation(key);
+        QMutexLocker lock(&mutex);
+        if (valid && store == &defaults && generation == current)
+            return document;
+        document = Document::fromText(storedText(key));
+        store = &defaults;
+        generation = current;
+        valid = true;
+        return document;
+    }
+};
+} // namespace
+
+SettingDocument AppSetting::settingDocument() const
+{
+    static DocumentCache<SettingDocument> cache;
+    return cache.get(SettingKey);
+}
+
+AppostDocument AppSetting::appostDocument() const
+{
+    static DocumentCache<AppostDocument> cache;
+    return cache.get(AppostKey);
+}
+
+QJsonValue AppSetting::getValue(const QString &name) const
+{
+    const QJsonValue v = settingDocument().value(name);
+    if (v.isUndefined())
+        return QStringLiteral("NULL");
+    return v;
+}
+
+QJsonValue AppSetting::getSlider() const
+{
+    return settingDocument().slider();
+}
+
+QJsonValue AppSetting::getMainPageElements() const
+{
+    return settingDocument().mainPageElements();
+}
+
+QList<MenuItem> AppSetting::getMenu(int menu) const
+{
+    const QList<MenuItem> items = appostDocument().items();
+    const bool loggedIn = userHasLogin();
+    QList<MenuItem> out;
+    for (const MenuItem &item : items) {
+        if (item.menu() != menu)
+            continue;
+        if (item.requiresLogin() && !loggedIn) {
+            PlatformLog::write(QStringLiteral("This item login req !"));
+            continue;
+        }
+        out.append(item);
+    }
+    return out;
+}
+
+// ---- Look -------------------------------------------------------------------
+
+QColor AppSetting::getColor(const QString &name) const
+{
+    return ColorParser::colorFromText(Values::describe(getValue(name)));
+}
+
+QString AppSetting::getSelectedFont() const
+{
+    switch (Values::intValue(getValue(QStringLiteral("NUM_FMAIN")))) {
+    case 1:
+        return QStringLiteral("WebYekan");
+    case 2:
+        return QStringLiteral("BKoodakBold");
+    case 3:
+        return QStringLiteral("2--TrafficBold");
+    case 4:
+        return QStringLiteral("Nazanin");
+    default:
+        return QStringLiteral("IRANSansMobileFaNum-Light");
+    }
+}
+
+QString AppSetting::fallbackFontFamily()
+{
+    return QStringLiteral("Noto Sans Arabic");
+}
+
+QFont AppSetting::getFont(int size) const
+{
+    const QString family = getSelectedFont();
+    QFont font(QFontDatabase::hasFamily(family) ? family : fallbackFontFamily());
+    font.setPointSizeF(size);
+    return font;
+}
+
+void AppSetting::setAllFonts(QWidget *view, int size) const
+{
+    if (!view)
+        return;
+    applyFont(view, getFont(size));
+}
+
+void AppSetting::ShowAllFontsName() const
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &family : families) {
+        const QStringList styles = QFontDatabase::styles(family);
+        for (const QString &style : styles)
+            PlatformLog::write(QStringLiteral("Family: %1    Font: %2").arg(family, family + QLatin1Char(' ') + style));
+    }
+}
+
+// ---- Screen openers ---------------------------------------------------------
+
+void AppSetting::goWebView(const QString &value, int type, ViewController *navc) const
+{
+    if (!navc)
+        return;
+    ViewController *screen = makeScreen(QStringLiteral("VC_Webview"));
+    if (!screen)
+        return;
+    setScreenProperty(screen, "value", value);
+    setScreenProperty(screen, "type", type);
+    navc->presentViewController(screen, true);
+}
+
+void AppSetting::goPostView(int postId, NavigationController *navc) const
+{
+    if (!navc)
+        return;
+    ViewController *screen = makeScreen(QStringLiteral("VC_ShowPost"));
+    if (!screen)
+        return;
+    setScreenProperty(screen, "post_id", postId);
+    navc->pushViewController(screen, true);
+}
+
+void AppSetting::goPlayer(const QVariant &file, NavigationController *navc) const
+{
+    if (!navc)
+        return;
+    ViewController *screen = makeScreen(QStringLiteral("VCPlayer"));
+    if (!screen)
+        return;
+    setScreenProperty(screen, "file", file);
+    navc->pushViewController(screen, true);
+}
+
+void AppSetting::goFilterPost(const QString &sort, const QJsonValue &post_id, const QJsonValue &cat_id,
+                              const QJsonValue &tags, const QString &search, NavigationController *navc) const
+{
+    if (!navc)
+        return;
+    ViewController *screen = makeScreen(QStringLiteral("VC_FilterPosts"));
+    if (!screen)
+        return;
+    setScreenProperty(screen, "filter_tag", QVariant::fromValue(tags));
+    setScreenProperty(screen, "filter_cat_id", QVariant::fromValue(cat_id));
+    setScreenProperty(screen, "filter_post_id", QVariant::fromValue(post_id));
+    setScreenProperty(screen, "filter_serach", search);
+    setScreenProperty(screen, "sort", sort);
+    navc->pushViewController(screen, true);
+}
+
+void AppSetting::goDownloadManager(const QVariant &file, NavigationController *navc) const
+{
+    if (!navc)
+        return;
+    ViewController *screen = makeScreen(QStringLiteral("VCDownloadManager"));
+    if (!screen)
+        return;
+    setScreenProperty(screen, "addDownload", file);
+    navc->pushViewController(screen, true);
+}
+
+// ---- Toast, switches, validators --------------------------------------------
+
+void AppSetting::showToast(const QString &text, bool longShow) const
+{
+    Helper::showToast(text, getColor(QStringLiteral("CLR_ACTTX")), getFont(13), getColor(QStringLiteral("CLR_ACTBG")),
+                      longShow);
+}
+
+bool AppSetting::likeEnabled() const
+{
+    const QJsonValue v = getValue(QStringLiteral("meta_like"));
+    return !(v.isString() && (v.toString().isEmpty() || v.toString() == QLatin1String("NULL")));
+}
+
+bool AppSetting::IsValidEmail(const QString &text)
+{
+    // "." as in the platform's pattern engine: any character but a line
+    // terminator, so a text of several lines never passes.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("^[^\\n\\x{0B}\\f\\r\\x{85}\\x{2028}\\x{2029}]+@([A-Za-z0-9-]+\\.)+[A-Za-z]{2}[A-Za-z]*$")));
+    return pattern.match(text).hasMatch();
+}
+
+bool AppSetting::IsValidPostCode(const QString &text)
+{
+    return onlyAsciiDigits(text);
+}
+
+bool AppSetting::IsValidPhone(const QString &text)
+{
+    return text.size() == 11 && onlyAsciiDigits(text);
 }

@@ -11,8 +11,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace {
 QMutex s_standardMutex;
+std::atomic<quint64> s_generationCounter{0};
 std::unique_ptr<UserDefaults> s_standard;
 
 struct Statement
@@ -26,6 +29,7 @@ struct Statement
 
 UserDefaults::UserDefaults(const QString &filePath)
     : m_path(filePath)
+    , m_createdGeneration(++s_generationCounter)
 {
     QMutexLocker lock(&m_mutex);
     if (!open()) {
@@ -186,6 +190,15 @@ void UserDefaults::setValues(const QList<QPair<QString, QCborValue>> &values)
 {
     QMutexLocker lock(&m_mutex);
     writeLocked(values);
+    // Even a failed write may have changed what a reader sees: move on.
+    for (const auto &pair : values)
+        m_generations.insert(pair.first, ++s_generationCounter);
+}
+
+quint64 UserDefaults::generation(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_generations.value(key, m_createdGeneration);
 }
 
 void UserDefaults::removeValue(const QString &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCborValue>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QPair>
@@ -41,6 +42,11 @@ public:
     // Every write is already durable; kept for the callers that ask.
     bool synchronize();
 
+    // A number that changes whenever the key is written through this store
+    // (and differs between two stores of the process): readers cache what
+    // they derive from a value and keep it while the number stays the same.
+    quint64 generation(const QString &key) const;
+
     QString filePath() const { return m_path; }
     bool isOpen() const { return m_db != nullptr; }
 
@@ -54,5 +60,7 @@ private:
 
     QString m_path;
     sqlite3 *m_db = nullptr;
+    quint64 m_createdGeneration = 0;
+    QHash<QString, quint64> m_generations;
     mutable QMutex m_mutex;
 };

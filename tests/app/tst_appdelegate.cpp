@@ -141,26 +141,37 @@ void TestAppDelegate::launchStepsAndTheLaunchingNotification()
 
 void TestAppDelegate::cookiesAreRestoredBeforeLaterObservers()
 {
-    AppDelegate delegate;
-    delegate.didFinishLaunchingWithOptions({});
+    QNetworkCookie session("sid", "abc");
+    session.setDomain("127.0.0.1");
+    session.setPath("/");
+    {
+        AppDelegate first;
+        first.didFinishLaunchingWithOptions({});
+        CookieStore::shared()->putCookie(session);
+        ApplicationLifecycle::instance().becomeActive();
+        ApplicationLifecycle::instance().enterBackground(); // archives the cookie
+    }
+    CookieStore::shared()->removeAll(); // as a new process would start
+
+    AppDelegate second;
+    second.didFinishLaunchingWithOptions({});
     QObject probeContext;
     QStringList seen;
     NotificationCenter::defaultCenter().addObserver(ApplicationLifecycle::DidBecomeActive, &probeContext,
                                                     [&](const Notification &) {
+                                                        seen.clear();
                                                         for (const auto &c : CookieStore::shared()->cookies())
                                                             seen << QString::fromUtf8(c.name());
                                                     });
-
-    QNetworkCookie session("sid", "abc");
-    session.setDomain("127.0.0.1");
-    session.setPath("/");
-    CookieStore::shared()->putCookie(session);
-    ApplicationLifecycle::instance().becomeActive();
-    ApplicationLifecycle::instance().enterBackground(); // archives the cookie
-    CookieStore::shared()->removeAll();                 // as a new process would start
-    seen.clear();
-    ApplicationLifecycle::instance().becomeActive();    // restores before the probe runs
+    ApplicationLifecycle::instance().becomeActive(); // restores before the probe runs
     QCOMPARE(seen, QStringList{"sid"});
+
+    // Later activations do not restore: a cookie the site removed meanwhile
+    // stays removed.
+    ApplicationLifecycle::instance().enterBackground();
+    CookieStore::shared()->removeAll();
+    ApplicationLifecycle::instance().becomeActive();
+    QCOMPARE(seen, QStringList{});
     ApplicationLifecycle::instance().enterBackground();
 }
 

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/GetDataDelegate.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QNetworkReply;
+
+// One HTTP request for a caller, its outcome reported to the delegate on the
+// main thread. A GET succeeds whenever any HTTP answer arrives (its body is
+// delivered even for an error status); a POST succeeds only with status 200
+// and a whole body. On failure the fetcher shows its own message bar, then
+// calls onError(-1). Only http and https URLs are fetched; any other text
+// fails as an unreachable address. Outcomes are always delivered later from
+// the event loop, never from within get()/getByPost(). The URL text is sent
+// as it is, except that Qt's HTTP stack merges runs of "/" in the path (the
+// doubled slash after the site root); the query goes unchanged.
+//
+// Ownership of the fetcher:
+// - Held by its caller (a member, a Qt child of the screen, a unique_ptr):
+//   destroying it cancels its requests in flight; nothing is delivered and no
+//   bar is shown.
+// - Made with GetData::create(): every request in flight holds the fetcher
+//   until its outcome has been delivered, so the caller may drop its
+//   reference right after starting the request (fire and forget). A fetcher
+//   made this way must not be given a Qt parent.
+//
+// Ownership of the delegate:
+// - setGdata_delegate(GetDataDelegate *): not owned. A delegate that is a
+//   QObject (a screen) is watched: once it is destroyed it receives nothing.
+//   A delegate that is not a QObject must outlive the fetcher.
+// - setGdata_delegate(std::shared_ptr<GetDataDelegate>): held by the fetcher
+//   for its whole life. With create(), a delegate that nobody else holds is
+//   thus kept alive by its request until delivery and released after it.
+//
+// Typical uses:
+//   // a screen that keeps its fetcher
+//   m_getData = new GetData(this);
+//   m_getData->setGdata_delegate(this);
+//   m_getData->get(LInkMaker().getSetting());
+//
+//   // fire and forget, with or without a delegate of its own
+//   auto request = GetData::create();
+//   request->setGdata_delegate(std::make_shared<SomeRecorder>());
+//   request->getByPost(url, body);
+class GetData : public QObject, public std::enable_shared_from_this<GetData>
+{
+    Q_OBJECT
+public:
+    explicit GetData(QObject *parent = nullptr);
+    ~GetData() override;
+
+    // A fetcher kept alive by its requests in flight (see above).
+    static std::shared_ptr<GetData> create();
+
+    // Starts a GET; returns at once.
+    void get(const QString &url);
+    // Starts a POST with body as a form body ("application/x-www-form-urlencoded"); returns at once.
+    void getByPost(const QString &url, const QString &parms);
+    // The message bar of a failed POST: "کد:<code>" / "خطا در اتصال به سرور".
+    void showError(long code);
+
+    GetDataDelegate *gdata_delegate() const;
+    void setGdata_delegate(GetDataDelegate *delegate);
+    void setGdata_delegate(std::shared_ptr<GetDataDelegate> delegate);
+
+    // The URL text of the request most recently started on this fetcher.
+    QString URL() const { return m_url; }
+    void setURL(const QString &url) { m_url = url; }
+
+    // The HTTP status of the reply being (or last) delivered, so that a
+    // caller can refuse an error page that a GET delivers; 0 when no HTTP
+    // answer arrived, and while a new request is in flight.
+    int status() const { return m_status; }
+
+    // The text of a log line with the values of keys whose name contains
+    // "pass" masked, in a URL's query or a form body, inside a JSON value or
+    // as a field of its own.
+    static QString maskSecrets(const QString &text);
+
+private:
+    enum class Method { Get, Post };
+
+    void start(Method method, const QString &url, const QString &parms);
+    void finish(QNetworkReply *reply, Method method);
+    void failWithoutAnswer(Method method);
+    void deliverData(const QByteArray &data);
+    void deliverError();
+
+    QString m_url;
+    int m_status = 0;
+    GetDataDelegate *m_delegate = nullptr;
+    QPointer<QObject> m_delegateObject; // set when the delegate is a QObject
+    bool m_delegateIsObject = false;
+    std::shared_ptr<GetDataDelegate> m_ownedDelegate;
+    QList<QPointer<QNetworkReply>> m_replies;
+};

@@ -1,0 +1,136 @@
+#include "platform/MessageBar.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+QPointer<QWidget> s_host;
+bool s_recording = false;
+QList<MessageBar::Shown> s_recorded;
+
+QWidget *hostWindow()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    if (s_host)
+        return s_host->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops) {
+        if (w->isVisible() && w->isWindow() && !(w->windowFlags() & (Qt::Popup | Qt::ToolTip))
+            && !qobject_cast<MessageBar *>(w))
+            return w;
+    }
+    return nullptr;
+}
+} // namespace
+
+MessageBar::MessageBar(QWidget *host, const QString &text, const QString &actionTitle, const QColor &actionTitleColor)
+    : QFrame(host)
+{
+    setObjectName(QStringLiteral("MessageBar"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    m_text = new QLabel(text, this);
+    m_text->setWordWrap(true);
+    m_action = new QLabel(actionTitle, this);
+    QPalette actionPal = m_action->palette();
+    actionPal.setColor(QPalette::WindowText, actionTitleColor);
+    m_action->setPalette(actionPal);
+    QFont bold = m_action->font();
+    bold.setBold(true);
+    m_action->setFont(bold);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_action, 0);
+
+    host->installEventFilter(this);
+    QTimer::singleShot(DurationMs, this, [this] {
+        QWidget *h = parentWidget();
+        close();
+        if (h)
+            layoutBars(h);
+    });
+}
+
+void MessageBar::show(const QString &text, const QString &actionTitle, const QColor &actionTitleColor)
+{
+    if (s_recording)
+        s_recorded.append({ text, actionTitle, actionTitleColor });
+    QWidget *host = hostWindow();
+    if (!host)
+        return;
+    auto *bar = new MessageBar(host, text, actionTitle, actionTitleColor);
+    bar->QFrame::show();
+    bar->raise();
+    layoutBars(host);
+}
+
+void MessageBar::layoutBars(QWidget *host)
+{
+    const auto bars = host->findChildren<MessageBar *>(QString(), Qt::FindDirectChildrenOnly);
+    int bottom = host->height();
+    // The newest bar sits at the bottom, older ones above it.
+    for (auto it = bars.crbegin(); it != bars.crend(); ++it) {
+        MessageBar *bar = *it;
+        if (!bar->isVisible())
+            continue;
+        const int h
+            = bar->heightForWidth(host->width()) > 0 ? bar->heightForWidth(host->width()) : bar->sizeHint().height();
+        bottom -= h;
+        bar->setGeometry(0, bottom, host->width(), h);
+    }
+}
+
+bool MessageBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        layoutBars(parentWidget());
+    return QFrame::eventFilter(watched, event);
+}
+
+void MessageBar::setHostWindow(QWidget *window)
+{
+    s_host = window;
+}
+
+void MessageBar::startRecording()
+{
+    s_recording = true;
+    s_recorded.clear();
+}
+
+void MessageBar::stopRecording()
+{
+    s_recording = false;
+}
+
+QList<MessageBar::Shown> MessageBar::recorded()
+{
+    return s_recorded;
+}
+
+void MessageBar::clearRecorded()
+{
+    s_recorded.clear();
+}
+
+QString MessageBar::text() const
+{
+    return m_text->text();
+}
+
+QString MessageBar::actionTitle() const
+{
+    return m_action->text();
+}

@@ -1,0 +1,41 @@
+#include "platform/NetworkAccess.h"
+
+#include "platform/CookieStore.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+QPointer<QNetworkAccessManager> s_manager;
+}
+
+QNetworkAccessManager *NetworkAccess::manager()
+{
+    if (!s_manager) {
+        Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+        auto *manager = new QNetworkAccessManager;
+        CookieStore *jar = CookieStore::shared();
+        manager->setCookieJar(jar);
+        // setCookieJar adopts the jar; the shared store must outlive the manager.
+        jar->setParent(nullptr);
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        manager->setTransferTimeout(TransferTimeoutMs);
+        s_manager = manager;
+    }
+    return s_manager;
+}
+
+void NetworkAccess::resetManager()
+{
+    if (!s_manager)
+        return;
+    // Aborted replies still finish, so their requests end the ordinary way.
+    const auto replies = s_manager->findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+    delete s_manager.data();
+    s_manager = nullptr;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// The share sheet: a small dialog listing where the shared items can go:
+// the clipboard (texts and links), a new mail (texts and links in its body),
+// the browser (the first web link) and a file (the first item of bytes).
+// Only the targets that fit the items are offered.
+//
+// Test seam: while recording, present() shows nothing and records the items.
+class ShareSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Item {
+        enum class Kind { Text, Url, Data };
+        Kind kind = Kind::Text;
+        QString text;
+        QUrl url;
+        QByteArray data;
+        QString fileName; // suggested name when data is saved
+
+        static Item fromText(const QString &text);
+        static Item fromUrl(const QUrl &url);
+        static Item fromData(const QByteArray &data, const QString &fileName = QString());
+        bool operator==(const Item &other) const = default;
+    };
+
+    enum class Target { Copy, Mail, OpenLink, SaveFile };
+
+    explicit ShareSheet(const QList<Item> &items, QWidget *parent = nullptr);
+
+    QList<Item> items() const { return m_items; }
+    QList<Target> targets() const { return m_targets; }
+    // Carries the items to the target and closes the sheet. A target that is
+    // not offered does nothing. SaveFile first asks for the file.
+    void choose(Target target);
+
+    // The texts and links as one text, one per line, in their order.
+    QString sharedText() const;
+
+    // Shows a sheet over parent's window (it closes and deletes itself after a
+    // choice or a cancel) and returns it; the caller does not wait for it.
+    // While recording nothing is shown and nullptr is returned.
+    static ShareSheet *present(QWidget *parent, const QList<Item> &items);
+
+    static void startRecording(); // clears what was recorded
+    static void stopRecording();
+    static bool isRecording();
+    static QList<QList<Item>> recorded();
+    static void clearRecorded();
+
+signals:
+    // After the items reached a target (for SaveFile: once the file is written).
+    void shared(ShareSheet::Target target);
+
+private:
+    void saveTo(const QString &path);
+    QUrl firstWebLink() const;
+    const Item *firstData() const;
+
+    QList<Item> m_items;
+    QList<Target> m_targets;
+};

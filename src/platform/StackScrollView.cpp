@@ -1,0 +1,191 @@
+#include "platform/StackScrollView.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace
+{
+
+constexpr int IndicatorWidth = 5;
+
+int roundToPoint(qreal value)
+{
+    return int(std::lround(value));
+}
+
+} // namespace
+
+StackScrollView::StackScrollView(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("stackContent"));
+    setWidget(m_content);
+    // Let the background of whatever holds the column show through.
+    m_content->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+
+    m_indicator = new QScrollBar(Qt::Vertical, this);
+    m_indicator->setObjectName(QStringLiteral("stackIndicator"));
+    m_indicator->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 90); border-radius: 2px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                                   .arg(IndicatorWidth));
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int min, int max) {
+        m_indicator->setRange(min, max);
+        updateIndicator();
+    });
+    connect(bar, &QScrollBar::valueChanged, m_indicator, &QScrollBar::setValue);
+    connect(m_indicator, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+    updateIndicator();
+}
+
+StackScrollView::~StackScrollView()
+{
+    for (const auto &item : m_items) {
+        if (QWidget *view = item->view())
+            view->removeEventFilter(this);
+    }
+}
+
+void StackScrollView::addItem(StackItem *item)
+{
+    if (!item)
+        return;
+    m_items.emplace_back(item);
+    if (QWidget *view = item->view()) {
+        const bool explicitlyHidden
+            = view->testAttribute(Qt::WA_WState_ExplicitShowHide) && view->testAttribute(Qt::WA_WState_Hidden);
+        if (view->parentWidget() != m_content)
+            view->setParent(m_content);
+        if (!explicitlyHidden)
+            view->show();
+        view->installEventFilter(this);
+        // A view destroyed elsewhere gives up its room.
+        connect(view, &QObject::destroyed, this, &StackScrollView::layoutItems, Qt::QueuedConnection);
+    }
+    layoutItems();
+}
+
+void StackScrollView::removeAllItems()
+{
+    std::vector<std::unique_ptr<StackItem>> items;
+    items.swap(m_items);
+    for (const auto &item : items) {
+        if (QWidget *view = item->view()) {
+            view->removeEventFilter(this);
+            disconnect(view, nullptr, this, nullptr);
+            view->hide();
+            view->deleteLater();
+        }
+    }
+    layoutItems();
+}
+
+StackItem *StackScrollView::itemAt(int index) const
+{
+    if (index < 0 || index >= itemCount())
+        return nullptr;
+    return m_items[size_t(index)].get();
+}
+
+void StackScrollView::setShowsVerticalScrollIndicator(bool shows)
+{
+    m_showsIndicator = shows;
+    updateIndicator();
+}
+
+void StackScrollView::layoutItems()
+{
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+
+    // The scroll bars never take room, so the column is as wide as the view
+    // itself; this also holds before the view has been shown.
+    const qreal columnWidth = contentsRect().width();
+    bool first = true;
+    int previousTop = 0;
+    int previousHeight = 0;
+    qreal previousBottomPadding = 0;
+    int contentHeight = 0;
+    for (const auto &item : m_items) {
+        QWidget *view = item->view();
+        if (!view)
+            continue; // destroyed elsewhere: it takes no room
+        const StackItem::Padding pad = item->padding();
+
+        const qreal top = first ? pad.top : previousTop + previousHeight + previousBottomPadding + pad.top;
+        int width = view->width();
+        const int height = view->height();
+        if (item->fillMode() == StackItem::FillMode::Stretch)
+            width = std::max(0, roundToPoint(columnWidth - pad.left - pad.right));
+
+        qreal left = 0;
+        switch (item->horizontalAlignment()) {
+        case StackItem::HorizontalAlignment::Left:
+            left = pad.left;
+            break;
+        case StackItem::HorizontalAlignment::Right:
+            left = columnWidth - width - pad.right;
+            break;
+        case StackItem::HorizontalAlignment::Center:
+            left = (columnWidth - width) / 2 - (pad.right - pad.left) / 2;
+            break;
+        }
+
+        const QRect frame(roundToPoint(left), roundToPoint(top), width, height);
+        if (view->geometry() != frame)
+            view->setGeometry(frame);
+
+        first = false;
+        previousTop = frame.top();
+        previousHeight = frame.height();
+        previousBottomPadding = pad.bottom;
+        contentHeight = roundToPoint(previousTop + previousHeight + previousBottomPadding);
+    }
+
+    m_contentHeight = std::max(0, contentHeight);
+    m_content->resize(int(columnWidth), m_contentHeight);
+    m_layingOut = false;
+    updateIndicator();
+}
+
+void StackScrollView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    layoutItems();
+}
+
+bool StackScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && !m_layingOut && watched->parent() == m_content)
+        layoutItems();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void StackScrollView::updateIndicator()
+{
+    if (!m_indicator)
+        return;
+    const QRect area = contentsRect();
+    const int x = layoutDirection() == Qt::RightToLeft ? area.left() : area.right() + 1 - IndicatorWidth;
+    m_indicator->setGeometry(x, area.top(), IndicatorWidth, area.height());
+    m_indicator->setPageStep(verticalScrollBar()->pageStep());
+    m_indicator->setSingleStep(verticalScrollBar()->singleStep());
+    const bool needed = m_showsIndicator && verticalScrollBar()->maximum() > 0;
+    m_indicator->setVisible(needed);
+    if (needed)
+        m_indicator->raise();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/StackItem.h"
+
+#include <QScrollArea>
+
+#include <memory>
+#include <vector>
+
+class QScrollBar;
+
+// A vertical column of views that scrolls. Items are placed top to bottom in
+// the order they were added:
+//  - an item's top edge is the previous item's top edge plus the previous
+//    item's height and bottom padding, plus the item's own top padding (the
+//    first item starts at its top padding);
+//  - horizontally, in a column of width W, an item of width w stands at
+//    (W - w) / 2 - (right - left) / 2 when centred, at its left padding when
+//    aligned left, and at W - w - right when aligned right;
+//  - frames are rounded to whole points (halves away from zero);
+//  - the scrollable height is the last item's bottom edge plus its bottom
+//    padding.
+// The column's width W is the scroll view's own width. The scroll
+// indicator floats over the content, as on a phone, so it never narrows the
+// column. The column lays itself out again whenever an item's view changes
+// its size, an item is added or removed, or the scroll view is resized.
+class StackScrollView : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit StackScrollView(QWidget *parent = nullptr);
+    ~StackScrollView() override;
+
+    // Takes ownership of the item; its view becomes a child of the column.
+    // A view that was not explicitly hidden is shown.
+    void addItem(StackItem *item);
+    // Removes every item; the items' views belong to the column and are
+    // destroyed with them (deferred, so a view may ask for this itself).
+    void removeAllItems();
+
+    int itemCount() const { return int(m_items.size()); }
+    StackItem *itemAt(int index) const;
+
+    // Height of the scrollable content, in points.
+    int contentHeight() const { return m_contentHeight; }
+    // The widget that holds the items' views.
+    QWidget *contentView() const { return m_content; }
+
+    bool showsVerticalScrollIndicator() const { return m_showsIndicator; }
+    void setShowsVerticalScrollIndicator(bool shows);
+
+    // Places every item now. Called by the column itself whenever needed;
+    // public for callers that change something the column cannot see.
+    void layoutItems();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updateIndicator();
+
+    QWidget *m_content = nullptr;
+    QScrollBar *m_indicator = nullptr;
+    std::vector<std::unique_ptr<StackItem>> m_items;
+    int m_contentHeight = 0;
+    bool m_showsIndicator = true;
+    bool m_layingOut = false;
+};

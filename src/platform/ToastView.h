@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+// A short message over the screen. It is placed over the application's
+// active window (or the first visible one), shown for its duration, then
+// fades and deletes itself. Nothing cancels a toast: toasts shown close
+// together are all shown.
+//
+// Gravity follows the usual gravity codes: 48 places the toast near the top
+// of the window, 80 near the bottom, 16 in the middle (vertically); the toast
+// is always centred horizontally. Any other code places it near the bottom.
+class ToastView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double ShortDuration = 2.0;
+    static constexpr double LongDuration = 3.5;
+    static constexpr int GravityTop = 48;
+    static constexpr int GravityBottom = 80;
+    static constexpr int GravityCenterVertical = 16;
+
+    // What a shown toast looked like, for tests.
+    struct Record
+    {
+        QString text;
+        QColor textColor;
+        QColor backgroundColor;
+        QFont font;
+        double duration = 0;
+        int gravity = 0;
+    };
+
+    // duration in seconds.
+    explicit ToastView(const QString &text, double duration, QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+    void setTextFont(const QFont &font);
+    QFont textFont() const { return m_font; }
+    void setTextColor(const QColor &color);
+    QColor textColor() const { return m_textColor; }
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setGravity(int gravity);
+    int gravity() const { return m_gravity; }
+    double duration() const { return m_duration; }
+
+    // Places the toast over the window and starts its timer. Without a
+    // parent the toast attaches itself to the active window; with no window
+    // at all it is only recorded and then deleted.
+    void showToast();
+
+    // Test seam: while recording, every toast shown is also kept as a Record.
+    static void startRecording();
+    static void stopRecording();
+    static QList<Record> recorded();
+    static void clearRecorded();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    void fadeOut();
+
+    QString m_text;
+    QFont m_font;
+    QColor m_textColor = Qt::white;
+    QColor m_backgroundColor = QColor(0, 0, 0, 200);
+    int m_gravity = GravityBottom;
+    double m_duration;
+    qreal m_opacity = 1.0;
+};

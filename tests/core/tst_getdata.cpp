@@ -1,0 +1,278 @@
+#include "support/DelegateRecorder.h"
+
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
+#include "platform/MessageBar.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlatformLog.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const MessageBar::Shown GetFailureBar { QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"),
+    QColor(Qt::red) };
+
+MessageBar::Shown postFailureBar(int code)
+{
+    return { QStringLiteral("کد:%1").arg(code), QStringLiteral("خطا در اتصال به سرور"), QColor(Qt::red) };
+}
+
+// A loopback port on which nothing listens.
+int closedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost))
+        return 1;
+    const int port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+class TestGetData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        MessageBar::startRecording();
+        PlatformLog::startRecording();
+    }
+
+    void cleanup()
+    {
+        MessageBar::stopRecording();
+        PlatformLog::stopRecording();
+        NetworkAccess::resetManager();
+    }
+
+    // Anything but an http or https URL takes the no-answer path, later,
+    // from the event loop.
+    void onlyWebUrlsAreFetched_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("GET, no demo site chosen") << false << "N/A/?setting";
+        QTest::newRow("GET, local file") << false << "file:///etc/hostname";
+        QTest::newRow("GET, other scheme") << false << "ftp://127.0.0.1/x";
+        QTest::newRow("GET, no host") << false << "http:///?setting";
+        QTest::newRow("GET, empty") << false << "";
+        QTest::newRow("POST, no demo site chosen") << true << "N/A//wp-json/zolvex/api/v1/post/get";
+        QTest::newRow("POST, local file") << true << "file:///etc/passwd";
+        QTest::newRow("POST, unescaped space") << true << "http://127.0.0.1/a b";
+    }
+
+    void onlyWebUrlsAreFetched()
+    {
+        QFETCH(bool, post);
+        QFETCH(QString, url);
+        GetData fetcher;
+        DelegateRecorder recorder;
+        recorder.watch(&fetcher);
+        fetcher.setGdata_delegate(&recorder);
+        if (post)
+            fetcher.getByPost(url, QStringLiteral("in=%7B%7D"));
+        else
+            fetcher.get(url);
+        QCOMPARE(fetcher.URL(), url);
+        QVERIFY(recorder.calls.isEmpty()); // never from within the call
+        QVERIFY(MessageBar::recorded().isEmpty());
+
+        QTRY_COMPARE(recorder.calls.size(), 1);
+        const auto call = recorder.calls.first();
+        QVERIFY(!call.completed);
+        QCOMPARE(call.code, -1);
+        QCOMPARE(call.url, url);
+        QCOMPARE(call.status, 0);
+        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(0) : GetFailureBar });
+        QVERIFY(PlatformLog::recorded().contains(QStringLiteral("Response is Nil")));
+    }
+
+    void closedPortShowsTheBarOfItsMethod_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::newRow("GET") << false;
+        QTest::newRow("POST") << true;
+    }
+
+    void closedPortShowsTheBarOfItsMethod()
+    {
+        QFETCH(bool, post);
+        const QString url = QStringLiteral("http://127.0.0.1:%1//?setting").arg(closedPort());
+        GetData fetcher;
+        DelegateRecorder recorder;
+        recorder.watch(&fetcher);
+        fetcher.setGdata_delegate(&recorder);
+        post ? fetcher.getByPost(url, LInkMaker().getAddvisitParms(3)) : fetcher.get(url);
+
+        QTRY_COMPARE(recorder.calls.size(), 1);
+        QCOMPARE(recorder.calls.first().code, -1);
+        QVERIFY(recorder.calls.first().onMainThread);
+        QCOMPARE(recorder.calls.first().url, url);
+        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(0) : GetFailureBar });
+        QCOMPARE(PlatformLog::recorded().count(QStringLiteral("Response is Nil")), 1);
+    }
+
+    void requestLogLines()
+    {
+        GetData fetcher;
+        const QString body = LInkMaker::inBody(QStringLiteral(R"({"log":"reza","user_pass":"s3cr&t"})"));
+        fetcher.getByPost(QStringLiteral("N/A//zolvex/login"), body);
+        fetcher.get(QStringLiteral("N/A/?setting"));
+        const QStringList lines = PlatformLog::recorded();
+        QCOMPARE(lines.value(0), QStringLiteral("Request-POST-URL = N/A//zolvex/login"));
+        QVERIFY(lines.value(1).startsWith(QLatin1String("Request-POST-Parms = in=")));
+        QVERIFY(lines.value(1).contains(QLatin1String("reza")));
+        QVERIFY(!lines.value(1).contains(QLatin1String("s3cr")));
+        QCOMPARE(lines.value(2), QStringLiteral("Request-GET-URL = N/A/?setting"));
+        QTRY_COMPARE(MessageBar::recorded().size(), 2);
+    }
+
+    void maskSecrets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("nothing secret") << "in=%7B%22a%22%3A1%7D"
+                                        << "in=%7B%22a%22%3A1%7D";
+        QTest::newRow("raw JSON body") << R"(in={"uname":"a","pass":"x&y","n":2})"
+                                       << R"(in={"uname":"a","pass":"***","n":2})";
+        QTest::newRow("raw pretty JSON, any case") << "in={\n    \"Password\": \"p\\\"q\",\n    \"old_pass\": 1234\n}"
+                                                   << "in={\n    \"Password\": \"***\",\n    \"old_pass\": \"***\"\n}";
+        QTest::newRow("encoded body") << LInkMaker::inBody(QStringLiteral(R"({"user_pass":"سلام","mail":"a@b"})"))
+                                      << LInkMaker::inBody(QStringLiteral(R"({"user_pass":"***","mail":"a@b"})"));
+        QTest::newRow("GET URL") << "http://s//?zaff_changepass&in="
+                + LInkMaker::inValue(R"({"new_pass":"n","id":"7"})")
+                                 << "http://s//?zaff_changepass&in="
+                + LInkMaker::inValue(R"({"new_pass":"***","id":"7"})");
+        QTest::newRow("form field") << "email=a%40b&password=hunter2&app_key=k"
+                                    << "email=a%40b&password=***&app_key=k";
+        QTest::newRow("no query") << "http://s//?setting"
+                                  << "http://s//?setting";
+    }
+
+    void maskSecrets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(GetData::maskSecrets(text), masked);
+    }
+
+    // A screen destroyed before its reply receives nothing; the failure is
+    // still shown.
+    void destroyedScreenGetsNothing()
+    {
+        GetData fetcher;
+        auto *screen = new DelegateRecorder;
+        bool called = false;
+        screen->then = [&called](const DelegateRecorder::Call &) { called = true; };
+        fetcher.setGdata_delegate(screen);
+        fetcher.get(QStringLiteral("N/A/?setting"));
+        delete screen;
+        QCOMPARE(fetcher.gdata_delegate(), nullptr);
+        QTRY_COMPARE(MessageBar::recorded().size(), 1);
+        QVERIFY(!called);
+    }
+
+    // A fetcher destroyed with its requests in flight delivers nothing and
+    // shows nothing.
+    void destroyedFetcherCancels_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("in flight") << QStringLiteral("http://127.0.0.1:%1//?setting").arg(closedPort());
+        QTest::newRow("not a web URL") << QStringLiteral("N/A/?setting");
+    }
+
+    void destroyedFetcherCancels()
+    {
+        QFETCH(QString, url);
+        DelegateRecorder recorder;
+        auto *owner = new QObject;
+        auto *fetcher = new GetData(owner);
+        fetcher->setGdata_delegate(&recorder);
+        fetcher->get(url);
+        fetcher->getByPost(url, QStringLiteral("in=%7B%7D"));
+        delete owner;
+        QTest::qWait(300);
+        QVERIFY(recorder.calls.isEmpty());
+        QVERIFY(MessageBar::recorded().isEmpty());
+    }
+
+    // Fire and forget: the caller keeps neither the fetcher nor the delegate;
+    // the request keeps both until delivery and lets them go after it.
+    void requestKeepsAnUnheldDelegate()
+    {
+        std::weak_ptr<GetData> fetcherSeen;
+        std::weak_ptr<PlainRecorder> delegateSeen;
+        QList<int> errors;
+        {
+            auto delegate = std::make_shared<PlainRecorder>();
+            delegateSeen = delegate;
+            auto fetcher = GetData::create();
+            fetcherSeen = fetcher;
+            fetcher->setGdata_delegate(delegate);
+            fetcher->getByPost(QStringLiteral("http://127.0.0.1:%1//wp-json/zolvex/api/v1/post/like").arg(closedPort()),
+                LInkMaker().getLikeParms(1, 12));
+        }
+        QVERIFY(!fetcherSeen.expired());
+        QVERIFY(!delegateSeen.expired());
+        QTRY_COMPARE(MessageBar::recorded().size(), 1);
+        QCOMPARE(MessageBar::recorded().first(), postFailureBar(0));
+        QTRY_VERIFY(fetcherSeen.expired());
+        QVERIFY(delegateSeen.expired());
+    }
+
+    void unheldDelegateReceivesItsCall()
+    {
+        auto delegate = std::make_shared<PlainRecorder>();
+        {
+            auto fetcher = GetData::create();
+            fetcher->setGdata_delegate(delegate);
+            fetcher->get(QStringLiteral("file:///etc/hostname"));
+        }
+        QTRY_COMPARE(delegate->errors, QList<int> { -1 });
+        QTRY_COMPARE(delegate.use_count(), 1L);
+    }
+
+    void withoutDelegateFailureStillShows()
+    {
+        std::weak_ptr<GetData> seen;
+        {
+            auto fetcher = GetData::create();
+            seen = fetcher;
+            fetcher->getByPost(
+                QStringLiteral("N/A//wp-json/zolvex/api/v1/post/visit"), LInkMaker().getAddvisitParms(4));
+        }
+        QTRY_COMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
+        QTRY_VERIFY(seen.expired());
+    }
+
+    // The next request may start from inside the callback of the previous
+    // one; each callback reads the URL of the request that answered.
+    void nextRequestFromTheCallback()
+    {
+        GetData fetcher;
+        DelegateRecorder recorder;
+        recorder.watch(&fetcher);
+        fetcher.setGdata_delegate(&recorder);
+        const QString first = QStringLiteral("N/A/?setting");
+        const QString second = QStringLiteral("N/A/?appost");
+        recorder.then = [&](const DelegateRecorder::Call &c) {
+            if (c.url == first)
+                fetcher.get(second);
+        };
+        fetcher.get(first);
+        QTRY_COMPARE(recorder.calls.size(), 2);
+        QCOMPARE(recorder.calls.at(0).url, first);
+        QCOMPARE(recorder.calls.at(1).url, second);
+        QCOMPARE(fetcher.URL(), second);
+    }
+};
+
+QTEST_MAIN(TestGetData)
+#include "tst_getdata.moc"

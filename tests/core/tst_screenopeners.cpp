@@ -1,0 +1,239 @@
+#include "core/AppSetting.h"
+#include "platform/AppPaths.h"
+#include "platform/NavigationController.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Stand-ins for the screens the openers make: every property a screen
+// takes is written down, in order, with whether the view had loaded yet.
+class OpenedScreen : public ViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(QString value READ value WRITE setValue)
+    Q_PROPERTY(int type READ type WRITE setType)
+    Q_PROPERTY(int post_id READ postId WRITE setPost_id)
+    Q_PROPERTY(QVariant file READ file WRITE setFile)
+    Q_PROPERTY(QVariant addDownload READ addDownload WRITE setAddDownload)
+    Q_PROPERTY(QJsonValue filter_tag READ filterTag WRITE setFilter_tag)
+    Q_PROPERTY(QJsonValue filter_cat_id READ filterCatId WRITE setFilter_cat_id)
+    Q_PROPERTY(QJsonValue filter_post_id READ filterPostId WRITE setFilter_post_id)
+    Q_PROPERTY(QString filter_serach READ filterSerach WRITE setFilter_serach)
+    Q_PROPERTY(QString sort READ sort WRITE setSort)
+public:
+    static inline QStringList calls;
+    static inline int made = 0;
+
+    OpenedScreen() { ++made; }
+
+    QString value() const { return m_value; }
+    void setValue(const QString &v) { note("value"); m_value = v; }
+    int type() const { return m_type; }
+    void setType(int t) { note("type"); m_type = t; }
+    int postId() const { return m_postId; }
+    void setPost_id(int id) { note("post_id"); m_postId = id; }
+    QVariant file() const { return m_file; }
+    void setFile(const QVariant &f) { note("file"); m_file = f; }
+    QVariant addDownload() const { return m_addDownload; }
+    void setAddDownload(const QVariant &f) { note("addDownload"); m_addDownload = f; }
+    QJsonValue filterTag() const { return m_tag; }
+    void setFilter_tag(const QJsonValue &v) { note("filter_tag"); m_tag = v; }
+    QJsonValue filterCatId() const { return m_catId; }
+    void setFilter_cat_id(const QJsonValue &v) { note("filter_cat_id"); m_catId = v; }
+    QJsonValue filterPostId() const { return m_postIds; }
+    void setFilter_post_id(const QJsonValue &v) { note("filter_post_id"); m_postIds = v; }
+    QString filterSerach() const { return m_search; }
+    void setFilter_serach(const QString &v) { note("filter_serach"); m_search = v; }
+    QString sort() const { return m_sort; }
+    void setSort(const QString &v) { note("sort"); m_sort = v; }
+
+protected:
+    void viewDidLoad() override { calls << QStringLiteral("viewDidLoad"); }
+
+private:
+    void note(const char *name) { calls << QString::fromLatin1(name) + (isViewLoaded() ? " (after load)" : ""); }
+
+    QString m_value;
+    int m_type = 0;
+    int m_postId = 0;
+    QVariant m_file;
+    QVariant m_addDownload;
+    QJsonValue m_tag;
+    QJsonValue m_catId;
+    QJsonValue m_postIds;
+    QString m_search;
+    QString m_sort;
+};
+
+class TestScreenOpeners : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opener_data();
+    void opener();
+    void filterPostWithOnlyASearch();
+    void webViewIsPresentedOverTheNavigation();
+    void noControllerOrNoScreenShowsNothing();
+
+private:
+    QTemporaryDir m_dir;
+    NavigationController *m_nav = nullptr;
+    ViewController *m_root = nullptr;
+};
+
+void TestScreenOpeners::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    AppPaths::setDataDir(m_dir.path());
+    UserDefaults::resetStandard();
+}
+
+void TestScreenOpeners::init()
+{
+    Storyboard *main = Storyboard::named("Main");
+    main->clear();
+    for (const char *id : {"VC_Webview", "VC_ShowPost", "VCPlayer", "VC_FilterPosts", "VCDownloadManager"})
+        main->registerScreen<OpenedScreen>(QString::fromLatin1(id));
+    OpenedScreen::calls.clear();
+    OpenedScreen::made = 0;
+    m_root = new ViewController;
+    m_nav = new NavigationController(m_root);
+    m_nav->resize(390, 844);
+    m_nav->show();
+}
+
+void TestScreenOpeners::cleanup()
+{
+    delete m_nav;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestScreenOpeners::opener_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("post") << "goPostView" << "VC_ShowPost" << QStringList{"post_id", "viewDidLoad"};
+    QTest::newRow("player") << "goPlayer" << "VCPlayer" << QStringList{"file", "viewDidLoad"};
+    QTest::newRow("filtered list") << "goFilterPost" << "VC_FilterPosts"
+                                   << QStringList{"filter_tag", "filter_cat_id", "filter_post_id", "filter_serach",
+                                                  "sort", "viewDidLoad"};
+    QTest::newRow("downloads") << "goDownloadManager" << "VCDownloadManager"
+                               << QStringList{"addDownload", "viewDidLoad"};
+}
+
+void TestScreenOpeners::opener()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, identifier);
+    QFETCH(QStringList, calls);
+    AppSetting apps;
+    const QVariant file = QVariantMap{{"url", "http://127.0.0.1:8080/a.mp3"}, {"title", "آهنگ"}};
+    if (opener == "goPostView")
+        apps.goPostView(52, m_nav);
+    else if (opener == "goPlayer")
+        apps.goPlayer(file, m_nav);
+    else if (opener == "goFilterPost")
+        apps.goFilterPost("date", QJsonArray{52, 53}, QJsonArray{7}, QJsonArray{"x"}, QStringLiteral("سلام"), m_nav);
+    else
+        apps.goDownloadManager(file, m_nav);
+
+    // Properties in their order, all before the view loads; then pushed.
+    QCOMPARE(OpenedScreen::calls, calls);
+    QCOMPARE(m_nav->viewControllers().size(), 2);
+    auto *screen = qobject_cast<OpenedScreen *>(m_nav->topViewController());
+    QVERIFY(screen);
+    QCOMPARE(screen->storyboardIdentifier(), identifier);
+    QVERIFY(screen->isAppeared());
+    if (opener == "goPostView")
+        QCOMPARE(screen->postId(), 52);
+    if (opener == "goPlayer")
+        QCOMPARE(screen->file(), file);
+    if (opener == "goDownloadManager")
+        QCOMPARE(screen->addDownload(), file);
+    if (opener == "goFilterPost") {
+        // The first argument is the sort, not a filter.
+        QCOMPARE(screen->sort(), QStringLiteral("date"));
+        QCOMPARE(screen->filterPostId(), QJsonValue(QJsonArray{52, 53}));
+        QCOMPARE(screen->filterCatId(), QJsonValue(QJsonArray{7}));
+        QCOMPARE(screen->filterTag(), QJsonValue(QJsonArray{"x"}));
+        QCOMPARE(screen->filterSerach(), QStringLiteral("سلام"));
+    }
+
+    // Every opening makes a new screen.
+    if (opener == "goPostView")
+        apps.goPostView(53, m_nav);
+    else if (opener == "goPlayer")
+        apps.goPlayer(file, m_nav);
+    else if (opener == "goFilterPost")
+        apps.goFilterPost("", {}, {}, {}, "", m_nav);
+    else
+        apps.goDownloadManager(QVariant(), m_nav);
+    QCOMPARE(m_nav->viewControllers().size(), 3);
+    QVERIFY(m_nav->topViewController() != screen);
+    QCOMPARE(OpenedScreen::made, 2);
+}
+
+void TestScreenOpeners::filterPostWithOnlyASearch()
+{
+    AppSetting().goFilterPost(QString(""), QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+                              QJsonValue(QJsonValue::Undefined), QStringLiteral("x"), m_nav);
+    auto *screen = qobject_cast<OpenedScreen *>(m_nav->topViewController());
+    QVERIFY(screen);
+    QCOMPARE(screen->filterSerach(), QStringLiteral("x"));
+    QCOMPARE(screen->sort(), QString(""));
+    QVERIFY(screen->filterTag().isUndefined());
+    QVERIFY(screen->filterCatId().isUndefined());
+    QVERIFY(screen->filterPostId().isUndefined());
+}
+
+void TestScreenOpeners::webViewIsPresentedOverTheNavigation()
+{
+    // From a screen on the stack, as the main page does.
+    AppSetting().goWebView(QStringLiteral("http://127.0.0.1:8080/page"), 1, m_root);
+    QCOMPARE(OpenedScreen::calls, (QStringList{"value", "type", "viewDidLoad"}));
+    auto *page = qobject_cast<OpenedScreen *>(m_nav->presentedViewController());
+    QVERIFY(page);
+    QCOMPARE(page->storyboardIdentifier(), QStringLiteral("VC_Webview"));
+    QCOMPARE(page->value(), QStringLiteral("http://127.0.0.1:8080/page"));
+    QCOMPARE(page->type(), 1);
+    QCOMPARE(page->geometry(), m_nav->rect());
+    QCOMPARE(m_nav->viewControllers().size(), 1); // not pushed
+    QVERIFY(page->isAppeared());
+    QVERIFY(!m_root->isAppeared());
+
+    // Closing it brings the screen below back.
+    page->dismissViewController();
+    QVERIFY(m_root->isAppeared());
+}
+
+void TestScreenOpeners::noControllerOrNoScreenShowsNothing()
+{
+    AppSetting apps;
+    apps.goWebView("http://x", 1, nullptr);
+    apps.goPostView(1, nullptr);
+    apps.goPlayer(QVariant(), nullptr);
+    apps.goFilterPost("", {}, {}, {}, "x", nullptr);
+    apps.goDownloadManager(QVariant(), nullptr);
+    QCOMPARE(OpenedScreen::made, 0);
+
+    // A screen nobody registered.
+    Storyboard::named("Main")->clear();
+    apps.goPostView(1, m_nav);
+    apps.goWebView("http://x", 1, m_nav);
+    QCOMPARE(m_nav->viewControllers().size(), 1);
+    QVERIFY(m_nav->presentedViewController() == nullptr);
+}
+
+QTEST_MAIN(TestScreenOpeners)
+#include "tst_screenopeners.moc"

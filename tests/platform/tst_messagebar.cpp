@@ -1,0 +1,66 @@
+#include "platform/MessageBar.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <QtTest>
+
+class TestMessageBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        MessageBar::stopRecording();
+        MessageBar::setHostWindow(nullptr);
+    }
+
+    void withoutWindowOnlyRecords()
+    {
+        MessageBar::startRecording();
+        MessageBar::show(QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"));
+        const QList<MessageBar::Shown> expected { { QStringLiteral("خطای اتصال"),
+            QStringLiteral("اتصال به اینترنت را چک کنید"), QColor(Qt::red) } };
+        QCOMPARE(MessageBar::recorded(), expected);
+    }
+
+    // Bars sit over the bottom of the window, the newest lowest, the action
+    // title in its colour, and go away by themselves.
+    void barsOverTheBottomOfTheWindow()
+    {
+        QWidget window;
+        window.resize(390, 844);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MessageBar::setHostWindow(&window);
+
+        MessageBar::show(QStringLiteral("کد:0"), QStringLiteral("خطا در اتصال به سرور"), Qt::red);
+        MessageBar::show(QStringLiteral("کد:404"), QStringLiteral("خطا در اتصال به سرور"), Qt::red);
+        const auto bars = window.findChildren<MessageBar *>();
+        QCOMPARE(bars.size(), 2);
+        MessageBar *older = bars.at(0);
+        MessageBar *newer = bars.at(1);
+        QCOMPARE(older->text(), QStringLiteral("کد:0"));
+        QCOMPARE(newer->text(), QStringLiteral("کد:404"));
+        QVERIFY(newer->isVisible());
+        QCOMPARE(newer->geometry().bottom(), window.rect().bottom());
+        QCOMPARE(newer->width(), window.width());
+        QCOMPARE(older->geometry().bottom(), newer->geometry().top() - 1);
+
+        QLabel *action = nullptr;
+        for (QLabel *label : newer->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("خطا در اتصال به سرور"))
+                action = label;
+        QVERIFY(action);
+        QCOMPARE(action->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+        window.resize(300, 600);
+        QTRY_COMPARE(newer->geometry().bottom(), 599);
+        QCOMPARE(newer->width(), 300);
+
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 2000);
+    }
+};
+
+QTEST_MAIN(TestMessageBar)
+#include "tst_messagebar.moc"

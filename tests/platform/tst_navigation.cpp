@@ -1,0 +1,618 @@
+#include "app/AppWindow.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationBarAppearance.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/Storyboard.h"
+#include "platform/ViewController.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QStringList g_events;
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// A screen that writes down every lifecycle call as "name:event".
+class RecordingScreen : public ViewController
+{
+    Q_OBJECT
+public:
+    explicit RecordingScreen(const QString &name = QString())
+    {
+        setObjectName(name);
+    }
+
+    QString preparedIdentifier;
+    QPointer<ViewController> preparedDestination;
+    QPointer<QObject> preparedSender;
+
+    void prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender) override
+    {
+        g_events << objectName() + ":prepare " + identifier + " -> " + destination->objectName()
+                        + (destination->isViewLoaded() ? " (loaded)" : "");
+        preparedIdentifier = identifier;
+        preparedDestination = destination;
+        preparedSender = sender;
+    }
+
+protected:
+    void viewDidLoad() override { g_events << objectName() + ":load"; }
+    void viewWillAppear(bool) override { g_events << objectName() + ":willAppear"; }
+    void viewDidAppear(bool) override { g_events << objectName() + ":didAppear"; }
+    void viewWillDisappear(bool) override { g_events << objectName() + ":willDisappear"; }
+    void viewDidDisappear(bool) override { g_events << objectName() + ":didDisappear"; }
+};
+
+// A second class, to tell segues apart by their source's class.
+class OtherScreen : public RecordingScreen
+{
+    Q_OBJECT
+public:
+    using RecordingScreen::RecordingScreen;
+};
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pushAndPopTellScreensInOrder();
+    void viewLoadsOnlyWhenNeeded();
+    void popToRootAndSetStack();
+    void heldScreenSurvivesLeavingTheStack();
+    void presentAndDismiss();
+    void presentOverPresentedAndDismissTheChain();
+    void presentedScreenFollowsTheAreaItCovers();
+    void segueIsPreparedBeforeTheDestinationLoads();
+    void segueLookup();
+    void segueKinds();
+    void barShowsTopItemAndBackButton();
+    void barAppearanceLevels();
+    void windowRootFollowsTheWindow();
+
+private:
+    NavigationController *shownNavigation(ViewController *root);
+    QPointer<NavigationController> m_nav;
+};
+
+void TestNavigation::init()
+{
+    g_events.clear();
+    Storyboard::named("Main")->clear();
+    NavigationBarAppearance::shared().reset();
+}
+
+void TestNavigation::cleanup()
+{
+    delete m_nav;
+    flushDeletes();
+}
+
+NavigationController *TestNavigation::shownNavigation(ViewController *root)
+{
+    m_nav = new NavigationController(root);
+    m_nav->resize(390, 844);
+    m_nav->show();
+    return m_nav;
+}
+
+void TestNavigation::pushAndPopTellScreensInOrder()
+{
+    auto *root = new RecordingScreen("root");
+    NavigationController *nav = shownNavigation(root);
+    QCOMPARE(g_events, (QStringList{"root:load", "root:willAppear", "root:didAppear"}));
+    QCOMPARE(root->navigationController(), nav);
+    QVERIFY(root->isAppeared());
+
+    g_events.clear();
+    QPointer<RecordingScreen> b = new RecordingScreen("b");
+    QVERIFY(b->navigationController() == nullptr);
+    nav->pushViewController(b, true);
+    QCOMPARE(g_events, (QStringList{"b:load", "root:willDisappear", "b:willAppear", "root:didDisappear",
+                                    "b:didAppear"}));
+    QCOMPARE(nav->topViewController(), b.data());
+    QCOMPARE(nav->viewControllers(), (QList<ViewController *>{root, b}));
+    QCOMPARE(b->navigationController(), nav);
+    QVERIFY(b->isVisible());
+    QVERIFY(!root->isVisible());
+
+    // Pushing a screen already on the stack changes nothing.
+    g_events.clear();
+    nav->pushViewController(b, true);
+    nav->pushViewController(root, true);
+    QVERIFY(g_events.isEmpty());
+    QCOMPARE(nav->viewControllers().size(), 2);
+
+    g_events.clear();
+    QCOMPARE(nav->popViewController(true), b.data());
+    QCOMPARE(g_events, (QStringList{"b:willDisappear", "root:willAppear", "b:didDisappear", "root:didAppear"}));
+    QCOMPARE(nav->viewControllers(), QList<ViewController *>{root});
+    QVERIFY(root->isVisible());
+
+    // The popped screen goes once control returns to the event loop.
+    QVERIFY(b);
+    flushDeletes();
+    QVERIFY(!b);
+
+    // The root never pops.
+    g_events.clear();
+    QCOMPARE(nav->popViewController(true), nullptr);
+    QVERIFY(g_events.isEmpty());
+}
+
+void TestNavigation::viewLoadsOnlyWhenNeeded()
+{
+    auto *root = new RecordingScreen("root");
+    auto *b = new RecordingScreen("b");
+    m_nav = new NavigationController(root);
+    m_nav->pushViewController(b, false);
+    // Not shown yet: nothing loaded, nothing told.
+    QVERIFY(g_events.isEmpty());
+    QVERIFY(!root->isViewLoaded());
+
+    m_nav->resize(390, 844);
+    m_nav->show();
+    QCOMPARE(g_events, (QStringList{"b:load", "b:willAppear", "b:didAppear"}));
+    QVERIFY(!root->isViewLoaded());
+
+    g_events.clear();
+    m_nav->popViewController(false);
+    QCOMPARE(g_events, (QStringList{"root:load", "b:willDisappear", "root:willAppear", "b:didDisappear",
+                                    "root:didAppear"}));
+
+    // Loading on demand happens once.
+    auto *c = new RecordingScreen("c");
+    g_events.clear();
+    c->loadViewIfNeeded();
+    c->loadViewIfNeeded();
+    QCOMPARE(g_events, QStringList{"c:load"});
+    delete c;
+
+    // Hiding and showing the controller tells the top screen.
+    g_events.clear();
+    m_nav->hide();
+    m_nav->show();
+    QCOMPARE(g_events, (QStringList{"root:willDisappear", "root:didDisappear", "root:willAppear", "root:didAppear"}));
+}
+
+void TestNavigation::popToRootAndSetStack()
+{
+    auto *root = new RecordingScreen("root");
+    NavigationController *nav = shownNavigation(root);
+    QPointer<RecordingScreen> b = new RecordingScreen("b");
+    QPointer<RecordingScreen> c = new RecordingScreen("c");
+    nav->pushViewController(b);
+    nav->pushViewController(c);
+
+    g_events.clear();
+    const QList<ViewController *> popped = nav->popToRootViewController(true);
+    QCOMPARE(popped, (QList<ViewController *>{b, c}));
+    // Only the top screen and the root are told.
+    QCOMPARE(g_events, (QStringList{"c:willDisappear", "root:willAppear", "c:didDisappear", "root:didAppear"}));
+    QCOMPARE(nav->viewControllers(), QList<ViewController *>{root});
+    flushDeletes();
+    QVERIFY(!b && !c);
+
+    // Replace the whole stack: the new top appears, the old screens go.
+    QPointer<RecordingScreen> d = new RecordingScreen("d");
+    QPointer<RecordingScreen> e = new RecordingScreen("e");
+    QPointer<RecordingScreen> oldRoot = root;
+    g_events.clear();
+    nav->setViewControllers({d, e});
+    QCOMPARE(g_events, (QStringList{"e:load", "root:willDisappear", "e:willAppear", "root:didDisappear",
+                                    "e:didAppear"}));
+    QCOMPARE(nav->viewControllers(), (QList<ViewController *>{d, e}));
+    QCOMPARE(nav->topViewController(), e.data());
+    QCOMPARE(d->navigationController(), nav);
+    QVERIFY(!d->isViewLoaded()); // below the top: loads when it shows
+    flushDeletes();
+    QVERIFY(!oldRoot);
+
+    // Same top: nobody is told; a screen dropped from below goes.
+    g_events.clear();
+    nav->setViewControllers({e});
+    QVERIFY(g_events.isEmpty());
+    flushDeletes();
+    QVERIFY(!d);
+    QVERIFY(e);
+
+    // Back button follows the depth.
+    QVERIFY(!nav->navigationBar()->backButton()->isVisibleTo(nav));
+}
+
+void TestNavigation::heldScreenSurvivesLeavingTheStack()
+{
+    QPointer<RecordingScreen> main = new RecordingScreen("main");
+    NavigationController *nav = shownNavigation(main);
+    auto *login = new RecordingScreen("login");
+    main->retain(login); // the login screen keeps the main page
+
+    nav->setViewControllers({login});
+    flushDeletes();
+    QVERIFY(main);
+    QVERIFY(main->parentViewController() == nullptr);
+    QVERIFY(!main->isAppeared());
+
+    // After the login the main page is the only screen again.
+    g_events.clear();
+    nav->setViewControllers({main});
+    QCOMPARE(g_events, (QStringList{"login:willDisappear", "main:willAppear", "login:didDisappear",
+                                    "main:didAppear"}));
+    QCOMPARE(nav->viewControllers(), QList<ViewController *>{main});
+    flushDeletes(); // the login screen goes; the main page stays on the stack
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+
+    // A held screen off every stack goes when its last holder goes.
+    auto *holder = new QObject;
+    main->retain(holder);
+    nav->setViewControllers({new RecordingScreen("other")});
+    flushDeletes();
+    QVERIFY(main);
+    delete holder;
+    flushDeletes();
+    QVERIFY(!main);
+}
+
+void TestNavigation::presentAndDismiss()
+{
+    auto *root = new RecordingScreen("root");
+    NavigationController *nav = shownNavigation(root);
+    auto *top = new RecordingScreen("top");
+    nav->pushViewController(top, false);
+
+    QPointer<RecordingScreen> modal = new RecordingScreen("modal");
+    bool completed = false;
+    g_events.clear();
+    top->presentViewController(modal, true, [&]() { completed = true; });
+    QCOMPARE(g_events, (QStringList{"modal:load", "top:willDisappear", "modal:willAppear", "top:didDisappear",
+                                    "modal:didAppear"}));
+    QVERIFY(completed);
+    // The presenter is the outermost container: the modal covers its whole area.
+    QCOMPARE(modal->presentingViewController(), nav);
+    QCOMPARE(nav->presentedViewController(), modal.data());
+    QCOMPARE(modal->geometry(), nav->rect());
+    QVERIFY(modal->isVisible());
+    QVERIFY(modal->navigationController() == nullptr);
+
+    // A presented screen that presents nothing asks its presenter.
+    g_events.clear();
+    completed = false;
+    modal->dismissViewController(true, [&]() { completed = true; });
+    QCOMPARE(g_events, (QStringList{"modal:willDisappear", "top:willAppear", "modal:didDisappear", "top:didAppear"}));
+    QVERIFY(completed);
+    QVERIFY(nav->presentedViewController() == nullptr);
+    flushDeletes();
+    QVERIFY(!modal);
+
+    // Presenting a navigation controller: its top screen is told, and a
+    // screen inside it dismisses the whole presentation.
+    auto *inner = new RecordingScreen("inner");
+    QPointer<NavigationController> presentedNav = new NavigationController(inner);
+    g_events.clear();
+    root->presentViewController(presentedNav); // from a screen below the top
+    QCOMPARE(g_events, (QStringList{"inner:load", "top:willDisappear", "inner:willAppear", "top:didDisappear",
+                                    "inner:didAppear"}));
+    QCOMPARE(inner->navigationController(), presentedNav.data());
+    g_events.clear();
+    inner->dismissViewController();
+    QCOMPARE(g_events, (QStringList{"inner:willDisappear", "top:willAppear", "inner:didDisappear", "top:didAppear"}));
+    flushDeletes();
+    QVERIFY(!presentedNav);
+
+    // Nothing presented: dismissing the root changes nothing but completes.
+    g_events.clear();
+    completed = false;
+    root->dismissViewController(false, [&]() { completed = true; });
+    QVERIFY(completed);
+    QVERIFY(g_events.isEmpty());
+    QCOMPARE(nav->viewControllers().size(), 2);
+}
+
+void TestNavigation::presentOverPresentedAndDismissTheChain()
+{
+    auto *root = new RecordingScreen("root");
+    NavigationController *nav = shownNavigation(root);
+    QPointer<RecordingScreen> first = new RecordingScreen("first");
+    QPointer<RecordingScreen> second = new RecordingScreen("second");
+    root->presentViewController(first);
+    g_events.clear();
+    // Presenting again from below goes on top of what is shown.
+    root->presentViewController(second);
+    QCOMPARE(second->presentingViewController(), first.data());
+    QCOMPARE(g_events, (QStringList{"second:load", "first:willDisappear", "second:willAppear",
+                                    "first:didDisappear", "second:didAppear"}));
+
+    // Dismissing from the bottom takes the whole chain; only the top one and
+    // the uncovered screen are told.
+    g_events.clear();
+    nav->dismissViewController();
+    QCOMPARE(g_events, (QStringList{"second:willDisappear", "root:willAppear", "second:didDisappear",
+                                    "root:didAppear"}));
+    flushDeletes();
+    QVERIFY(!first && !second);
+
+    // Presenting while the area is not shown: the screen loads and is told
+    // of its appearance when the area shows.
+    nav->hide();
+    auto *later = new RecordingScreen("later");
+    g_events.clear();
+    root->presentViewController(later);
+    QCOMPARE(g_events, QStringList{"later:load"});
+    nav->show();
+    QCOMPARE(g_events, (QStringList{"later:load", "later:willAppear", "later:didAppear"}));
+    QVERIFY(!root->isAppeared());
+}
+
+void TestNavigation::presentedScreenFollowsTheAreaItCovers()
+{
+    NavigationController *nav = shownNavigation(new RecordingScreen("root"));
+    auto *modal = new RecordingScreen("modal");
+    nav->presentViewController(modal);
+    nav->resize(300, 500);
+    QCOMPARE(modal->geometry(), QRect(0, 0, 300, 500));
+    // A screen already shown elsewhere is not presented again.
+    auto *other = new RecordingScreen("other");
+    nav->pushViewController(other);
+    g_events.clear();
+    QTest::ignoreMessage(QtWarningMsg, "A screen that is already shown cannot be presented");
+    modal->presentViewController(other);
+    QVERIFY(g_events.isEmpty());
+    QCOMPARE(other->presentingViewController(), nullptr);
+}
+
+void TestNavigation::segueIsPreparedBeforeTheDestinationLoads()
+{
+    Storyboard *board = Storyboard::named("Main");
+    board->registerScreen("VC_Dest", []() { return new RecordingScreen("dest"); });
+    board->registerSegue("RecordingScreen", "goDest", "VC_Dest", Storyboard::SegueKind::Push);
+
+    auto *source = new RecordingScreen("source");
+    NavigationController *nav = shownNavigation(source);
+    QObject sender;
+    g_events.clear();
+    source->performSegue("goDest", &sender);
+    QCOMPARE(g_events, (QStringList{"source:prepare goDest -> dest", "dest:load", "source:willDisappear",
+                                    "dest:willAppear", "source:didDisappear", "dest:didAppear"}));
+    QCOMPARE(source->preparedSender.data(), &sender);
+    QCOMPARE(nav->topViewController(), source->preparedDestination.data());
+    QCOMPARE(nav->topViewController()->storyboardIdentifier(), QStringLiteral("VC_Dest"));
+    QCOMPARE(nav->topViewController()->storyboard(), board);
+
+    // Each segue makes a new destination.
+    QPointer<ViewController> firstDest = source->preparedDestination;
+    nav->popViewController();
+    source->performSegue("goDest");
+    QVERIFY(source->preparedDestination != firstDest);
+}
+
+void TestNavigation::segueLookup()
+{
+    Storyboard *board = Storyboard::named("Main");
+    board->registerScreen("VC_A", []() { return new RecordingScreen("a"); });
+    board->registerScreen("VC_B", []() { return new RecordingScreen("b"); });
+    board->registerScreen("VC_Other", []() { return new OtherScreen("other"); });
+    board->registerSegue("RecordingScreen", "go", "VC_A");
+    board->registerSegue("VC_Other", "go", "VC_B"); // by identifier: wins over the class
+    board->registerSegue("RecordingScreen", "goMissing", "VC_Nobody");
+
+    QVERIFY(board->instantiateViewController("VC_Nobody") == nullptr);
+    QVERIFY(!board->hasScreen("VC_Nobody"));
+    QVERIFY(board->hasScreen("VC_A"));
+
+    ViewController *other = board->instantiateViewController("VC_Other");
+    NavigationController *nav = shownNavigation(other);
+    other->performSegue("go");
+    QCOMPARE(nav->topViewController()->objectName(), QStringLiteral("b"));
+
+    // A plain OtherScreen (no identifier) inherits its base class's segue.
+    auto *plain = new OtherScreen("plain");
+    nav->pushViewController(plain);
+    plain->performSegue("go");
+    QCOMPARE(nav->topViewController()->objectName(), QStringLiteral("a"));
+
+    // Unknown segue, or a destination nobody registered: nothing happens.
+    const int depth = nav->viewControllers().size();
+    g_events.clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No segue"));
+    plain->performSegue("goNowhere");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no screen"));
+    plain->performSegue("goMissing");
+    QCOMPARE(nav->viewControllers().size(), depth);
+    QVERIFY(g_events.isEmpty());
+
+    // Registering the same source and name again replaces the segue.
+    board->registerSegue("RecordingScreen", "go", "VC_B");
+    QCOMPARE(board->segue(plain, "go")->destination, QStringLiteral("VC_B"));
+
+    // The initial screen.
+    QVERIFY(board->instantiateInitialViewController() == nullptr);
+    board->setInitialScreen("VC_A");
+    std::unique_ptr<ViewController> initial(board->instantiateInitialViewController());
+    QCOMPARE(initial->objectName(), QStringLiteral("a"));
+}
+
+void TestNavigation::segueKinds()
+{
+    Storyboard *board = Storyboard::named("Main");
+    board->registerScreen("VC_Dest", []() { return new RecordingScreen("dest"); });
+    board->registerSegue("RecordingScreen", "goModal", "VC_Dest", Storyboard::SegueKind::Modal);
+    board->registerSegue("RecordingScreen", "goPush", "VC_Dest", Storyboard::SegueKind::Push);
+    ViewController *customSource = nullptr;
+    ViewController *customDest = nullptr;
+    board->registerSegue("RecordingScreen", "goCustom", "VC_Dest",
+                         [&](ViewController *s, ViewController *d) {
+                             customSource = s;
+                             customDest = d;
+                             delete d;
+                         });
+
+    auto *source = new RecordingScreen("source");
+    NavigationController *nav = shownNavigation(source);
+    source->performSegue("goModal");
+    QCOMPARE(nav->viewControllers().size(), 1);
+    QCOMPARE(nav->presentedViewController()->objectName(), QStringLiteral("dest"));
+    nav->dismissViewController(false);
+
+    source->performSegue("goCustom");
+    QCOMPARE(customSource, source);
+    QVERIFY(customDest != nullptr);
+    QCOMPARE(source->preparedIdentifier, QStringLiteral("goCustom"));
+
+    // A push segue from a screen without a navigation controller presents.
+    auto *alone = new RecordingScreen("alone");
+    std::unique_ptr<QWidget> window(new QWidget);
+    window->resize(390, 844);
+    alone->setParent(window.get());
+    window->show();
+    alone->performSegue("goPush");
+    QVERIFY(alone->presentedViewController() != nullptr);
+    QCOMPARE(alone->presentedViewController()->objectName(), QStringLiteral("dest"));
+}
+
+void TestNavigation::barShowsTopItemAndBackButton()
+{
+    auto *root = new RecordingScreen("root");
+    root->setTitle(QStringLiteral("خانه"));
+    NavigationController *nav = shownNavigation(root);
+    NavigationBar *bar = nav->navigationBar();
+    QCOMPARE(bar->titleLabel()->text(), QStringLiteral("خانه"));
+    QVERIFY(!bar->backButton()->isVisible());
+    QVERIFY(!bar->leftButton()->isVisible());
+    QVERIFY(!bar->rightButton()->isVisible());
+
+    int rightTaps = 0;
+    auto *right = new BarButtonItem(QStringLiteral("R"), [&]() { ++rightTaps; });
+    root->navigationItem()->setRightBarButtonItem(right);
+    QVERIFY(bar->rightButton()->isVisible());
+    QCOMPARE(bar->rightButton()->text(), QStringLiteral("R"));
+    QVERIFY(bar->rightButton()->x() > bar->width() / 2); // physical right, also right to left
+    bar->rightButton()->click();
+    QCOMPARE(rightTaps, 1);
+    right->setTitle(QStringLiteral("R2"));
+    QCOMPARE(bar->rightButton()->text(), QStringLiteral("R2"));
+
+    // A second screen: its title, and the back button (which pops).
+    auto *second = new RecordingScreen("second");
+    second->setTitle(QStringLiteral("پست"));
+    nav->pushViewController(second);
+    QCOMPARE(bar->titleLabel()->text(), QStringLiteral("پست"));
+    QVERIFY(bar->backButton()->isVisible());
+    QVERIFY(!bar->rightButton()->isVisible());
+    QVERIFY(bar->backButton()->x() < bar->width() / 2);
+    second->setTitle(QStringLiteral("پست ۲"));
+    QCOMPARE(bar->titleLabel()->text(), QStringLiteral("پست ۲"));
+
+    // A left item takes the back button's place; hiding the back button works too.
+    auto *left = new BarButtonItem(QStringLiteral("L"));
+    second->navigationItem()->setLeftBarButtonItem(left);
+    QVERIFY(bar->leftButton()->isVisible());
+    QVERIFY(!bar->backButton()->isVisible());
+    second->navigationItem()->setLeftBarButtonItem(nullptr);
+    QVERIFY(bar->backButton()->isVisible());
+    second->navigationItem()->setHidesBackButton(true);
+    QVERIFY(!bar->backButton()->isVisible());
+    second->navigationItem()->setHidesBackButton(false);
+
+    g_events.clear();
+    bar->backButton()->click();
+    QCOMPARE(nav->topViewController(), root);
+    QCOMPARE(g_events.first(), QStringLiteral("second:willDisappear"));
+    QCOMPARE(bar->titleLabel()->text(), QStringLiteral("خانه"));
+    QVERIFY(bar->rightButton()->isVisible());
+
+    // An item that goes away leaves the bar.
+    delete right;
+    QVERIFY(!bar->rightButton()->isVisible());
+
+    // A screen deleted while on the stack leaves it, and the bar follows.
+    auto *third = new RecordingScreen("third");
+    third->setTitle(QStringLiteral("سوم"));
+    nav->pushViewController(third);
+    QCOMPARE(bar->titleLabel()->text(), QStringLiteral("سوم"));
+    delete third;
+    QCOMPARE(nav->viewControllers(), QList<ViewController *>{root});
+    QCOMPARE(bar->titleLabel()->text(), QStringLiteral("خانه"));
+    QVERIFY(!bar->backButton()->isVisible());
+}
+
+void TestNavigation::barAppearanceLevels()
+{
+    auto *root = new RecordingScreen("root");
+    NavigationController *nav = shownNavigation(root);
+    NavigationBar *bar = nav->navigationBar();
+    auto *plain = new BarButtonItem(QStringLiteral("P"));
+    auto *styled = new BarButtonItem(QStringLiteral("S"));
+    root->navigationItem()->setLeftBarButtonItem(plain);
+    root->navigationItem()->setRightBarButtonItem(styled);
+
+    // The bar's own colours.
+    bar->setBarTintColor(QColor("#1565C0"));
+    bar->setTintColor(QColor("#FFFFFF"));
+    bar->setTranslucent(false);
+    QCOMPARE(bar->palette().color(QPalette::Window), QColor("#1565C0"));
+    QCOMPARE(bar->leftButton()->palette().color(QPalette::ButtonText), QColor("#FFFFFF"));
+    QVERIFY(!bar->isTranslucent());
+
+    // The application's appearance wins over the bar's tint, and bars
+    // already shown follow it.
+    QFont titleFont("Noto Sans Arabic");
+    titleFont.setPointSize(17);
+    NavigationBarAppearance::shared().setTitleTextAttributes(
+        {titleFont, QColor("#EEEEEE"), QColor(Qt::transparent), QPointF(0, -1)});
+    QFont buttonFont("Noto Sans Arabic");
+    buttonFont.setPointSize(16);
+    NavigationBarAppearance::shared().setBarButtonTextAttributes({buttonFont, QColor("#DDDDDD"), {}, {}});
+    QCOMPARE(bar->titleLabel()->font(), titleFont);
+    QCOMPARE(bar->titleLabel()->palette().color(QPalette::WindowText), QColor("#EEEEEE"));
+    QCOMPARE(bar->leftButton()->font(), buttonFont);
+    QCOMPARE(bar->leftButton()->palette().color(QPalette::ButtonText), QColor("#DDDDDD"));
+
+    // An item's own attributes win over the appearance.
+    QFont icon("FontAwesome");
+    icon.setPointSize(24);
+    styled->setTitleTextAttributes({icon, QColor("#1565C0"), {}, {}});
+    QCOMPARE(bar->rightButton()->font(), icon);
+    QCOMPARE(bar->rightButton()->palette().color(QPalette::ButtonText), QColor("#1565C0"));
+    QCOMPARE(bar->leftButton()->font(), buttonFont);
+
+    // The look carries over to a bar made later.
+    NavigationController later(new RecordingScreen("r2"));
+    QCOMPARE(later.navigationBar()->titleLabel()->font(), titleFont);
+}
+
+void TestNavigation::windowRootFollowsTheWindow()
+{
+    AppWindow window;
+    QCOMPARE(window.size(), QSize(390, 844));
+    auto *root = new RecordingScreen("root");
+    auto *nav = new NavigationController(root);
+    window.setRootScreen(nav);
+    QVERIFY(g_events.isEmpty()); // the window is not shown yet
+    window.show();
+    QCOMPARE(g_events, (QStringList{"root:load", "root:willAppear", "root:didAppear"}));
+    QCOMPARE(nav->width(), 390);
+    QCOMPARE(nav->layoutDirection(), Qt::RightToLeft);
+
+    // A modal over the window's navigation covers the window.
+    auto *modal = new RecordingScreen("modal");
+    root->presentViewController(modal);
+    QCOMPARE(modal->geometry(), nav->rect());
+    QCOMPARE(modal->layoutDirection(), Qt::RightToLeft);
+}
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"

@@ -1,0 +1,200 @@
+// Handing URLs to the system and the share sheet, through their recording seams.
+#include "platform/ShareSheet.h"
+#include "platform/SystemUrlHandler.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+using Item = ShareSheet::Item;
+using Target = ShareSheet::Target;
+Q_DECLARE_METATYPE(QList<ShareSheet::Item>)
+Q_DECLARE_METATYPE(QList<ShareSheet::Target>)
+
+// Stands in for the desktop's handlers.
+class DesktopOpener : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class TestSystemSeams : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void handedUrls_data();
+    void handedUrls();
+    void desktopGetsDialUrlsAndNoFiles();
+    void shareSheetRecordsInsteadOfShowing();
+    void targetsFitTheItems_data();
+    void targetsFitTheItems();
+    void copyMailAndOpen();
+    void saveFileWritesTheBytes();
+};
+
+void TestSystemSeams::cleanup()
+{
+    SystemUrlHandler::stopRecording();
+    SystemUrlHandler::clearRecorded();
+    ShareSheet::stopRecording();
+    ShareSheet::clearRecorded();
+}
+
+void TestSystemSeams::handedUrls_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("handed");
+    QTest::newRow("https") << QUrl("https://example.com/a?b=1") << true;
+    QTest::newRow("http") << QUrl("http://127.0.0.1:8642/x") << true;
+    QTest::newRow("mailto") << QUrl("mailto:a@example.com") << true;
+    QTest::newRow("tel") << QUrl("tel:+989121234567") << true;
+    QTest::newRow("telprompt") << QUrl("telprompt:09121234567") << true;
+    QTest::newRow("sms with a Persian body")
+        << QUrl::fromEncoded("sms:0912&body=%D8%A7%D8%B1%D8%B3%D8%A7%D9%84", QUrl::StrictMode) << true;
+    QTest::newRow("file") << QUrl("file:///etc/passwd") << false;
+    QTest::newRow("javascript") << QUrl("javascript:alert(1)") << false;
+    QTest::newRow("other scheme") << QUrl("smb://host/share") << false;
+    QTest::newRow("http without host") << QUrl("http:///x") << false;
+    QTest::newRow("relative") << QUrl("/x") << false;
+    QTest::newRow("empty") << QUrl() << false;
+}
+
+void TestSystemSeams::handedUrls()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, handed);
+    SystemUrlHandler::startRecording();
+    if (!handed)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to hand over"));
+    QCOMPARE(SystemUrlHandler::openUrl(url), handed);
+    QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
+}
+
+void TestSystemSeams::desktopGetsDialUrlsAndNoFiles()
+{
+    DesktopOpener desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("tel"), &desktop, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("telprompt"), &desktop, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+
+    QVERIFY(SystemUrlHandler::openUrl(QUrl("telprompt:09121234567")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to hand over"));
+    QVERIFY(!SystemUrlHandler::openUrl(QUrl("file:///etc/passwd")));
+    // The desktop knows no "telprompt:": it is given the plain dial URL.
+    QCOMPARE(desktop.opened, QList<QUrl> { QUrl("tel:09121234567") });
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("telprompt"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void TestSystemSeams::shareSheetRecordsInsteadOfShowing()
+{
+    ShareSheet::startRecording();
+    const QList<Item> first { Item::fromText("Share"), Item::fromUrl(QUrl("https://example.com/?p=1")) };
+    const QList<Item> second { Item::fromText("Test"), Item::fromData("bytes", "a.mp3") };
+    QWidget parent;
+    QCOMPARE(ShareSheet::present(&parent, first), nullptr);
+    QCOMPARE(ShareSheet::present(nullptr, second), nullptr);
+    QCOMPARE(ShareSheet::recorded(), (QList<QList<Item>> { first, second }));
+    QVERIFY(parent.findChildren<ShareSheet *>().isEmpty());
+}
+
+void TestSystemSeams::targetsFitTheItems_data()
+{
+    QTest::addColumn<QList<Item>>("items");
+    QTest::addColumn<QList<Target>>("targets");
+    QTest::newRow("text") << QList<Item> { Item::fromText("دریافت اپلیکیشن") }
+                          << QList<Target> { Target::Copy, Target::Mail };
+    QTest::newRow("text and web link") << QList<Item> { Item::fromText("Share"), Item::fromUrl(QUrl("http://e.com/p")) }
+                                       << QList<Target> { Target::Copy, Target::Mail, Target::OpenLink };
+    QTest::newRow("link that is not a web link")
+        << QList<Item> { Item::fromUrl(QUrl("mailto:a@e.com")) } << QList<Target> { Target::Copy, Target::Mail };
+    QTest::newRow("invalid link alone") << QList<Item> { Item::fromUrl(QUrl()) } << QList<Target> {};
+    QTest::newRow("text and bytes") << QList<Item> { Item::fromText("Test"), Item::fromData("abc", "f.mp3") }
+                                    << QList<Target> { Target::Copy, Target::Mail, Target::SaveFile };
+    QTest::newRow("nothing") << QList<Item> {} << QList<Target> {};
+}
+
+void TestSystemSeams::targetsFitTheItems()
+{
+    QFETCH(QList<Item>, items);
+    QFETCH(QList<Target>, targets);
+    ShareSheet sheet(items);
+    QCOMPARE(sheet.targets(), targets);
+    // One button per target and a cancel button.
+    QCOMPARE(sheet.findChildren<QPushButton *>().size(), targets.size() + 1);
+}
+
+void TestSystemSeams::copyMailAndOpen()
+{
+    SystemUrlHandler::startRecording();
+    const QUrl link("https://example.com/?p=12&x=%D8%B9");
+    const QList<Item> items { Item::fromText("Share & more"), Item::fromUrl(link) };
+    const QString text = QStringLiteral("Share & more\nhttps://example.com/?p=12&x=%D8%B9");
+
+    {
+        ShareSheet sheet(items);
+        QSignalSpy shared(&sheet, &ShareSheet::shared);
+        sheet.choose(Target::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(shared.size(), 1);
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+    }
+    {
+        ShareSheet sheet(items);
+        sheet.choose(Target::Mail);
+        QCOMPARE(SystemUrlHandler::recorded().size(), 1);
+        const QUrl mail = SystemUrlHandler::recorded().first();
+        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(QUrlQuery(mail).queryItemValue("body", QUrl::FullyDecoded), text);
+    }
+    {
+        ShareSheet sheet(items);
+        sheet.choose(Target::OpenLink);
+        QCOMPARE(SystemUrlHandler::recorded().size(), 2);
+        QCOMPARE(SystemUrlHandler::recorded().last(), link);
+        // Not offered: does nothing.
+        sheet.choose(Target::SaveFile);
+        QCOMPARE(SystemUrlHandler::recorded().size(), 2);
+    }
+}
+
+void TestSystemSeams::saveFileWritesTheBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bytes("\x00\x01 audio bytes", 14);
+    ShareSheet sheet({ Item::fromText("Test"), Item::fromData(bytes, "../../secret/track.mp3") });
+    QSignalSpy shared(&sheet, &ShareSheet::shared);
+    sheet.show();
+    sheet.choose(Target::SaveFile);
+    QFileDialog *dialog = sheet.findChild<QFileDialog *>();
+    QVERIFY(dialog);
+    // Only the file's own name is suggested.
+    QVERIFY2(dialog->selectedFiles().value(0).endsWith("/track.mp3"), qPrintable(dialog->selectedFiles().value(0)));
+    QVERIFY(!dialog->selectedFiles().value(0).contains("secret"));
+    QCOMPARE(shared.size(), 0);
+
+    const QString path = dir.filePath("saved.mp3");
+    emit dialog->fileSelected(path);
+    QCOMPARE(shared.size(), 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(sheet.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestSystemSeams)
+#include "tst_systemseams.moc"

@@ -1,0 +1,92 @@
+#include "platform/ToastView.h"
+
+#include <QPointer>
+#include <QtTest>
+
+class TestToastView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void placement_data();
+    void placement();
+    void goesAwayAfterItsDuration();
+    void withoutWindowOnlyRecorded();
+};
+
+void TestToastView::placement_data()
+{
+    QTest::addColumn<int>("gravity");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("48 top") << 48 << "top";
+    QTest::newRow("80 bottom") << 80 << "bottom";
+    QTest::newRow("16 middle") << 16 << "middle";
+    QTest::newRow("17 centre") << 17 << "middle";
+    QTest::newRow("0 bottom") << 0 << "bottom";
+}
+
+void TestToastView::placement()
+{
+    QFETCH(int, gravity);
+    QFETCH(QString, place);
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto *toast = new ToastView(QString(), ToastView::LongDuration);
+    toast->setGravity(gravity);
+    toast->setText(QStringLiteral("یک پیام کوتاه"));
+    toast->showToast();
+    QCOMPARE(toast->parentWidget(), &window);
+    QVERIFY(toast->isVisible());
+
+    const QRect box = toast->geometry();
+    QVERIFY(window.rect().contains(box));
+    QVERIFY(qAbs(box.center().x() - window.width() / 2) <= 1);
+    const int y = box.center().y();
+    if (place == QLatin1String("top"))
+        QVERIFY(y < window.height() / 3);
+    else if (place == QLatin1String("bottom"))
+        QVERIFY(y > window.height() * 2 / 3);
+    else
+        QVERIFY(qAbs(y - window.height() / 2) <= 1);
+
+    // A long text wraps inside the window; an endless word is clipped.
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << QStringLiteral("پیام");
+    toast->setText(words.join(u' '));
+    QVERIFY(window.rect().contains(toast->geometry()));
+    QVERIFY(toast->height() > box.height());
+    toast->setText(QString(400, QChar(u'ب')));
+    QVERIFY(window.rect().contains(toast->geometry()));
+}
+
+void TestToastView::goesAwayAfterItsDuration()
+{
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<ToastView> toast = new ToastView(QStringLiteral("short"), ToastView::ShortDuration);
+    toast->showToast();
+    QVERIFY(toast->isVisible());
+    QTest::qWait(1000);
+    QVERIFY(toast); // still shown well within its 2 s
+    QTRY_VERIFY_WITH_TIMEOUT(!toast, 5000);
+}
+
+void TestToastView::withoutWindowOnlyRecorded()
+{
+    ToastView::startRecording();
+    QPointer<ToastView> toast = new ToastView(QStringLiteral("x"), ToastView::ShortDuration);
+    toast->setTextColor(Qt::yellow);
+    toast->showToast();
+    ToastView::stopRecording();
+    QCOMPARE(ToastView::recorded().size(), 1);
+    QCOMPARE(ToastView::recorded().first().textColor, QColor(Qt::yellow));
+    QTRY_VERIFY(!toast);
+}
+
+QTEST_MAIN(TestToastView)
+#include "tst_toastview.moc"

@@ -1,0 +1,667 @@
+// The web view over the real web engine, against a small HTTP server on the
+// loopback. The engine is slow to start: every case shares one process.
+#include "platform/CookieStore.h"
+#include "platform/WebView.h"
+#include "platform/WebViewDelegate.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QImage>
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <functional>
+
+namespace
+{
+constexpr int EngineStartMs = 60000; // the first page starts the engine
+constexpr int LoadMs = 20000;
+} // namespace
+
+// A shown view with the delegate, showing html (its first finished load).
+#define VIEW_WITH_HTML(view, delegate, html)                                                                           \
+    auto view = shownView(delegate);                                                                                   \
+    view->loadHtml(html);                                                                                              \
+    QTRY_COMPARE_WITH_TIMEOUT((delegate).finished, 1, EngineStartMs)
+
+// A tiny HTTP/1.1 server: one request per connection, answers from a route
+// table, remembers every request it received.
+class TinyHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target;
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+    };
+    struct Response {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        bool hang = false; // never answer
+    };
+    using Route = std::function<Response(const Request &)>;
+
+    explicit TinyHttpServer(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &TinyHttpServer::accept);
+    }
+    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
+    QUrl url(const QByteArray &target) const { return QUrl(QString::fromLatin1(base() + target)); }
+    void route(const QByteArray &path, Route r) { m_routes.insert(path, std::move(r)); }
+
+    QList<Request> requests;
+    QList<Request> requestsTo(const QByteArray &path) const
+    {
+        QList<Request> found;
+        for (const Request &r : requests) {
+            if (r.target.split('?').first() == path)
+                found << r;
+        }
+        return found;
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(end).split('\n');
+        m_buffers.remove(socket);
+        Request request;
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.target = first.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        requests << request;
+        const QByteArray path = request.target.split('?').first();
+        Response response;
+        if (m_routes.contains(path))
+            response = m_routes.value(path)(request);
+        else
+            response = Response { 404, {}, "<html><body>not here</body></html>" };
+        if (response.hang)
+            return;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+        bool typed = false;
+        for (const auto &h : response.headers) {
+            out += h.first + ": " + h.second + "\r\n";
+            typed = typed || h.first.toLower() == "content-type";
+        }
+        if (!typed)
+            out += "Content-Type: text/html; charset=utf-8\r\n";
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+        out += response.body;
+        socket->write(out);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Route> m_routes;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+class RecordingDelegate : public QObject, public WebViewDelegate
+{
+    Q_OBJECT
+public:
+    struct Ask {
+        QUrl url;
+        WebNavigationType type;
+    };
+    QList<Ask> asks;
+    int finished = 0;
+    QList<int> heightsAtFinish;
+    QStringList failures;
+    std::function<bool(const QUrl &, WebNavigationType)> answer;
+
+    bool webViewShouldStartLoadWithRequest(WebView *, const QUrl &url, WebNavigationType type) override
+    {
+        asks << Ask { url, type };
+        return answer ? answer(url, type) : true;
+    }
+    void webViewDidFinishLoad(WebView *webView) override
+    {
+        ++finished;
+        heightsAtFinish << webView->contentHeight();
+    }
+    void webViewDidFailLoadWithError(WebView *, const QString &error) override { failures << error; }
+};
+
+// Stands in for the desktop's handlers of mail, phone and message links.
+class DesktopOpener : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class TestWebView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void htmlTextIsNotANavigation_data();
+    void htmlTextIsNotANavigation();
+    void tappedLinkAsksWithTypeZero_data();
+    void tappedLinkAsksWithTypeZero();
+    void navigationKinds();
+    void onlyWebUrlsLoad_data();
+    void onlyWebUrlsLoad();
+    void tappedLinksOfOtherSchemesAreAskedButNeverLoaded_data();
+    void tappedLinksOfOtherSchemesAreAskedButNeverLoaded();
+    void cookiesJoinTheSharedStore();
+    void requestOptions();
+    void rendersOffscreen();
+    void transparentWhenNotOpaque();
+    void scrollingSwitch_data();
+    void scrollingSwitch();
+    void linkForAnotherWindowOpensHere();
+    void withoutUserInteractionTapsPassThrough();
+    void goneDelegateIsNotCalled();
+
+private:
+    // A shown web view of 400 x 400 with the delegate.
+    std::unique_ptr<WebView> shownView(RecordingDelegate &delegate);
+
+    TinyHttpServer m_server;
+    DesktopOpener m_desktop;
+    QUrl m_initialCookieUrl;
+};
+
+void TestWebView::initTestCase()
+{
+    QVERIFY(m_server.start());
+    const auto page = [](const QByteArray &body) {
+        return [body](const TinyHttpServer::Request &) {
+            return TinyHttpServer::Response { 200, {}, "<html><body>" + body + "</body></html>" };
+        };
+    };
+    m_server.route("/target", page("target"));
+    m_server.route("/blank", page("blank"));
+    m_server.route("/echo", page("echo"));
+    m_server.route("/form", page("<form id=f action='/submitted' method='get'><input name=q value='a'></form>"));
+    m_server.route("/submitted", page("submitted"));
+    m_server.route("/redirect", [](const TinyHttpServer::Request &) {
+        return TinyHttpServer::Response { 302, { { "Location", "/target?close_webview=1" } }, {} };
+    });
+    m_server.route("/set-cookie", [](const TinyHttpServer::Request &) {
+        return TinyHttpServer::Response { 200, { { "Set-Cookie", "pagecookie=fromPage; Path=/" } },
+            "<html><body><script>document.cookie='jscookie=fromScript; path=/';</script></body></html>" };
+    });
+    m_server.route("/hang", [](const TinyHttpServer::Request &) {
+        TinyHttpServer::Response r;
+        r.hang = true;
+        return r;
+    });
+
+    // A cookie the application already holds when its first web view is made.
+    CookieStore::shared()->removeAll();
+    QNetworkCookie early("earlycookie", "beforeTheEngine");
+    early.setDomain(QStringLiteral("127.0.0.1"));
+    early.setPath(QStringLiteral("/"));
+    CookieStore::shared()->putCookie(early);
+
+    for (const char *scheme : { "mailto", "tel", "sms", "file" })
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_desktop, "open");
+}
+
+void TestWebView::cleanupTestCase()
+{
+    for (const char *scheme : { "mailto", "tel", "sms", "file" })
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+std::unique_ptr<WebView> TestWebView::shownView(RecordingDelegate &delegate)
+{
+    auto view = std::make_unique<WebView>();
+    view->setDelegate(&delegate);
+    view->resize(400, 400);
+    view->show();
+    return view;
+}
+
+void TestWebView::htmlTextIsNotANavigation_data()
+{
+    QTest::addColumn<int>("blockHeight");
+    QTest::newRow("taller than the view") << 2400;
+    QTest::newRow("shorter than the view") << 100;
+}
+
+void TestWebView::htmlTextIsNotANavigation()
+{
+    QFETCH(int, blockHeight);
+    // The text mentions a close marker and holds Persian; it is shown as it is,
+    // without being taken for a navigation.
+    const QString html = QStringLiteral("<html><head><style>body{margin:8px;direction:rtl}</style></head><body>"
+                                        "<p id=t>سلام دنیا close_webview</p>"
+                                        "<div style='height:%1px'></div></body></html>")
+                             .arg(blockHeight);
+    RecordingDelegate delegate;
+    VIEW_WITH_HTML(view, delegate, html);
+    QVERIFY(delegate.asks.isEmpty());
+    QVERIFY(delegate.failures.isEmpty());
+    QCOMPARE(view->html(), html);
+
+    // The content height is the content's, not the view's.
+    QCOMPARE(delegate.heightsAtFinish.value(0), view->contentHeight());
+    QVERIFY2(view->contentHeight() >= blockHeight + 16, qPrintable(QString::number(view->contentHeight())));
+    QVERIFY2(view->contentHeight() < blockHeight + 100, qPrintable(QString::number(view->contentHeight())));
+
+    QVariant text;
+    view->runJavaScript(QStringLiteral("document.getElementById('t').textContent + '|' + document.characterSet"),
+        [&text](const QVariant &v) { text = v; });
+    QTRY_VERIFY_WITH_TIMEOUT(text.isValid(), LoadMs);
+    QCOMPARE(text.toString(), QStringLiteral("سلام دنیا close_webview|UTF-8"));
+
+    QTest::qWait(300);
+    QCOMPARE(delegate.finished, 1);
+    QVERIFY(delegate.asks.isEmpty());
+}
+
+void TestWebView::tappedLinkAsksWithTypeZero_data()
+{
+    QTest::addColumn<bool>("allow");
+    QTest::newRow("refused") << false;
+    QTest::newRow("allowed") << true;
+}
+
+void TestWebView::tappedLinkAsksWithTypeZero()
+{
+    QFETCH(bool, allow);
+    const QUrl target = m_server.url("/target?from=" + QByteArray(allow ? "allowed" : "refused"));
+    RecordingDelegate delegate;
+    delegate.answer = [allow](const QUrl &, WebNavigationType) { return allow; };
+    VIEW_WITH_HTML(
+        view, delegate, QStringLiteral("<html><body><a id=l href='%1'>link</a></body></html>").arg(target.toString()));
+    const QUrl page = view->url();
+    const qsizetype served = m_server.requestsTo("/target").size();
+
+    view->runJavaScript(QStringLiteral("document.getElementById('l').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.asks.size(), 1, LoadMs);
+    QCOMPARE(delegate.asks[0].url, target);
+    QCOMPARE(delegate.asks[0].type, WebNavigationType::LinkClicked);
+
+    if (allow) {
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 2, LoadMs);
+        QCOMPARE(view->url(), target);
+        QCOMPARE(m_server.requestsTo("/target").size(), served + 1);
+    } else {
+        QTest::qWait(500);
+        QCOMPARE(delegate.finished, 1);
+        QCOMPARE(view->url(), page);
+        QCOMPARE(m_server.requestsTo("/target").size(), served);
+    }
+    QVERIFY2(delegate.failures.isEmpty(), qPrintable(delegate.failures.join(", ")));
+    QCOMPARE(delegate.asks.size(), 1);
+}
+
+void TestWebView::navigationKinds()
+{
+    RecordingDelegate delegate;
+    WebView view;
+    view.setDelegate(&delegate);
+    view.resize(400, 400);
+    view.show();
+
+    // A requested load is asked as Other, and so is each redirect on its way.
+    view.loadRequest(m_server.url("/redirect"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
+    QCOMPARE(delegate.asks.size(), 2);
+    QCOMPARE(delegate.asks[0].url, m_server.url("/redirect"));
+    QCOMPARE(delegate.asks[0].type, WebNavigationType::Other);
+    QCOMPARE(delegate.asks[1].url, m_server.url("/target?close_webview=1"));
+    QCOMPARE(delegate.asks[1].type, WebNavigationType::Other);
+
+    view.loadRequest(m_server.url("/form"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 2, LoadMs);
+    view.runJavaScript(QStringLiteral("document.getElementById('f').submit()"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 3, LoadMs);
+    QCOMPARE(delegate.asks.last().url, m_server.url("/submitted?q=a"));
+    QCOMPARE(delegate.asks.last().type, WebNavigationType::FormSubmitted);
+
+    view.engineView()->triggerPageAction(QWebEnginePage::Reload);
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 4, LoadMs);
+    QCOMPARE(delegate.asks.last().type, WebNavigationType::Reload);
+
+    view.engineView()->triggerPageAction(QWebEnginePage::Back);
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 5, LoadMs);
+    QCOMPARE(delegate.asks.last().url, view.url());
+    QCOMPARE(delegate.asks.last().type, WebNavigationType::BackForward);
+    QCOMPARE(delegate.asks.size(), 6);
+    QVERIFY(delegate.failures.isEmpty());
+}
+
+void TestWebView::onlyWebUrlsLoad_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("file") << QUrl("file:///etc/hostname");
+    QTest::newRow("ftp") << QUrl("ftp://127.0.0.1/x");
+    QTest::newRow("mailto") << QUrl("mailto:a@example.com");
+    QTest::newRow("javascript") << QUrl("javascript:alert(1)");
+    QTest::newRow("data") << QUrl("data:text/html,<b>hi</b>");
+    QTest::newRow("about") << QUrl("about:blank");
+    QTest::newRow("the view's own scheme") << QUrl("sitereader-html:1");
+    QTest::newRow("http without host") << QUrl("http:///x");
+    QTest::newRow("relative") << QUrl("/target");
+    QTest::newRow("invalid") << QUrl("http://exa mple.com/", QUrl::StrictMode);
+}
+
+void TestWebView::onlyWebUrlsLoad()
+{
+    QFETCH(QUrl, url);
+    RecordingDelegate delegate;
+    VIEW_WITH_HTML(view, delegate, QStringLiteral("<html><body>before</body></html>"));
+    const QUrl page = view->url();
+
+    view->loadRequest(url);
+    QVERIFY(delegate.failures.isEmpty()); // told once the caller has returned
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.failures.size(), 1, LoadMs);
+    QCOMPARE(delegate.failures[0], QStringLiteral("unsupported URL"));
+    QCOMPARE(view->requestedUrl(), url);
+    QTest::qWait(300);
+    QVERIFY(delegate.asks.isEmpty());
+    QCOMPARE(delegate.finished, 1);
+    QCOMPARE(delegate.failures.size(), 1);
+    QCOMPARE(view->url(), page);
+    QVERIFY(m_desktop.opened.isEmpty());
+}
+
+void TestWebView::tappedLinksOfOtherSchemesAreAskedButNeverLoaded_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("mailto") << QStringLiteral("mailto:a@example.com") << true;
+    QTest::newRow("tel") << QStringLiteral("tel:+989121234567") << true;
+    QTest::newRow("sms") << QStringLiteral("sms:09121234567&body=x") << true;
+    // The engine itself stops a page's link to a local file.
+    QTest::newRow("file") << QStringLiteral("file:///etc/hostname") << false;
+}
+
+void TestWebView::tappedLinksOfOtherSchemesAreAskedButNeverLoaded()
+{
+    // A real tap (the engine hands such links on only after a user's gesture).
+    QFETCH(QString, href);
+    QFETCH(bool, asked);
+    RecordingDelegate delegate; // allows everything
+    VIEW_WITH_HTML(view, delegate,
+        QStringLiteral("<html><body style='margin:0'><a id=l href='%1' "
+                       "style='display:block;width:200px;height:60px'>link</a></body></html>")
+            .arg(href));
+    const QUrl page = view->url();
+    if (!asked)
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Not allowed to load local resource"));
+    view->tapElement(QStringLiteral("#l"));
+    if (asked) {
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.asks.size(), 1, LoadMs);
+        QCOMPARE(delegate.asks[0].url, QUrl(href));
+        QCOMPARE(delegate.asks[0].type, WebNavigationType::LinkClicked);
+    }
+    QTest::qWait(500);
+    QCOMPARE(delegate.asks.size(), asked ? 1 : 0);
+    QCOMPARE(view->url(), page);
+    QCOMPARE(delegate.finished, 1);
+    QVERIFY2(delegate.failures.isEmpty(), qPrintable(delegate.failures.join(", ")));
+    QVERIFY(m_desktop.opened.isEmpty()); // the engine did not hand it to the desktop either
+}
+
+void TestWebView::cookiesJoinTheSharedStore()
+{
+    CookieStore *shared = CookieStore::shared();
+    const auto named = [shared](const QByteArray &name) {
+        QList<QNetworkCookie> found;
+        for (const QNetworkCookie &c : shared->cookies()) {
+            if (c.name() == name)
+                found << c;
+        }
+        return found;
+    };
+    const auto lastCookieHeader = [this] { return m_server.requestsTo("/echo").last().headers.value("cookie"); };
+
+    RecordingDelegate delegate;
+    WebView view;
+    view.setDelegate(&delegate);
+    view.resize(400, 400);
+    view.show();
+
+    // Held before the first web view was made: sent with the first request.
+    view.loadRequest(m_server.url("/echo"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
+    QVERIFY2(lastCookieHeader().contains("earlycookie=beforeTheEngine"), lastCookieHeader());
+
+    // Set by a page (a header and a script): in the shared store, once each.
+    view.loadRequest(m_server.url("/set-cookie"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 2, LoadMs);
+    QTRY_COMPARE_WITH_TIMEOUT(named("pagecookie").size(), 1, LoadMs);
+    QTRY_COMPARE_WITH_TIMEOUT(named("jscookie").size(), 1, LoadMs);
+    QCOMPARE(named("pagecookie")[0].value(), QByteArray("fromPage"));
+    QCOMPARE(named("pagecookie")[0].domain(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(named("jscookie")[0].value(), QByteArray("fromScript"));
+
+    // Nothing bounces between the stores.
+    QSignalSpy added(shared, &CookieStore::cookieAdded);
+    QSignalSpy removed(shared, &CookieStore::cookieRemoved);
+    QTest::qWait(1000);
+    QCOMPARE(added.size(), 0);
+    QCOMPARE(removed.size(), 0);
+
+    // Put into the shared store: sent with the view's next request.
+    QNetworkCookie app("appcookie", "fromApp");
+    app.setDomain(QStringLiteral("127.0.0.1"));
+    app.setPath(QStringLiteral("/"));
+    shared->putCookie(app);
+    view.loadRequest(m_server.url("/echo"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 3, LoadMs);
+    QByteArray header = lastCookieHeader();
+    QVERIFY2(header.contains("appcookie=fromApp"), header);
+    QVERIFY2(header.contains("pagecookie=fromPage"), header);
+
+    // Replaced, then removed, in the shared store: so in the engine.
+    app.setValue("second");
+    shared->putCookie(app);
+    view.loadRequest(m_server.url("/echo"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 4, LoadMs);
+    header = lastCookieHeader();
+    QCOMPARE(header.count("appcookie="), 1);
+    QVERIFY2(header.contains("appcookie=second"), header);
+    QCOMPARE(named("appcookie").size(), 1);
+    QCOMPARE(named("appcookie")[0].value(), QByteArray("second"));
+
+    shared->deleteCookie(app);
+    view.loadRequest(m_server.url("/echo"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 5, LoadMs);
+    QVERIFY2(!lastCookieHeader().contains("appcookie"), lastCookieHeader());
+
+    // Emptied and restored at once (as when cookies are reloaded): the
+    // engine's reports of the removal must not undo the restore.
+    const QList<QNetworkCookie> all = shared->cookies();
+    shared->removeAll();
+    for (const QNetworkCookie &c : all)
+        shared->putCookie(c);
+    QTest::qWait(1000);
+    QCOMPARE(named("pagecookie").size(), 1);
+    view.loadRequest(m_server.url("/echo"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 6, LoadMs);
+    QVERIFY2(lastCookieHeader().contains("pagecookie=fromPage"), lastCookieHeader());
+
+    // Removed by a page: gone from the shared store.
+    view.runJavaScript(QStringLiteral("document.cookie='jscookie=; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/'"));
+    QTRY_COMPARE_WITH_TIMEOUT(named("jscookie").size(), 0, LoadMs);
+    QCOMPARE(named("pagecookie").size(), 1);
+    QVERIFY(delegate.failures.isEmpty());
+}
+
+void TestWebView::requestOptions()
+{
+    RecordingDelegate delegate;
+    WebView view;
+    view.setDelegate(&delegate);
+    view.resize(400, 400);
+    view.show();
+
+    view.loadRequest(m_server.url("/echo?fresh"), WebView::CachePolicy::ReloadIgnoringCache);
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
+    QCOMPARE(m_server.requestsTo("/echo").last().headers.value("cache-control"), QByteArray("no-cache"));
+
+    // A page that never answers is stopped at the timeout and reported once.
+    view.loadRequest(m_server.url("/hang"), WebView::CachePolicy::UseProtocolCache, 700);
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.failures.size(), 1, LoadMs);
+    QCOMPARE(delegate.failures[0], QStringLiteral("timed out"));
+    QTest::qWait(500);
+    QCOMPARE(delegate.failures.size(), 1);
+    QCOMPARE(delegate.finished, 1);
+}
+
+void TestWebView::rendersOffscreen()
+{
+    RecordingDelegate delegate;
+    VIEW_WITH_HTML(view, delegate, QStringLiteral("<html><body style='background:#ff0000'></body></html>"));
+    QTRY_VERIFY_WITH_TIMEOUT(view->engineView()->grab().toImage().pixelColor(200, 200) == QColor(255, 0, 0), LoadMs);
+}
+
+void TestWebView::transparentWhenNotOpaque()
+{
+    QWidget holder;
+    holder.setAutoFillBackground(true);
+    QPalette palette = holder.palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    holder.setPalette(palette);
+    holder.resize(400, 400);
+    RecordingDelegate delegate;
+    auto *view = new WebView(&holder);
+    view->setDelegate(&delegate);
+    view->setOpaque(false);
+    view->resize(400, 400);
+    holder.show();
+    view->loadHtml(QStringLiteral("<html><body></body></html>"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(holder.grab().toImage().pixelColor(200, 200) == QColor(0, 0, 255), LoadMs);
+}
+
+void TestWebView::scrollingSwitch_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("scrolls") << true;
+    QTest::newRow("does not scroll") << false;
+}
+
+void TestWebView::scrollingSwitch()
+{
+    QFETCH(bool, enabled);
+    RecordingDelegate delegate;
+    auto view = shownView(delegate);
+    view->setScrollEnabled(enabled);
+    view->loadHtml(QStringLiteral("<html><body><div style='height:3000px'>tall</div></body></html>"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, LoadMs);
+    QVERIFY(view->contentHeight() > 3000);
+
+    QWidget *target = view->engineView()->focusProxy();
+    QVERIFY(target);
+    const QPointF at(200, 200);
+    for (int i = 0; i < 5; ++i) {
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &wheel);
+    }
+    QTest::qWait(800);
+    QVariant scrolled;
+    view->runJavaScript(QStringLiteral("window.scrollY"), [&scrolled](const QVariant &v) { scrolled = v; });
+    QTRY_VERIFY_WITH_TIMEOUT(scrolled.isValid(), LoadMs);
+    if (enabled)
+        QVERIFY2(scrolled.toDouble() > 0, qPrintable(scrolled.toString()));
+    else
+        QCOMPARE(scrolled.toDouble(), 0.0);
+}
+
+void TestWebView::linkForAnotherWindowOpensHere()
+{
+    RecordingDelegate delegate;
+    const QUrl target = m_server.url("/blank");
+    VIEW_WITH_HTML(view, delegate,
+        QStringLiteral("<html><body style='margin:0'><a id=l target=_blank href='%1' "
+                       "style='display:block;width:200px;height:60px'>link</a></body></html>")
+            .arg(target.toString()));
+    // A window a script opens by itself is not opened, nor asked about.
+    view->runJavaScript(QStringLiteral("window.open('%1')").arg(m_server.url("/target?popup").toString()));
+    QTest::qWait(500);
+    QVERIFY(delegate.asks.isEmpty());
+
+    view->tapElement(QStringLiteral("#l"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 2, LoadMs);
+    QCOMPARE(delegate.asks.size(), 1);
+    QCOMPARE(delegate.asks[0].url, target);
+    QCOMPARE(delegate.asks[0].type, WebNavigationType::LinkClicked);
+    QCOMPARE(view->url(), target);
+    for (const TinyHttpServer::Request &r : std::as_const(m_server.requests))
+        QVERIFY(!r.target.contains("popup"));
+}
+
+void TestWebView::withoutUserInteractionTapsPassThrough()
+{
+    QWidget holder;
+    holder.resize(400, 400);
+    RecordingDelegate delegate;
+    auto *view = new WebView(&holder);
+    view->setDelegate(&delegate);
+    view->resize(400, 400);
+    view->setUserInteractionEnabled(false); // before the engine makes its drawing widget
+    holder.show();
+    view->loadHtml(QStringLiteral("<html><body>x</body></html>"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, LoadMs);
+    QCOMPARE(holder.childAt(200, 200), nullptr); // the holder itself gets the mouse
+
+    view->setUserInteractionEnabled(true);
+    QWidget *under = holder.childAt(200, 200);
+    QVERIFY(under);
+    QVERIFY(view->isAncestorOf(under));
+}
+
+void TestWebView::goneDelegateIsNotCalled()
+{
+    auto *delegate = new RecordingDelegate;
+    WebView view;
+    view.setDelegate(delegate);
+    QSignalSpy finished(&view, &WebView::loadDidFinish);
+    view.loadHtml(QStringLiteral("<html><body>x</body></html>"));
+    delete delegate;
+    QVERIFY(view.delegate() == nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LoadMs);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebView::prepareEngine();
+    QApplication app(argc, argv);
+    TestWebView test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webview.moc"
