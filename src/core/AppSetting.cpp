@@ -1,5 +1,7 @@
 #include "core/AppSetting.h"
 
+#include "accounts/UserSetting.h"
+
 #include "core/Helper.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
@@ -31,14 +33,6 @@ namespace {
 
 const QString SettingKey = QStringLiteral("setting_data");
 const QString AppostKey = QStringLiteral("appost_data");
-
-// The user session's login flag: logged in exactly when the stored
-// "has_login" is the text "YES".
-bool userHasLogin()
-{
-    const QJsonValue v = PrefSetting().ReadKey(QStringLiteral("has_login"));
-    return v.isString() && v.toString() == QLatin1String("YES");
-}
 
 QJsonValue storedText(const QString &key)
 {
@@ -250,7 +244,7 @@ QJsonValue AppSetting::getMainPageElements() const
 QList<MenuItem> AppSetting::getMenu(int menu) const
 {
     const QList<MenuItem> items = appostDocument().items();
-    const bool loggedIn = userHasLogin();
+    const bool loggedIn = UserSetting().hasLogin();
     QList<MenuItem> out;
     for (const MenuItem &item : items) {
         if (item.menu() != menu)

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include "platform/AppResources.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,7 +27,7 @@
 // registered before the placeholder is read.
 static void registerResources()
 {
-    Q_INIT_RESOURCE(resources);
+    AppResources::init();
 }
 
 namespace {

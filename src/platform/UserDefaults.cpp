@@ -89,7 +89,7 @@ bool UserDefaults::open()
     sqlite3_busy_timeout(m_db, 5000);
     if (!checkHealthy())
         return false;
-    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL")
+    return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") && exec("PRAGMA secure_delete=ON")
         && exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
 }
 

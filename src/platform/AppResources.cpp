@@ -1,0 +1,16 @@
+#include "platform/AppResources.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+static void registerBundledResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+void AppResources::init()
+{
+    static std::once_flag once;
+    std::call_once(once, registerBundledResources);
+}

@@ -1,0 +1,673 @@
+// The post screen against the sample site: opened by record and by id, the
+// body page, like, favourite, share, links tapped in the body, and replies
+// that arrive after the screen has gone. The web engine is slow to start:
+// every case shares one process.
+
+#include "support/SampleSite.h"
+
+#include "core/AppSetting.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/BarButtonItem.h"
+#include "platform/Bundle.h"
+#include "platform/IconFont.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlatformLog.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RippleButton.h"
+#include "platform/ShareSheet.h"
+#include "platform/StackScrollView.h"
+#include "platform/Storyboard.h"
+#include "platform/SystemUrlHandler.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "posts/PostScreens.h"
+#include "posts/VC_ShowPost.h"
+#include "shell/VC_MainPage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+
+constexpr int EngineStartMs = 60000; // the first page starts the engine
+constexpr int SiteMs = 10000;
+
+QByteArray fixtureBytes(const QString &name)
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+// The body page of the screen has loaded (the busy indicator is gone).
+#define WAIT_LOADED(screen) QTRY_VERIFY_WITH_TIMEOUT((screen)->loading()->isHidden(), EngineStartMs)
+
+const QString LikeList = QStringLiteral("like_list");
+const QString FavList = QStringLiteral("fav_list");
+
+} // namespace
+
+class TestShowPost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        AppPaths::setDataDir(m_dir.path());
+        UserDefaults::resetStandard();
+        Bundle::resetInfoValues();
+        QVERIFY(m_site.start());
+        ServiceRoots::setSite(m_site.baseUrl());
+        Storyboard::named(QStringLiteral("Main"))->clear();
+        PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
+
+        m_nav = new NavigationController(new ViewController);
+        m_nav->resize(420, 760);
+        m_nav->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_nav));
+    }
+
+    void init()
+    {
+        const PrefSetting pref;
+        pref.WriteKey(LikeList, QJsonValue(QJsonValue::Undefined));
+        pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
+        setSettings({ { QStringLiteral("meta_like"), QStringLiteral("1") } });
+        SystemUrlHandler::startRecording();
+        ShareSheet::startRecording();
+        MessageBar::startRecording();
+        PlatformLog::startRecording();
+    }
+
+    void cleanup()
+    {
+        m_nav->popToRootViewController(false);
+        QTest::qWait(20); // screens that left the stack are deleted
+        m_site.reset();
+        SystemUrlHandler::stopRecording();
+        ShareSheet::stopRecording();
+        MessageBar::stopRecording();
+        PlatformLog::stopRecording();
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_nav;
+        NetworkAccess::resetManager();
+        m_site.stop();
+        ServiceRoots::reset();
+    }
+
+    // ---- Storyboard ---------------------------------------------------------------
+
+    void registration()
+    {
+        Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+        QVERIFY(main->hasScreen(QStringLiteral("VC_ShowPost")));
+        VC_MainPage mainPage;
+        const std::optional<Storyboard::Segue> segue = main->segue(&mainPage, QStringLiteral("goShowPost"));
+        QVERIFY(segue.has_value());
+        QCOMPARE(segue->destination, QStringLiteral("VC_ShowPost"));
+        QCOMPARE(segue->kind, Storyboard::SegueKind::Push);
+
+        // The openers set the inputs as properties, in either value form.
+        QScopedPointer<ViewController> screen(main->instantiateViewController(QStringLiteral("VC_ShowPost")));
+        QVERIFY(screen->setProperty("dic_post", QVariant::fromValue(QJsonObject { { "id", 4 } })));
+        QCOMPARE(screen->property("dic_post").value<QJsonValue>(), QJsonValue(QJsonObject { { "id", 4 } }));
+        QVERIFY(screen->setProperty("dic_post", QVariant::fromValue(QJsonValue(QJsonValue::Undefined))));
+        QVERIFY(screen->property("dic_post").value<QJsonValue>().isUndefined());
+        QVERIFY(screen->setProperty("post_id", 12));
+        QCOMPARE(screen->property("post_id").toInt(), 12);
+        QCOMPARE(qobject_cast<VC_ShowPost *>(screen.data())->post_id(), 12);
+    }
+
+    // ---- Opened with a record -------------------------------------------------
+
+    void byRecord()
+    {
+        const QJsonObject dic = longPost();
+        VC_ShowPost *screen = openRecord(dic);
+        QVERIFY(screen->isFilled());
+        QCOMPARE(screen->lbl_title()->text(), dic.value("Post_title").toString());
+        QCOMPARE(screen->lbl_auther()->text(), QStringLiteral("نویسندهٔ نمونه"));
+        QCOMPARE(screen->lbl_time()->text(), QStringLiteral("۱۴۰۳/۱/۱"));
+        QVERIFY(screen->lbl_time()->isHidden()); // the date is filled, never shown
+        QCOMPARE(screen->lblLike()->text(), QStringLiteral("6"));
+        QVERIFY(!screen->btnPlay()->isHidden()); // the post has a music field
+        QVERIFY(screen->index_media().has_value());
+        QCOMPARE(screen->index_media()->meta_key(), QStringLiteral("song"));
+        QCOMPARE(screen->arrMeta().size(), 2);
+        QVERIFY(screen->btn_share());
+        QCOMPARE(screen->navigationItem()->rightBarButtonItem(), screen->btn_share());
+        QCOMPARE(screen->btn_share()->title(), IconFont::glyph(QStringLiteral("fa-share-alt")));
+        QCOMPARE(screen->btn_comment()->text(), IconFont::glyph(QStringLiteral("fa-comments")));
+
+        QCOMPARE(screen->webview()->html(),
+            VC_ShowPost::postPage(AppSetting().getFontName(), dic.value("Post_content").toString(),
+                VC_ShowPost::visitParagraph(QStringLiteral("40"))));
+
+        // One visit, no post request.
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
+        QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 29 } }));
+        QVERIFY(m_site.requestLog(QStringLiteral("post/get")).isEmpty());
+
+        // The picture comes from the site, sized to the column.
+        const int width = screen->linerL()->contentsRect().width();
+        QCOMPARE(screen->img_pic()->height(), qRound(width * 9.0 / 16.0));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("pics")).isEmpty(), SiteMs);
+
+        // Column order: header, busy indicator, body, field list, author.
+        QCOMPARE(screen->linerL()->itemCount(), 5);
+        QCOMPARE(screen->linerL()->itemAt(0)->view(), screen->view_header());
+        QCOMPARE(screen->linerL()->itemAt(2)->view(), static_cast<QWidget *>(screen->webview()));
+        QCOMPARE(screen->linerL()->itemAt(3)->view(), static_cast<QWidget *>(screen->tblCF()));
+        QCOMPARE(screen->linerL()->itemAt(4)->view(), static_cast<QWidget *>(screen->lbl_auther()));
+    }
+
+    // A long body: the web view grows to its content, the column scrolls,
+    // and the list and the author stand below the whole body.
+    void bodyFitsItsContent()
+    {
+        VC_ShowPost *screen = openRecord(longPost());
+        QVERIFY(!screen->loading()->isHidden());
+        WAIT_LOADED(screen);
+        QVERIFY(screen->loading()->isHidden());
+        WebView *web = screen->webview();
+        QVERIFY(web->contentHeight() > m_nav->height());
+        QCOMPARE(web->height(), web->contentHeight());
+        QVERIFY(!web->isScrollEnabled());
+        QVERIFY(!web->isOpaque());
+        QVERIFY(!web->mediaPlaybackRequiresUserAction());
+        QVERIFY(screen->linerL()->contentHeight() > screen->linerL()->height());
+        QCOMPARE(screen->tblCF()->y(), web->geometry().bottom() + 1 + 5 + 5);
+        QCOMPARE(screen->tblCF()->height(), 50); // no rows yet: its empty height plus 50
+        QCOMPARE(screen->lbl_auther()->y(), screen->tblCF()->geometry().bottom() + 1 + 5 + 5);
+    }
+
+    // ---- Opened by id ---------------------------------------------------------
+
+    void byId()
+    {
+        AppSetting().goPostView(12, m_nav);
+        auto *screen = qobject_cast<VC_ShowPost *>(m_nav->topViewController());
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
+        const QList<QJsonObject> gets = m_site.requestLog(QStringLiteral("post/get"));
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets.first().value("in").toObject(),
+            (QJsonObject {
+                { "filter", QJsonObject { { "post_id", QJsonArray { 12 } } } }, { "page", 0 }, { "count", 1 } }));
+        QCOMPARE(screen->lbl_title()->text(), QStringLiteral("شروع برنامه‌نویسی با پایتون"));
+        QCOMPARE(screen->post()->getID(), 12);
+        QCOMPARE(screen->dic_post().toObject().value("id").toInt(), 12);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
+        QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 12 } }));
+        WAIT_LOADED(screen);
+        QVERIFY(screen->webview()->html().contains(screen->post()->getContent()));
+        QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
+    }
+
+    // The by-id request fails or brings no post: the screen stays unfilled,
+    // busy, and its buttons do nothing.
+    void byIdWithoutPost_data()
+    {
+        QTest::addColumn<QString>("mode"); // a switch of the site, or "" for none
+        QTest::addColumn<int>("postId");
+        QTest::addColumn<QString>("bar"); // the message bar, or "" for none
+        QTest::newRow("status 500") << "error" << 12 << QStringLiteral("کد:500");
+        QTest::newRow("dropped") << "drop" << 12 << QStringLiteral("کد:0");
+        QTest::newRow("no body") << "empty" << 12 << QString();
+        QTest::newRow("broken JSON") << "badjson" << 12 << QString();
+        QTest::newRow("no such post") << "" << 99999 << QString();
+    }
+
+    void byIdWithoutPost()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, postId);
+        QFETCH(QString, bar);
+        if (!mode.isEmpty())
+            QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), mode, 500));
+        VC_ShowPost *screen = openId(postId);
+        // (Qt's HTTP stack may send a request again once when the connection drops.)
+        QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("post/get")).isEmpty(), SiteMs);
+        if (!bar.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(MessageBar::recorded().size(), 1, SiteMs);
+            QCOMPARE(MessageBar::recorded().first().text, bar);
+        }
+        QTest::qWait(300);
+        QVERIFY(!screen->isFilled());
+        QVERIFY(!screen->loading()->isHidden());
+        QCOMPARE(screen->linerL()->itemCount(), 0);
+
+        tapEverything(screen);
+        QTest::qWait(300);
+        QVERIFY(ShareSheet::recorded().isEmpty());
+        QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
+        QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
+        QVERIFY(m_site.requestLog(QStringLiteral("post/like")).isEmpty());
+        QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
+    }
+
+    // Replies of every shape that holds no post object leave the screen unfilled.
+    void replyShapes_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("empty list") << QByteArray("{\"post\":[]}");
+        QTest::newRow("post an object") << QByteArray("{\"post\":{\"id\":5}}");
+        QTest::newRow("first element a text") << QByteArray("{\"post\":[\"x\",{\"id\":5}]}");
+        QTest::newRow("first element null") << QByteArray("{\"post\":[null]}");
+        QTest::newRow("not JSON") << QByteArray("not json");
+        QTest::newRow("a list") << QByteArray("[{\"id\":5}]");
+    }
+
+    void replyShapes()
+    {
+        QFETCH(QByteArray, body);
+        QScopedPointer<VC_ShowPost> screen(new VC_ShowPost);
+        screen->loadViewIfNeeded(); // no dictionary, id -1: nothing asked
+        screen->onCompleteData(body, QString::fromUtf8(body));
+        QVERIFY(!screen->isFilled());
+        screen->onCompleteData("{\"post\":[{\"id\":5,\"Post_title\":\"t\"}]}",
+            QStringLiteral("{\"post\":[{\"id\":5,\"Post_title\":\"t\"}]}"));
+        QVERIFY(screen->isFilled());
+        QCOMPARE(screen->lbl_title()->text(), QStringLiteral("t"));
+        // Filled once: a second reply changes nothing.
+        screen->onCompleteData("{\"post\":[{\"id\":6,\"Post_title\":\"u\"}]}",
+            QStringLiteral("{\"post\":[{\"id\":6,\"Post_title\":\"u\"}]}"));
+        QCOMPARE(screen->lbl_title()->text(), QStringLiteral("t"));
+    }
+
+    void neitherRecordNorId()
+    {
+        VC_ShowPost *screen = openId(-1);
+        QTest::qWait(400);
+        QVERIFY(m_site.requestLog().isEmpty());
+        QVERIFY(!screen->isFilled());
+        QVERIFY(!screen->gd());
+        QVERIFY(!screen->loading()->isHidden());
+    }
+
+    // ---- Like and favourite ---------------------------------------------------
+
+    void likeAndFavouriteToggle()
+    {
+        const QJsonObject dic = fixture(QStringLiteral("short_post.json"));
+        VC_ShowPost *screen = openRecord(dic);
+        QVERIFY(!screen->isLikeSelected());
+        QCOMPARE(screen->btnLike()->text(), IconFont::glyph(QStringLiteral("fa-heart-o")));
+        QCOMPARE(screen->lblLike()->text(), QStringLiteral("2"));
+
+        screen->btnLike()->click();
+        QVERIFY(screen->isLikeSelected());
+        QCOMPARE(screen->btnLike()->text(), IconFont::glyph(QStringLiteral("fa-heart")));
+        QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 30 }));
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, SiteMs);
+        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { "post_id", 30 }, { "like", 1 } }));
+
+        screen->btnLike()->click();
+        QVERIFY(!screen->isLikeSelected());
+        QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 2, SiteMs);
+        QCOMPARE(inOf(QStringLiteral("post/like"), 1), (QJsonObject { { "post_id", 30 }, { "like", 0 } }));
+        QCOMPARE(screen->lblLike()->text(), QStringLiteral("2")); // the count never changes
+
+        screen->btnFav()->click();
+        QVERIFY(screen->isFavSelected());
+        QCOMPARE(screen->btnFav()->text(), IconFont::glyph(QStringLiteral("fa-star")));
+        QCOMPARE(PrefSetting().ReadArrKey(FavList), (QJsonArray { 30 }));
+        screen->btnLike()->click();
+
+        // Another screen of the same post shows the stored state.
+        VC_ShowPost *again = openRecord(dic);
+        QVERIFY(again->chk_fav());
+        QVERIFY(again->isFavSelected());
+        QVERIFY(again->chk_like());
+        QVERIFY(again->isLikeSelected());
+        again->btnFav()->click();
+        QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
+        QTest::qWait(300);
+        QCOMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 3); // favourites send nothing
+    }
+
+    void likeSwitch_data()
+    {
+        QTest::addColumn<QJsonValue>("metaLike"); // nothing: absent
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::newRow("empty") << QJsonValue(QStringLiteral("")) << false;
+        QTest::newRow("NULL") << QJsonValue(QStringLiteral("NULL")) << false;
+        QTest::newRow("\"0\"") << QJsonValue(QStringLiteral("0")) << true;
+        QTest::newRow("number") << QJsonValue(1) << true;
+    }
+
+    void likeSwitch()
+    {
+        QFETCH(QJsonValue, metaLike);
+        QFETCH(bool, shown);
+        QList<QPair<QString, QJsonValue>> settings;
+        if (!metaLike.isUndefined())
+            settings.append({ QStringLiteral("meta_like"), metaLike });
+        setSettings(settings);
+        QCOMPARE(AppSetting().likeEnabled(), shown);
+        VC_ShowPost *screen = openRecord(fixture(QStringLiteral("short_post.json")));
+        QCOMPARE(screen->btnLike()->isHidden(), !shown);
+        QCOMPARE(screen->lblLike()->isHidden(), !shown);
+        screen->btnFav()->click(); // favourites have no switch
+        QCOMPARE(PrefSetting().ReadArrKey(FavList), (QJsonArray { 30 }));
+    }
+
+    void authorLine_data()
+    {
+        QTest::addColumn<QJsonValue>("displayAuthor"); // nothing: absent
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("\"-1\"") << QJsonValue(QStringLiteral("-1")) << false;
+        QTest::newRow("-1") << QJsonValue(-1) << false;
+        QTest::newRow("\" -1\"") << QJsonValue(QStringLiteral(" -1")) << false;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << true;
+        QTest::newRow("\"0\"") << QJsonValue(QStringLiteral("0")) << true;
+        QTest::newRow("\"5\"") << QJsonValue(QStringLiteral("5")) << true;
+        QTest::newRow("\"abc\"") << QJsonValue(QStringLiteral("abc")) << true;
+    }
+
+    void authorLine()
+    {
+        QFETCH(QJsonValue, displayAuthor);
+        QFETCH(bool, shown);
+        QList<QPair<QString, QJsonValue>> settings;
+        if (!displayAuthor.isUndefined())
+            settings.append({ QStringLiteral("display_author"), displayAuthor });
+        setSettings(settings);
+        VC_ShowPost *screen = openRecord(fixture(QStringLiteral("short_post.json")));
+        QCOMPARE(screen->linerL()->itemCount(), shown ? 5 : 4);
+        QCOMPARE(screen->lbl_auther()->isHidden(), !shown);
+        if (shown) {
+            QCOMPARE(screen->linerL()->itemAt(4)->view(), static_cast<QWidget *>(screen->lbl_auther()));
+            QCOMPARE(screen->linerL()->itemAt(4)->padding(), (StackPadding { 5, 10, 5, 10 }));
+        }
+    }
+
+    // ---- Share ------------------------------------------------------------------
+
+    void share_data()
+    {
+        QTest::addColumn<QJsonValue>("link"); // nothing: absent
+        QTest::addColumn<QString>("sharedUrl"); // "" when the text goes alone
+        QTest::newRow("web link") << QJsonValue(QStringLiteral("http://example.org/?p=30"))
+                                  << "http://example.org/?p=30";
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << QString();
+        QTest::newRow("empty") << QJsonValue(QStringLiteral("")) << QString();
+        QTest::newRow("not a URL") << QJsonValue(QStringLiteral("پیوند ندارد")) << QString();
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QString();
+    }
+
+    void share()
+    {
+        QFETCH(QJsonValue, link);
+        QFETCH(QString, sharedUrl);
+        QJsonObject dic = fixture(QStringLiteral("short_post.json"));
+        if (!link.isUndefined())
+            dic.insert(QStringLiteral("Post_link"), link);
+        VC_ShowPost *screen = openRecord(dic);
+        screen->btn_share()->trigger();
+        QCOMPARE(ShareSheet::recorded().size(), 1);
+        QList<ShareSheet::Item> expected { ShareSheet::Item::fromText(QStringLiteral("Share")) };
+        if (!sharedUrl.isEmpty())
+            expected.append(ShareSheet::Item::fromUrl(QUrl(sharedUrl)));
+        QCOMPARE(ShareSheet::recorded().first(), expected);
+    }
+
+    // ---- Links in the body ------------------------------------------------------
+
+    void tappedLink_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::addColumn<QString>("handed"); // the URL handed to the system, or ""
+        QTest::newRow("http") << "#l_http"
+                              << "http://example.org/a?x=1";
+        QTest::newRow("https") << "#l_https"
+                               << "https://example.org/b";
+        QTest::newRow("mailto") << "#l_mailto"
+                                << "mailto:info@example.org";
+        QTest::newRow("tel") << "#l_tel"
+                             << "tel:+982112345678";
+        QTest::newRow("sms") << "#l_sms"
+                             << "sms:+989121234567";
+        QTest::newRow("file") << "#l_file" << QString();
+        QTest::newRow("own scheme") << "#l_custom" << QString();
+        QTest::newRow("ftp") << "#l_ftp" << QString();
+    }
+
+    // A tap hands the link to the system (or drops it) and the body stays.
+    void tappedLink()
+    {
+        QFETCH(QString, selector);
+        QFETCH(QString, handed);
+        VC_ShowPost *screen = openRecord(longPost());
+        WAIT_LOADED(screen);
+        const QString html = screen->webview()->html();
+        const QUrl shownUrl = screen->webview()->url();
+        QSignalSpy finished(screen->webview(), &WebView::loadDidFinish);
+
+        screen->webview()->tapElement(selector);
+        if (!handed.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), 1, SiteMs);
+            QCOMPARE(SystemUrlHandler::recorded().first(), QUrl(handed));
+        }
+        QTest::qWait(800);
+        if (handed.isEmpty())
+            QVERIFY(SystemUrlHandler::recorded().isEmpty());
+        QCOMPARE(SystemUrlHandler::recorded().size(), handed.isEmpty() ? 0 : 1);
+        QCOMPARE(screen->webview()->html(), html);
+        QCOMPARE(screen->webview()->url(), shownUrl);
+        QCOMPARE(finished.size(), 0);
+    }
+
+    void navigationPolicy_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<bool>("handed");
+        const int link = int(WebNavigationType::LinkClicked);
+        QTest::newRow("tapped https") << QUrl("https://example.org/x") << link << false << true;
+        QTest::newRow("tapped SMS") << QUrl("sms:+98912") << link << false << true;
+        QTest::newRow("tapped telprompt") << QUrl("telprompt:+98912") << link << false << false;
+        QTest::newRow("tapped file") << QUrl("file:///etc/passwd") << link << false << false;
+        QTest::newRow("tapped javascript") << QUrl("javascript:alert(1)") << link << false << false;
+        QTest::newRow("frame load") << QUrl("https://example.org/frame") << int(WebNavigationType::Other) << true
+                                    << false;
+        QTest::newRow("form") << QUrl("https://example.org/f") << int(WebNavigationType::FormSubmitted) << true
+                              << false;
+    }
+
+    void navigationPolicy()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(int, type);
+        QFETCH(bool, allowed);
+        QFETCH(bool, handed);
+        VC_ShowPost screen;
+        QCOMPARE(screen.webViewShouldStartLoadWithRequest(nullptr, url, WebNavigationType(type)), allowed);
+        QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
+        const bool dropped = type == int(WebNavigationType::LinkClicked) && !handed;
+        QCOMPARE(PlatformLog::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
+    }
+
+    // ---- The body page ------------------------------------------------------------
+
+    void pageText()
+    {
+        const QByteArray expected = fixtureBytes(QStringLiteral("page_webyekan.html"));
+        QCOMPARE(VC_ShowPost::postPage(QStringLiteral("WebYekan"), QStringLiteral("<p>50%% and %@</p>"),
+                     VC_ShowPost::visitParagraph(QStringLiteral("12")))
+                     .toUtf8(),
+            expected);
+
+        // The screen writes the same page for font 1 and that body.
+        setSettings({ { QStringLiteral("NUM_FMAIN"), 1 } });
+        VC_ShowPost *screen = openRecord(
+            QJsonObject { { "id", 31 }, { "Post_content", "<p>50%% and %@</p>" }, { "post_visit", "12" } });
+        QCOMPARE(screen->webview()->html().toUtf8(), expected);
+    }
+
+    void visitLine_data()
+    {
+        QTest::addColumn<QJsonValue>("setting"); // nothing: absent
+        QTest::addColumn<QJsonValue>("visits"); // nothing: absent
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<bool>("request");
+        QTest::newRow("count, setting absent") << QJsonValue(QJsonValue::Undefined) << QJsonValue("12") << true << true;
+        QTest::newRow("count, setting a label") << QJsonValue("بازدید") << QJsonValue("12") << true << true;
+        QTest::newRow("count, setting empty") << QJsonValue("") << QJsonValue("12") << false << false;
+        QTest::newRow("empty count") << QJsonValue(QJsonValue::Undefined) << QJsonValue("") << false << true;
+        QTest::newRow("no count") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined) << false
+                                  << true;
+    }
+
+    void visitLine()
+    {
+        QFETCH(QJsonValue, setting);
+        QFETCH(QJsonValue, visits);
+        QFETCH(bool, line);
+        QFETCH(bool, request);
+        QList<QPair<QString, QJsonValue>> settings;
+        if (!setting.isUndefined())
+            settings.append({ QStringLiteral("txt_post_meta_visit"), setting });
+        setSettings(settings);
+        QJsonObject dic { { "id", 31 }, { "Post_content", "<p>x</p>" } };
+        if (!visits.isUndefined())
+            dic.insert(QStringLiteral("post_visit"), visits);
+        VC_ShowPost *screen = openRecord(dic);
+        const QString tail = screen->webview()->html().section(QStringLiteral("<body> \n"), 1);
+        QCOMPARE(tail,
+            QStringLiteral("<p>x</p>") + (line ? VC_ShowPost::visitParagraph(QStringLiteral("12")) : QString())
+                + QStringLiteral("</body> \n</html> \n"));
+        if (request) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
+            QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 31 } }));
+        } else {
+            QTest::qWait(400);
+            QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
+        }
+    }
+
+    // ---- Lifetimes ------------------------------------------------------------------
+
+    // A screen closed while its post is on the way gets nothing and fills
+    // nothing; one closed while its body loads goes quietly too.
+    void closedWithReplyInFlight()
+    {
+        QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("delay"), 200, 1200));
+        QPointer<VC_ShowPost> screen = openId(12);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/get")).size(), 1, SiteMs);
+        m_nav->popViewController(false);
+        QTRY_VERIFY(screen.isNull());
+        QTest::qWait(1800);
+        QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
+        QVERIFY(MessageBar::recorded().isEmpty());
+
+        QPointer<VC_ShowPost> loading = openRecord(longPost());
+        loading->clickLike(); // a like request in flight too
+        m_nav->popViewController(false);
+        QTRY_VERIFY(loading.isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, SiteMs);
+        QTest::qWait(500);
+        QCOMPARE(m_nav->viewControllers().size(), 1);
+    }
+
+private:
+    QJsonObject fixture(const QString &name) const
+    {
+        QByteArray bytes = fixtureBytes(name);
+        bytes.replace("{{BASE}}", m_site.baseUrl().toUtf8());
+        return QJsonDocument::fromJson(bytes).object();
+    }
+    QJsonObject longPost() const { return fixture(QStringLiteral("long_post.json")); }
+
+    // The settings document with these values (and nothing else).
+    void setSettings(const QList<QPair<QString, QJsonValue>> &values)
+    {
+        QJsonArray appSet;
+        for (const auto &pair : values)
+            appSet.append(
+                QJsonObject { { QStringLiteral("name"), pair.first }, { QStringLiteral("value"), pair.second } });
+        appSet.append(QJsonObject { { QStringLiteral("name"), QStringLiteral("CLR_ACTBG") },
+            { QStringLiteral("value"), QStringLiteral("#1565C0") } });
+        PrefSetting().WriteKey(QStringLiteral("setting_data"), QJsonValue(QJsonValue::Undefined));
+        AppSetting().UpdateSetting(
+            QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("app_set"), appSet } }).toJson()));
+    }
+
+    VC_ShowPost *open(const QVariant &dic, int postId)
+    {
+        ViewController *made
+            = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_ShowPost"));
+        auto *screen = qobject_cast<VC_ShowPost *>(made);
+        if (!screen)
+            qFatal("VC_ShowPost is not registered");
+        screen->setProperty("dic_post", dic);
+        screen->setProperty("post_id", postId);
+        m_nav->pushViewController(screen, false);
+        screen->loadViewIfNeeded();
+        return screen;
+    }
+    VC_ShowPost *openRecord(const QJsonObject &dic) { return open(QVariant::fromValue(dic), -1); }
+    VC_ShowPost *openId(int postId) { return open(QVariant::fromValue(QJsonValue(QJsonValue::Undefined)), postId); }
+
+    void tapEverything(VC_ShowPost *screen)
+    {
+        screen->btnLike()->click();
+        screen->btnFav()->click();
+        screen->btn_comment()->click();
+        screen->btn_share()->trigger();
+        screen->clickLike();
+        screen->clickFav();
+        screen->clickShare();
+        screen->clickComment();
+    }
+
+    QJsonObject inOf(const QString &route, int index) const
+    {
+        return m_site.requestLog(route).at(index).value(QStringLiteral("in")).toObject();
+    }
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+    NavigationController *m_nav = nullptr;
+};
+
+int main(int argc, char *argv[])
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebView::prepareEngine();
+    QApplication app(argc, argv);
+    TestShowPost test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_showpost.moc"
