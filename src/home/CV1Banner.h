@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+class BlockPictureView;
+class BlockTapControl;
+class QLabel;
+class VC_MainPage;
+
+// One wide banner of the home column (a home element of type 1, whose own
+// keys "pic", "title", "action" and "value" make the banner): its picture,
+// its caption on a bar over the picture, and a tap that opens the banner's
+// content through the main page. The block is the screen's width wide and a
+// third of it high.
+//
+// Caption: the empty title hides the bar; a missing title leaves the bar
+// shown and empty; a title that is not a text reads as the empty title.
+class CV1Banner : public QWidget
+{
+    Q_OBJECT
+public:
+    // The main page gives the screen's size and receives the taps.
+    explicit CV1Banner(VC_MainPage *vcMP, QWidget *parent = nullptr);
+
+    // The block's size on a screen of that width.
+    static QSize frameSize(int screenWidth);
+
+    // Shows the element (anything that is not an object shows as an empty
+    // one). The main page calls it once, right after it has added the block
+    // to its column.
+    void setData(const QJsonValue &element);
+    // The banner's tap.
+    void click_b1();
+    // The content action of the banner, through the main page.
+    void doAction(int action, const QJsonValue &value);
+
+    VC_MainPage *vcMP() const;
+    const QJsonObject &dic_data() const { return m_dicData; }
+    QLabel *img1() const;
+    QLabel *lbl1() const { return m_lbl1; }
+    QWidget *vBGLabel() const { return m_vBGLabel; }
+    BlockTapControl *tapControl() const { return m_tap; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutViews();
+
+    QPointer<VC_MainPage> m_vcMP;
+    QJsonObject m_dicData;
+    QWidget *m_containerView = nullptr;
+    BlockPictureView *m_img1 = nullptr;
+    QWidget *m_vBGLabel = nullptr;
+    QLabel *m_lbl1 = nullptr;
+    BlockTapControl *m_tap = nullptr;
+};

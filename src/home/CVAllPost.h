@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/GetDataDelegate.h"
+#include "posts/PostListDataSource.h"
+#include "posts/PostListPaging.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+class GetData;
+class PostListView;
+class ProgressIndicator;
+class VC_MainPage;
+
+// The home page's all-posts block: every post of the site as a list that
+// pages by 15 by itself while the reader scrolls (see PostListPaging); a
+// tap on a row opens that post through the main page. The block has a fixed
+// size: the screen's width, and the screen's height, or the height less half
+// the width and 50 points when a slider stands above it. Its list scrolls
+// inside it.
+class CVAllPost : public QWidget, public GetDataDelegate, public PostListDataSource
+{
+    Q_OBJECT
+public:
+    // The main page is the block's screen: it gives the screen's size and
+    // receives the taps.
+    CVAllPost(VC_MainPage *mainvc, bool hasslider, QWidget *parent = nullptr);
+    ~CVAllPost() override;
+
+    // The block's size on a screen of that size.
+    static QSize frameSize(const QSize &screen, bool hasslider);
+    // The screen of a main page (VC_MainPage::screenSize), or a phone-sized
+    // screen without one.
+    static QSize screenSize(const VC_MainPage *mainvc);
+
+    // Starts the list with page 0; the main page calls it once, right after
+    // it has added the block to its column.
+    void setup();
+    // Asks for the next page; the row rule calls it.
+    void addNewPost();
+
+    // GetDataDelegate
+    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onError(int code) override;
+
+    // PostListDataSource
+    int numberOfSections(PostListView *list) const override;
+    Cell1 *cellForSection(PostListView *list, int section) override;
+    void didSelectSection(PostListView *list, int section) override;
+
+    VC_MainPage *vcMP() const;
+    const QList<PostDictionary> &arr() const { return m_paging.posts(); }
+    int page() const { return m_paging.page(); }
+    int count() const { return m_paging.count(); }
+    QColor colorMainBg() const { return m_colorMainBg; }
+    PostListView *tableV() const { return m_tableV; }
+    ProgressIndicator *loading() const { return m_loading; }
+    GetData *gd() const { return m_gd; }
+
+private:
+    void sendPageRequest();
+
+    QPointer<VC_MainPage> m_vcMP;
+    PostListPaging m_paging;
+    QColor m_colorMainBg;
+    GetData *m_gd = nullptr;
+    QWidget *m_containerView = nullptr;
+    PostListView *m_tableV = nullptr;
+    ProgressIndicator *m_loading = nullptr;
+};

@@ -1,0 +1,124 @@
+#include "home/Cell1.h"
+
+#include "core/AppSetting.h"
+#include "platform/ImageLoader.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int Margin = 8;
+constexpr int PictureWidth = 124;
+constexpr int PictureHeight = 72;
+
+} // namespace
+
+Cell1::Cell1(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QString::fromLatin1(ReuseIdentifier));
+    setFixedHeight(RowHeight);
+
+    // The row's layout: picture at the leading edge (the right, in the
+    // application's right-to-left layout), title and time beside it.
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(Margin, Margin, Margin, Margin);
+    row->setSpacing(Margin);
+
+    m_imgPic = new QLabel(this);
+    m_imgPic->setObjectName(QStringLiteral("img_pic"));
+    m_imgPic->setFixedSize(PictureWidth, PictureHeight);
+    m_imgPic->setScaledContents(true);
+    row->addWidget(m_imgPic, 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    m_lblTitle = new QLabel(this);
+    m_lblTitle->setObjectName(QStringLiteral("lbl_title"));
+    m_lblTitle->setWordWrap(true);
+    m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_lblTitle->setTextFormat(Qt::PlainText);
+    m_lblTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    texts->addWidget(m_lblTitle, 1);
+    m_lblTime = new QLabel(this);
+    m_lblTime->setObjectName(QStringLiteral("lbl_time"));
+    m_lblTime->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_lblTime->setTextFormat(Qt::PlainText);
+    texts->addWidget(m_lblTime, 0);
+    row->addLayout(texts, 1);
+
+    awakeFromNib();
+}
+
+void Cell1::awakeFromNib()
+{
+    const AppSetting setting;
+    setting.setAllFonts(m_lblTitle, 13);
+    setting.setAllFonts(m_lblTime, 10);
+
+    m_background = setting.getColor(QStringLiteral("CLR_LISTSBG"));
+    QPalette titlePalette = m_lblTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, setting.getColor(QStringLiteral("CLR_LISTSTX")));
+    m_lblTitle->setPalette(titlePalette);
+
+    if (!setting.displayPostTime())
+        m_lblTime->hide();
+
+    m_cornerRadius = 2.0;
+}
+
+void Cell1::setPicture(const QUrl &url)
+{
+    // An empty URL still goes through the loader: it shows the placeholder
+    // and forgets the picture asked for earlier in this row.
+    ImageLoader::setImageWithURL(m_imgPic, url, ImageLoader::placeholderImage());
+}
+
+void Cell1::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    painter.fillPath(path, m_background);
+}
+
+void Cell1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Clip the row (and the picture in it) to its rounded corners.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void Cell1::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void Cell1::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint())) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}

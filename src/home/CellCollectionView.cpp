@@ -1,0 +1,163 @@
+#include "home/CellCollectionView.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QScroller>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+CellCollectionView::CellCollectionView(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("collectionContent"));
+    setWidget(m_content);
+    // A clear collection: what stands behind it shows between the cells
+    // (setWidget() makes the content paint its background; undo that).
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+}
+
+void CellCollectionView::setScrollDirection(ScrollDirection direction)
+{
+    m_direction = direction;
+    layoutCells();
+}
+
+void CellCollectionView::setItemSize(const QSize &size)
+{
+    m_itemSize = size;
+    layoutCells();
+}
+
+void CellCollectionView::setMinimumInteritemSpacing(int spacing)
+{
+    m_interitemSpacing = std::max(0, spacing);
+    layoutCells();
+}
+
+void CellCollectionView::setMinimumLineSpacing(int spacing)
+{
+    m_lineSpacing = std::max(0, spacing);
+    layoutCells();
+}
+
+void CellCollectionView::setSectionInset(const QMargins &inset)
+{
+    m_inset = inset;
+    layoutCells();
+}
+
+void CellCollectionView::setCells(const QList<QWidget *> &cells)
+{
+    for (const QPointer<QWidget> &cell : std::as_const(m_cells))
+        delete cell.data();
+    m_cells.clear();
+    for (QWidget *cell : cells) {
+        if (!cell)
+            continue;
+        cell->setParent(m_content);
+        cell->setFixedSize(m_itemSize);
+        cell->show();
+        m_cells.append(cell);
+    }
+    layoutCells();
+}
+
+QWidget *CellCollectionView::cellAt(int index) const
+{
+    return index >= 0 && index < m_cells.size() ? m_cells.at(index).data() : nullptr;
+}
+
+int CellCollectionView::itemsPerLine() const
+{
+    if (m_direction == ScrollDirection::Horizontal)
+        return 1;
+    const int available = viewport()->width() - m_inset.left() - m_inset.right();
+    const int fit = (available + m_interitemSpacing) / std::max(1, m_itemSize.width() + m_interitemSpacing);
+    return std::max(1, fit);
+}
+
+QRect CellCollectionView::cellRect(int index) const
+{
+    if (index < 0 || index >= m_cells.size())
+        return QRect();
+    QPoint origin;
+    if (m_direction == ScrollDirection::Horizontal) {
+        origin = QPoint(m_inset.left() + index * (m_itemSize.width() + m_lineSpacing), m_inset.top());
+    } else {
+        const int perLine = itemsPerLine();
+        const int line = index / perLine;
+        const int column = index % perLine;
+        const int available = viewport()->width() - m_inset.left() - m_inset.right();
+        // The spare width of a full line goes between its cells.
+        const int spacing = perLine > 1
+            ? std::max(m_interitemSpacing, (available - perLine * m_itemSize.width()) / (perLine - 1))
+            : 0;
+        origin = QPoint(m_inset.left() + column * (m_itemSize.width() + spacing),
+                        m_inset.top() + line * (m_itemSize.height() + m_lineSpacing));
+    }
+    QRect rect(origin, m_itemSize);
+    if (layoutDirection() == Qt::RightToLeft) {
+        const int width = contentSize().width();
+        rect.moveLeft(width - rect.right() - 1);
+    }
+    return rect;
+}
+
+QSize CellCollectionView::contentSize() const
+{
+    const int count = int(m_cells.size());
+    if (m_direction == ScrollDirection::Horizontal) {
+        const int cells = count > 0 ? count * m_itemSize.width() + (count - 1) * m_lineSpacing : 0;
+        return QSize(std::max(viewport()->width(), m_inset.left() + cells + m_inset.right()), viewport()->height());
+    }
+    const int perLine = itemsPerLine();
+    const int lines = (count + perLine - 1) / perLine;
+    const int cells = lines > 0 ? lines * m_itemSize.height() + (lines - 1) * m_lineSpacing : 0;
+    return QSize(viewport()->width(), std::max(viewport()->height(), m_inset.top() + cells + m_inset.bottom()));
+}
+
+void CellCollectionView::layoutCells()
+{
+    m_content->resize(contentSize());
+    for (int i = 0; i < m_cells.size(); ++i) {
+        if (QWidget *cell = m_cells.at(i)) {
+            cell->setFixedSize(m_itemSize);
+            cell->setGeometry(cellRect(i));
+        }
+    }
+}
+
+void CellCollectionView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    layoutCells();
+}
+
+void CellCollectionView::changeEvent(QEvent *event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        layoutCells();
+}
+
+void CellCollectionView::wheelEvent(QWheelEvent *event)
+{
+    if (m_direction == ScrollDirection::Horizontal && event->angleDelta().x() == 0) {
+        // A mouse wheel turns a sideways strip.
+        QScrollBar *bar = horizontalScrollBar();
+        const int step = event->angleDelta().y() / 120 * bar->singleStep() * 3;
+        bar->setValue(bar->value() + (layoutDirection() == Qt::RightToLeft ? step : -step));
+        event->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
+}

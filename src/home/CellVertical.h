@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class BlockPictureView;
+class QLabel;
+class QUrl;
+
+// The post tile of the home page's post strips and grids: the post's
+// picture above its title. The tile styles itself once, when it is made:
+// title in the site's font at 12 in "CLR_LISTSTX", background
+// "CLR_LISTSBG", corners of radius 2 clipped.
+class CellVertical : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr const char *ReuseIdentifier = "CellVertical";
+
+    explicit CellVertical(QWidget *parent = nullptr);
+
+    QLabel *lbl_title() const { return m_lblTitle; }
+    QLabel *img_pic() const;
+
+    // Shows the picture at url, or the placeholder when url is empty or the
+    // picture cannot be fetched; a picture asked for earlier in this tile
+    // never lands in it afterwards.
+    void setPicture(const QUrl &url);
+
+    QColor backgroundColor() const { return m_background; }
+    qreal cornerRadius() const { return m_cornerRadius; }
+
+signals:
+    // A tap: pressed and released inside the tile.
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void awakeFromNib();
+    void layoutViews();
+
+    QLabel *m_lblTitle = nullptr;
+    BlockPictureView *m_imgPic = nullptr;
+    QColor m_background;
+    qreal m_cornerRadius = 2.0;
+    bool m_pressed = false;
+};

@@ -1,0 +1,40 @@
+#include "home/HomeBlockSupport.h"
+
+#include "app/AppWindow.h"
+#include "posts/ObjPost.h"
+#include "shell/VC_MainPage.h"
+
+#include <QPalette>
+#include <QWidget>
+
+int HomeBlockSupport::screenWidth(const VC_MainPage *page)
+{
+    if (page) {
+        const int width = page->screenSize().width();
+        if (width > 0)
+            return width;
+    }
+    return AppWindow::DefaultWidth;
+}
+
+QUrl HomeBlockSupport::pictureUrl(const QJsonValue &pic)
+{
+    if (!pic.isString())
+        return QUrl();
+    return ObjPost::escapePictureUrl(pic.toString().trimmed());
+}
+
+QString HomeBlockSupport::caption(const QJsonValue &title)
+{
+    return title.isString() ? title.toString() : QString();
+}
+
+void HomeBlockSupport::setTextColor(QWidget *label, const QColor &color)
+{
+    if (!label)
+        return;
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::ButtonText, color);
+    label->setPalette(pal);
+}

@@ -1,0 +1,138 @@
+#include "posts/VC_FilterPosts.h"
+
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
+#include "home/Cell1.h"
+#include "platform/PlatformLog.h"
+#include "platform/ProgressIndicator.h"
+#include "posts/ObjPost.h"
+#include "posts/PostListView.h"
+#include "posts/VC_ShowPost.h"
+
+#include <QGridLayout>
+#include <QJsonArray>
+#include <QLabel>
+
+namespace
+{
+
+constexpr int IndicatorSize = 40;
+
+} // namespace
+
+VC_FilterPosts::VC_FilterPosts(QWidget *parent)
+    : ViewController(parent)
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_tableV = new PostListView(this);
+    m_tableV->setObjectName(QStringLiteral("tableV"));
+    m_tableV->setDataSource(this);
+    grid->addWidget(m_tableV, 0, 0);
+    m_loading = new ProgressIndicator(this);
+    m_loading->setObjectName(QStringLiteral("loading"));
+    m_loading->setFixedSize(IndicatorSize, IndicatorSize);
+    grid->addWidget(m_loading, 0, 0, Qt::AlignCenter);
+    m_loading->hide();
+}
+
+VC_FilterPosts::~VC_FilterPosts()
+{
+    m_tableV->setDataSource(nullptr);
+}
+
+void VC_FilterPosts::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setAppreance();
+
+    m_gd = new GetData(this);
+    m_gd->setGdata_delegate(this);
+
+    m_paging.reset(-1);
+    addNewPost();
+}
+
+void VC_FilterPosts::setAppreance()
+{
+    const AppSetting setting;
+    m_colorMainBg = setting.getColor(QStringLiteral("CLR_MBG"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, m_colorMainBg);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    m_tableV->setHeaderColor(m_colorMainBg);
+
+    m_loading->setIndicatorStyle(1);
+    m_loading->setColor(setting.getColor(QStringLiteral("CLR_ACTBG")));
+}
+
+void VC_FilterPosts::addNewPost()
+{
+    m_loading->show();
+    m_paging.advance();
+
+    const LInkMaker links;
+    const QString body = links.getPostParms(m_paging.page(), m_paging.count(), m_filterSerach, m_filterPostId.toArray(),
+        m_filterCatId.toArray(), m_filterTag.toArray(), m_sort);
+    if (m_gd)
+        m_gd->getByPost(links.getPostLink(), body);
+}
+
+void VC_FilterPosts::onCompleteData(const QByteArray &, const QString &str_data)
+{
+    m_loading->hide();
+    const int elements = m_paging.takeReply(str_data);
+    PlatformLog::write(QStringLiteral("COUNT=%1").arg(elements));
+    m_tableV->reloadData();
+}
+
+void VC_FilterPosts::onError(int)
+{
+    // The fetcher has shown its bar. The page stays counted, so it is not
+    // asked for again and the list ends with the posts it has.
+    m_loading->hide();
+}
+
+int VC_FilterPosts::numberOfSections(PostListView *) const
+{
+    return int(m_paging.posts().size());
+}
+
+Cell1 *VC_FilterPosts::cellForSection(PostListView *list, int section)
+{
+    Cell1 *cell = list->dequeueReusableCell();
+    if (!cell)
+        cell = new Cell1;
+    const ObjPost post(m_paging.posts().at(section));
+    cell->lbl_title()->setText(post.getTitle());
+    cell->lbl_time()->setText(post.getPersianTime());
+    cell->setPicture(post.getIndexImageUrl());
+
+    if (m_paging.isNextPageTrigger(section)) {
+        PlatformLog::write(QStringLiteral("END OF LIST"));
+        addNewPost();
+    }
+    return cell;
+}
+
+void VC_FilterPosts::didSelectSection(PostListView *, int section)
+{
+    if (section < 0 || section >= m_paging.posts().size())
+        return;
+    m_dicSelectedPost = m_paging.posts().at(section);
+    performSegue(QStringLiteral("goShowPost"));
+}
+
+void VC_FilterPosts::prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender)
+{
+    ViewController::prepareForSegue(identifier, destination, sender);
+    if (identifier != QLatin1String("goShowPost"))
+        return;
+    if (auto *post = qobject_cast<VC_ShowPost *>(destination)) {
+        // The post screen shows this dictionary as it is, without a request.
+        post->setDic_post(QJsonValue(m_dicSelectedPost));
+        post->setPost_id(-1);
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ViewController.h"
+
+#include <QColor>
+
+class QLineEdit;
+class RippleButton;
+
+// The search screen: one field for a phrase and a search button. A phrase
+// of three or more characters (UTF-16 code units, as typed, blanks
+// included) opens the filtered post list for it on this screen's
+// navigation stack; a shorter one shows a short toast and nothing else
+// changes.
+class VC_Search : public ViewController
+{
+    Q_OBJECT
+public:
+    static constexpr int MinimumPhraseLength = 3;
+    // The field's colours.
+    static QColor fieldTintColor();
+    static QColor fieldTextColor();
+    static QColor fieldPlaceholderColor();
+
+    explicit VC_Search(QWidget *parent = nullptr);
+
+    void setAppreance();
+    // The search button's action.
+    void clickSearch();
+
+    RippleButton *btn_search() const { return m_btnSearch; }
+    QLineEdit *txtSearch() const { return m_txtSearch; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    RippleButton *m_btnSearch = nullptr;
+    QLineEdit *m_txtSearch = nullptr;
+};

@@ -1,0 +1,343 @@
+// The home page's all-posts block against the sample site: its size, the
+// pages it asks for as rows come into view, the bodies the site receives,
+// failed and unreadable pages, its rows' look and the tap that opens a post.
+
+#include "support/SampleSite.h"
+
+#include "core/AppSetting.h"
+#include "core/ServiceRoots.h"
+#include "home/CVAllPost.h"
+#include "home/Cell1.h"
+#include "platform/AppPaths.h"
+#include "platform/ImageLoader.h"
+#include "platform/MessageBar.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlatformLog.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/UserDefaults.h"
+#include "posts/PostListView.h"
+#include "shell/VC_MainPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<int> pagesAsked(const SampleSite &site)
+{
+    QList<int> pages;
+    for (const QJsonObject &entry : site.requestLog(QStringLiteral("post/get")))
+        pages.append(entry.value(QStringLiteral("in")).toObject().value(QStringLiteral("page")).toInt(-1));
+    return pages;
+}
+
+int linesEqualTo(const QString &line)
+{
+    return int(PlatformLog::recorded().count(line));
+}
+
+// Scrolls the block's list to its end a few rows at a time, letting every
+// page that the rows ask for arrive before going on.
+void scrollThrough(CVAllPost *block)
+{
+    PostListView *list = block->tableV();
+    for (int s = 0; s < list->numberOfSections(); s += 3) {
+        list->scrollToSection(s);
+        QTRY_VERIFY(block->loading()->isHidden());
+    }
+}
+
+} // namespace
+
+class TestAllPosts : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A copy of the sample site's content whose posts are its first n.
+    QString dataWithPosts(int n)
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("site-%1").arg(n));
+        QDir().mkpath(dir);
+        const QDir source(QStringLiteral(SAMPLE_SITE_DATA));
+        for (const QString &name : source.entryList(QDir::Files)) {
+            QFile::remove(dir + QLatin1Char('/') + name);
+            QFile::copy(source.filePath(name), dir + QLatin1Char('/') + name);
+        }
+        QJsonObject posts = QJsonDocument::fromJson(readFile(source.filePath(QStringLiteral("posts.json")))).object();
+        QJsonArray list = posts.value(QStringLiteral("post")).toArray();
+        while (list.size() > n)
+            list.removeLast();
+        posts.insert(QStringLiteral("post"), list);
+        QFile out(dir + QStringLiteral("/posts.json"));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(QJsonDocument(posts).toJson());
+        return dir;
+    }
+
+    bool startSite(const QString &dataDir = QStringLiteral(SAMPLE_SITE_DATA))
+    {
+        m_site = std::make_unique<SampleSite>(dataDir);
+        if (!m_site->start())
+            return false;
+        ServiceRoots::setSite(m_site->baseUrl() + QStringLiteral("/"));
+        return true;
+    }
+
+    // A block of the host's size, shown.
+    std::unique_ptr<CVAllPost> makeBlock(bool hasslider = false)
+    {
+        auto block = std::make_unique<CVAllPost>(m_page, hasslider);
+        block->show();
+        return block;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SampleSite> m_site;
+    // The main page of the blocks: not loaded, standing in a phone-sized
+    // window of its own that gives the screen's size.
+    std::unique_ptr<QWidget> m_host;
+    VC_MainPage *m_page = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        AppPaths::setDataDir(m_dir.path());
+        UserDefaults::resetStandard();
+        AppSetting().UpdateSetting(
+            QString::fromUtf8(readFile(QStringLiteral(SAMPLE_SITE_DATA) + QStringLiteral("/settings.json"))));
+        QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_LISTSTX")).toString(), QStringLiteral("#263238"));
+        ImageLoader::useMemorySource();
+
+        m_host = std::make_unique<QWidget>();
+        m_host->resize(360, 440);
+        m_page = new VC_MainPage(m_host.get());
+    }
+
+    void init()
+    {
+        PlatformLog::startRecording();
+        PlatformLog::clearRecorded();
+        MessageBar::startRecording();
+        MessageBar::clearRecorded();
+    }
+
+    void cleanup()
+    {
+        NetworkAccess::resetManager();
+        m_site.reset();
+        ServiceRoots::reset();
+    }
+
+    void cleanupTestCase()
+    {
+        m_host.reset();
+        ImageLoader::useNetwork();
+    }
+
+    void blockSize_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("hasslider");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("alone") << QSize(375, 667) << false << QSize(375, 667);
+        // 667 - 187.5 - 50 = 429.5, a whole point rounded away from zero.
+        QTest::newRow("under a slider") << QSize(375, 667) << true << QSize(375, 430);
+        QTest::newRow("under a slider, even") << QSize(390, 844) << true << QSize(390, 599);
+    }
+
+    void blockSize()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, hasslider);
+        QFETCH(QSize, expected);
+        QWidget window;
+        window.resize(screen);
+        auto *page = new VC_MainPage(&window);
+        const CVAllPost block(page, hasslider);
+        QCOMPARE(block.size(), expected);
+        QCOMPARE(block.vcMP(), page);
+    }
+
+    // Page 0 at set-up; page 1 as soon as row 0 is built, with no scrolling;
+    // page p + 1 only when the row of section 15p comes into view; each page
+    // once, and none after the site has run out of posts.
+    void pagesFollowTheRowsShown_data()
+    {
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("20 posts") << 20 << QList<int> { 0, 1, 2 };
+        QTest::newRow("31 posts") << 31 << QList<int> { 0, 1, 2, 3 };
+        QTest::newRow("46 posts") << 46 << QList<int> { 0, 1, 2, 3, 4 };
+        QTest::newRow("no posts") << 0 << QList<int> { 0 };
+    }
+
+    void pagesFollowTheRowsShown()
+    {
+        QFETCH(int, posts);
+        QFETCH(QList<int>, pages);
+        QVERIFY(startSite(dataWithPosts(posts)));
+        auto block = makeBlock();
+        block->setup();
+        QVERIFY(!block->loading()->isHidden());
+
+        QTRY_VERIFY(block->loading()->isHidden());
+        if (posts == 0) {
+            QTest::qWait(200);
+            QCOMPARE(pagesAsked(*m_site), QList<int> { 0 });
+            QCOMPARE(block->arr().size(), 0);
+            QCOMPARE(block->tableV()->builtRowCount(), 0);
+            QCOMPARE(linesEqualTo(QStringLiteral("END OF LIST")), 0);
+            return;
+        }
+
+        // Before any scrolling: page 1 is there, page 2 waits for row 15.
+        QCOMPARE(pagesAsked(*m_site), (QList<int> { 0, 1 }));
+        QCOMPARE(block->arr().size(), qMin(posts, 30));
+        QVERIFY(!block->tableV()->visibleSections().contains(15));
+        QVERIFY2(block->tableV()->builtRowCount() < 10, "rows out of view were built");
+
+        scrollThrough(block.get());
+        QCOMPARE(pagesAsked(*m_site), pages);
+        QCOMPARE(block->arr().size(), posts);
+        QCOMPARE(linesEqualTo(QStringLiteral("END OF LIST")), pages.size() - 1);
+
+        // Every body: an empty filter, the page and 15.
+        const QList<QJsonObject> log = m_site->requestLog(QStringLiteral("post/get"));
+        for (int i = 0; i < log.size(); ++i) {
+            const QJsonObject expected { { QStringLiteral("filter"), QJsonObject() },
+                { QStringLiteral("page"), pages.at(i) }, { QStringLiteral("count"), 15 } };
+            QCOMPARE(log.at(i).value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+            QCOMPARE(log.at(i).value(QStringLiteral("in")).toObject(), expected);
+        }
+
+        // Coming back to earlier trigger rows asks for nothing more.
+        block->tableV()->scrollToSection(0);
+        block->tableV()->scrollToSection(15);
+        block->tableV()->scrollToSection(posts);
+        block->tableV()->reloadData();
+        QTest::qWait(200);
+        QCOMPARE(pagesAsked(*m_site), pages);
+    }
+
+    // A failed page: the bar, the rows already shown stay, no retry, and the
+    // spinner no longer turns.
+    void failedPageEndsTheList()
+    {
+        QVERIFY(startSite());
+        QVERIFY(m_site->setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("post/get") },
+            { QStringLiteral("mode"), QStringLiteral("error") }, { QStringLiteral("status"), 500 },
+            { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+        auto block = makeBlock();
+        block->setup();
+        QTRY_COMPARE(MessageBar::recorded().size(), 1);
+        QCOMPARE(MessageBar::recorded().first(),
+            (MessageBar::Shown { QStringLiteral("کد:500"), QStringLiteral("خطا در اتصال به سرور"), QColor(Qt::red) }));
+        QTRY_VERIFY(block->loading()->isHidden());
+        QCOMPARE(block->arr().size(), 15);
+
+        scrollThrough(block.get());
+        QTest::qWait(200);
+        QCOMPARE(pagesAsked(*m_site), (QList<int> { 0, 1 }));
+        QCOMPARE(block->arr().size(), 15);
+        QCOMPARE(block->page(), 1);
+    }
+
+    // A first reply the block cannot use adds no row and asks for nothing
+    // more.
+    void unusableFirstReply_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("cut short") << QStringLiteral("badjson");
+        QTest::newRow("not UTF-8") << QStringLiteral("binary");
+        QTest::newRow("no body") << QStringLiteral("empty");
+        QTest::newRow("no answer") << QStringLiteral("drop");
+    }
+
+    void unusableFirstReply()
+    {
+        QFETCH(QString, mode);
+        QVERIFY(startSite());
+        QVERIFY(m_site->setSwitch(QStringLiteral("post/get"), mode, 200));
+        auto block = makeBlock();
+        block->setup();
+        QTRY_VERIFY(block->loading()->isHidden());
+        QTest::qWait(200);
+        QCOMPARE(block->arr().size(), 0);
+        QCOMPARE(block->tableV()->builtRowCount(), 0);
+        // (A connection dropped without an answer may be tried again by the
+        // network layer: the same page.)
+        const QList<int> asked = pagesAsked(*m_site);
+        QVERIFY(!asked.isEmpty());
+        QCOMPARE(QSet<int>(asked.cbegin(), asked.cend()), QSet<int> { 0 });
+    }
+
+    // Each post is its own section: an 8-point gap in "CLR_MBG" above a row
+    // in "CLR_LISTSBG" with its title in "CLR_LISTSTX" at 13 points of the
+    // site's font; the time stays hidden.
+    void rowsWearTheSettings()
+    {
+        QVERIFY(startSite(dataWithPosts(3)));
+        auto block = makeBlock();
+        block->setup();
+        QTRY_COMPARE(block->arr().size(), 3);
+        QTRY_VERIFY(block->loading()->isHidden());
+
+        const AppSetting setting;
+        QCOMPARE(block->colorMainBg(), setting.getColor(QStringLiteral("CLR_MBG")));
+        Cell1 *cell = block->tableV()->visibleCell(0);
+        QVERIFY(cell);
+        QCOMPARE(cell->lbl_title()->text(), block->arr().at(0).value(QStringLiteral("Post_title")).toString());
+        QVERIFY(cell->lbl_time()->isHidden());
+        QCOMPARE(cell->lbl_title()->font().family(), setting.getFont(13).family());
+        QCOMPARE(cell->lbl_title()->font().pointSizeF(), 13.0);
+        QCOMPARE(cell->lbl_time()->font().pointSizeF(), 10.0);
+        QCOMPARE(
+            cell->lbl_title()->palette().color(QPalette::WindowText), setting.getColor(QStringLiteral("CLR_LISTSTX")));
+
+        const QImage shot = block->grab().toImage();
+        const QPoint cellTop = cell->mapTo(block.get(), QPoint(0, 0));
+        QCOMPARE(cellTop.y(), 8);
+        QCOMPARE(QColor(shot.pixel(block->width() / 2, 3)), setting.getColor(QStringLiteral("CLR_MBG")));
+        // Inside the row, between its edge and its picture.
+        QCOMPARE(QColor(shot.pixel(block->width() - 4, cellTop.y() + Cell1::RowHeight / 2)),
+            setting.getColor(QStringLiteral("CLR_LISTSBG")));
+        // The gap below the first row, above the second.
+        QCOMPARE(QColor(shot.pixel(block->width() / 2, cellTop.y() + Cell1::RowHeight + 3)),
+            setting.getColor(QStringLiteral("CLR_MBG")));
+    }
+
+    // A tap hands exactly that row's dictionary to the main page.
+    void tapOpensThePostThroughTheMainPage()
+    {
+        QVERIFY(startSite());
+        auto block = makeBlock();
+        block->setup();
+        QTRY_COMPARE(block->arr().size(), 30);
+        QTRY_VERIFY(block->loading()->isHidden());
+        Cell1 *cell = block->tableV()->visibleCell(3);
+        QVERIFY(cell);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        QCOMPARE(m_page->selectedPost(), QJsonValue(block->arr().at(3)));
+        QCOMPARE(m_page->selectedPostId(), -1);
+    }
+};
+
+QTEST_MAIN(TestAllPosts)
+#include "tst_allposts.moc"

@@ -1,0 +1,552 @@
+#include "HomePageFixture.h"
+
+#include "support/DelegateRecorder.h"
+#include "support/SampleSite.h"
+
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
+#include "core/ParseData.h"
+#include "core/ServiceRoots.h"
+#include "home/CV1Banner.h"
+#include "home/CV4Banner.h"
+#include "home/CVHList.h"
+#include "home/CVSlider.h"
+#include "home/CellCollectionView.h"
+#include "home/CellVertical.h"
+#include "platform/Bundle.h"
+#include "platform/ImageLoader.h"
+#include "platform/MessageBar.h"
+#include "platform/PlatformClock.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/StackScrollView.h"
+#include "posts/ObjPost.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QJsonArray filterCases()
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/home/data/filters.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+bool showsPlaceholder(const QLabel *view)
+{
+    return view->pixmap().toImage() == ImageLoader::placeholderImage().toImage();
+}
+
+QByteArray png(const QColor &color)
+{
+    QImage image(QSize(32, 18), QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString replyOf(const QJsonArray &posts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"post", posts}}).toJson());
+}
+
+// The home blocks as the main page makes them: each block with the page,
+// given its content by the set-up step the page runs.
+HomeBlockFactory::Makers homeBlocks()
+{
+    HomeBlockFactory::Makers makers;
+    makers.slider = [](VC_MainPage *page, const QJsonArray &items) {
+        QPointer<CVSlider> block = new CVSlider(page);
+        return HomeBlock{block, [block, items]() {
+                             if (block)
+                                 block->setup(items);
+                         }};
+    };
+    makers.oneBanner = [](VC_MainPage *page, const QJsonObject &element) {
+        QPointer<CV1Banner> block = new CV1Banner(page);
+        return HomeBlock{block, [block, element]() {
+                             if (block)
+                                 block->setData(element);
+                         }};
+    };
+    makers.fourBanner = [](VC_MainPage *page, const QJsonObject &element) {
+        QPointer<CV4Banner> block = new CV4Banner(page);
+        return HomeBlock{block, [block, element]() {
+                             if (block)
+                                 block->setData(element);
+                         }};
+    };
+    makers.postList = [](VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title) {
+        QPointer<CVHList> block = new CVHList(kind, page);
+        return HomeBlock{block, [block, value, title]() {
+                             if (block)
+                                 block->setupList(value, title);
+                         }};
+    };
+    makers.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
+    return makers;
+}
+
+} // namespace
+
+class TestHList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void sizes_data();
+    void sizes();
+    void gridPlacesTwoTilesALine();
+    void stripScrollsSideways();
+    void requestBody_data();
+    void requestBody();
+    void firstPageFromTheSite();
+    void failedOrBrokenReplies_data();
+    void failedOrBrokenReplies();
+    void replyShapes_data();
+    void replyShapes();
+    void tileWithoutPictureShowsThePlaceholder();
+    void tapOpensThePost();
+    void moreOpensTheSameFilter_data();
+    void moreOpensTheSameFilter();
+    void replyAfterTheBlockIsGone();
+    void columnWithEveryBlock();
+    void screenshots();
+
+private:
+    CVHList *makeList(int kind, const QJsonValue &value, const QJsonValue &title = QStringLiteral("عنوان"));
+    QJsonObject lastPostRequest();
+    bool storeSampleSettings();
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+    HomePageFixture m_home;
+};
+
+void TestHList::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    AppPaths::setDataDir(m_dir.path());
+    UserDefaults::resetStandard();
+    Bundle::resetInfoValues();
+    QVERIFY(m_site.start());
+    ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
+    ServiceRoots::setServices(m_site.baseUrl());
+    ImageLoader::useMemorySource();
+}
+
+void TestHList::init()
+{
+    m_site.setSwitch(QStringLiteral("*"), QStringLiteral("off"));
+    m_site.clearLog();
+    ImageLoader::clearMemoryCache();
+    ImageLoader::clearRequestedUrls();
+    MessageBar::startRecording();
+    MessageBar::clearRecorded();
+    m_home.setUp();
+}
+
+void TestHList::cleanup()
+{
+    m_home.tearDown();
+    MessageBar::stopRecording();
+}
+
+void TestHList::cleanupTestCase()
+{
+    m_site.stop();
+}
+
+CVHList *TestHList::makeList(int kind, const QJsonValue &value, const QJsonValue &title)
+{
+    // In the page's column area, as on the home page (right to left).
+    auto *list = new CVHList(kind, m_home.page, m_home.page->viewContainer());
+    list->show();
+    list->setupList(value, title);
+    return list;
+}
+
+QJsonObject TestHList::lastPostRequest()
+{
+    QList<QJsonObject> log;
+    for (int i = 0; i < 500 && log.isEmpty(); ++i) {
+        QTest::qWait(10);
+        log = m_site.requestLog(QStringLiteral("post/get"));
+    }
+    return log.isEmpty() ? QJsonObject() : log.last();
+}
+
+bool TestHList::storeSampleSettings()
+{
+    GetData fetcher;
+    DelegateRecorder recorder;
+    fetcher.setGdata_delegate(&recorder);
+    fetcher.get(LInkMaker().getSetting());
+    if (!QTest::qWaitFor([&]() { return !recorder.calls.isEmpty(); }, 10'000) || !recorder.calls.first().completed)
+        return false;
+    AppSetting().UpdateSetting(recorder.calls.first().text);
+    return AppSetting().getMainPageElements().isArray();
+}
+
+void TestHList::sizes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("strip 390") << 2 << 390 << QSize(390, 253);
+    QTest::newRow("strip 320") << 2 << 320 << QSize(320, 253);
+    QTest::newRow("grid 390") << 1 << 390 << QSize(390, 1025);
+    QTest::newRow("grid 375") << 1 << 375 << QSize(375, 1025);
+}
+
+void TestHList::sizes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, width);
+    QFETCH(QSize, size);
+    m_home.nav->resize(width, 700);
+    CVHList list(kind, m_home.page);
+    QCOMPARE(list.size(), size);
+    QCOMPARE(list.kind(), kind);
+    QCOMPARE(CVHList::gridCellSize(375), QSize(158, 175)); // 157.5 rounds up
+    QCOMPARE(CVHList::gridCellSize(390), QSize(165, 175));
+}
+
+void TestHList::gridPlacesTwoTilesALine()
+{
+    // In the page's column area, as on the home page (right to left).
+    auto *grid = new CVHList(1, m_home.page, m_home.page->viewContainer());
+    grid->show();
+    QJsonArray posts;
+    for (int i = 0; i < 10; ++i)
+        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+    grid->onCompleteData(QByteArray(), replyOf(posts));
+
+    QCOMPARE(grid->numberOfItems(), 10);
+    CellCollectionView *collection = grid->collectionV();
+    QCOMPARE(collection->cellCount(), 10);
+    QCOMPARE(collection->width(), 390 - 40);
+    const QRect first = collection->cellRect(0);
+    const QRect second = collection->cellRect(1);
+    const QRect third = collection->cellRect(2);
+    QCOMPARE(first.size(), QSize(165, 175));
+    // Right to left: the first tile at the right, both touching the insets.
+    QCOMPARE(first.right(), collection->width() - 1);
+    QCOMPARE(second.left(), 0);
+    QCOMPARE(second.top(), first.top());
+    QVERIFY(first.left() - second.right() - 1 >= 15);
+    QCOMPARE(third.top(), first.bottom() + 1 + 15);
+    QCOMPARE(third.left(), first.left());
+    // Whatever the number of posts, the block keeps its height.
+    QCOMPARE(grid->height(), 1025);
+}
+
+void TestHList::stripScrollsSideways()
+{
+    auto *strip = new CVHList(2, m_home.page, m_home.page->viewContainer());
+    strip->show();
+    QJsonArray posts;
+    for (int i = 0; i < 10; ++i)
+        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+    strip->onCompleteData(QByteArray(), replyOf(posts));
+
+    CellCollectionView *collection = strip->collectionV();
+    QCOMPARE(collection->scrollDirection(), CellCollectionView::ScrollDirection::Horizontal);
+    QCOMPARE(collection->cellRect(9).top(), collection->cellRect(0).top());
+    QVERIFY(collection->contentSize().width() > collection->width());
+    QVERIFY(collection->contentSize().height() <= collection->height());
+    QVERIFY(collection->cellRect(0).bottom() < strip->height());
+    QCOMPARE(strip->height(), 253);
+}
+
+// The request the site receives for each shape of the block's filter:
+// always page 0 of 10 posts, never a search.
+void TestHList::requestBody_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QJsonObject>("in");
+    for (const QJsonValue &c : filterCases()) {
+        QJsonObject in = c[QStringLiteral("in")].toObject();
+        in.insert(QStringLiteral("page"), 0);
+        in.insert(QStringLiteral("count"), 10);
+        QTest::newRow(qPrintable(c[QStringLiteral("name")].toString())) << c[QStringLiteral("value")] << in;
+    }
+    QTest::newRow("no value") << QJsonValue(QJsonValue::Undefined)
+                              << QJsonObject{{"filter", QJsonObject()}, {"page", 0}, {"count", 10}};
+}
+
+void TestHList::requestBody()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QJsonObject, in);
+    CVHList *list = makeList(2, value);
+    const QJsonObject request = lastPostRequest();
+    QCOMPARE(request.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+    QCOMPARE(request.value(QStringLiteral("in")).toObject(), in);
+    QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
+    QTRY_VERIFY(list->loading()->isHidden());
+}
+
+void TestHList::firstPageFromTheSite()
+{
+    CVHList *strip = makeList(2, QStringLiteral(R"({"filter": {"cat_id": 11}, "sort": "date"})"),
+                              QStringLiteral("تازه‌های آشپزی"));
+    QVERIFY(!strip->loading()->isHidden());
+    QCOMPARE(strip->lbl_title()->text(), QStringLiteral("تازه‌های آشپزی"));
+    QTRY_VERIFY(strip->loading()->isHidden());
+
+    QVERIFY(strip->numberOfItems() > 1);
+    QVERIFY(strip->numberOfItems() <= 10);
+    QCOMPARE(strip->collectionV()->cellCount(), strip->numberOfItems());
+    QSet<QUrl> pictures;
+    for (int i = 0; i < strip->numberOfItems(); ++i) {
+        const ObjPost post(strip->arr().at(i));
+        QCOMPARE(strip->cellAt(i)->lbl_title()->text(), post.getTitle());
+        if (!post.getIndexImageUrl().isEmpty())
+            pictures << post.getIndexImageUrl();
+    }
+    QVERIFY(!pictures.isEmpty());
+    const QList<QUrl> asked = ImageLoader::requestedUrls();
+    QCOMPARE(QSet<QUrl>(asked.begin(), asked.end()), pictures);
+    QVERIFY(MessageBar::recorded().isEmpty());
+}
+
+void TestHList::failedOrBrokenReplies_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("stillLoading");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("server error") << "error" << 500 << true << true;
+    QTest::newRow("no answer") << "drop" << 500 << true << true;
+    QTest::newRow("empty body") << "empty" << 200 << false << false;
+    QTest::newRow("broken JSON") << "badjson" << 200 << false << false;
+    QTest::newRow("bytes, not text") << "binary" << 200 << false << false;
+}
+
+void TestHList::failedOrBrokenReplies()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, status);
+    QFETCH(bool, stillLoading);
+    QFETCH(bool, bar);
+    QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), mode, status));
+    CVHList *list = makeList(1, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
+    if (bar)
+        QTRY_VERIFY(!MessageBar::recorded().isEmpty());
+    else
+        QTRY_VERIFY(list->loading()->isHidden());
+    QTest::qWait(50);
+    QCOMPARE(!list->loading()->isHidden(), stillLoading);
+    QCOMPARE(list->numberOfItems(), 0);
+    QCOMPARE(list->collectionV()->cellCount(), 0);
+}
+
+void TestHList::replyShapes_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("elements of every kind")
+        << R"({"post": [{"Post_title": "الف"}, 5, null, "x", [1], {"Post_title": 7}, {"Post_title": null}]})"
+        << QStringList{"الف", "7", ""};
+    QTest::newRow("post an object") << R"({"post": {"a": {"Post_title": "x"}}})" << QStringList();
+    QTest::newRow("post null") << R"({"post": null})" << QStringList();
+    QTest::newRow("no post") << R"({"posts": [{"Post_title": "x"}]})" << QStringList();
+    QTest::newRow("a list") << R"([{"Post_title": "x"}])" << QStringList();
+    QTest::newRow("not JSON") << "<html>oops</html>" << QStringList();
+    QTest::newRow("empty") << "" << QStringList();
+}
+
+void TestHList::replyShapes()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, titles);
+    CVHList list(2, m_home.page);
+    // An earlier reply is replaced as a whole.
+    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "قبلی"}}}));
+    list.onCompleteData(reply.toUtf8(), reply);
+    QVERIFY(list.loading()->isHidden());
+    QStringList shown;
+    for (int i = 0; i < list.collectionV()->cellCount(); ++i)
+        shown << list.cellAt(i)->lbl_title()->text();
+    QCOMPARE(shown, titles);
+    QCOMPARE(list.numberOfItems(), titles.size());
+}
+
+void TestHList::tileWithoutPictureShowsThePlaceholder()
+{
+    const QUrl red(QStringLiteral("http://127.0.0.1:9/img/red pic.png"));
+    const QUrl redEscaped(QStringLiteral("http://127.0.0.1:9/img/red%20pic.png"));
+    ImageLoader::addMemoryPicture(redEscaped, png(Qt::red));
+    CVHList list(2, m_home.page);
+    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "با عکس"}, {"Post_pic", red.toString()}},
+                                               QJsonObject{{"Post_title", "بی عکس"}, {"Post_pic", QJsonValue::Null}},
+                                               QJsonObject{{"Post_title", "بی کلید"}},
+                                               QJsonObject{{"Post_title", "عدد"}, {"Post_pic", 5}}}));
+    QTRY_VERIFY(!showsPlaceholder(list.cellAt(0)->img_pic()));
+    QCOMPARE(list.cellAt(0)->img_pic()->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
+    for (int i = 1; i < 4; ++i) {
+        QVERIFY(showsPlaceholder(list.cellAt(i)->img_pic()));
+        QCOMPARE(list.cellAt(i)->lbl_title()->text().isEmpty(), false);
+    }
+    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl>{redEscaped});
+
+    // The next reply's first post has no picture: no picture left over.
+    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "بی عکس"}, {"Post_pic", QJsonValue::Null}}}));
+    QTest::qWait(20);
+    QVERIFY(showsPlaceholder(list.cellAt(0)->img_pic()));
+}
+
+void TestHList::tapOpensThePost()
+{
+    CVHList *list = makeList(1, QStringLiteral(R"({"filter": {"post_id": [12, 26, 37]}})"));
+    QTRY_COMPARE(list->numberOfItems(), 3);
+    QTest::mouseClick(list->cellAt(1), Qt::LeftButton);
+    const QJsonObject post = list->arr().at(1);
+    QCOMPARE(post.value(QStringLiteral("id")).toInt(), 26);
+    QCOMPARE(HomePageFixture::opened(),
+             QStringList{QStringLiteral("post dic=%1 id=-1").arg(OpenedScreen::compact(post))});
+}
+
+void TestHList::moreOpensTheSameFilter_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("category and sort") << QJsonValue(R"({"filter": {"cat_id": 11}, "sort": "date"})")
+                                       << "list cat=[11] post=- tag=- sort=date search=";
+    QTest::newRow("post ids") << QJsonValue(R"({"filter": {"post_id": [12, 26]}})")
+                              << "list cat=[] post=[12,26] tag=- sort= search=";
+    QTest::newRow("wrapped single values") << QJsonValue(R"({"filter": {"post_id": 5, "tag": "ویژه", "cat_id": null}})")
+                                           << "list cat=[] post=[5] tag=[\"ویژه\"] sort= search=";
+    QTest::newRow("no filter") << QJsonValue("abc") << "list cat=[] post=- tag=- sort= search=";
+}
+
+void TestHList::moreOpensTheSameFilter()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, opened);
+    CVHList *list = makeList(2, value);
+    QTest::mouseClick(list->btn_more(), Qt::LeftButton);
+    QCOMPARE(HomePageFixture::opened(), QStringList{opened});
+    QTRY_VERIFY(list->loading()->isHidden());
+}
+
+// A block that goes before its reply arrives is not told.
+void TestHList::replyAfterTheBlockIsGone()
+{
+    QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("delay"), 200, 300));
+    QPointer<CVHList> list = makeList(2, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
+    QVERIFY(!lastPostRequest().isEmpty());
+    delete list.data();
+    QTest::qWait(600);
+    QVERIFY(list.isNull());
+    QVERIFY(MessageBar::recorded().isEmpty());
+}
+
+// The home column from the sample site's settings, every block made by
+// the page: each element block 5 points below the one before (10 between
+// two), at its own size.
+void TestHList::columnWithEveryBlock()
+{
+    QVERIFY(storeSampleSettings());
+    m_home.tearDown();
+    m_home.setUp();
+    HomeBlockFactory::setMakers(homeBlocks());
+    auto *page = new VC_MainPage;
+    NavigationController nav(page);
+    nav.resize(390, 844);
+    nav.show();
+    StackScrollView *column = page->linearLayoutView();
+    QVERIFY(column);
+
+    const QJsonArray elements = AppSetting().getMainPageElements().toArray();
+    QStringList expected{QStringLiteral("CVSlider")};
+    for (const QJsonValue &e : elements) {
+        switch (Values::intValue(e[QStringLiteral("type")])) {
+        case 1: expected << QStringLiteral("CV1Banner"); break;
+        case 4: expected << QStringLiteral("CV4Banner"); break;
+        case 5: expected << QStringLiteral("CVHList/2"); break;
+        case 6: expected << QStringLiteral("CVHList/1"); break;
+        default: break;
+        }
+    }
+    QStringList made;
+    int expectedTop = 0;
+    for (int i = 0; i < column->itemCount(); ++i) {
+        QWidget *view = column->itemAt(i)->view();
+        QString name = QString::fromLatin1(view->metaObject()->className());
+        if (auto *list = qobject_cast<CVHList *>(view))
+            name += QStringLiteral("/%1").arg(list->kind());
+        made << name;
+        const int height = name == QLatin1String("CVSlider") ? 195
+            : name == QLatin1String("CV1Banner")             ? 130
+            : name == QLatin1String("CV4Banner")             ? 390
+            : name == QLatin1String("CVHList/2")             ? 253
+                                                             : 1025;
+        expectedTop += i == 0 ? 0 : (i == 1 ? 5 : 10);
+        QCOMPARE(view->geometry(), QRect(0, expectedTop, 390, height));
+        expectedTop += height;
+    }
+    QCOMPARE(made, expected);
+    QCOMPARE(column->contentHeight(), expectedTop + 5);
+
+    // The strips and grids filled from the site.
+    for (CVHList *list : column->contentView()->findChildren<CVHList *>())
+        QTRY_VERIFY(list->numberOfItems() > 0);
+    QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), int(made.filter("CVHList").size()));
+    HomeBlockFactory::resetMakers();
+}
+
+// Pictures of each block and of the whole column, for a person to look at
+// (only when BLOCKS_SHOTS_DIR names a folder).
+void TestHList::screenshots()
+{
+    const QString dir = qEnvironmentVariable("BLOCKS_SHOTS_DIR");
+    if (dir.isEmpty())
+        QSKIP("BLOCKS_SHOTS_DIR not set");
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(storeSampleSettings());
+    ImageLoader::useNetwork();
+    m_home.tearDown();
+    m_home.setUp();
+    HomeBlockFactory::setMakers(homeBlocks());
+    auto *page = new VC_MainPage;
+    NavigationController nav(page);
+    nav.resize(390, 844);
+    nav.show();
+    StackScrollView *column = page->linearLayoutView();
+    for (CVHList *list : column->contentView()->findChildren<CVHList *>())
+        QTRY_VERIFY_WITH_TIMEOUT(list->numberOfItems() > 0, 10'000);
+    QTest::qWait(1500); // pictures
+    const QStringList names{"slider", "banner1", "banner4", "strip", "banner1b", "grid", "strip2", "grid2"};
+    for (int i = 0; i < column->itemCount(); ++i) {
+        QWidget *view = column->itemAt(i)->view();
+        QVERIFY(view->grab().save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(i).arg(names.value(i)))));
+    }
+    QVERIFY(nav.grab().save(QDir(dir).filePath(QStringLiteral("page.png"))));
+    column->contentView()->resize(column->contentView()->size());
+    QVERIFY(column->contentView()->grab().save(QDir(dir).filePath(QStringLiteral("column.png"))));
+    ImageLoader::useMemorySource();
+    HomeBlockFactory::resetMakers();
+}
+
+QTEST_MAIN(TestHList)
+#include "tst_hlist.moc"
+#include "moc_HomePageFixture.cpp"

@@ -1,0 +1,426 @@
+// The filtered post list against the sample site: what each caller's
+// filter looks like when the site receives it, the pages asked for as rows
+// come into view, failed and odd replies, rows without pictures, the tap
+// that opens the post screen, and replies that come after the list closed.
+
+#include "support/SampleSite.h"
+
+#include "core/AppSetting.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "home/Cell1.h"
+#include "platform/AppPaths.h"
+#include "platform/ImageLoader.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlatformLog.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "posts/ListScreens.h"
+#include "posts/PostListPaging.h"
+#include "posts/PostListView.h"
+#include "posts/PostScreens.h"
+#include "posts/VC_FilterPosts.h"
+#include "posts/VC_ShowPost.h"
+#include "shell/HomeBlockFactory.h"
+#include "shell/VC_MainPage.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+const QJsonValue None(QJsonValue::Undefined);
+
+QJsonArray ids(int from, int to)
+{
+    QJsonArray list;
+    for (int id = from; id <= to; ++id)
+        list.append(id);
+    return list;
+}
+
+QList<int> pagesAsked(const SampleSite &site)
+{
+    QList<int> pages;
+    for (const QJsonObject &entry : site.requestLog(QStringLiteral("post/get")))
+        pages.append(entry.value(QStringLiteral("in")).toObject().value(QStringLiteral("page")).toInt(-1));
+    return pages;
+}
+
+QStringList linesStartingWith(const QString &prefix)
+{
+    QStringList lines;
+    for (const QString &line : PlatformLog::recorded()) {
+        if (line.startsWith(prefix))
+            lines.append(line);
+    }
+    return lines;
+}
+
+bool samePicture(const QLabel *view, const QPixmap &picture)
+{
+    return view->pixmap().toImage() == picture.toImage();
+}
+
+} // namespace
+
+class TestFilterPosts : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Opens a list the way AppSetting's opener does (sort first).
+    VC_FilterPosts *open(const QString &sort, const QJsonValue &postIds, const QJsonValue &catIds,
+        const QJsonValue &tags, const QString &search)
+    {
+        AppSetting().goFilterPost(sort, postIds, catIds, tags, search, m_nav);
+        return topList();
+    }
+
+    VC_FilterPosts *topList() const { return qobject_cast<VC_FilterPosts *>(m_nav->topViewController()); }
+
+    // Scrolls the list to its end a few rows at a time, letting every page
+    // that the rows ask for arrive before going on.
+    static void scrollThrough(VC_FilterPosts *list)
+    {
+        PostListView *table = list->tableV();
+        for (int s = 0; s < table->numberOfSections(); s += 3) {
+            table->scrollToSection(s);
+            QTRY_VERIFY(list->loading()->isHidden());
+        }
+    }
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+    NavigationController *m_nav = nullptr;
+    VC_MainPage *m_mainPage = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        AppPaths::setDataDir(m_dir.path());
+        UserDefaults::resetStandard();
+        QFile settings(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        AppSetting().UpdateSetting(QString::fromUtf8(settings.readAll()));
+        ImageLoader::useMemorySource();
+
+        QVERIFY(m_site.start());
+        ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
+        Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+        main->clear();
+        ListScreens::registerScreens(main);
+        PostScreens::registerScreens(main);
+
+        // The main page as the callers' hub, with an empty home column so that
+        // its blocks ask the site nothing.
+        HomeBlockFactory::Makers none;
+        none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
+        none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
+        none.fourBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
+        none.postList = [](VC_MainPage *, int, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
+        none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
+        HomeBlockFactory::setMakers(none);
+        m_mainPage = new VC_MainPage;
+        m_nav = new NavigationController(m_mainPage);
+        m_nav->resize(360, 520);
+        m_nav->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_nav));
+    }
+
+    void init()
+    {
+        ImageLoader::useMemorySource();
+        PlatformLog::startRecording();
+        PlatformLog::clearRecorded();
+        MessageBar::startRecording();
+        MessageBar::clearRecorded();
+        QTest::qWait(50);
+        m_site.reset();
+    }
+
+    void cleanup()
+    {
+        m_nav->popToRootViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(20);
+        PrefSetting().WriteKey(QStringLiteral("fav_list"), None);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_nav;
+        HomeBlockFactory::resetMakers();
+        NetworkAccess::resetManager();
+        m_site.stop();
+        ServiceRoots::reset();
+        ImageLoader::useNetwork();
+    }
+
+    // What each caller's filter looks like when the site receives it: only
+    // the keys given, lists with their elements' kinds, texts exactly as
+    // typed.
+    void filterAsTheSiteReceivesIt_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QJsonObject>("expected");
+        const auto in = [](const QJsonObject &filter, const QString &sort = QString()) {
+            QJsonObject o { { QStringLiteral("filter"), filter }, { QStringLiteral("page"), 0 },
+                { QStringLiteral("count"), 15 } };
+            if (!sort.isEmpty())
+                o.insert(QStringLiteral("sort"), sort);
+            return o;
+        };
+        QTest::newRow("search with & + % and Persian")
+            << QStringLiteral("search") << in({ { QStringLiteral("search"), QStringLiteral("C++ & a=b %41 سلامِ ۳") } });
+        QTest::newRow("category 12") << QStringLiteral("category 12")
+                                     << in({ { QStringLiteral("cat_id"), QJsonArray { 12 } } });
+        QTest::newRow("category 0") << QStringLiteral("category 0") << in({});
+        QTest::newRow("favourites") << QStringLiteral("favourites")
+                                    << in({ { QStringLiteral("post_id"), QJsonArray { 3, 9, 12 } } });
+        QTest::newRow("strip: sort and tags")
+            << QStringLiteral("strip")
+            << in({ { QStringLiteral("tag"), QJsonArray { QStringLiteral("خواندنی") } },
+                      { QStringLiteral("post_id"), QJsonArray { 1, QStringLiteral("5") } },
+                      { QStringLiteral("cat_id"), QJsonArray { 5 } } },
+                   QStringLiteral("rand"));
+    }
+
+    void filterAsTheSiteReceivesIt()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QJsonObject, expected);
+        if (caller == QLatin1String("search"))
+            open(QString(), None, None, None, QStringLiteral("C++ & a=b %41 سلامِ ۳"));
+        else if (caller == QLatin1String("category 12"))
+            m_mainPage->goByCatPost(12);
+        else if (caller == QLatin1String("category 0"))
+            m_mainPage->goByCatPost(0);
+        else if (caller == QLatin1String("favourites")) {
+            PrefSetting().WriteArrKey(QStringLiteral("fav_list"), QJsonArray { 3, 9, 12 });
+            m_mainPage->goFavedPost();
+        } else {
+            open(QStringLiteral("rand"), QJsonArray { 1, QStringLiteral("5") }, QJsonArray { 5 },
+                QJsonArray { QStringLiteral("خواندنی") }, QString());
+        }
+        VC_FilterPosts *list = topList();
+        QVERIFY(list);
+        QTRY_VERIFY(list->loading()->isHidden());
+        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("post/get"));
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.first().value(QStringLiteral("in")).toObject(), expected);
+    }
+
+    // Page 0 at load; page 1 when row 0 is built, before any scrolling; page
+    // p + 1 when the row of section 15p comes into view; nothing after a
+    // page that ran out.
+    void pagesFollowTheRowsShown_data()
+    {
+        QTest::addColumn<QJsonArray>("postIds");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::addColumn<QStringList>("counts");
+        QTest::newRow("20 posts") << ids(1, 20) << QList<int> { 0, 1, 2 }
+                                  << QStringList { QStringLiteral("COUNT=15"), QStringLiteral("COUNT=5"),
+                                         QStringLiteral("COUNT=0") };
+        QTest::newRow("31 posts") << ids(1, 31) << QList<int> { 0, 1, 2, 3 }
+                                  << QStringList { QStringLiteral("COUNT=15"), QStringLiteral("COUNT=15"),
+                                         QStringLiteral("COUNT=1"), QStringLiteral("COUNT=0") };
+        QTest::newRow("15 posts") << ids(1, 15) << QList<int> { 0, 1 }
+                                  << QStringList { QStringLiteral("COUNT=15"), QStringLiteral("COUNT=0") };
+        QTest::newRow("no match") << QJsonArray { 9999 } << QList<int> { 0 }
+                                  << QStringList { QStringLiteral("COUNT=0") };
+    }
+
+    void pagesFollowTheRowsShown()
+    {
+        QFETCH(QJsonArray, postIds);
+        QFETCH(QList<int>, pages);
+        QFETCH(QStringList, counts);
+        VC_FilterPosts *list = open(QString(), postIds, None, None, QString());
+        QVERIFY(list);
+        QTRY_VERIFY(list->loading()->isHidden());
+        QTest::qWait(100);
+        if (postIds.size() > 15) {
+            QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+            QVERIFY2(list->tableV()->builtRowCount() < 10, "rows out of view were built");
+        }
+        scrollThrough(list);
+        QTest::qWait(100);
+        const int found = pages.size() == 1 ? 0 : int(postIds.size());
+        QCOMPARE(list->arr().size(), found);
+        QCOMPARE(pagesAsked(m_site), pages);
+        QCOMPARE(linesStartingWith(QStringLiteral("COUNT=")), counts);
+        QCOMPARE(linesStartingWith(QStringLiteral("END OF LIST")).size(), pages.size() - 1);
+        if (found == 0) {
+            QCOMPARE(list->tableV()->builtRowCount(), 0);
+            QCOMPARE(list->colorMainBg(), AppSetting().getColor(QStringLiteral("CLR_MBG")));
+        }
+
+        // Scrolling back over earlier trigger rows asks for nothing.
+        list->tableV()->scrollToSection(0);
+        list->tableV()->scrollToSection(15);
+        QTest::qWait(100);
+        QCOMPARE(pagesAsked(m_site), pages);
+    }
+
+    void failedPageEndsTheList()
+    {
+        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("post/get") },
+            { QStringLiteral("mode"), QStringLiteral("error") }, { QStringLiteral("status"), 500 },
+            { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+        VC_FilterPosts *list = open(QString(), None, None, None, QString());
+        QTRY_COMPARE(MessageBar::recorded().size(), 1);
+        QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("کد:500"));
+        QTRY_VERIFY(list->loading()->isHidden());
+        scrollThrough(list);
+        QTest::qWait(100);
+        QCOMPARE(list->arr().size(), 15);
+        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+    }
+
+    // Replies the list cannot use, as the paging takes them: how many
+    // elements "COUNT=" reports, which posts are added, and whether the list
+    // goes on.
+    void repliesAsThePagingTakesThem_data()
+    {
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<int>("lastCount");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<bool>("ended");
+        const QString fifteen = [] {
+            QJsonArray list;
+            for (int id = 1; id <= 15; ++id)
+                list.append(QJsonObject {
+                    { QStringLiteral("id"), id }, { QStringLiteral("Post_title"), QString::number(id) } });
+            return QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("post"), list } }).toJson());
+        }();
+        QTest::newRow("not JSON") << QStringList { QStringLiteral("<html>") } << 0 << 0 << false;
+        QTest::newRow("no post") << QStringList { QStringLiteral("{}") } << 0 << 0 << false;
+        QTest::newRow("post is an object")
+            << QStringList { QStringLiteral("{\"post\":{\"id\":1}}") } << 0 << 0 << false;
+        QTest::newRow("post is a text") << QStringList { QStringLiteral("{\"post\":\"x\"}") } << 0 << 0 << false;
+        QTest::newRow("odd elements") << QStringList { QStringLiteral("{\"post\":[1,\"x\",null,{\"id\":5},[]]}") } << 5
+                                      << 1 << false;
+        QTest::newRow("empty page") << QStringList { fifteen, QStringLiteral("{\"post\":[]}") } << 0 << 15 << true;
+        // A site that ignores paging and sends page 0 again.
+        QTest::newRow("same posts again") << QStringList { fifteen, fifteen } << 15 << 15 << true;
+        QTest::newRow("posts without ids, again") << QStringList {
+            QStringLiteral("{\"post\":[{\"Post_title\":\"a\"}]}"), QStringLiteral("{\"post\":[{\"Post_title\":\"a\"}]}")
+        } << 1 << 1 << true;
+        QTest::newRow("some new posts") << QStringList { fifteen,
+            QStringLiteral("{\"post\":[{\"id\":15},{\"id\":16}]}") }
+                                        << 2 << 17 << false;
+    }
+
+    void repliesAsThePagingTakesThem()
+    {
+        QFETCH(QStringList, replies);
+        QFETCH(int, lastCount);
+        QFETCH(int, posts);
+        QFETCH(bool, ended);
+        PostListPaging paging;
+        paging.reset(-1);
+        int count = -1;
+        for (const QString &reply : replies) {
+            paging.advance();
+            count = paging.takeReply(reply);
+        }
+        QCOMPARE(count, lastCount);
+        QCOMPARE(paging.posts().size(), posts);
+        QCOMPARE(paging.hasEnded(), ended);
+        // The row that would ask for the next page, if the list goes on.
+        const int trigger = paging.count() * paging.page();
+        QCOMPARE(paging.isNextPageTrigger(trigger), !ended && posts > 0);
+    }
+
+    // An unreadable reply at load: logged as "COUNT=0", no rows, no crash.
+    void unreadableReply()
+    {
+        QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("badjson"), 200));
+        VC_FilterPosts *list = open(QString(), None, None, None, QStringLiteral("سلام"));
+        QTRY_VERIFY(list->loading()->isHidden());
+        QTRY_COMPARE(linesStartingWith(QStringLiteral("COUNT=")), QStringList { QStringLiteral("COUNT=0") });
+        QCOMPARE(list->tableV()->builtRowCount(), 0);
+        QCOMPARE(pagesAsked(m_site), QList<int> { 0 });
+    }
+
+    // A row whose post has no picture (null, "" or missing) shows the
+    // placeholder, also when the row showed another post's picture before.
+    void rowsWithoutPictureShowThePlaceholder()
+    {
+        ImageLoader::useNetwork();
+        ImageLoader::clearMemoryCache();
+        const QJsonArray order { 1, 2, 4, 6, 7, 8, 9, 11, 23, 33, 38 };
+        VC_FilterPosts *list = open(QString(), order, None, None, QString());
+        QTRY_COMPARE(list->arr().size(), int(order.size()));
+        PostListView *table = list->tableV();
+        const QPixmap placeholder = ImageLoader::placeholderImage();
+        QList<Cell1 *> firstRows;
+        for (int s : table->visibleSections()) {
+            Cell1 *cell = table->visibleCell(s);
+            firstRows.append(cell);
+            QTRY_VERIFY2(!samePicture(cell->img_pic(), placeholder), "the post's picture never arrived");
+        }
+
+        table->scrollToSection(int(order.size()) - 1);
+        bool reused = false;
+        for (int s = 8; s <= 10; ++s) {
+            Cell1 *cell = table->visibleCell(s);
+            QVERIFY2(cell, "the last rows are not in view");
+            reused = reused || firstRows.contains(cell);
+            QVERIFY2(samePicture(cell->img_pic(), placeholder), qPrintable(QStringLiteral("row %1").arg(s)));
+        }
+        QVERIFY(reused);
+        // A late picture of an earlier post never lands in a reused row.
+        QTest::qWait(200);
+        for (int s = 8; s <= 10; ++s)
+            QVERIFY(samePicture(table->visibleCell(s)->img_pic(), placeholder));
+    }
+
+    // A tap opens the post screen with exactly that row's dictionary and no
+    // id to fetch.
+    void tapOpensThePostScreen()
+    {
+        VC_FilterPosts *list = open(QString(), ids(10, 20), None, None, QString());
+        QTRY_COMPARE(list->arr().size(), 11);
+        QTRY_VERIFY(list->loading()->isHidden());
+        m_site.clearLog();
+        Cell1 *cell = list->tableV()->visibleCell(2);
+        QVERIFY(cell);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+        auto *post = qobject_cast<VC_ShowPost *>(m_nav->topViewController());
+        QVERIFY(post);
+        QCOMPARE(post->dic_post(), QJsonValue(list->arr().at(2)));
+        QCOMPARE(post->post_id(), -1);
+        QTest::qWait(200);
+        QCOMPARE(m_site.requestLog(QStringLiteral("apost")).size(), 0);
+        QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 0);
+    }
+
+    // A reply that arrives after the list has closed is dropped.
+    void replyAfterTheListClosed()
+    {
+        QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("delay"), 200, 400));
+        QPointer<VC_FilterPosts> list = open(QString(), None, None, None, QString());
+        QVERIFY(list);
+        QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
+        m_nav->popViewController(false);
+        QTRY_VERIFY(list.isNull());
+        QTest::qWait(700);
+        QVERIFY(linesStartingWith(QStringLiteral("COUNT=")).isEmpty());
+        QVERIFY(MessageBar::recorded().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFilterPosts)
+#include "tst_filterposts.moc"

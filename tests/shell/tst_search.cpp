@@ -1,0 +1,191 @@
+// The search screen: reached from the main page, the length rule with its
+// toast, and the list it opens with the phrase as the site receives it.
+
+#include "support/SampleSite.h"
+
+#include "core/AppSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/IconFont.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RippleButton.h"
+#include "platform/Storyboard.h"
+#include "platform/ToastView.h"
+#include "platform/UserDefaults.h"
+#include "posts/ListScreens.h"
+#include "posts/VC_FilterPosts.h"
+#include "shell/HomeBlockFactory.h"
+#include "shell/VC_MainPage.h"
+#include "shell/VC_Search.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private:
+    VC_Search *openSearch()
+    {
+        m_mainPage->goBySearch();
+        return qobject_cast<VC_Search *>(m_nav->topViewController());
+    }
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+    NavigationController *m_nav = nullptr;
+    VC_MainPage *m_mainPage = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        AppPaths::setDataDir(m_dir.path());
+        UserDefaults::resetStandard();
+        QFile settings(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        AppSetting().UpdateSetting(QString::fromUtf8(settings.readAll()));
+        ImageLoader::useMemorySource();
+
+        QVERIFY(m_site.start());
+        ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
+        Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+        main->clear();
+        ListScreens::registerScreens(main);
+
+        // The main page with an empty home column: its blocks ask nothing.
+        HomeBlockFactory::Makers none;
+        none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
+        none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
+        none.fourBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
+        none.postList = [](VC_MainPage *, int, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
+        none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
+        HomeBlockFactory::setMakers(none);
+        m_mainPage = new VC_MainPage;
+        m_nav = new NavigationController(m_mainPage);
+        m_nav->resize(360, 520);
+        m_nav->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_nav));
+    }
+
+    void init()
+    {
+        ToastView::startRecording();
+        ToastView::clearRecorded();
+        m_site.clearLog();
+    }
+
+    void cleanup()
+    {
+        m_nav->popToRootViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ToastView::stopRecording();
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_nav;
+        HomeBlockFactory::resetMakers();
+        NetworkAccess::resetManager();
+        m_site.stop();
+        ServiceRoots::reset();
+        ImageLoader::useNetwork();
+    }
+
+    void screenWearsTheSettings()
+    {
+        VC_Search *search = openSearch();
+        QVERIFY(search);
+        const AppSetting setting;
+        QCOMPARE(search->palette().color(QPalette::Window), setting.getColor(QStringLiteral("CLR_MBG")));
+        QCOMPARE(search->btn_search()->text(), IconFont::glyph(QStringLiteral("fa-search")));
+        QCOMPARE(search->btn_search()->font().family(), IconFont::family());
+        QCOMPARE(search->btn_search()->backgroundColor(), setting.getColor(QStringLiteral("CLR_ACTBG")));
+        QCOMPARE(search->btn_search()->titleColor(), setting.getColor(QStringLiteral("CLR_ACTTX")));
+        QCOMPARE(search->txtSearch()->placeholderText(), QStringLiteral("جست و جو کنید ..."));
+        QCOMPARE(search->txtSearch()->font().pointSizeF(), 12.0);
+    }
+
+    // Three UTF-16 code units or more open the list for the phrase as typed;
+    // fewer give the short toast and leave the reader on the screen.
+    void lengthRule_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("two letters") << QStringLiteral("ab") << false;
+        QTest::newRow("three letters") << QStringLiteral("abc") << true;
+        QTest::newRow("three spaces") << QStringLiteral("   ") << true;
+        QTest::newRow("three Persian letters") << QStringLiteral("سیب") << true;
+        QTest::newRow("two Persian letters") << QStringLiteral("سی") << false;
+        QTest::newRow("one emoji (two units)") << QStringLiteral("😀") << false;
+        QTest::newRow("emoji and a letter (three units)") << QStringLiteral("😀a") << true;
+    }
+
+    void lengthRule()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(bool, opens);
+        VC_Search *search = openSearch();
+        QVERIFY(search);
+        search->txtSearch()->setText(phrase);
+        QTest::mouseClick(search->btn_search(), Qt::LeftButton);
+
+        if (opens) {
+            auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());
+            QVERIFY(list);
+            QCOMPARE(list->filter_serach(), phrase);
+            QCOMPARE(list->sort(), QString());
+            QVERIFY(ToastView::recorded().isEmpty());
+            // Back on the search screen the phrase is still there.
+            m_nav->popViewController(false);
+            QCOMPARE(m_nav->topViewController(), search);
+            QCOMPARE(search->txtSearch()->text(), phrase);
+        } else {
+            QCOMPARE(m_nav->topViewController(), search);
+            QCOMPARE(ToastView::recorded().size(), 1);
+            const ToastView::Record toast = ToastView::recorded().first();
+            QCOMPARE(toast.text, QStringLiteral("عبارت کوتاه است حداقل ۳ حرف وارد کنید"));
+            QCOMPARE(toast.duration, ToastView::ShortDuration);
+        }
+    }
+
+    // Typed, searched and listed: the site receives the phrase exactly and
+    // the list shows what it found.
+    void searchReachesTheSite()
+    {
+        VC_Search *search = openSearch();
+        QVERIFY(search);
+        search->txtSearch()->setFocus();
+        for (const QChar c : QStringLiteral("هوش"))
+            QTest::sendKeyEvent(QTest::Click, search->txtSearch(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(search->txtSearch()->text(), QStringLiteral("هوش"));
+        QTest::mouseClick(search->btn_search(), Qt::LeftButton);
+        auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());
+        QVERIFY(list);
+        QTRY_VERIFY(list->loading()->isHidden());
+        QVERIFY(!list->arr().isEmpty());
+        for (const PostDictionary &post : list->arr()) {
+            const QString text = post.value(QStringLiteral("Post_title")).toString()
+                + post.value(QStringLiteral("Post_content")).toString();
+            QVERIFY2(text.contains(QStringLiteral("هوش")), qPrintable(text));
+        }
+        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("post/get"));
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.first().value(QStringLiteral("in")).toObject(),
+            (QJsonObject {
+                { QStringLiteral("filter"), QJsonObject { { QStringLiteral("search"), QStringLiteral("هوش") } } },
+                { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 15 } }));
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
