@@ -1,5 +1,8 @@
 #include "support/SampleSite.h"
 
+#include <csignal>
+#include <sys/prctl.h>
+
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -32,6 +35,8 @@ bool SampleSite::start()
     m_process.setProgram(QStringLiteral(SAMPLE_SITE_BIN));
     m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataDir });
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The site ends with the test process, even when a test aborts.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
     if (!m_process.waitForStarted(StartTimeoutMs))
         return false;

@@ -1,0 +1,377 @@
+#include "shell/VC_Menu.h"
+
+#include "accounts/UserSetting.h"
+#include "app/AppExit.h"
+#include "core/AppSetting.h"
+#include "core/Helper.h"
+#include "core/LInkMaker.h"
+#include "core/Values.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/Bundle.h"
+#include "platform/IconFont.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/ShareSheet.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "posts/ObjPost.h"
+#include "shell/CellMenu.h"
+#include "shell/VC_MainPage.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LoginRequiredMessage = QStringLiteral("جهت دسترسی به این بخش باید وارد حساب کاربری شوید");
+const QString PleaseLoginMessage = QStringLiteral("لطفا وارد حساب کاربری شوید");
+const QString LoginTitle = QStringLiteral("ورود / ثبت نام");
+
+constexpr int HeaderMargin = 12;
+
+VC_Menu::ProfileMenuPresenter &profileMenuPresenter()
+{
+    static VC_Menu::ProfileMenuPresenter presenter;
+    return presenter;
+}
+
+// The metadata of a link, call or text-message item as text: a text as it
+// is, a number in decimal. Anything else (missing, null, a container) names
+// nothing to open and gives a null text.
+QString metadataText(const QJsonValue &metadata)
+{
+    if (metadata.isString())
+        return metadata.toString();
+    if (metadata.isDouble())
+        return Values::describe(metadata);
+    return QString();
+}
+
+void setTextColor(QWidget *label, const QColor &color)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
+} // namespace
+
+VC_Menu::VC_Menu(QWidget *parent)
+    : ViewController(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The login header: icon, text and avatar, under a button that covers
+    // the whole header.
+    m_viewUser = new QWidget(this);
+    m_viewUser->setObjectName(QStringLiteral("viewUser"));
+    m_viewUser->setFixedHeight(HeaderHeight);
+    auto *header = new QGridLayout(m_viewUser);
+    header->setContentsMargins(0, 0, 0, 0);
+    auto *headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(HeaderMargin, 0, HeaderMargin, 0);
+    headerRow->setSpacing(HeaderMargin);
+    m_lblIcLogin = new QLabel(m_viewUser);
+    m_lblIcLogin->setObjectName(QStringLiteral("lbl_ic_login"));
+    m_lblIcLogin->setAlignment(Qt::AlignCenter);
+    m_lblIcLogin->setTextFormat(Qt::PlainText);
+    headerRow->addWidget(m_lblIcLogin, 0, Qt::AlignVCenter);
+    m_lblLogin = new QLabel(m_viewUser);
+    m_lblLogin->setObjectName(QStringLiteral("lbl_login"));
+    m_lblLogin->setTextFormat(Qt::PlainText);
+    m_lblLogin->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_lblLogin->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    headerRow->addWidget(m_lblLogin, 1);
+    m_imgAvatar = new QLabel(m_viewUser);
+    m_imgAvatar->setObjectName(QStringLiteral("imgAvatar"));
+    m_imgAvatar->setFixedSize(AvatarSize, AvatarSize);
+    m_imgAvatar->setScaledContents(true);
+    m_imgAvatar->hide(); // shown for a logged-in user
+    headerRow->addWidget(m_imgAvatar, 0, Qt::AlignVCenter);
+    header->addLayout(headerRow, 0, 0);
+    m_btnLogin = new QPushButton(m_viewUser);
+    m_btnLogin->setObjectName(QStringLiteral("btn_login"));
+    m_btnLogin->setFlat(true);
+    m_btnLogin->setCursor(Qt::PointingHandCursor);
+    m_btnLogin->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
+    m_btnLogin->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    header->addWidget(m_btnLogin, 0, 0);
+    m_btnLogin->raise();
+    column->addWidget(m_viewUser, 0);
+
+    m_table = new QScrollArea(this);
+    m_table->setObjectName(QStringLiteral("table_v"));
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setWidgetResizable(true);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows = new QWidget;
+    m_rows->setObjectName(QStringLiteral("rows"));
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    m_table->setWidget(m_rows);
+    column->addWidget(m_table, 1);
+
+    connect(m_btnLogin, &QPushButton::clicked, this, [this]() { click_login(); });
+}
+
+VC_Menu::~VC_Menu() = default;
+
+QObject *VC_Menu::myMP() const
+{
+    return m_myMP.data();
+}
+
+void VC_Menu::setMyMP(QObject *page)
+{
+    m_myMP = qobject_cast<VC_MainPage *>(page);
+}
+
+VC_MainPage *VC_Menu::mainPage() const
+{
+    return m_myMP.data();
+}
+
+void VC_Menu::setProfileMenuPresenter(ProfileMenuPresenter presenter)
+{
+    profileMenuPresenter() = std::move(presenter);
+}
+
+void VC_Menu::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+
+    clr_bg = QColor(Qt::white);
+    clr_txt = QColor(0x55, 0x55, 0x55);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, clr_bg);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QPalette tablePalette = m_table->palette();
+    tablePalette.setColor(QPalette::Window, clr_bg);
+    m_table->setPalette(tablePalette);
+    m_table->viewport()->setAutoFillBackground(true);
+    m_table->viewport()->setPalette(tablePalette);
+    m_rows->setAutoFillBackground(true);
+    m_rows->setPalette(tablePalette);
+
+    arr = AppSetting().getMenu(m_menuNumber);
+    reloadData();
+    prepareLoginButton();
+}
+
+// ---- The list ---------------------------------------------------------------
+
+void VC_Menu::reloadData()
+{
+    const int rows = numberOfRowsInSection();
+    while (m_cells.size() > rows)
+        delete m_cells.takeLast();
+    while (m_cells.size() < rows) {
+        auto *cell = new CellMenu(m_rows);
+        connect(cell, &CellMenu::clicked, this, [this, cell]() { didSelectRowAtIndexPath(cell->row()); });
+        m_rowsLayout->insertWidget(int(m_cells.size()), cell);
+        m_cells.append(cell);
+    }
+    for (int row = 0; row < rows; ++row)
+        fillCell(m_cells.at(row), row);
+}
+
+void VC_Menu::fillCell(CellMenu *cell, int row) const
+{
+    if (!cell || row < 0 || row >= arr.size())
+        return;
+    const MenuItem &item = arr.at(row);
+    cell->setRow(row);
+    cell->setBackgroundColor(clr_bg);
+    cell->setTitleColor(clr_txt);
+
+    const int type = item.type();
+    const QJsonObject object = item.object();
+    cell->lbl_title()->setText(type == 1 || type == 2 ? Values::text(object.value(QStringLiteral("Post_title")))
+                                                      : item.title());
+
+    // Every row sets its picture, so a reused cell never keeps the icon of
+    // the item it showed before: no icon (missing, null, not a text) shows
+    // the placeholder.
+    ImageLoader::cancel(cell->img_icon());
+    ImageLoader::setImageWithURL(cell->img_icon(), ObjPost::escapePictureUrl(item.icon().trimmed()),
+                                 ImageLoader::placeholderImage());
+}
+
+CellMenu *VC_Menu::cellForRow(int row) const
+{
+    if (row < 0 || row >= m_cells.size())
+        return nullptr;
+    return m_cells.at(row);
+}
+
+void VC_Menu::didSelectRowAtIndexPath(int row)
+{
+    if (row < 0 || row >= arr.size())
+        return;
+    const MenuItem item = arr.at(row);
+    const AppSetting setting;
+    if (item.requiresLogin() && !UserSetting().hasLogin()) {
+        setting.showToast(LoginRequiredMessage, false);
+        return;
+    }
+
+    const int type = item.type();
+    const QString title = item.title();
+    const QJsonValue metadata = item.metadata();
+
+    VC_MainPage *page = mainPage();
+    if (page)
+        page->closeMenues();
+
+    switch (type) {
+    case 1:
+    case 2:
+        if (page)
+            page->goByPostDic(item.object());
+        break;
+    case 3:
+        if (page && !metadataText(metadata).isNull())
+            page->goByLink(metadataText(metadata));
+        break;
+    case 4:
+        if (page && !metadataText(metadata).isNull())
+            page->goByCall(metadataText(metadata));
+        break;
+    case 5:
+        if (page && !metadataText(metadata).isNull())
+            page->goBySMS(metadataText(metadata));
+        break;
+    case 6:
+        if (page)
+            page->goBySearch();
+        break;
+    case 7:
+        shareApplication();
+        break;
+    case 8:
+        quitApplication();
+        break;
+    case 9:
+        if (page)
+            page->goByCatPost(Values::intValue(metadata));
+        break;
+    case 10:
+        if (page)
+            page->goDownloadManger();
+        break;
+    case 11:
+        if (page)
+            page->goPlayerHistory(title);
+        break;
+    case 12:
+        if (UserSetting().hasLogin()) {
+            if (page)
+                page->goManageShop(title);
+        } else {
+            setting.showToast(PleaseLoginMessage, false);
+        }
+        break;
+    case 13:
+        if (page)
+            page->goFavedPost();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Share and quit -----------------------------------------------------------
+
+QString VC_Menu::shareText()
+{
+    return QStringLiteral("دریافت اپلیکیشن %1 \n %2")
+        .arg(Bundle::infoValue(QStringLiteral("CFBundleName")).toString(), LInkMaker().getBaseUrl());
+}
+
+void VC_Menu::shareApplication()
+{
+    ShareSheet::present(this, {ShareSheet::Item::fromText(shareText())});
+}
+
+void VC_Menu::quitApplication()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+
+    // Leave the screen as the home button does.
+    if (QWidget *win = window(); win && win->isVisible())
+        win->showMinimized();
+    ApplicationLifecycle::instance().enterBackground();
+    // What going to the background saves is saved now, whatever observes
+    // the background: the cookies archived and the store durable.
+    AppSetting().saveCookies();
+    UserDefaults::standard().synchronize();
+
+    // The event loop keeps running through the wait (the window goes away
+    // and nothing is blocked); AppExit saves once more and ends it.
+    QTimer::singleShot(QuitDelayMs, Qt::PreciseTimer, QCoreApplication::instance(), []() { AppExit::quit(0); });
+}
+
+// ---- Login header -------------------------------------------------------------
+
+void VC_Menu::prepareLoginButton()
+{
+    const AppSetting setting;
+    QPalette headerPalette = m_viewUser->palette();
+    headerPalette.setColor(QPalette::Window, setting.getColor(QStringLiteral("CLR_ACTBG")));
+    m_viewUser->setPalette(headerPalette);
+    m_viewUser->setAutoFillBackground(true);
+    const QColor text = setting.getColor(QStringLiteral("CLR_ACTTX"));
+    setTextColor(m_lblLogin, text);
+    setTextColor(m_lblIcLogin, text);
+
+    setting.setAllFonts(m_viewUser, 12);
+
+    m_lblIcLogin->setFont(IconFont::font(22));
+    m_lblIcLogin->setText(IconFont::glyph(QStringLiteral("fa-user")));
+
+    const UserSetting user;
+    if (user.hasLogin()) {
+        m_lblLogin->setText(user.getFullName());
+        m_imgAvatar->show();
+        ImageLoader::setImageWithURLString(m_imgAvatar, user.getAvatar());
+        Helper::View2Circlue(m_imgAvatar);
+    } else {
+        m_lblLogin->setText(LoginTitle);
+    }
+}
+
+void VC_Menu::click_login()
+{
+    VC_MainPage *page = mainPage();
+    if (!page)
+        return;
+    if (UserSetting().hasLogin()) {
+        if (profileMenuPresenter())
+            profileMenuPresenter()(page);
+        return;
+    }
+    NavigationController *nav = page->navigationController();
+    if (!nav)
+        return;
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+    ViewController *login = main->instantiateViewController(QStringLiteral("VCLogin"));
+    if (!login)
+        return;
+    login->setProperty("myVC", QVariant::fromValue(page));
+    nav->pushViewController(login, true);
+}

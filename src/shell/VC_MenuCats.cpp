@@ -1,0 +1,233 @@
+#include "shell/VC_MenuCats.h"
+
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
+#include "core/ParseData.h"
+#include "core/Values.h"
+#include "platform/IconFont.h"
+#include "platform/RippleButton.h"
+#include "shell/CellCat.h"
+#include "shell/VC_MainPage.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString AllTitle = QStringLiteral("تمام دسته بندی ها");
+constexpr int BarHeight = 44;
+const QColor SeparatorColor(0xE0, 0xE0, 0xE0);
+
+int idOf(const QJsonObject &category, const QString &key)
+{
+    return Values::intValue(category.value(key));
+}
+
+const QString TermId = QStringLiteral("term_id");
+const QString Parent = QStringLiteral("parent");
+
+} // namespace
+
+VC_MenuCats::VC_MenuCats(QWidget *parent)
+    : ViewController(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The buttons over a line that parts them from the list.
+    auto *barView = new QWidget(this);
+    barView->setObjectName(QStringLiteral("bar"));
+    QPalette linePalette = barView->palette();
+    linePalette.setColor(QPalette::Window, SeparatorColor);
+    barView->setPalette(linePalette);
+    barView->setAutoFillBackground(true);
+    auto *bar = new QHBoxLayout(barView);
+    bar->setContentsMargins(0, 0, 0, 1);
+    bar->setSpacing(1);
+    m_btnBack = new RippleButton(this);
+    m_btnBack->setObjectName(QStringLiteral("btn_back"));
+    m_btnBack->setFixedSize(BarHeight, BarHeight);
+    bar->addWidget(m_btnBack, 0);
+    m_btnAll = new RippleButton(this);
+    m_btnAll->setObjectName(QStringLiteral("btn_all"));
+    m_btnAll->setFixedHeight(BarHeight);
+    m_btnAll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bar->addWidget(m_btnAll, 1);
+    column->addWidget(barView, 0);
+
+    m_table = new QScrollArea(this);
+    m_table->setObjectName(QStringLiteral("tableV"));
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setWidgetResizable(true);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rows = new QWidget;
+    m_rows->setObjectName(QStringLiteral("rows"));
+    m_rowsLayout = new QVBoxLayout(m_rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    m_table->setWidget(m_rows);
+    column->addWidget(m_table, 1);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    m_table->viewport()->setPalette(pal);
+    m_table->viewport()->setAutoFillBackground(true);
+    m_rows->setPalette(pal);
+    m_rows->setAutoFillBackground(true);
+
+    connect(m_btnBack, &RippleButton::clicked, this, [this]() { click_back(); });
+    connect(m_btnAll, &RippleButton::clicked, this, [this]() { click_all(); });
+}
+
+VC_MenuCats::~VC_MenuCats() = default;
+
+QObject *VC_MenuCats::vcmp() const
+{
+    return m_vcmp.data();
+}
+
+void VC_MenuCats::setVcmp(QObject *page)
+{
+    m_vcmp = qobject_cast<VC_MainPage *>(page);
+}
+
+void VC_MenuCats::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setAppreance();
+    m_getData = new GetData(this);
+    m_getData->setGdata_delegate(this);
+    m_getData->get(LInkMaker().getCats());
+}
+
+void VC_MenuCats::setAppreance()
+{
+    const AppSetting setting;
+    const QColor background = setting.getColor(QStringLiteral("CLR_ACTTX"));
+    const QColor title = setting.getColor(QStringLiteral("CLR_ACTBG"));
+
+    m_btnBack->setText(IconFont::glyph(QStringLiteral("fa-angle-right")));
+    m_btnBack->setFont(IconFont::font(24));
+    m_btnBack->setBackgroundColor(background);
+    m_btnBack->setTitleColor(title);
+
+    m_btnAll->setText(AllTitle);
+    m_btnAll->setFont(setting.getFont(12));
+    m_btnAll->setBackgroundColor(background);
+    m_btnAll->setTitleColor(title);
+}
+
+// ---- Reply ------------------------------------------------------------------
+
+void VC_MenuCats::onCompleteData(const QByteArray &data, const QString &str_data)
+{
+    Q_UNUSED(data)
+    // Only objects are categories: anything else in the list, a "cats" that
+    // is not a list, or a reply that is not JSON at all leaves them out.
+    arr_all.clear();
+    const QJsonValue cats = Values::get(ParseData().toDic(str_data), QStringLiteral("cats"));
+    if (cats.isArray()) {
+        for (const QJsonValue &entry : cats.toArray()) {
+            if (entry.isObject())
+                arr_all.append(entry.toObject());
+        }
+    }
+    m_parent = 0;
+    PrepareList(0);
+}
+
+void VC_MenuCats::onError(int code)
+{
+    Q_UNUSED(code) // the fetcher has shown its message bar; the tree stays empty
+}
+
+// ---- Levels -----------------------------------------------------------------
+
+QList<QJsonObject> VC_MenuCats::level(int parent) const
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &category : arr_all) {
+        if (idOf(category, Parent) == parent)
+            out.append(category);
+    }
+    return out;
+}
+
+void VC_MenuCats::PrepareList(int r)
+{
+    arr_filter = level(m_parent);
+    if (arr_filter.isEmpty() && m_parent != r) {
+        // A leaf: its post list opens, and the tree goes back to the level
+        // the reader came from. That level holds the leaf, so it is shown
+        // as it is and nothing more opens.
+        const int leaf = m_parent;
+        if (m_vcmp)
+            m_vcmp->goByCatPost(leaf);
+        m_parent = r;
+        arr_filter = level(m_parent);
+    }
+    // Otherwise an empty level (nothing at the top, a broken reply) is shown
+    // empty and opens nothing.
+    reloadData();
+}
+
+void VC_MenuCats::reloadData()
+{
+    const int rows = numberOfRowsInSection();
+    while (m_cells.size() > rows)
+        delete m_cells.takeLast();
+    while (m_cells.size() < rows) {
+        auto *cell = new CellCat(m_rows);
+        connect(cell, &CellCat::clicked, this, [this, cell]() { didSelectRowAtIndexPath(cell->row()); });
+        m_rowsLayout->insertWidget(int(m_cells.size()), cell);
+        m_cells.append(cell);
+    }
+    for (int row = 0; row < rows; ++row) {
+        CellCat *cell = m_cells.at(row);
+        cell->setRow(row);
+        cell->lbl_title()->setText(Values::text(arr_filter.at(row).value(QStringLiteral("name"))));
+    }
+}
+
+CellCat *VC_MenuCats::cellForRow(int row) const
+{
+    if (row < 0 || row >= m_cells.size())
+        return nullptr;
+    return m_cells.at(row);
+}
+
+void VC_MenuCats::didSelectRowAtIndexPath(int row)
+{
+    if (row < 0 || row >= arr_filter.size())
+        return;
+    const int r = m_parent;
+    m_parent = idOf(arr_filter.at(row), TermId);
+    PrepareList(r);
+}
+
+void VC_MenuCats::click_back()
+{
+    for (const QJsonObject &category : std::as_const(arr_all)) {
+        if (idOf(category, TermId) == m_parent) {
+            m_parent = idOf(category, Parent);
+            PrepareList(m_parent);
+            return;
+        }
+    }
+}
+
+void VC_MenuCats::click_all()
+{
+    if (m_vcmp)
+        m_vcmp->goByCatPost(m_parent);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/GetDataDelegate.h"
+#include "platform/ViewController.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+
+class CellCat;
+class GetData;
+class QScrollArea;
+class QVBoxLayout;
+class RippleButton;
+class VC_MainPage;
+
+// The category tree on a side of the main page. It fetches the site's
+// categories ("?cats") once, when its view loads, and shows one level at a
+// time: a tapped category with sub-categories opens their level; one
+// without opens its post list through the main page and the tree stays on
+// the level it was on. Back climbs one level; "all" opens the post list of
+// the level shown (every post at the top level). The side view stays open
+// when a list opens.
+//
+// A reply that is broken, empty or not the expected document gives an empty
+// tree; entries that are not objects are passed over. An empty level opens
+// nothing by itself, so the tree never opens a list again and again.
+class VC_MenuCats : public ViewController, public GetDataDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *vcmp READ vcmp WRITE setVcmp)
+public:
+    explicit VC_MenuCats(QWidget *parent = nullptr);
+    ~VC_MenuCats() override;
+
+    QObject *vcmp() const;
+    void setVcmp(QObject *page);
+
+    void setAppreance();
+
+    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onError(int code) override;
+
+    // Builds the level of parentCategory(); r is the level to go back to
+    // when that category turns out to have no sub-categories (a leaf, whose
+    // post list then opens). With r equal to the level itself nothing opens.
+    void PrepareList(int r);
+
+    int numberOfRowsInSection() const { return int(arr_filter.size()); }
+    // The cell showing that row; nullptr out of range.
+    CellCat *cellForRow(int row) const;
+    void didSelectRowAtIndexPath(int row);
+    void click_back();
+    void click_all();
+
+    // The id of the category whose sub-categories are shown; 0 is the top.
+    int parentCategory() const { return m_parent; }
+    // Every category of the reply, and those of the level shown.
+    QList<QJsonObject> allCategories() const { return arr_all; }
+    QList<QJsonObject> shownCategories() const { return arr_filter; }
+
+    QScrollArea *tableV() const { return m_table; }
+    RippleButton *btn_back() const { return m_btnBack; }
+    RippleButton *btn_all() const { return m_btnAll; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void reloadData();
+    QList<QJsonObject> level(int parent) const;
+
+    QPointer<VC_MainPage> m_vcmp;
+    GetData *m_getData = nullptr;
+    QList<QJsonObject> arr_all;
+    QList<QJsonObject> arr_filter;
+    int m_parent = 0;
+
+    QScrollArea *m_table = nullptr;
+    QWidget *m_rows = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QList<CellCat *> m_cells;
+    RippleButton *m_btnBack = nullptr;
+    RippleButton *m_btnAll = nullptr;
+};

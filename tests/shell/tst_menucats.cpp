@@ -1,0 +1,449 @@
+// The category tree on a side of the main page, against the sample site's
+// "?cats": drilling down, leaves opening their post list, "all", back, and
+// replies that are broken, empty or failed, which must give an empty tree
+// that opens nothing.
+
+#include "accounts/UserSetting.h"
+#include "app/MainStoryboard.h"
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/Bundle.h"
+#include "platform/IconFont.h"
+#include "platform/ImageLoader.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationController.h"
+#include "platform/PlatformLog.h"
+#include "platform/RippleButton.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "posts/VC_FilterPosts.h"
+#include "shell/CellCat.h"
+#include "shell/HomeBlockFactory.h"
+#include "shell/MenuScreens.h"
+#include "shell/VC_MainPage.h"
+#include "shell/VC_Menu.h"
+#include "shell/VC_MenuCats.h"
+#include "support/SampleSite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The tree, counting the outcomes of its request.
+class CountingTree : public VC_MenuCats
+{
+    Q_OBJECT
+public:
+    int replies = 0;
+    int errors = 0;
+
+    void onCompleteData(const QByteArray &data, const QString &str_data) override
+    {
+        ++replies;
+        VC_MenuCats::onCompleteData(data, str_data);
+    }
+    void onError(int code) override
+    {
+        ++errors;
+        VC_MenuCats::onError(code);
+    }
+};
+
+QByteArray readFixture(const QString &name)
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/shell/data/menus/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QStringList names(const VC_MenuCats *tree)
+{
+    QStringList out;
+    for (int row = 0; row < tree->numberOfRowsInSection(); ++row)
+        out << tree->cellForRow(row)->lbl_title()->text();
+    return out;
+}
+
+const QStringList TopLevel = {"اخبار", "آموزش", "سرگرمی", "آشپزی", "سفر و گردشگری"};
+const QStringList Education = {"برنامه‌نویسی", "طراحی"};
+const QStringList Programming = {"زبان‌های برنامه‌نویسی"};
+
+} // namespace
+
+class TestMenuCats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void drillDownLeavesAndBack();
+    void all();
+    void look();
+    void brokenReplies_data();
+    void brokenReplies();
+    void replyShapes_data();
+    void replyShapes();
+    void screenshots();
+
+private:
+    VC_MainPage *showPage();
+    VC_MenuCats *tree() const;
+    // The post lists pushed so far, by their category filter.
+    QStringList pushedLists() const;
+    // The category filters of the post-list requests the site received, each
+    // once, sorted.
+    QStringList requestedFilters() const;
+
+    SampleSite m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<NavigationController> m_nav;
+    QPointer<VC_MainPage> m_page;
+};
+
+void TestMenuCats::initTestCase()
+{
+    QVERIFY(m_site.start());
+    ServiceRoots::setSite(m_site.baseUrl() + "/");
+    MainStoryboard::registerAll();
+}
+
+void TestMenuCats::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    Bundle::resetInfoValues();
+    Bundle::setInfoValue("TEST_MODE", false);
+    MenuScreens::registerScreens(Storyboard::named("Main"));
+    HomeBlockFactory::setMakers({[](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
+                                 [](auto *, auto &) { return HomeBlock(); },
+                                 [](auto *, int, auto &, auto &) { return HomeBlock(); },
+                                 [](auto *, bool) { return HomeBlock(); }});
+    // Right side: a menu; left side: the tree.
+    AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings-tree.json")));
+    m_site.reset();
+    MessageBar::startRecording();
+    PlatformLog::startRecording();
+}
+
+void TestMenuCats::cleanup()
+{
+    MessageBar::stopRecording();
+    PlatformLog::stopRecording();
+    m_nav.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    HomeBlockFactory::resetMakers();
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+VC_MainPage *TestMenuCats::showPage()
+{
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    m_page = page;
+    m_nav = std::make_unique<NavigationController>(page);
+    m_nav->resize(390, 844);
+    m_nav->show();
+    return page;
+}
+
+VC_MenuCats *TestMenuCats::tree() const
+{
+    return qobject_cast<VC_MenuCats *>(m_page->sideViewController(SideMenuContainer::Side::Left));
+}
+
+QStringList TestMenuCats::pushedLists() const
+{
+    QStringList out;
+    const QList<ViewController *> stack = m_nav->viewControllers();
+    for (int i = 1; i < stack.size(); ++i) {
+        auto *list = qobject_cast<VC_FilterPosts *>(stack.at(i));
+        if (!list) {
+            out << QStringLiteral("other");
+            continue;
+        }
+        const QJsonValue cats = list->filter_cat_id();
+        out << (cats.isArray() ? QString::fromUtf8(QJsonDocument(cats.toArray()).toJson(QJsonDocument::Compact))
+                               : QStringLiteral("-"));
+    }
+    return out;
+}
+
+QStringList TestMenuCats::requestedFilters() const
+{
+    QStringList out;
+    for (const QJsonObject &entry : m_site.requestLog("post/get")) {
+        const QJsonObject filter = entry.value("in").toObject().value("filter").toObject();
+        out << QString::fromUtf8(QJsonDocument(filter).toJson(QJsonDocument::Compact));
+    }
+    out.removeDuplicates();
+    out.sort();
+    return out;
+}
+
+void TestMenuCats::drillDownLeavesAndBack()
+{
+    showPage();
+    VC_MenuCats *cats = tree();
+    QVERIFY(cats);
+    QCOMPARE(cats->vcmp(), m_page.data());
+    // The request goes out while the main page loads.
+    QTRY_COMPARE(m_site.requestLog("cats").size(), 1);
+    QVERIFY(PlatformLog::recorded().contains("Request-GET-URL = " + m_site.baseUrl() + "//?cats"));
+    QTRY_COMPARE(names(cats), TopLevel);
+
+    m_page->doButtonsAction(2);
+    QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Left));
+    auto tapRow = [cats](const QString &name) {
+        const int row = names(cats).indexOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        CellCat *cell = cats->cellForRow(row);
+        cats->tableV()->ensureWidgetVisible(cell);
+        QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+    };
+
+    // Down two levels; the ids of the second are numeric texts.
+    tapRow("آموزش");
+    QCOMPARE(names(cats), Education);
+    QCOMPARE(cats->parentCategory(), 4);
+    tapRow("برنامه‌نویسی");
+    QCOMPARE(names(cats), Programming);
+    QVERIFY(pushedLists().isEmpty());
+
+    // A leaf ("6"): its list opens and the tree stays on the leaf's level,
+    // with the side view still open.
+    tapRow("زبان‌های برنامه‌نویسی");
+    QCOMPARE(pushedLists(), QStringList{"[6]"});
+    QCOMPARE(names(cats), Programming);
+    QCOMPARE(cats->parentCategory(), 5);
+    QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Left));
+
+    // Back up to the top, where back does nothing.
+    QTest::mouseClick(cats->btn_back(), Qt::LeftButton);
+    QCOMPARE(names(cats), Education);
+    QTest::mouseClick(cats->btn_back(), Qt::LeftButton);
+    QCOMPARE(names(cats), TopLevel);
+    QTest::mouseClick(cats->btn_back(), Qt::LeftButton);
+    QCOMPARE(names(cats), TopLevel);
+    QCOMPARE(cats->parentCategory(), 0);
+
+    // A leaf at the top level.
+    tapRow("آشپزی");
+    QCOMPARE(pushedLists(), (QStringList{"[6]", "[11]"}));
+    QCOMPARE(names(cats), TopLevel);
+
+    // The lists asked the site for those categories.
+    QTRY_COMPARE(requestedFilters(), (QStringList{R"({"cat_id":[11]})", R"({"cat_id":[6]})"}));
+    // One fetch for the tree's whole life.
+    QCOMPARE(m_site.requestLog("cats").size(), 1);
+}
+
+void TestMenuCats::all()
+{
+    showPage();
+    VC_MenuCats *cats = tree();
+    QTRY_COMPARE(names(cats), TopLevel);
+
+    // At the top: every post.
+    QTest::mouseClick(cats->btn_all(), Qt::LeftButton);
+    QCOMPARE(pushedLists(), QStringList{"-"});
+    // On a level: that level's category.
+    cats->didSelectRowAtIndexPath(names(cats).indexOf("سرگرمی"));
+    QCOMPARE(names(cats), (QStringList{"موسیقی", "فیلم و سریال"}));
+    QTest::mouseClick(cats->btn_all(), Qt::LeftButton);
+    QCOMPARE(pushedLists(), (QStringList{"-", "[8]"}));
+    QCOMPARE(names(cats), (QStringList{"موسیقی", "فیلم و سریال"}));
+    QTRY_COMPARE(requestedFilters(), (QStringList{R"({"cat_id":[8]})", "{}"}));
+}
+
+void TestMenuCats::look()
+{
+    showPage();
+    VC_MenuCats *cats = tree();
+    QTRY_COMPARE(names(cats), TopLevel);
+    QCOMPARE(cats->btn_all()->text(), QStringLiteral("تمام دسته بندی ها"));
+    QCOMPARE(cats->btn_all()->backgroundColor(), QColor("#FFFFFF"));
+    QCOMPARE(cats->btn_all()->titleColor(), QColor("#1565C0"));
+    QCOMPARE(cats->btn_back()->text(), IconFont::glyph("fa-angle-right"));
+    QCOMPARE(cats->btn_back()->font().family(), IconFont::family());
+    // Every row shows the onward arrow, leaves included.
+    for (int row = 0; row < cats->numberOfRowsInSection(); ++row)
+        QCOMPARE(cats->cellForRow(row)->lbl_icon()->text(), IconFont::glyph("fa-angle-left"));
+}
+
+void TestMenuCats::brokenReplies_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("failed");
+
+    QTest::newRow("500 with an HTML page") << "error" << 500 << false;
+    QTest::newRow("404 with an HTML page") << "error" << 404 << false;
+    QTest::newRow("broken JSON") << "badjson" << 200 << false;
+    QTest::newRow("empty body") << "empty" << 200 << false;
+    QTest::newRow("binary body") << "binary" << 200 << false;
+    QTest::newRow("dropped connection") << "drop" << 500 << true;
+}
+
+void TestMenuCats::brokenReplies()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, status);
+    QFETCH(bool, failed);
+
+    Storyboard::named("Main")->registerScreen<CountingTree>("VC_MenuCats");
+    QVERIFY(m_site.setSwitch("cats", mode, status));
+    showPage();
+    auto *cats = qobject_cast<CountingTree *>(tree());
+    QVERIFY(cats);
+    QTRY_COMPARE(cats->replies + cats->errors, 1);
+    QCOMPARE(cats->errors, failed ? 1 : 0);
+    QCOMPARE(MessageBar::recorded().size(), failed ? 1 : 0);
+
+    // An empty tree that opened nothing; back does nothing and "all" lists
+    // every post.
+    QCOMPARE(cats->numberOfRowsInSection(), 0);
+    QVERIFY(pushedLists().isEmpty());
+    cats->click_back();
+    QVERIFY(pushedLists().isEmpty());
+    cats->click_all();
+    QCOMPARE(pushedLists(), QStringList{"-"});
+}
+
+void TestMenuCats::replyShapes_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("top");
+    QTest::addColumn<QString>("tap"); // a row of the top level to tap, or ""
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("lists");
+
+    const QStringList none;
+    QTest::newRow("no categories") << QByteArray(R"({"cats":[]})") << none << "" << none << none;
+    QTest::newRow("no cats") << QByteArray("{}") << none << "" << none << none;
+    QTest::newRow("cats not a list") << QByteArray(R"({"cats":{"term_id":1,"parent":0,"name":"A"}})") << none << ""
+                                     << none << none;
+    QTest::newRow("a list at the top") << QByteArray(R"([{"term_id":1,"parent":0,"name":"A"}])") << none << "" << none
+                                       << none;
+    QTest::newRow("nothing at the top") << QByteArray(R"({"cats":[{"term_id":5,"parent":9,"name":"X"}]})") << none
+                                        << "" << none << none;
+    QTest::newRow("entries that are not objects")
+        << QByteArray(R"({"cats":[1,"B",null,[],{"term_id":1,"parent":0,"name":"A"},)"
+                      R"({"term_id":3,"parent":"1","name":"C"}]})")
+        << QStringList{"A"} << "A" << QStringList{"C"} << none;
+    QTest::newRow("ids as texts, a leaf")
+        << QByteArray(R"({"cats":[{"term_id":"1","parent":"0","name":"A"},{"term_id":2,"parent":0,"name":"B"}]})")
+        << QStringList{"A", "B"} << "B" << QStringList{"A", "B"} << QStringList{"[2]"};
+    QTest::newRow("a name that is not a text")
+        << QByteArray(R"({"cats":[{"term_id":1,"parent":0,"name":null}]})") << QStringList{""} << "" << none << none;
+    QTest::newRow("a child pointing back to the top")
+        << QByteArray(R"({"cats":[{"term_id":1,"parent":0,"name":"A"},{"term_id":0,"parent":1,"name":"Z"}]})")
+        << QStringList{"A"} << "A" << QStringList{"Z"} << none;
+    QTest::newRow("its own parent")
+        << QByteArray(R"({"cats":[{"term_id":0,"parent":0,"name":"S"}]})") << QStringList{"S"} << "S"
+        << QStringList{"S"} << none;
+}
+
+void TestMenuCats::replyShapes()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, top);
+    QFETCH(QString, tap);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, lists);
+
+    showPage();
+    // A tree of its own, given the reply directly (its view never loads, so
+    // it sends nothing).
+    VC_MenuCats cats;
+    cats.setVcmp(m_page);
+    cats.onCompleteData(reply, QString::fromUtf8(reply));
+    QCOMPARE(names(&cats), top);
+    if (!tap.isEmpty()) {
+        cats.didSelectRowAtIndexPath(names(&cats).indexOf(tap));
+        QCOMPARE(names(&cats), after);
+    }
+    QCOMPARE(pushedLists(), lists);
+}
+
+// The home page with the tree on its left and the sample site's menu on its
+// right, as PNG files in the folder named by SITE_READER_SHOTS_DIR (nothing
+// is written without it).
+void TestMenuCats::screenshots()
+{
+    const QString folder = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
+    if (folder.isEmpty())
+        QSKIP("SITE_READER_SHOTS_DIR is not set");
+    QVERIFY(QDir().mkpath(folder));
+
+    // The site's own menu document, with its pictures.
+    {
+        GetData fetch;
+        QSignalSpy done(&fetch, &QObject::destroyed);
+        struct Store : GetDataDelegate {
+            bool stored = false;
+            void onCompleteData(const QByteArray &, const QString &text) override
+            {
+                AppSetting().UpdateAppost(text);
+                stored = true;
+            }
+            void onError(int) override {}
+        } store;
+        fetch.setGdata_delegate(&store);
+        fetch.get(LInkMaker().getAppost());
+        QTRY_VERIFY(store.stored);
+    }
+    ServiceRoots::setServices(m_site.baseUrl());
+    ImageLoader::useNetwork();
+
+    for (bool loggedIn : {false, true}) {
+        if (loggedIn) {
+            const QJsonObject customer{{"first_name", "علی"}, {"last_name", "رضایی"}, {"email", "ali@example.com"}};
+            PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customer);
+        }
+        UserSetting().setLogin(loggedIn);
+        showPage();
+        VC_MenuCats *cats = tree();
+        QTRY_COMPARE(names(cats), TopLevel);
+        auto *menu = qobject_cast<VC_Menu *>(m_page->sideViewController(SideMenuContainer::Side::Right));
+        QVERIFY(menu);
+        QTest::qWait(1500); // the pictures
+
+        m_page->doButtonsAction(2);
+        QTest::qWait(50);
+        if (!loggedIn) {
+            QVERIFY(m_nav->grab().save(folder + "/tree-top.png"));
+            cats->didSelectRowAtIndexPath(names(cats).indexOf("آموزش"));
+            QTest::qWait(50);
+            QVERIFY(m_nav->grab().save(folder + "/tree-level.png"));
+        }
+        m_page->doButtonsAction(1);
+        QTest::qWait(50);
+        QVERIFY(m_nav->grab().save(folder + (loggedIn ? "/menu-right-logged-in.png" : "/menu-right.png")));
+        m_nav.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ServiceRoots::setServices(QString());
+}
+
+QTEST_MAIN(TestMenuCats)
+#include "tst_menucats.moc"
