@@ -3,9 +3,18 @@
 #include "app/AppDelegate.h"
 #include "app/AppWindow.h"
 #include "app/LaunchArguments.h"
+#include "app/MainStoryboard.h"
 #include "core/ServiceRoots.h"
 #include "platform/AppPaths.h"
+#include "platform/AppResources.h"
+#include "platform/Bundle.h"
 #include "platform/ApplicationLifecycle.h"
+#include "platform/MessageBar.h"
+#include "platform/QuitOnSignal.h"
+#include "platform/SecretStore.h"
+#include "platform/Storyboard.h"
+#include "platform/ViewController.h"
+#include "platform/WebView.h"
 
 #include <QCoreApplication>
 
@@ -21,12 +30,16 @@ void AppStart::prepareEnvironment()
         qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
     QCoreApplication::setOrganizationName(QStringLiteral("site-reader"));
     QCoreApplication::setApplicationName(QStringLiteral("site-reader"));
+    // The web views' private scheme must be known before any web engine object exists.
+    WebView::prepareEngine();
 }
 
 void AppStart::apply(const LaunchArguments &args)
 {
     if (!args.dataDir.isEmpty())
         AppPaths::setDataDir(args.dataDir);
+    if (args.demo)
+        Bundle::setInfoValue(QStringLiteral("TEST_MODE"), true);
     if (!args.site.isEmpty())
         ServiceRoots::setSite(args.site);
     if (!args.services.isEmpty())
@@ -35,10 +48,25 @@ void AppStart::apply(const LaunchArguments &args)
 
 void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
 {
+    // The window with the storyboard's initial screen, then the delegate's
+    // launch steps; the initial screen's view loads when the window shows,
+    // and the first activation follows from the event loop.
+    AppResources::init();
+    MainStoryboard::registerAll();
     auto *window = new AppWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+    // Demo builds start on the demo screen, which leads to the splash.
+    main->setInitialScreen(Bundle::isTestMode() ? QStringLiteral("VCTest") : QStringLiteral("VC_Splash"));
+    if (ViewController *initial = main->instantiateInitialViewController()) {
+        initial->resize(window->size());
+        window->setRootScreen(initial);
+    }
     delegate.setWindow(window);
+    MessageBar::setHostWindow(window);
+    SecretStore::loadAtStartup();
     delegate.didFinishLaunchingWithOptions(args.launchOptions());
     window->show();
+    QuitOnSignal::install();
     ApplicationLifecycle::instance().start();
 }

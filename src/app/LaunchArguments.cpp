@@ -16,6 +16,10 @@ bool LaunchArguments::parse(const QStringList &arguments, QString *error)
             value = arg.mid(eq + 1);
             hasValue = true;
         }
+        if (arg == QLatin1String("--demo")) {
+            demo = true;
+            continue;
+        }
         const bool known = name == QLatin1String("--data-dir") || name == QLatin1String("--push")
             || name == QLatin1String("--site") || name == QLatin1String("--services");
         if (!known) {
@@ -59,5 +63,5 @@ QVariantMap LaunchArguments::launchOptions() const
 
 QString LaunchArguments::usage()
 {
-    return QStringLiteral("usage: site-reader [--site URL] [--services URL] [--data-dir DIR] [--push JSON]");
+    return QStringLiteral("usage: site-reader [--site URL] [--services URL] [--data-dir DIR] [--push JSON] [--demo]");
 }

@@ -16,6 +16,7 @@ public:
     QString dataDir;
     QString push;
     bool hasPush = false;
+    bool demo = false; // start in demo mode ("TEST_MODE")
     QString site;
     QString services;
 

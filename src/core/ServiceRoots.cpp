@@ -79,6 +79,28 @@ QString ServiceRoots::builderDemoSite()
     return orServices(SITE_READER_BUILDER_DEMO_SITE);
 }
 
+QString ServiceRoots::builderSite()
+{
+    {
+        QMutexLocker lock(&s_mutex);
+        if (!s_services.isEmpty())
+            return s_services + u'/';
+    }
+    const QString configured = QString::fromUtf8(SITE_READER_BUILDER_SITE);
+    return configured.isEmpty() ? services() + u'/' : configured;
+}
+
+QString ServiceRoots::builderHelpPage()
+{
+    {
+        QMutexLocker lock(&s_mutex);
+        if (!s_services.isEmpty())
+            return s_services + QStringLiteral("/page/help");
+    }
+    const QString configured = QString::fromUtf8(SITE_READER_BUILDER_HELP_PAGE);
+    return configured.isEmpty() ? services() + QStringLiteral("/page/help") : configured;
+}
+
 bool ServiceRoots::isWebUrl(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);

@@ -19,6 +19,9 @@ public:
     static QString avatarRoot();
     static QString memberProfileRoot();
     static QString builderDemoSite();
+    // The builder's web site and help page, opened from the demo screen.
+    static QString builderSite();
+    static QString builderHelpPage();
 
     // True for an absolute http or https URL with a host.
     static bool isWebUrl(const QString &text);

@@ -1,0 +1,282 @@
+// Start-up time: from the start of a process to the first paint of the home
+// page built from stored documents (the site unreachable, so the splash
+// gives up at once and the main page opens with the copies kept), against
+// the start of a bare Qt window (from process start to its first paint),
+// both offscreen, measured in the same run. Reported per document set: the
+// home page's time (the benchmark's time), the bare window's time and their
+// ratio.
+//
+// The benchmark runs itself as the child process: "--child bare T0" or
+// "--child home DATA_DIR ROOT T0", where T0 is the parent's monotonic clock
+// in nanoseconds at the spawn; the child prints the nanoseconds from T0 to
+// its first paint and ends at once.
+
+#include "app/AppDelegate.h"
+#include "app/AppStart.h"
+#include "app/LaunchArguments.h"
+#include "core/PrefSetting.h"
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
+#include "shell/VC_MainPage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace
+{
+
+qint64 monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::string g_self;
+
+// Ends the child at the first paint of the watched widget, printing the time
+// since the parent spawned it.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(qint64 t0, bool homePage)
+        : m_t0(t0)
+        , m_homePage(homePage)
+    {
+    }
+
+    QWidget *bare = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const bool hit = m_homePage ? qobject_cast<VC_MainPage *>(watched) != nullptr : watched == bare;
+            if (hit) {
+                std::printf("%lld\n", static_cast<long long>(monotonicNs() - m_t0));
+                std::fflush(stdout);
+                _exit(0);
+            }
+        }
+        return false;
+    }
+
+private:
+    qint64 m_t0;
+    bool m_homePage;
+};
+
+int runChild(int argc, char **argv)
+{
+    const std::string mode = argv[2];
+    if (mode == "bare" && argc >= 4) {
+        const qint64 t0 = std::stoll(argv[3]);
+        QApplication app(argc, argv);
+        FirstPaint watcher(t0, false);
+        app.installEventFilter(&watcher);
+        QWidget window;
+        watcher.bare = &window;
+        window.resize(390, 844);
+        window.show();
+        return app.exec();
+    }
+    if (mode == "home" && argc >= 6) {
+        const qint64 t0 = std::stoll(argv[5]);
+        AppStart::prepareEnvironment();
+        int qtArgc = 1;
+        QApplication app(qtArgc, argv);
+        FirstPaint watcher(t0, true);
+        app.installEventFilter(&watcher);
+        LaunchArguments args;
+        QString error;
+        const QString root = QString::fromLocal8Bit(argv[4]);
+        if (!args.parse(
+                { "site-reader", "--site", root, "--services", root, "--data-dir", QString::fromLocal8Bit(argv[3]) },
+                &error))
+            return 2;
+        AppStart::apply(args);
+        AppDelegate delegate;
+        AppStart::launch(delegate, args);
+        return app.exec();
+    }
+    return 2;
+}
+
+// Nanoseconds the child reported, or -1.
+qint64 spawnChild(std::vector<std::string> args)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    args.insert(args.begin(), { g_self, "--child" });
+    args.push_back(std::to_string(monotonicNs()));
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    std::string out;
+    char buffer[64];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out.empty())
+        return -1;
+    return std::stoll(out);
+}
+
+// A loopback port with nothing listening on it.
+int closedPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(s, reinterpret_cast<sockaddr *>(&addr), &len);
+    const int port = ntohs(addr.sin_port);
+    close(s);
+    return port;
+}
+
+QString sampleData(const char *name)
+{
+    const QString dir = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tools/sample-site/data"));
+    QFile f(QDir(dir).filePath(QString::fromLatin1(name)));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// The sample site's settings with 200 home elements of every block kind.
+QString settingsWith200Elements(const QString &sampleSettings)
+{
+    QJsonObject doc = QJsonDocument::fromJson(sampleSettings.toUtf8()).object();
+    const QJsonArray sample = doc.value("tarnel_mainpage").toArray();
+    QJsonArray elements;
+    for (int i = 0; i < 200; ++i)
+        elements.append(sample.at(i % sample.size()));
+    doc.insert("tarnel_mainpage", elements);
+    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+// A data folder holding the two documents as a good start stored them.
+struct StoredStart {
+    QTemporaryDir dir;
+    QString root;
+    bool ok = false;
+
+    explicit StoredStart(bool manyElements)
+    {
+        root = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+        QString settings = sampleData("settings.json");
+        QString menu = sampleData("appost.json");
+        if (settings.isEmpty() || menu.isEmpty())
+            return;
+        settings.replace(QLatin1String("{{BASE}}"), root);
+        menu.replace(QLatin1String("{{BASE}}"), root);
+        if (manyElements)
+            settings = settingsWith200Elements(settings);
+        AppPaths::setDataDir(dir.path());
+        UserDefaults::resetStandard();
+        PrefSetting().WriteKey(QStringLiteral("setting_data"), settings);
+        PrefSetting().WriteKey(QStringLiteral("appost_data"), menu);
+        UserDefaults::resetStandard();
+        ok = true;
+    }
+};
+
+void BM_StartupToHomePage(benchmark::State &state)
+{
+    StoredStart start(state.range(0) != 0);
+    if (!start.ok) {
+        state.SkipWithError("could not prepare the stored documents");
+        return;
+    }
+    double bareTotal = 0;
+    double homeTotal = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const qint64 bare = spawnChild({ "bare" });
+        const qint64 home = spawnChild({ "home", start.dir.path().toStdString(), start.root.toStdString() });
+        if (bare < 0 || home < 0) {
+            state.SkipWithError("a child did not report");
+            return;
+        }
+        state.SetIterationTime(double(home) / 1e9);
+        bareTotal += double(bare);
+        homeTotal += double(home);
+        ++runs;
+    }
+    if (runs > 0) {
+        state.counters["bare_ms"] = bareTotal / runs / 1e6;
+        state.counters["home_ms"] = homeTotal / runs / 1e6;
+        state.counters["ratio"] = homeTotal / bareTotal;
+    }
+}
+BENCHMARK(BM_StartupToHomePage)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("elements200")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    g_self = argv[0];
+    if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;qt.webenginecontext.info=false", 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

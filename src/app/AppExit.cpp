@@ -1,0 +1,17 @@
+#include "app/AppExit.h"
+
+#include "core/AppSetting.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+
+void AppExit::quit(int exitCode)
+{
+    // Saved here even when the application is not active, so that no path
+    // out of the process loses the session.
+    AppSetting().saveCookies();
+    UserDefaults::standard().synchronize();
+    ApplicationLifecycle::instance().terminate();
+    QCoreApplication::exit(exitCode);
+}

@@ -1,0 +1,105 @@
+#include "shell/HomeBlockFactory.h"
+
+#include "home/CV1Banner.h"
+#include "home/CV4Banner.h"
+#include "home/CVAllPost.h"
+#include "home/CVHList.h"
+#include "home/CVSlider.h"
+#include "shell/VC_MainPage.h"
+
+#include <QPointer>
+
+namespace
+{
+
+HomeBlockFactory::Makers &makers()
+{
+    static HomeBlockFactory::Makers m;
+    return m;
+}
+
+} // namespace
+
+HomeBlock HomeBlockFactory::slider(VC_MainPage *page, const QJsonArray &items)
+{
+    return makers().slider ? makers().slider(page, items) : makeSlider(page, items);
+}
+
+HomeBlock HomeBlockFactory::oneBanner(VC_MainPage *page, const QJsonObject &element)
+{
+    return makers().oneBanner ? makers().oneBanner(page, element) : makeOneBanner(page, element);
+}
+
+HomeBlock HomeBlockFactory::fourBanner(VC_MainPage *page, const QJsonObject &element)
+{
+    return makers().fourBanner ? makers().fourBanner(page, element) : makeFourBanner(page, element);
+}
+
+HomeBlock HomeBlockFactory::postList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title)
+{
+    return makers().postList ? makers().postList(page, kind, value, title) : makePostList(page, kind, value, title);
+}
+
+HomeBlock HomeBlockFactory::allPosts(VC_MainPage *page, bool hasSlider)
+{
+    return makers().allPosts ? makers().allPosts(page, hasSlider) : makeAllPosts(page, hasSlider);
+}
+
+void HomeBlockFactory::setMakers(const Makers &m)
+{
+    makers() = m;
+}
+
+void HomeBlockFactory::resetMakers()
+{
+    makers() = Makers();
+}
+
+// ---- The blocks -------------------------------------------------------------
+// Each maker makes its block with the page (the block sizes itself), and
+// returns the step that hands the block its content.
+
+HomeBlock HomeBlockFactory::makeSlider(VC_MainPage *page, const QJsonArray &items)
+{
+    QPointer<CVSlider> block = new CVSlider(page);
+    return {block, [block, items]() {
+                if (block)
+                    block->setup(items);
+            }};
+}
+
+HomeBlock HomeBlockFactory::makeOneBanner(VC_MainPage *page, const QJsonObject &element)
+{
+    QPointer<CV1Banner> block = new CV1Banner(page);
+    return {block, [block, element]() {
+                if (block)
+                    block->setData(element);
+            }};
+}
+
+HomeBlock HomeBlockFactory::makeFourBanner(VC_MainPage *page, const QJsonObject &element)
+{
+    QPointer<CV4Banner> block = new CV4Banner(page);
+    return {block, [block, element]() {
+                if (block)
+                    block->setData(element);
+            }};
+}
+
+HomeBlock HomeBlockFactory::makePostList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title)
+{
+    QPointer<CVHList> block = new CVHList(kind, page);
+    return {block, [block, value, title]() {
+                if (block)
+                    block->setupList(value, title);
+            }};
+}
+
+HomeBlock HomeBlockFactory::makeAllPosts(VC_MainPage *page, bool hasSlider)
+{
+    QPointer<CVAllPost> block = new CVAllPost(page, hasSlider);
+    return {block, [block]() {
+                if (block)
+                    block->setup();
+            }};
+}

@@ -1,0 +1,669 @@
+#include "shell/VC_MainPage.h"
+
+#include <algorithm>
+
+#include "core/AppSetting.h"
+#include "core/Helper.h"
+#include "core/LInkMaker.h"
+#include "core/ParseData.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "core/Values.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/BarButtonItem.h"
+#include "platform/Bundle.h"
+#include "platform/IconFont.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationBarAppearance.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlatformLog.h"
+#include "platform/StackItem.h"
+#include "platform/StackScrollView.h"
+#include "platform/Storyboard.h"
+#include "platform/SystemUrlHandler.h"
+#include "platform/WebView.h"
+#include "shell/HomeBlockFactory.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace
+{
+
+VC_MainPage::UserInfoUpdater &userInfoUpdater()
+{
+    static VC_MainPage::UserInfoUpdater updater;
+    return updater;
+}
+
+std::optional<bool> &loginRequiredOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+std::optional<bool> &vipRequiredOverride()
+{
+    static std::optional<bool> value;
+    return value;
+}
+
+// Logged in exactly when the stored "has_login" is the text "YES".
+bool userHasLogin()
+{
+    const QJsonValue v = PrefSetting().ReadKey(QStringLiteral("has_login"));
+    return v.isString() && v.toString() == QLatin1String("YES");
+}
+
+// Days of subscription left: the integer value of "data" "vip_time" in the
+// stored user information reply; 0 without a usable copy.
+int vipDayRemain()
+{
+    const QJsonValue stored = PrefSetting().ReadKey(QStringLiteral("user_file_shop_info"));
+    const QJsonValue doc = ParseData().toDic(stored);
+    return Values::intValue(Values::get(Values::get(doc, QStringLiteral("data")), QStringLiteral("vip_time")));
+}
+
+// The link a value stands for: a text as it is, a number as its text form;
+// nothing usable (missing, null, "N/A", "", not an http or https URL) gives
+// an empty text.
+QString webLinkOf(const QJsonValue &value)
+{
+    QString text;
+    if (value.isString())
+        text = value.toString();
+    else if (value.isDouble())
+        text = Values::describe(value);
+    if (text.isEmpty() || text == QLatin1String("N/A") || !ServiceRoots::isWebUrl(text))
+        return QString();
+    return text;
+}
+
+// A URL made of a text escaped as a whole, handed to the system.
+void openSystemUrl(const QString &text)
+{
+    const QUrl url = QUrl::fromEncoded(LInkMaker::escapeUrl(text).toUtf8());
+    SystemUrlHandler::openUrl(url);
+}
+
+// The icon identifier of a bar-button setting: the text before its first
+// "__" (the whole text when there is none); a value that is not a text
+// reads as a missing setting.
+QString iconIdentifier(const QJsonValue &setting)
+{
+    const QString text = setting.isString() ? setting.toString() : QStringLiteral("NULL");
+    const qsizetype cut = text.indexOf(QLatin1String("__"));
+    return cut < 0 ? text : text.left(cut);
+}
+
+StackItem *wrap(QWidget *view, StackItem::Padding padding)
+{
+    return new StackItem(view, padding, StackItem::HorizontalAlignment::Center, StackItem::FillMode::KeepSize);
+}
+
+constexpr StackItem::Padding NoPadding { 0, 0, 0, 0 };
+constexpr StackItem::Padding ElementPadding { 5, 10, 5, 10 };
+
+} // namespace
+
+VC_MainPage::VC_MainPage(QWidget *parent)
+    : SideMenuContainer(parent)
+{
+    // The scene: the area of the home column and the two bar buttons.
+    auto *rootLayout = new QVBoxLayout(rootView());
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    rootLayout->setSpacing(0);
+    m_viewContainer = new QWidget(rootView());
+    m_viewContainer->setObjectName(QStringLiteral("view_container"));
+    rootLayout->addWidget(m_viewContainer);
+
+    m_btnRight = new BarButtonItem(
+        QString(), [this]() { clickRightB(); }, this);
+    m_btnRight->setObjectName(QStringLiteral("btn_right"));
+    m_btnLeft = new BarButtonItem(
+        QString(), [this]() { clickLeftB(); }, this);
+    m_btnLeft->setObjectName(QStringLiteral("btn_left"));
+    navigationItem()->setRightBarButtonItem(m_btnRight);
+    navigationItem()->setLeftBarButtonItem(m_btnLeft);
+}
+
+VC_MainPage::~VC_MainPage()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+}
+
+// ---- Load -------------------------------------------------------------------
+
+void VC_MainPage::viewDidLoad()
+{
+    SideMenuContainer::viewDidLoad();
+    settleGeometry();
+    setAppreance();
+    prepareMainPageElements();
+    prepareRightMenu();
+    prepareLeftMenu();
+    if (!Bundle::isTestMode())
+        navigationItem()->setTitle(Bundle::infoValue(QStringLiteral("CFBundleName")).toString());
+    NotificationCenter::defaultCenter().addObserver(
+        ApplicationLifecycle::DidBecomeActive, this, [this](const Notification &) { applicationIsActive(); });
+    checkNextView();
+    checkLoginReq();
+}
+
+void VC_MainPage::viewDidAppear(bool animated)
+{
+    SideMenuContainer::viewDidAppear(animated);
+    checkVIPReq();
+}
+
+void VC_MainPage::applicationIsActive()
+{
+    checkNextView();
+}
+
+// The page loads before it first shows, when the layouts above it may not
+// have placed it yet: place it now, so that the column and the blocks are
+// made at the size the page will show at.
+void VC_MainPage::settleGeometry()
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        chain.prepend(w);
+    for (QWidget *w : std::as_const(chain)) {
+        if (QLayout *l = w->layout())
+            l->activate();
+    }
+    rootView()->setGeometry(rect());
+    rootView()->layout()->activate();
+}
+
+StackScrollView *VC_MainPage::linearLayoutView() const
+{
+    return m_linearLayoutView.data();
+}
+
+QSize VC_MainPage::screenSize() const
+{
+    const QWidget *w = window();
+    return w ? w->size() : size();
+}
+
+// ---- Theme and bar buttons --------------------------------------------------
+
+void VC_MainPage::setAppreance()
+{
+    const AppSetting apps;
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, apps.getColor(QStringLiteral("CLR_MBG")));
+    setPalette(pal);
+
+    const QJsonValue title = apps.getValue(QStringLiteral("TXT_ACTT"));
+    navigationItem()->setTitle(title.isString() ? title.toString() : Values::describe(title));
+
+    const QColor barText = apps.getColor(QStringLiteral("CLR_ACTTX"));
+    const QColor barColor = apps.getColor(QStringLiteral("CLR_ACTBG"));
+    if (NavigationController *nav = navigationController()) {
+        NavigationBar *bar = nav->navigationBar();
+        bar->setTintColor(barText);
+        bar->setBarTintColor(barColor);
+        bar->setTranslucent(false);
+    }
+
+    TextAttributes titleAttributes;
+    titleAttributes.color = barText;
+    titleAttributes.shadowColor = QColor(Qt::transparent);
+    titleAttributes.shadowOffset = QPointF(0, -1);
+    titleAttributes.font = apps.getFont(17);
+    NavigationBarAppearance::shared().setTitleTextAttributes(titleAttributes);
+
+    TextAttributes buttonAttributes;
+    buttonAttributes.font = apps.getFont(17);
+    buttonAttributes.color = barText;
+    NavigationBarAppearance::shared().setBarButtonTextAttributes(buttonAttributes);
+
+    btn_r_type = Values::intValue(apps.getValue(QStringLiteral("NUM_MNRTYPE")));
+    styleBarButton(m_btnRight, btn_r_type, QStringLiteral("TXT_MNRIC"));
+    btn_l_type = Values::intValue(apps.getValue(QStringLiteral("NUM_MNLTYPE")));
+    styleBarButton(m_btnLeft, btn_l_type, QStringLiteral("TXT_MNLIC"));
+}
+
+void VC_MainPage::styleBarButton(BarButtonItem *button, int kind, const QString &iconSetting)
+{
+    const AppSetting apps;
+    Helper::setBarButtonStyle(
+        button, iconIdentifier(apps.getValue(iconSetting)), 24, apps.getColor(QStringLiteral("CLR_ACTTX")));
+    if (kind == 6) {
+        // The glyph takes the bar's own colour and so does not show.
+        TextAttributes hidden;
+        hidden.font = IconFont::font(24);
+        hidden.color = apps.getColor(QStringLiteral("CLR_ACTBG"));
+        button->setTitleTextAttributes(hidden, BarButtonItem::State::Normal);
+    }
+}
+
+void VC_MainPage::clickRightB()
+{
+    doButtonsAction(1);
+}
+
+void VC_MainPage::clickLeftB()
+{
+    doButtonsAction(2);
+}
+
+void VC_MainPage::doButtonsAction(int which)
+{
+    if (which != 1 && which != 2)
+        return;
+    const int kind = which == 1 ? btn_r_type : btn_l_type;
+    const Side side = which == 1 ? Side::Right : Side::Left;
+    const Side other = which == 1 ? Side::Left : Side::Right;
+    switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+        if (isSideVisible(other))
+            toggleSide(other);
+        toggleSide(side);
+        break;
+    case 4:
+        goBySearch();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Side screens -----------------------------------------------------------
+
+void VC_MainPage::prepareRightMenu()
+{
+    prepareSide(Side::Right, btn_r_type);
+}
+
+void VC_MainPage::prepareLeftMenu()
+{
+    prepareSide(Side::Left, btn_l_type);
+}
+
+void VC_MainPage::prepareSide(Side side, int kind)
+{
+    Storyboard *board = storyboard() ? storyboard() : Storyboard::named(QStringLiteral("Main"));
+    ViewController *screen = nullptr;
+    switch (kind) {
+    case 1:
+    case 2:
+        screen = board->instantiateViewController(QStringLiteral("VC_Menu"));
+        if (screen) {
+            screen->setProperty("myMP", QVariant::fromValue(this));
+            screen->setProperty("menu_number", kind);
+            screen->setProperty("isRight", side == Side::Right);
+        }
+        break;
+    case 3:
+        screen = board->instantiateViewController(QStringLiteral("VC_MenuCats"));
+        if (screen)
+            screen->setProperty("vcmp", QVariant::fromValue(this));
+        break;
+    default:
+        return; // that side keeps what it had
+    }
+    if (!screen)
+        return;
+    setPresentationStyle(side, PresentationStyle::SlideAbove);
+    setRootViewCoverColor(side, QColor(Qt::red));
+    setSideViewController(side, screen);
+}
+
+void VC_MainPage::rightViewWillLayoutSubviewsWithSize(const QSize &size)
+{
+    SideMenuContainer::rightViewWillLayoutSubviewsWithSize(size);
+    if (ViewController *screen = sideViewController(Side::Right))
+        screen->setGeometry(QRect(QPoint(0, 0), size));
+}
+
+void VC_MainPage::leftViewWillLayoutSubviewsWithSize(const QSize &size)
+{
+    SideMenuContainer::leftViewWillLayoutSubviewsWithSize(size);
+    if (ViewController *screen = sideViewController(Side::Left))
+        screen->setGeometry(QRect(QPoint(0, 0), size));
+}
+
+// ---- Home column ------------------------------------------------------------
+
+void VC_MainPage::prepareMainPageElements()
+{
+    if (!m_linearLayoutView) {
+        m_linearLayoutView = new StackScrollView(m_viewContainer);
+        m_linearLayoutView->setObjectName(QStringLiteral("linearLayoutView"));
+        m_linearLayoutView->setGeometry(m_viewContainer->rect());
+        // The column keeps filling its area when the window is resized.
+        auto *layout = new QVBoxLayout(m_viewContainer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_linearLayoutView);
+    } else {
+        m_linearLayoutView->removeAllItems();
+    }
+
+    const AppSetting apps;
+
+    // Slider: shown when at least one of its items is an object; the slider
+    // then gets every item, and a broken one keeps its place with the
+    // placeholder.
+    bool hasSlider = false;
+    const QJsonArray sliderItems = apps.getSlider().toArray();
+    const bool anySlide = std::any_of(sliderItems.begin(), sliderItems.end(),
+                                      [](const QJsonValue &item) { return item.isObject(); });
+    if (anySlide) {
+        const HomeBlock slider = HomeBlockFactory::slider(this, sliderItems);
+        if (slider.isValid()) {
+            m_linearLayoutView->addItem(wrap(slider.view, NoPadding));
+            if (slider.setup)
+                slider.setup();
+            hasSlider = true;
+        }
+    }
+
+    const QJsonValue elements = apps.getMainPageElements();
+    if (elements.isArray() && !elements.toArray().isEmpty()) {
+        for (const QJsonValue &e : elements.toArray()) {
+            if (!e.isObject())
+                continue;
+            const QJsonObject element = e.toObject();
+            HomeBlock block;
+            bool setupFirst = false;
+            switch (Values::intValue(element.value(QStringLiteral("type")))) {
+            case 1:
+                block = HomeBlockFactory::oneBanner(this, element);
+                break;
+            case 4:
+                block = HomeBlockFactory::fourBanner(this, element);
+                setupFirst = true;
+                break;
+            case 5:
+                block = HomeBlockFactory::postList(
+                    this, 2, element.value(QStringLiteral("value")), element.value(QStringLiteral("title")));
+                break;
+            case 6:
+                block = HomeBlockFactory::postList(
+                    this, 1, element.value(QStringLiteral("value")), element.value(QStringLiteral("title")));
+                break;
+            default:
+                break;
+            }
+            if (!block.isValid())
+                continue;
+            if (setupFirst && block.setup)
+                block.setup();
+            m_linearLayoutView->addItem(wrap(block.view, ElementPadding));
+            if (!setupFirst && block.setup)
+                block.setup();
+        }
+        return;
+    }
+
+    PlatformLog::write(QStringLiteral("Main Page Empty !!!!"));
+    const HomeBlock all = HomeBlockFactory::allPosts(this, hasSlider);
+    if (!all.isValid())
+        return;
+    m_linearLayoutView->addItem(wrap(all.view, NoPadding));
+    if (all.setup)
+        all.setup();
+}
+
+// ---- Navigation operations --------------------------------------------------
+
+void VC_MainPage::goByPostDic(const PostDictionary &dic)
+{
+    PlatformLog::write(QStringLiteral("goByPost"));
+    dic_selected_post = QJsonValue(dic);
+    int_selected_post_id = -1;
+    performSegue(QStringLiteral("goShowPost"), this);
+}
+
+void VC_MainPage::goByPostID(int postId)
+{
+    PlatformLog::write(QStringLiteral("goByPostID"));
+    dic_selected_post = QJsonValue(QJsonValue::Undefined);
+    int_selected_post_id = postId;
+    performSegue(QStringLiteral("goShowPost"), this);
+}
+
+void VC_MainPage::goByCatPost(int catId)
+{
+    PlatformLog::write(QStringLiteral("goByCat = %1").arg(catId));
+    const QJsonValue nothing(QJsonValue::Undefined);
+    const QJsonValue cats = catId == 0 ? nothing : QJsonValue(QJsonArray { catId });
+    AppSetting().goFilterPost(QString(), nothing, cats, nothing, QString(), navigationController());
+}
+
+void VC_MainPage::goByLink(const QString &url)
+{
+    PlatformLog::write(QStringLiteral("goByLink = %1").arg(url));
+    // Only web links load in the in-app web page; anything else would leave
+    // a page that never loads.
+    if (!ServiceRoots::isWebUrl(url))
+        return;
+    AppSetting().goWebView(url, 1, navigationController());
+}
+
+void VC_MainPage::goByCall(const QString &phone)
+{
+    openSystemUrl(QStringLiteral("telprompt:%1").arg(phone));
+}
+
+void VC_MainPage::goBySMS(const QString &phone)
+{
+    openSystemUrl(QStringLiteral("sms:%1&body=ارسال از اپلیکیشن").arg(phone));
+}
+
+void VC_MainPage::goBySearch()
+{
+    performSegue(QStringLiteral("goSearch"), this);
+}
+
+void VC_MainPage::goFavedPost()
+{
+    const QJsonArray favourites = PrefSetting().ReadArrKey(QStringLiteral("fav_list"));
+    if (favourites.isEmpty())
+        return;
+    const QJsonValue nothing(QJsonValue::Undefined);
+    AppSetting().goFilterPost(QString(), QJsonValue(favourites), nothing, nothing, QString(), navigationController());
+}
+
+void VC_MainPage::goDownloadManger()
+{
+    AppSetting().goDownloadManager(QVariant(), navigationController());
+}
+
+void VC_MainPage::goPlayerHistory(const QString &title)
+{
+    playerHistoryTitle = title;
+    performSegue(QStringLiteral("goPlayerHistory"), this);
+}
+
+void VC_MainPage::goManageShop(const QString &title)
+{
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    ViewController *screen
+        = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCManageShop"));
+    if (!screen)
+        return;
+    screen->setTitle(title);
+    nav->pushViewController(screen, true);
+}
+
+void VC_MainPage::goUsersList(const QString &title)
+{
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    ViewController *screen
+        = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCUserList"));
+    if (!screen)
+        return;
+    screen->setTitle(title);
+    nav->pushViewController(screen, true);
+}
+
+void VC_MainPage::closeMenues()
+{
+    if (isSideVisible(Side::Right))
+        toggleSide(Side::Right);
+    if (isSideVisible(Side::Left))
+        toggleSide(Side::Left);
+}
+
+void VC_MainPage::doContentAction(int code, const QJsonValue &value)
+{
+    switch (code) {
+    case 1:
+        goByPostID(Values::intValue(value));
+        break;
+    case 2:
+        goByCatPost(Values::intValue(value));
+        break;
+    case 3:
+        if (value.isString() && ServiceRoots::isWebUrl(value.toString()))
+            goByLink(value.toString());
+        break;
+    default:
+        break;
+    }
+}
+
+void VC_MainPage::prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender)
+{
+    SideMenuContainer::prepareForSegue(identifier, destination, sender);
+    if (!destination)
+        return;
+    if (identifier == QLatin1String("goShowPost")) {
+        destination->setProperty("dic_post", QVariant::fromValue(dic_selected_post));
+        destination->setProperty("post_id", int_selected_post_id);
+    } else if (identifier == QLatin1String("goPlayerHistory")) {
+        destination->setTitle(playerHistoryTitle);
+    }
+}
+
+// ---- Push target, login and subscription ------------------------------------
+
+void VC_MainPage::checkNextView()
+{
+    const PrefSetting prefs;
+    const QJsonValue view = prefs.ReadKey(QStringLiteral("next_view"));
+    if (view.isString() && (view.toString().isEmpty() || view.toString() == QLatin1String("N/A")))
+        return;
+    const QJsonValue value = prefs.ReadKey(QStringLiteral("next_view_value"));
+    // Consumed before it opens anything, so a target opens once whatever
+    // the opening does.
+    prefs.WriteKeys({ { QStringLiteral("next_view"), QString() }, { QStringLiteral("next_view_value"), QString() } });
+
+    const QString target = view.isString() ? view.toString() : QString();
+    if (target == QLatin1String("goPost")) {
+        goByPostID(Values::intValue(value));
+    } else if (target == QLatin1String("goURL")) {
+        const QString link = webLinkOf(value);
+        if (!link.isEmpty())
+            AppSetting().goWebView(link, 1, navigationController());
+    } else if (target == QLatin1String("goCat")) {
+        goByCatPost(Values::intValue(value));
+    }
+}
+
+bool VC_MainPage::loginRequired() const
+{
+    return loginRequiredOverride().value_or(AppSetting().loginRequired());
+}
+
+bool VC_MainPage::vipRequired() const
+{
+    return vipRequiredOverride().value_or(AppSetting().vipRequired());
+}
+
+void VC_MainPage::replaceStackWith(ViewController *screen)
+{
+    NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    // The new screen holds this page, which comes back as the only screen
+    // once that screen is done.
+    retain(screen);
+    nav->setViewControllers({ screen }, false);
+}
+
+void VC_MainPage::checkLoginReq()
+{
+    if (!loginRequired() || userHasLogin())
+        return;
+    if (!navigationController())
+        return;
+    ViewController *login
+        = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCLogin"));
+    if (!login)
+        return;
+    login->setProperty("myVC", QVariant::fromValue(this));
+    replaceStackWith(login);
+    AppSetting().showToast(QStringLiteral("لطفا وارد حساب کاربری خود شوید"), false);
+}
+
+void VC_MainPage::checkVIPReq()
+{
+    if (!vipRequired())
+        return;
+    if (const UserInfoUpdater &updater = userInfoUpdater())
+        updater(this);
+}
+
+void VC_MainPage::afterVIPStateUpdate()
+{
+    if (vipDayRemain() >= 1)
+        return;
+    AppSetting().showToast(QStringLiteral("لطفا حساب خود را تمدید کنید"), false);
+    if (!navigationController())
+        return;
+    ViewController *order
+        = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder"));
+    if (!order)
+        return;
+    order->setProperty("vip_mode", true);
+    order->setProperty("vcMain", QVariant::fromValue(this));
+    replaceStackWith(order);
+}
+
+void VC_MainPage::refreshRightMenu()
+{
+    prepareRightMenu();
+    closeMenues();
+    checkLoginReq();
+}
+
+WebView *VC_MainPage::webViewLogOut() const
+{
+    if (!m_webViewLogOut) {
+        auto *self = const_cast<VC_MainPage *>(this);
+        m_webViewLogOut = new WebView(self->rootView());
+        m_webViewLogOut->setObjectName(QStringLiteral("webViewLogOut"));
+        m_webViewLogOut->setGeometry(0, 0, 1, 1);
+        m_webViewLogOut->hide();
+    }
+    return m_webViewLogOut;
+}
+
+void VC_MainPage::setUserInfoUpdater(UserInfoUpdater updater)
+{
+    userInfoUpdater() = std::move(updater);
+}
+
+void VC_MainPage::overrideRequirements(std::optional<bool> loginRequired, std::optional<bool> vipRequired)
+{
+    loginRequiredOverride() = loginRequired;
+    vipRequiredOverride() = vipRequired;
+}

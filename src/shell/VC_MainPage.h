@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/SideMenuContainer.h"
+#include "posts/PostDictionary.h"
+
+#include <QJsonValue>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class BarButtonItem;
+class StackScrollView;
+class WebView;
+
+// The home screen and navigation hub: the home column of blocks, the two bar
+// buttons with their side screens, and every operation that opens another
+// screen from the home page, its blocks, its side menus and push targets.
+//
+// The page reads its settings once, while it loads; it sits at the bottom
+// of the application's navigation controller, and the screens it opens go
+// on that controller.
+class VC_MainPage : public SideMenuContainer
+{
+    Q_OBJECT
+public:
+    explicit VC_MainPage(QWidget *parent = nullptr);
+    ~VC_MainPage() override;
+
+    // ---- Navigation operations ------------------------------------------
+    // The post screen ("goShowPost") with the dictionary and no request.
+    void goByPostDic(const PostDictionary &dic);
+    // The post screen ("goShowPost") fetching the post by id.
+    void goByPostID(int postId);
+    // The post list of the category; 0 lists without a category filter.
+    void goByCatPost(int catId);
+    // The in-app web page with the link; only http and https links open.
+    void goByLink(const QString &url);
+    // The system's dialler ("telprompt:") and messages ("sms:").
+    void goByCall(const QString &phone);
+    void goBySMS(const QString &phone);
+    void goBySearch();
+    // The post list of the favourite posts; nothing when there are none.
+    void goFavedPost();
+    void goDownloadManger();
+    void goPlayerHistory(const QString &title);
+    void goManageShop(const QString &title);
+    void goUsersList(const QString &title);
+    // Closes whichever side shows, without animation.
+    void closeMenues();
+
+    // The content action codes of home blocks: 1 a post by id, 2 a
+    // category's post list (by the integer value of value), 3 a link (a
+    // text that is an http or https URL; anything else opens nothing); any
+    // other code does nothing.
+    void doContentAction(int code, const QJsonValue &value);
+
+    // ---- Push target, login and subscription checks ---------------------
+    // Opens the pending push target ("next_view", "next_view_value") once.
+    void checkNextView();
+    void checkLoginReq();
+    void checkVIPReq();
+    void afterVIPStateUpdate();
+    // A new right side screen, the sides closed, the login check again.
+    void refreshRightMenu();
+    // A hidden web view of the page (made on first use), for loading pages
+    // out of the reader's sight.
+    WebView *webViewLogOut() const;
+
+    // ---- Home column and bar buttons ------------------------------------
+    void setAppreance();
+    void prepareMainPageElements();
+    void prepareRightMenu();
+    void prepareLeftMenu();
+    void clickRightB();
+    void clickLeftB();
+    // 1 the right button, 2 the left one; any other number does nothing.
+    void doButtonsAction(int which);
+    void applicationIsActive();
+
+    StackScrollView *linearLayoutView() const;
+    QWidget *viewContainer() const { return m_viewContainer; }
+    BarButtonItem *btnRight() const { return m_btnRight; }
+    BarButtonItem *btnLeft() const { return m_btnLeft; }
+    int btnRightType() const { return btn_r_type; }
+    int btnLeftType() const { return btn_l_type; }
+    const QJsonValue &selectedPost() const { return dic_selected_post; }
+    int selectedPostId() const { return int_selected_post_id; }
+    QString playerHistoryTitleText() const { return playerHistoryTitle; }
+
+    // The size of the screen the page is shown on (the window that holds
+    // it; the page's own size before it is in a window). Blocks size
+    // themselves by it.
+    QSize screenSize() const;
+
+    void rightViewWillLayoutSubviewsWithSize(const QSize &size) override;
+    void leftViewWillLayoutSubviewsWithSize(const QSize &size) override;
+    void prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender) override;
+
+    // ---- Seams ------------------------------------------------------------
+    // The paid-content state refresh run by checkVIPReq: sends the user
+    // information request, stores the reply, then calls
+    // page->afterVIPStateUpdate() (never on failure). Set by the paid-content
+    // code; without one, the check asks nothing.
+    using UserInfoUpdater = std::function<void(VC_MainPage *page)>;
+    static void setUserInfoUpdater(UserInfoUpdater updater);
+    // Tests: the build's switches (AppSetting::loginRequired and
+    // vipRequired) replaced; nullopt keeps the build's value.
+    static void overrideRequirements(std::optional<bool> loginRequired, std::optional<bool> vipRequired);
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    void prepareSide(Side side, int kind);
+    void styleBarButton(BarButtonItem *button, int kind, const QString &iconSetting);
+    void settleGeometry();
+    void replaceStackWith(ViewController *screen);
+    bool loginRequired() const;
+    bool vipRequired() const;
+
+    QPointer<StackScrollView> m_linearLayoutView;
+    QWidget *m_viewContainer = nullptr;
+    BarButtonItem *m_btnRight = nullptr;
+    BarButtonItem *m_btnLeft = nullptr;
+    mutable QPointer<WebView> m_webViewLogOut;
+    int btn_r_type = 0;
+    int btn_l_type = 0;
+    QJsonValue dic_selected_post;
+    int int_selected_post_id = 0;
+    QString playerHistoryTitle;
+};

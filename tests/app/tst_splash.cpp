@@ -1,0 +1,432 @@
+// The splash screen's start-up run and the install report, against the
+// sample site: which requests leave and in which order, what is stored, and
+// that the main page is asked for exactly once whatever fails.
+
+#include "support/SampleSite.h"
+
+#include "app/MainStoryboard.h"
+#include "app/ObjCollection.h"
+#include "app/VC_Splash.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/Bundle.h"
+#include "platform/ImageLoader.h"
+#include "platform/MessageBar.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlatformLog.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+const QString OldSettings
+    = QString::fromLatin1("{\"app_set\":[{\"name\":\"CLR_ACTBG\",\"value\":\"#123456\"},"
+                          "{\"name\":\"TXT_SPLASHPL\",\"value\":\"http://old.example/splash.png\"}]}");
+const QString OldMenu = QString::fromLatin1("{\"appost\":[],\"menu\":[]}");
+
+// What the "goMainPage" segue saw each time it was performed.
+struct SegueRecord {
+    QJsonValue settings;
+    QJsonValue menu;
+};
+QList<SegueRecord> g_segues;
+
+QStringList routes(const QList<QJsonObject> &log, const QStringList &wanted)
+{
+    QStringList out;
+    for (const QJsonObject &entry : log) {
+        const QString route = entry.value("route").toString();
+        if (wanted.contains(route))
+            out << route;
+    }
+    return out;
+}
+
+QJsonValue stored(const char *key)
+{
+    return PrefSetting().ReadKey(QString::fromLatin1(key));
+}
+
+} // namespace
+
+class TestSplash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void startUpRun();
+    void secondLaunchUsesTheDocumentsOfTheFirst();
+    void failures_data();
+    void failures();
+    void settingsOnADeadSite();
+    void overlappingActivations();
+    void demoBuildStartsAtOnce();
+
+    void installReport();
+    void installReportSendsOddIdentifiersIntact();
+    void installReportFailure();
+    void installAnswers_data();
+    void installAnswers();
+
+private:
+    VC_Splash *showSplash();
+    void activate();
+    QStringList siteRoutes() const { return routes(m_site.requestLog(), { "newav", "setting", "appost" }); }
+
+    SampleSite m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<VC_Splash> m_splash;
+};
+
+void TestSplash::initTestCase()
+{
+    QVERIFY(m_site.start());
+    MainStoryboard::registerAll();
+    // The main page is not this test's concern: the segue only records.
+    Storyboard::named("Main")->registerSegue(
+        "VC_Splash", "goMainPage", "VC_MainPage", [](ViewController *, ViewController *destination) {
+            g_segues.append({ stored("setting_data"), stored("appost_data") });
+            delete destination;
+        });
+}
+
+void TestSplash::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    Bundle::resetInfoValues();
+    ServiceRoots::setSite(m_site.baseUrl() + "/");
+    ServiceRoots::setServices(m_site.baseUrl());
+    ImageLoader::useMemorySource();
+    ImageLoader::clearRequestedUrls();
+    ImageLoader::clearMemoryCache();
+    MessageBar::startRecording();
+    PlatformLog::startRecording();
+    g_segues.clear();
+    m_site.reset();
+}
+
+void TestSplash::cleanup()
+{
+    m_splash.reset();
+    NetworkAccess::resetManager();
+    MessageBar::stopRecording();
+    PlatformLog::stopRecording();
+    ImageLoader::useNetwork();
+    ApplicationLifecycle::instance().enterBackground();
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+void TestSplash::cleanupTestCase()
+{
+    NetworkAccess::resetManager();
+    m_site.stop();
+    ServiceRoots::reset();
+}
+
+VC_Splash *TestSplash::showSplash()
+{
+    m_splash.reset(qobject_cast<VC_Splash *>(Storyboard::named("Main")->instantiateViewController("VC_Splash")));
+    m_splash->resize(360, 640);
+    m_splash->show();
+    return m_splash.get();
+}
+
+void TestSplash::activate()
+{
+    ApplicationLifecycle::instance().enterBackground();
+    ApplicationLifecycle::instance().becomeActive();
+}
+
+void TestSplash::startUpRun()
+{
+    VC_Splash *splash = showSplash();
+    // The install report leaves as the screen loads; the run waits for the
+    // application's activation.
+    QTRY_COMPARE(siteRoutes(), QStringList { "newav" });
+    QVERIFY(!splash->loadingIndicator()->isVisible());
+
+    activate();
+    QVERIFY(splash->loadingIndicator()->isVisible());
+    QTRY_COMPARE(g_segues.size(), 1);
+    QCOMPARE(siteRoutes(), (QStringList { "newav", "setting", "appost" }));
+    QVERIFY(!splash->loadingIndicator()->isVisible());
+    QVERIFY(splash->isFinished());
+
+    // Both documents were stored before the segue.
+    const QJsonValue settings = QJsonDocument::fromJson(g_segues[0].settings.toString().toUtf8()).object();
+    QVERIFY(settings["app_set"].isArray());
+    QVERIFY(settings["tarnel_mainpage"].isArray());
+    const QJsonValue menu = QJsonDocument::fromJson(g_segues[0].menu.toString().toUtf8()).object();
+    QVERIFY(menu["appost"].isArray());
+    const QStringList log = PlatformLog::recorded();
+    QVERIFY(log.indexOf("i am alive splash ") < log.indexOf("Setting API"));
+    QVERIFY(log.indexOf("Setting API") < log.indexOf("APPOST API"));
+    QVERIFY(log.contains("SPLASH URL =NULL")); // no documents before this start
+    QVERIFY(MessageBar::recorded().isEmpty());
+
+    // One run per launch: a later activation asks nothing and opens nothing.
+    const int requests = m_site.requestLog().size();
+    activate();
+    QTest::qWait(300);
+    QCOMPARE(m_site.requestLog().size(), requests);
+    QCOMPARE(g_segues.size(), 1);
+}
+
+// The splash picture and the spinner colour of a start are those of the
+// documents stored at the start before.
+void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
+{
+    PrefSetting().WriteKey("setting_data", OldSettings);
+    VC_Splash *splash = showSplash();
+    QCOMPARE(splash->loadingIndicator()->color(), QColor("#123456"));
+    activate();
+    QVERIFY(PlatformLog::recorded().contains("SPLASH URL =http://old.example/splash.png"));
+    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { QUrl("http://old.example/splash.png") });
+    QTRY_COMPARE(g_segues.size(), 1);
+
+    // The next launch: the same settings again are "No Update !!".
+    const QString served = stored("setting_data").toString();
+    m_splash.reset();
+    ApplicationLifecycle::instance().enterBackground();
+    PlatformLog::clearRecorded();
+    splash = showSplash();
+    QCOMPARE(splash->loadingIndicator()->color(), QColor("#1565C0"));
+    activate();
+    QTRY_COMPARE(g_segues.size(), 2);
+    QVERIFY(PlatformLog::recorded().contains("No Update !!"));
+    QCOMPARE(stored("setting_data").toString(), served);
+    QVERIFY(PlatformLog::recorded().contains("SPLASH URL =" + m_site.baseUrl() + "/pics/90-720x1280.png"));
+}
+
+void TestSplash::failures_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("settingsKept");
+    QTest::addColumn<bool>("menuKept");
+    QTest::addColumn<bool>("menuAsked");
+    QTest::addColumn<int>("bars");
+
+    QTest::newRow("settings error page") << "setting"
+                                         << "error" << true << false << true << 0;
+    QTest::newRow("settings cut short") << "setting"
+                                        << "badjson" << true << false << true << 0;
+    QTest::newRow("settings connection dropped") << "setting"
+                                                 << "drop" << true << true << false << 1;
+    QTest::newRow("menu error page") << "appost"
+                                     << "error" << false << true << true << 0;
+    QTest::newRow("menu connection dropped") << "appost"
+                                             << "drop" << false << true << true << 1;
+    QTest::newRow("menu empty") << "appost"
+                                << "empty" << false << true << true << 0;
+}
+
+// Whatever fails, the main page opens once; a reply that is not a document
+// leaves the stored copy.
+void TestSplash::failures()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, mode);
+    QFETCH(bool, settingsKept);
+    QFETCH(bool, menuKept);
+    QFETCH(bool, menuAsked);
+    QFETCH(int, bars);
+
+    PrefSetting().WriteKey("setting_data", OldSettings);
+    PrefSetting().WriteKey("appost_data", OldMenu);
+    QVERIFY(m_site.setSwitch(route, mode, 500));
+    showSplash();
+    activate();
+    QTRY_COMPARE(g_segues.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(g_segues.size(), 1);
+    QCOMPARE(siteRoutes().contains("appost"), menuAsked);
+    QCOMPARE(stored("setting_data") == QJsonValue(OldSettings), settingsKept);
+    QCOMPARE(stored("appost_data") == QJsonValue(OldMenu), menuKept);
+    QCOMPARE(g_segues[0].menu, stored("appost_data"));
+    QCOMPARE(MessageBar::recorded().size(), bars);
+}
+
+void TestSplash::settingsOnADeadSite()
+{
+    PrefSetting().WriteKey("setting_data", OldSettings);
+    PrefSetting().WriteKey("appost_data", OldMenu);
+    ServiceRoots::setSite(QString("http://127.0.0.1:%1/").arg(SampleSite::freeClosedPort()));
+    showSplash();
+    activate();
+    QTRY_COMPARE(g_segues.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(g_segues.size(), 1);
+    QCOMPARE(siteRoutes(), QStringList { "newav" });
+    QCOMPARE(stored("setting_data"), QJsonValue(OldSettings));
+    QCOMPARE(stored("appost_data"), QJsonValue(OldMenu));
+    QCOMPARE(MessageBar::recorded(),
+        (QList<MessageBar::Shown> { { "خطای اتصال", "اتصال به اینترنت را چک کنید", QColor(Qt::red) } }));
+}
+
+// A second activation while a run is in flight starts a new run; the reply of
+// the run it replaced is never taken for anything.
+void TestSplash::overlappingActivations()
+{
+    QVERIFY(m_site.setSwitch(
+        QJsonObject { { "route", "setting" }, { "mode", "delay" }, { "delay_ms", 400 }, { "times", 1 } }));
+    showSplash();
+    activate();
+    QTRY_COMPARE(routes(m_site.requestLog(), { "setting" }).size(), 1);
+    activate();
+    QTRY_COMPARE(g_segues.size(), 1);
+    QTest::qWait(600);
+    QCOMPARE(g_segues.size(), 1);
+    QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }), (QStringList { "setting", "setting", "appost" }));
+    const QJsonObject menu = QJsonDocument::fromJson(stored("appost_data").toString().toUtf8()).object();
+    QVERIFY(menu["appost"].isArray());
+    const QJsonObject settings = QJsonDocument::fromJson(stored("setting_data").toString().toUtf8()).object();
+    QVERIFY(settings["app_set"].isArray());
+}
+
+void TestSplash::demoBuildStartsAtOnce()
+{
+    Bundle::setInfoValue("TEST_MODE", true);
+    // A demo build's site is the one chosen on the demo screen.
+    PrefSetting().WriteKey("base_url", m_site.baseUrl() + "/");
+    showSplash();
+    // No activation at all.
+    QTRY_COMPARE(g_segues.size(), 1);
+    QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }), (QStringList { "setting", "appost" }));
+    QTRY_COMPARE(routes(m_site.requestLog(), { "newav" }).size(), 1);
+    const QStringList log = PlatformLog::recorded();
+    QCOMPARE(log.first(), "i am alive splash ");
+}
+
+void TestSplash::installReport()
+{
+    Bundle::setBundleIdentifier("org.example.reader");
+    Bundle::setInfoValue("CFBundleVersion", "7.1");
+    showSplash();
+    QTRY_COMPARE(m_site.requestLog("newav").size(), 1);
+    const QJsonObject first = m_site.requestLog("newav").first();
+    QCOMPARE(first["method"].toString(), "POST");
+    QCOMPARE(first["path"].toString(), "/api/newav");
+
+    const QStringList fields = first["body"].toString().split('&');
+    QStringList names;
+    for (const QString &f : fields)
+        names << f.section('=', 0, 0);
+    QCOMPARE(names, (QStringList { "pkg_name", "time", "device", "os", "osver", "install_id", "appver", "event" }));
+    const QJsonObject form = first["form"].toObject();
+    QCOMPARE(form["pkg_name"].toString(), "org.example.reader");
+    QCOMPARE(form["time"].toString(), "0");
+    QCOMPARE(form["device"].toString(), ObjCollection::getDeviceName());
+    QVERIFY(!form["device"].toString().isEmpty());
+    QCOMPARE(form["os"].toString(), "2");
+    QCOMPARE(form["osver"].toString(), QSysInfo::kernelVersion());
+    QCOMPARE(form["install_id"].toString(), "0");
+    QCOMPARE(form["appver"].toString(), "7.1");
+    QCOMPARE(form["event"].toString(), "1");
+
+    // The service's identifier is kept and sent back.
+    QTRY_VERIFY(ObjCollection::readInstallID() != "0");
+    const QString id = ObjCollection::readInstallID();
+    QCOMPARE(UserDefaults::standard().value("install_id").toString(), id);
+    m_splash.reset();
+    showSplash();
+    QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
+    QCOMPARE(m_site.requestLog("newav").at(1)["form"].toObject()["install_id"].toString(), id);
+    QVERIFY(m_site.requestLog("newav").at(1)["body"].toString().contains("&install_id=" + id + "&"));
+    QTest::qWait(100);
+    QCOMPARE(ObjCollection::readInstallID(), id);
+}
+
+// An identifier from the service is one form value, whatever it holds.
+void TestSplash::installReportSendsOddIdentifiersIntact()
+{
+    ObjCollection::saveInstallID("7&event=9 +%");
+    ObjCollection::create()->setAV(1);
+    QTRY_COMPARE(m_site.requestLog("newav").size(), 1);
+    const QJsonObject form = m_site.requestLog("newav").first()["form"].toObject();
+    QCOMPARE(form["install_id"].toString(), "7&event=9 +%");
+    QCOMPARE(form["event"].toString(), "1");
+    // The site answers with the same identifier: nothing changes.
+    QTest::qWait(100);
+    QCOMPARE(ObjCollection::readInstallID(), "7&event=9 +%");
+}
+
+void TestSplash::installReportFailure()
+{
+    ObjCollection::saveInstallID("41");
+    QVERIFY(m_site.setSwitch("newav", "error", 500));
+    ObjCollection::create()->setAV(1);
+    QTRY_COMPARE(MessageBar::recorded().size(), 1);
+    QCOMPARE(MessageBar::recorded().first(), (MessageBar::Shown { "کد:500", "خطا در اتصال به سرور", QColor(Qt::red) }));
+    QCOMPARE(ObjCollection::readInstallID(), "41");
+
+    QVERIFY(m_site.setSwitch("newav", "badjson"));
+    ObjCollection::create()->setAV(1);
+    QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
+    QTest::qWait(100);
+    QCOMPARE(MessageBar::recorded().size(), 1);
+    QCOMPARE(ObjCollection::readInstallID(), "41");
+}
+
+void TestSplash::installAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("id");
+
+    QTest::newRow("identifier text") << R"({"av":{"install_id":"8121"}})"
+                                     << "8121";
+    QTest::newRow("identifier number") << R"({"av":{"install_id":8121}})"
+                                       << "8121";
+    QTest::newRow("the stored one again") << R"({"av":{"install_id":"5"}})"
+                                          << "5";
+    QTest::newRow("no av") << R"({"foo":1})"
+                           << "5";
+    QTest::newRow("av not an object") << R"({"av":"x"})"
+                                      << "5";
+    QTest::newRow("identifier null") << R"({"av":{"install_id":null}})"
+                                     << "5";
+    QTest::newRow("identifier a list") << R"({"av":{"install_id":[1]}})"
+                                       << "5";
+    QTest::newRow("a list") << R"([{"av":{"install_id":"9"}}])"
+                            << "5";
+    QTest::newRow("not JSON") << "not json"
+                              << "5";
+    QTest::newRow("empty") << ""
+                           << "5";
+}
+
+void TestSplash::installAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, id);
+    QCOMPARE(ObjCollection::readInstallID(), "0");
+    ObjCollection::saveInstallID("5");
+    ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
+    QCOMPARE(ObjCollection::readInstallID(), id);
+    QVERIFY(MessageBar::recorded().isEmpty());
+}
+
+QTEST_MAIN(TestSplash)
+#include "tst_splash.moc"

@@ -1,0 +1,223 @@
+// Screenshots of the screens the application reaches at start, offscreen,
+// against the sample site: the splash (with the picture of the documents
+// stored at the start before), the home page, and the home page with each
+// side menu open. The pictures are written as PNG files to the folder named
+// by SITE_READER_SHOTS_DIR (nothing is written without it), so that anyone
+// can look at the screens without a display:
+//
+//     SITE_READER_SHOTS_DIR=/tmp/shots ctest -R flows/tst_screenshots
+
+#include "support/SampleSite.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppStart.h"
+#include "app/AppWindow.h"
+#include "app/LaunchArguments.h"
+#include "app/VC_Splash.h"
+#include "platform/AppPaths.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/BarButtonItem.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/UserDefaults.h"
+#include "shell/HomeBlockFactory.h"
+#include "shell/VC_MainPage.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+// An outline of the size and place of a block, named after its kind.
+class BlockPlace : public QWidget
+{
+public:
+    BlockPlace(const QString &name, const QSize &size, const QColor &color)
+        : m_name(name)
+        , m_color(color)
+    {
+        resize(size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(m_color.red(), m_color.green(), m_color.blue(), 60));
+        p.setPen(QPen(m_color, 2));
+        p.drawRect(rect().adjusted(1, 1, -1, -1));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("%1 %2x%3").arg(m_name).arg(width()).arg(height()));
+    }
+
+private:
+    QString m_name;
+    QColor m_color;
+};
+
+void useBlockPlaces()
+{
+    HomeBlockFactory::Makers m;
+    m.slider = [](VC_MainPage *page, const QJsonArray &) {
+        const int w = page->screenSize().width();
+        return HomeBlock { new BlockPlace("slider", { w, w / 2 }, Qt::darkMagenta), {} };
+    };
+    m.oneBanner = [](VC_MainPage *page, const QJsonObject &) {
+        const int w = page->screenSize().width();
+        return HomeBlock { new BlockPlace("banner", { w, w / 3 }, Qt::darkBlue), {} };
+    };
+    m.fourBanner = [](VC_MainPage *page, const QJsonObject &) {
+        const int w = page->screenSize().width();
+        return HomeBlock { new BlockPlace("four banners", { w, w }, Qt::darkGreen), {} };
+    };
+    m.postList = [](VC_MainPage *page, int kind, const QJsonValue &, const QJsonValue &) {
+        const int w = page->screenSize().width();
+        return HomeBlock { new BlockPlace(kind == 2 ? "strip" : "grid", { w, kind == 2 ? 253 : 1025 }, Qt::darkRed),
+            {} };
+    };
+    HomeBlockFactory::setMakers(m);
+}
+
+} // namespace
+
+class TestScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void screens();
+
+private:
+    void launch();
+    void finishLaunch();
+    VC_MainPage *mainPage() const;
+    void shoot(const QString &name);
+
+    SampleSite m_site;
+    QTemporaryDir m_data;
+    QString m_shots;
+    std::unique_ptr<AppDelegate> m_delegate;
+    QPointer<AppWindow> m_window;
+};
+
+void TestScreenshots::initTestCase()
+{
+    QVERIFY(m_site.start());
+    QVERIFY(m_data.isValid());
+    m_shots = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
+    if (!m_shots.isEmpty())
+        QVERIFY(QDir().mkpath(m_shots));
+}
+
+void TestScreenshots::cleanupTestCase()
+{
+    finishLaunch();
+    NetworkAccess::resetManager();
+    m_site.stop();
+}
+
+void TestScreenshots::launch()
+{
+    LaunchArguments args;
+    QString error;
+    QVERIFY2(args.parse({ "site-reader", "--site", m_site.baseUrl(), "--services", m_site.baseUrl(), "--data-dir",
+                            m_data.path() },
+                 &error),
+        qPrintable(error));
+    AppStart::apply(args);
+    UserDefaults::resetStandard();
+    m_delegate = std::make_unique<AppDelegate>();
+    AppStart::launch(*m_delegate, args);
+    m_window = qobject_cast<AppWindow *>(m_delegate->window());
+    QVERIFY(m_window);
+    // No pointer over the window (a button under it would show hovered).
+    QCursor::setPos(-1000, -1000);
+    if (!ApplicationLifecycle::instance().isActive())
+        QTimer::singleShot(0, [] { ApplicationLifecycle::instance().becomeActive(); });
+}
+
+void TestScreenshots::finishLaunch()
+{
+    delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_delegate.reset();
+    ApplicationLifecycle::instance().enterBackground();
+}
+
+VC_MainPage *TestScreenshots::mainPage() const
+{
+    auto *nav = m_window ? qobject_cast<NavigationController *>(m_window->rootScreen()) : nullptr;
+    if (!nav || nav->viewControllers().isEmpty())
+        return nullptr;
+    auto *page = qobject_cast<VC_MainPage *>(nav->viewControllers().first());
+    return page && page->isViewLoaded() ? page : nullptr;
+}
+
+void TestScreenshots::shoot(const QString &name)
+{
+    QVERIFY(m_window);
+    const QPixmap picture = m_window->grab();
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.size(), m_window->size() * picture.devicePixelRatio());
+    if (!m_shots.isEmpty())
+        QVERIFY(picture.save(QDir(m_shots).filePath(name + ".png")));
+}
+
+void TestScreenshots::screens()
+{
+    // A first start stores the site's documents...
+    launch();
+    QTRY_VERIFY(mainPage());
+    finishLaunch();
+
+    // ...so the next one shows the site's splash picture while it waits for
+    // the (slow) settings.
+    QVERIFY(m_site.setSwitch(
+        QJsonObject { { "route", "setting" }, { "mode", "delay" }, { "delay_ms", 3000 }, { "times", 1 } }));
+    launch();
+    auto *splash = qobject_cast<VC_Splash *>(m_window->rootScreen());
+    QVERIFY(splash);
+    // The sample site's splash picture is 720 x 1280.
+    QTRY_COMPARE(splash->imgSplash()->pixmap().size(), QSize(720, 1280));
+    shoot("1-splash");
+
+    QTRY_VERIFY_WITH_TIMEOUT(mainPage(), 10000);
+    VC_MainPage *page = mainPage();
+    // Let the blocks fetch their posts and pictures.
+    QTest::qWait(2000);
+    shoot("2-home");
+
+    page->btnRight()->trigger();
+    QTest::qWait(500);
+    shoot("3-right-side");
+    page->closeMenues();
+
+    page->btnLeft()->trigger();
+    QTest::qWait(500);
+    shoot("4-left-side");
+    page->closeMenues();
+    finishLaunch();
+
+    // Where the blocks of the sample home page stand in the column.
+    useBlockPlaces();
+    launch();
+    QTRY_VERIFY(mainPage());
+    QTest::qWait(300);
+    shoot("5-block-places");
+    HomeBlockFactory::resetMakers();
+}
+
+QTEST_MAIN(TestScreenshots)
+#include "tst_screenshots.moc"

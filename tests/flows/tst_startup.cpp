@@ -1,0 +1,261 @@
+// The application's start as the reader sees it, against the sample site:
+// the window opens on the splash, the install report and the two documents
+// are fetched, and the home page replaces the splash at the bottom of the
+// navigation stack, once, built from the documents just stored (or from the
+// copies kept when the site fails).
+
+#include "support/SampleSite.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppStart.h"
+#include "app/AppWindow.h"
+#include "app/LaunchArguments.h"
+#include "app/VC_Splash.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/Bundle.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlatformLog.h"
+#include "platform/UserDefaults.h"
+#include "shell/VC_MainPage.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+QStringList routes(const QList<QJsonObject> &log, const QStringList &wanted)
+{
+    QStringList out;
+    for (const QJsonObject &entry : log) {
+        const QString route = entry.value("route").toString();
+        if (wanted.contains(route))
+            out << route;
+    }
+    return out;
+}
+
+QJsonObject storedDocument(const char *key)
+{
+    return QJsonDocument::fromJson(PrefSetting().ReadKey(QString::fromLatin1(key)).toString().toUtf8()).object();
+}
+
+const QString KeptSettings = QString::fromLatin1(
+    "{\"app_set\":[{\"name\":\"NUM_MNRTYPE\",\"value\":4},{\"name\":\"NUM_MNLTYPE\",\"value\":\"6\"},"
+    "{\"name\":\"CLR_ACTBG\",\"value\":\"#336699\"}]}");
+const QString KeptMenu = QString::fromLatin1("{\"appost\":[]}");
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void launchOpensTheHomePage();
+    void deadSiteOpensTheKeptDocuments();
+    void settingsErrorPageKeepsTheStoredCopy();
+
+private:
+    void launch(const QString &site);
+    // The main page once it is the loaded root of the window's navigation
+    // controller.
+    VC_MainPage *mainPage() const;
+    int mainPageCount() const;
+
+    SampleSite m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<AppDelegate> m_delegate;
+    QPointer<AppWindow> m_window;
+    QPointer<ViewController> m_splash;
+};
+
+void TestStartup::initTestCase()
+{
+    QVERIFY(m_site.start());
+}
+
+void TestStartup::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    Bundle::resetInfoValues();
+    Bundle::setInfoValue("CFBundleName", "خواننده");
+    MessageBar::startRecording();
+    PlatformLog::startRecording();
+    m_site.reset();
+}
+
+void TestStartup::cleanup()
+{
+    delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_delegate.reset();
+    NetworkAccess::resetManager();
+    MessageBar::stopRecording();
+    PlatformLog::stopRecording();
+    ApplicationLifecycle::instance().enterBackground();
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+void TestStartup::cleanupTestCase()
+{
+    NetworkAccess::resetManager();
+    m_site.stop();
+    ServiceRoots::reset();
+}
+
+void TestStartup::launch(const QString &site)
+{
+    LaunchArguments args;
+    QString error;
+    QVERIFY2(args.parse({ "site-reader", "--site", site, "--services", m_site.baseUrl(), "--data-dir", m_dir->path() },
+                 &error),
+        qPrintable(error));
+    AppStart::apply(args);
+    m_delegate = std::make_unique<AppDelegate>();
+    AppStart::launch(*m_delegate, args);
+    m_window = qobject_cast<AppWindow *>(m_delegate->window());
+    QVERIFY(m_window);
+    m_splash = qobject_cast<ViewController *>(m_window->rootScreen());
+    // The window opens on the storyboard's initial screen, already loaded.
+    QVERIFY(qobject_cast<VC_Splash *>(m_splash));
+    QVERIFY(m_splash->isViewLoaded());
+    // The application becomes active (at once where the platform has no
+    // activation of its own).
+    if (!ApplicationLifecycle::instance().isActive())
+        QTimer::singleShot(0, [] { ApplicationLifecycle::instance().becomeActive(); });
+}
+
+VC_MainPage *TestStartup::mainPage() const
+{
+    auto *nav = m_window ? qobject_cast<NavigationController *>(m_window->rootScreen()) : nullptr;
+    if (!nav || nav->viewControllers().isEmpty())
+        return nullptr;
+    auto *page = qobject_cast<VC_MainPage *>(nav->viewControllers().first());
+    return page && page->isViewLoaded() ? page : nullptr;
+}
+
+int TestStartup::mainPageCount() const
+{
+    int count = 0;
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (qobject_cast<VC_MainPage *>(w))
+            ++count;
+    }
+    return count;
+}
+
+void TestStartup::launchOpensTheHomePage()
+{
+    launch(m_site.baseUrl() + "/");
+    QTRY_VERIFY(mainPage());
+    VC_MainPage *page = mainPage();
+
+    // The splash is gone; the main page is the only screen of the stack.
+    QTRY_VERIFY(!m_splash);
+    auto *nav = qobject_cast<NavigationController *>(m_window->rootScreen());
+    QCOMPARE(nav->viewControllers(), QList<ViewController *> { page });
+    QVERIFY(page->isVisible());
+    QCOMPARE(page->size().width(), AppWindow::DefaultWidth);
+
+    // The site saw one install report, one settings request and then the
+    // menu request.
+    const QStringList seen = routes(m_site.requestLog(), { "newav", "setting", "appost" });
+    QCOMPARE(seen.filter("newav").size(), 1);
+    QCOMPARE(seen.filter("setting").size(), 1);
+    QCOMPARE(seen.filter("appost").size(), 1);
+    QVERIFY(seen.indexOf("setting") < seen.indexOf("appost"));
+    // The report left first (the site may take the two parallel requests in
+    // either order); the menu request left only after the settings reply.
+    const QStringList log = PlatformLog::recorded();
+    const auto line = [&log](const QString &start) {
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (log.at(i).startsWith(start))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype report = line("Request-POST-URL = " + m_site.baseUrl() + "/api/newav");
+    const qsizetype settings = line("Request-GET-URL = " + m_site.baseUrl() + "//?setting");
+    const qsizetype settingsReply = line("Setting API");
+    const qsizetype menu = line("Request-GET-URL = " + m_site.baseUrl() + "//?appost");
+    QVERIFY(report >= 0);
+    QVERIFY(report < settings);
+    QVERIFY(settings < settingsReply);
+    QVERIFY(settingsReply < menu);
+
+    // Built from the documents just stored.
+    QVERIFY(storedDocument("setting_data")["app_set"].isArray());
+    QVERIFY(storedDocument("appost_data")["appost"].isArray());
+    QCOMPARE(page->title(), "خواننده");
+    QCOMPARE(nav->navigationBar()->barTintColor(), QColor("#1565C0"));
+    QCOMPARE(page->btnRightType(), 1);
+    QCOMPARE(page->btnLeftType(), 2);
+    QVERIFY(page->linearLayoutView());
+    QCOMPARE(mainPageCount(), 1);
+    QVERIFY(MessageBar::recorded().isEmpty());
+
+    // Back from the background: no second run, no second main page.
+    const int documentsAsked = routes(m_site.requestLog(), { "setting", "appost" }).size();
+    ApplicationLifecycle::instance().enterBackground();
+    ApplicationLifecycle::instance().becomeActive();
+    QTest::qWait(300);
+    QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }).size(), documentsAsked);
+    QCOMPARE(mainPageCount(), 1);
+    QCOMPARE(mainPage(), page);
+}
+
+void TestStartup::deadSiteOpensTheKeptDocuments()
+{
+    PrefSetting().WriteKey("setting_data", KeptSettings);
+    PrefSetting().WriteKey("appost_data", KeptMenu);
+    launch(QString("http://127.0.0.1:%1/").arg(SampleSite::freeClosedPort()));
+    QTRY_VERIFY(mainPage());
+    VC_MainPage *page = mainPage();
+    QCOMPARE(page->btnRightType(), 4);
+    QCOMPARE(page->btnLeftType(), 6);
+    QCOMPARE(qobject_cast<NavigationController *>(m_window->rootScreen())->navigationBar()->barTintColor(),
+        QColor("#336699"));
+    QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(KeptSettings));
+    QCOMPARE(PrefSetting().ReadKey("appost_data"), QJsonValue(KeptMenu));
+    QVERIFY(routes(m_site.requestLog(), { "setting", "appost" }).isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(mainPageCount(), 1);
+}
+
+void TestStartup::settingsErrorPageKeepsTheStoredCopy()
+{
+    PrefSetting().WriteKey("setting_data", KeptSettings);
+    QVERIFY(m_site.setSwitch("setting", "error", 500));
+    launch(m_site.baseUrl() + "/");
+    QTRY_VERIFY(mainPage());
+    QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(KeptSettings));
+    QCOMPARE(mainPage()->btnRightType(), 4);
+    // The menu was still fetched and stored.
+    QVERIFY(storedDocument("appost_data")["appost"].isArray());
+    QTest::qWait(100);
+    QCOMPARE(mainPageCount(), 1);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

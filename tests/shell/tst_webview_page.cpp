@@ -1,0 +1,474 @@
+// The in-app web page over the real web engine, against a small HTTP server
+// on the loopback: what it loads, when it closes (once, whatever the number
+// of marked navigations, without the screen beneath), presented or pushed,
+// and the messenger links it hands to the system.
+
+#include "core/AppSetting.h"
+#include "platform/AppPaths.h"
+#include "platform/NavigationController.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RippleButton.h"
+#include "platform/Storyboard.h"
+#include "platform/SystemUrlHandler.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "shell/VC_Webview.h"
+#include "shell/WebScreens.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+constexpr int EngineStartMs = 60000; // the first page starts the engine
+constexpr int LoadMs = 20000;
+constexpr int ReleaseMs = VC_Webview::CloseGraceMs + 5000;
+
+// A tiny HTTP/1.1 server: one request per connection, a page for every path
+// unless a route says otherwise, and a log of the request targets.
+class PageServer : public QObject
+{
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray location;
+        QByteArray body;
+    };
+
+    PageServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    QString url(const QString &target) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(target);
+    }
+    void route(const QByteArray &path, Answer answer) { m_routes.insert(path, answer); }
+    int count(const QByteArray &path) const
+    {
+        int n = 0;
+        for (const QByteArray &t : targets)
+            n += t.split('?').first() == path ? 1 : 0;
+        return n;
+    }
+
+    QList<QByteArray> targets;
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray target = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
+        m_buffers.remove(socket);
+        if (target == "/favicon.ico") {
+            socket->write("HTTP/1.1 404 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        targets << target;
+        const Answer answer = m_routes.value(target.split('?').first(),
+            Answer { 200, {},
+                "<html><body><p>page " + QString::fromLatin1(target).toHtmlEscaped().toUtf8() + "</p></body></html>" });
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
+        if (!answer.location.isEmpty())
+            out += "Location: " + answer.location + "\r\n";
+        out += "Content-Type: text/html; charset=utf-8\r\nContent-Length: " + QByteArray::number(answer.body.size())
+            + "\r\nConnection: close\r\n\r\n" + answer.body;
+        socket->write(out);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Answer> m_routes;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject
+{
+public:
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+const QString Look = QStringLiteral(
+    "{\"app_set\":[{\"name\":\"CLR_ACTBG\",\"value\":\"#336699\"},{\"name\":\"CLR_ACTTX\",\"value\":\"#FFCC00\"}]}");
+
+} // namespace
+
+class TestWebviewPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void closeMarkers_data();
+    void closeMarkers();
+    void redirectChainClosesOnce_data();
+    void redirectChainClosesOnce();
+    void tappedLinks_data();
+    void tappedLinks();
+    void htmlTextStaysOpen();
+    void messengerLinks_data();
+    void messengerLinks();
+    void loadsOnlyWebUrls_data();
+    void loadsOnlyWebUrls();
+    void spinnerHidesOnceForGood();
+    void backButton_data();
+    void backButton();
+    void dismissalReachesOnlyWhatThePagePresents();
+
+private:
+    // A navigation controller holding a root and a "purchase" screen, shown.
+    void showStack();
+    // The page opened by the application's opener (presented), or pushed.
+    VC_Webview *openPage(const QString &value, int type, bool pushed = false);
+    VC_Webview *presentedPage() const { return qobject_cast<VC_Webview *>(m_nav->presentedViewController()); }
+    // The screens beneath are as they were, and nothing is presented.
+    bool stackIntact() const;
+
+    PageServer m_server;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<NavigationController> m_nav;
+    QPointer<ViewController> m_root;
+    QPointer<ViewController> m_purchase;
+};
+
+void TestWebviewPage::initTestCase()
+{
+    QVERIFY(m_server.start());
+    WebScreens::registerScreens(Storyboard::named("Main"));
+    m_server.route("/pay/start", { 302, "/pay/result?status=ok&close_webview=1", {} });
+    m_server.route("/pay/result", { 302, "/pay/done?CLOSE_WEBVIEW", {} });
+    m_server.route("/page/about",
+        { 200, {},
+            "<html><body style='margin:0'>"
+            "<a id=close href='/x?CLOSE_WEBVIEW' style='display:block;height:60px'>close</a>"
+            "<a id=mixed href='/y?Close_Webview' style='display:block;height:60px'>mixed</a>"
+            "<a id=next href='/next' style='display:block;height:60px'>next</a>"
+            "</body></html>" });
+}
+
+void TestWebviewPage::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    AppSetting().UpdateSetting(Look);
+    SystemUrlHandler::startRecording();
+    m_server.targets.clear();
+}
+
+void TestWebviewPage::cleanup()
+{
+    SystemUrlHandler::stopRecording();
+    m_nav.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+void TestWebviewPage::showStack()
+{
+    m_root = new ViewController;
+    m_purchase = new ViewController;
+    m_nav = std::make_unique<NavigationController>(m_root);
+    m_nav->pushViewController(m_purchase, false);
+    m_nav->resize(390, 700);
+    m_nav->show();
+}
+
+VC_Webview *TestWebviewPage::openPage(const QString &value, int type, bool pushed)
+{
+    showStack();
+    if (!pushed) {
+        AppSetting().goWebView(value, type, m_nav.get());
+        return presentedPage();
+    }
+    auto *page = qobject_cast<VC_Webview *>(Storyboard::named("Main")->instantiateViewController("VC_Webview"));
+    page->setProperty("value", value);
+    page->setProperty("type", type);
+    m_nav->pushViewController(page, true);
+    return page;
+}
+
+bool TestWebviewPage::stackIntact() const
+{
+    return m_root && m_purchase && m_nav->viewControllers() == QList<ViewController *>({ m_root, m_purchase })
+        && !m_nav->presentedViewController();
+}
+
+void TestWebviewPage::closeMarkers_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("query, small letters") << "/plain?close_webview" << true;
+    QTest::newRow("path, capitals") << "/plain/CLOSE_WEBVIEW/" << true;
+    QTest::newRow("inside a longer word") << "/plain?xclose_webviewx=1" << true;
+    QTest::newRow("redirected to a marked URL") << "/pay/start" << true;
+    QTest::newRow("mixed case") << "/plain?Close_Webview" << false;
+    QTest::newRow("half capitals") << "/plain?CLOSE_webview" << false;
+    QTest::newRow("no marker") << "/plain" << false;
+}
+
+void TestWebviewPage::closeMarkers()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, closes);
+    QPointer<VC_Webview> page = openPage(m_server.url(target), 1);
+    QVERIFY(page);
+    QCOMPARE(page->webview()->requestedUrl(), QUrl(m_server.url(target)));
+    if (closes) {
+        // Closed after the presentation, as soon as the marked navigation is asked about.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), EngineStartMs);
+        QVERIFY(stackIntact());
+        QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
+        QTest::qWait(300);
+        QCOMPARE(presentedPage(), page.data());
+        QVERIFY(!page->isClosing());
+        QCOMPARE(m_nav->viewControllers().size(), 2);
+    }
+    QVERIFY(SystemUrlHandler::recorded().isEmpty());
+}
+
+void TestWebviewPage::redirectChainClosesOnce_data()
+{
+    QTest::addColumn<bool>("pushed");
+    QTest::newRow("presented") << false;
+    QTest::newRow("pushed") << true;
+}
+
+void TestWebviewPage::redirectChainClosesOnce()
+{
+    // Both the result URL and the one it redirects to carry the marker.
+    QFETCH(bool, pushed);
+    QPointer<VC_Webview> page = openPage(m_server.url("/pay/start"), 1, pushed);
+    QVERIFY(page);
+    // (The page may be gone already when the whole chain was quick.)
+    QTRY_VERIFY_WITH_TIMEOUT(!page || page->isClosing(), EngineStartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!page || page->isHidden(), LoadMs);
+    QVERIFY2(stackIntact(), "the page closed with a screen beneath it");
+
+    // The marked requests still reached the site; the page is let go after.
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.count("/pay/done"), 1, LoadMs);
+    QCOMPARE(m_server.count("/pay/start"), 1);
+    QCOMPARE(m_server.count("/pay/result"), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
+    QTest::qWait(200);
+    QVERIFY(stackIntact());
+}
+
+void TestWebviewPage::tappedLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("marked") << "#close" << QByteArray("/x") << true;
+    QTest::newRow("marker in mixed case") << "#mixed" << QByteArray("/y") << false;
+}
+
+void TestWebviewPage::tappedLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QByteArray, path);
+    QFETCH(bool, closes);
+    QPointer<VC_Webview> page = openPage(m_server.url("/page/about"), 1);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
+    QVERIFY(!page->isClosing());
+
+    page->webview()->tapElement(link);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.count(path), 1, LoadMs);
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), LoadMs);
+        QVERIFY(stackIntact());
+        QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QString::fromLatin1(path), LoadMs);
+        QTest::qWait(300);
+        QCOMPARE(presentedPage(), page.data());
+        QVERIFY(!page->isClosing());
+    }
+}
+
+void TestWebviewPage::htmlTextStaysOpen()
+{
+    // The text mentions a marker and a messenger link: shown, nothing handed
+    // to the system, and the page stays.
+    const QString html
+        = QStringLiteral("<html><body><p id=t>close_webview CLOSE_WEBVIEW https://t.me/sample</p></body></html>");
+    QPointer<VC_Webview> page = openPage(html, 2);
+    QVERIFY(page);
+    QCOMPARE(page->webview()->html(), html);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
+    QTest::qWait(300);
+    QCOMPARE(presentedPage(), page.data());
+    QVERIFY(!page->isClosing());
+    QVERIFY(SystemUrlHandler::recorded().isEmpty());
+    QVERIFY(m_server.targets.isEmpty());
+}
+
+void TestWebviewPage::messengerLinks_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("handed");
+    QTest::newRow("short link") << "https://t.me/sample_channel" << true;
+    QTest::newRow("short link, host in capitals") << "https://T.ME/sample" << true;
+    QTest::newRow("web host") << "https://telegram.me/joinchat/abc" << true;
+    QTest::newRow("web host over http") << "http://telegram.me/sample" << true;
+    QTest::newRow("web host with www") << "https://www.telegram.me/sample" << true;
+    QTest::newRow("short link over http") << "http://t.me/sample" << false;
+    QTest::newRow("host named in the query") << "https://example.com/share?u=https://t.me/x" << false;
+    QTest::newRow("host named in the path") << "https://example.com/t.me/x" << false;
+    QTest::newRow("host as a prefix") << "https://t.me.example.com/x" << false;
+    QTest::newRow("host as a suffix") << "https://nott.me/x" << false;
+}
+
+void TestWebviewPage::messengerLinks()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, handed);
+    QPointer<VC_Webview> page = openPage(url, 1);
+    QVERIFY(page);
+    QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl>({ QUrl(url) }) : QList<QUrl>());
+    // The page loads it as well.
+    QCOMPARE(page->webview()->requestedUrl(), QUrl(url));
+}
+
+void TestWebviewPage::loadsOnlyWebUrls_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("type");
+    QTest::newRow("local file") << "file:///etc/passwd" << 1;
+    QTest::newRow("script") << "javascript:alert(1)" << 1;
+    QTest::newRow("ftp") << "ftp://127.0.0.1/x" << 1;
+    QTest::newRow("messenger's own scheme") << "tg://resolve?domain=sample" << 1;
+    QTest::newRow("relative") << "/plain" << 1;
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("blank inside") << "SERVER/a b" << 1;
+    QTest::newRow("Persian letters") << "SERVER/صفحه" << 1;
+    QTest::newRow("blank at the end") << "SERVER/plain " << 1;
+    QTest::newRow("type 3") << "SERVER/plain" << 3;
+    QTest::newRow("type 0") << "SERVER/plain" << 0;
+}
+
+void TestWebviewPage::loadsOnlyWebUrls()
+{
+    QFETCH(QString, value);
+    QFETCH(int, type);
+    value.replace(QStringLiteral("SERVER"), m_server.url(QString()));
+    QPointer<VC_Webview> page = openPage(value, type);
+    QVERIFY(page);
+    QVERIFY(page->webview()->requestedUrl().isEmpty());
+    QVERIFY(page->webview()->html().isEmpty());
+    QTest::qWait(500);
+    // Nothing asked of the site; the spinner stays; the page stays open.
+    QVERIFY(m_server.targets.isEmpty());
+    QVERIFY(page->loading()->isVisible());
+    QCOMPARE(presentedPage(), page.data());
+    QVERIFY(SystemUrlHandler::recorded().isEmpty());
+}
+
+void TestWebviewPage::spinnerHidesOnceForGood()
+{
+    QPointer<VC_Webview> page = openPage(m_server.url("/page/about"), 1);
+    QVERIFY(page);
+    ShowCounter counter;
+    page->loading()->installEventFilter(&counter);
+    QVERIFY(page->loading()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
+
+    page->webview()->tapElement("#next");
+    QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QStringLiteral("/next"), LoadMs);
+    QTest::qWait(300);
+    QVERIFY(!page->loading()->isVisible());
+    QCOMPARE(counter.shows, 0);
+
+    // Themed from the stored settings.
+    QCOMPARE(page->loading()->color(), QColor("#336699"));
+    QCOMPARE(page->loading()->circularSize(), 25.0);
+    QCOMPARE(page->btn_back()->titleColor(), QColor("#FFCC00"));
+    QCOMPARE(page->btn_back()->font().pointSize(), 15);
+    QCOMPARE(page->grab().toImage().pixelColor(page->width() / 2, 3), QColor("#336699"));
+}
+
+void TestWebviewPage::backButton_data()
+{
+    QTest::addColumn<bool>("pushed");
+    QTest::newRow("presented") << false;
+    QTest::newRow("pushed") << true;
+}
+
+void TestWebviewPage::backButton()
+{
+    QFETCH(bool, pushed);
+    QPointer<VC_Webview> page = openPage(m_server.url("/page/about"), 1, pushed);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
+    QTest::mouseClick(page->btn_back(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stackIntact(), LoadMs);
+    // Nothing under way: let go at once.
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), LoadMs);
+    QTest::qWait(200);
+    QVERIFY(stackIntact());
+}
+
+void TestWebviewPage::dismissalReachesOnlyWhatThePagePresents()
+{
+    QPointer<VC_Webview> page = openPage(m_server.url("/page/about"), 1);
+    QVERIFY(page);
+
+    // Presenting nothing: ignored.
+    page->dismissViewController(true);
+    QCOMPARE(presentedPage(), page.data());
+
+    // Presenting a screen: only that one goes.
+    QPointer<ViewController> picker = new ViewController;
+    page->presentViewController(picker, false);
+    QCOMPARE(page->presentedViewController(), picker.data());
+    page->dismissViewController(true);
+    QVERIFY(!page->presentedViewController());
+    QCOMPARE(presentedPage(), page.data());
+    QVERIFY(!page->isClosing());
+    QTRY_VERIFY(picker.isNull());
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebView::prepareEngine();
+    QApplication app(argc, argv);
+    TestWebviewPage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webview_page.moc"
