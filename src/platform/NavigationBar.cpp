@@ -49,6 +49,10 @@ NavigationBar::NavigationBar(QWidget *parent)
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setFocusPolicy(Qt::NoFocus);
+        // Bar buttons are glyphs on the bar's own colour: no raised box on
+        // hover, a light shade while pressed.
+        b->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; padding: 0 6px; }"
+                                        "QToolButton:pressed { background: rgba(255, 255, 255, 48); }"));
         b->hide();
         return b;
     };
