@@ -1,0 +1,185 @@
+// Posts: opening a post (reply parsed, screen built, body loaded in the web
+// view) and appending a page of 15 rows to a list of 1,000 rows, with the
+// memory of a list of 1,000 rows against one of 15 (rows that are not shown
+// must not cost their widgets).
+
+#include "app/AppStart.h"
+#include "core/ParseData.h"
+#include "home/Cell1.h"
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "posts/ObjPost.h"
+#include "posts/PostListDataSource.h"
+#include "posts/PostListPaging.h"
+#include "posts/PostListView.h"
+#include "posts/VC_ShowPost.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+namespace {
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+QJsonObject post(int id)
+{
+    QString body;
+    for (int i = 0; i < 30; ++i)
+        body += QStringLiteral("<p>پاراگراف شماره %1 از نوشتهٔ نمونه، با متن فارسی و some Latin words.</p>").arg(i);
+    return QJsonObject{{"ID", id},
+                       {"Post_title", QStringLiteral("نوشتهٔ شماره %1").arg(id)},
+                       {"Post_content", body},
+                       {"Post_date", "2024-03-20 10:30:00"},
+                       {"Post_pic", ""},
+                       {"display_author", QStringLiteral("نویسنده")},
+                       {"like", 3},
+                       {"visit", 10}};
+}
+
+QString pageReply(int firstId, int count)
+{
+    QJsonArray posts;
+    for (int i = 0; i < count; ++i)
+        posts.append(post(firstId + i));
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"post", posts}}).toJson(QJsonDocument::Compact));
+}
+
+class ListSource : public PostListDataSource
+{
+public:
+    PostListPaging paging;
+    int numberOfSections(PostListView *) const override { return int(paging.posts().size()); }
+    Cell1 *cellForSection(PostListView *list, int section) override
+    {
+        Cell1 *cell = list->dequeueReusableCell();
+        if (!cell)
+            cell = new Cell1;
+        const ObjPost p(paging.posts().at(section));
+        cell->lbl_title()->setText(p.getTitle());
+        return cell;
+    }
+    void didSelectSection(PostListView *, int) override {}
+};
+
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct ShownList
+{
+    ListSource source;
+    PostListView view;
+    explicit ShownList(int rows)
+    {
+        source.paging.reset(-1);
+        for (int first = 0; first < rows; first += PostListPaging::PageSize) {
+            source.paging.advance();
+            source.paging.takeReply(pageReply(first + 1, std::min(PostListPaging::PageSize, rows - first)));
+        }
+        view.resize(390, 844);
+        view.setDataSource(&source);
+        view.show();
+        view.reloadData();
+        settle();
+    }
+};
+
+void BM_AppendPageToThousandRows(benchmark::State &state)
+{
+    ShownList list(1000);
+    int nextId = 100000;
+    for (auto _ : state) {
+        const QString reply = pageReply(nextId, PostListPaging::PageSize);
+        nextId += PostListPaging::PageSize;
+        list.source.paging.advance();
+        list.source.paging.takeReply(reply);
+        list.view.reloadData();
+    }
+    state.counters["rows_built"] = list.view.builtRowCount();
+    state.counters["rows"] = list.view.numberOfSections();
+}
+BENCHMARK(BM_AppendPageToThousandRows)->Unit(benchmark::kMicrosecond)->Iterations(60);
+
+void BM_ListMemory(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    long delta = 0;
+    int built = 0;
+    for (auto _ : state) {
+        const long before = residentKiB();
+        auto *list = new ShownList(rows);
+        const long after = residentKiB();
+        delta = std::max(delta, after - before);
+        built = list->view.builtRowCount();
+        delete list;
+        settle();
+    }
+    state.counters["rss_growth_KiB"] = double(delta);
+    state.counters["rows_built"] = built;
+}
+BENCHMARK(BM_ListMemory)->Arg(1000)->Arg(15)->ArgName("rows")->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPost(benchmark::State &state)
+{
+    const QString reply = pageReply(7, 1);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const QJsonValue parsed = ParseData().toDic(reply);
+        const QJsonValue dic = parsed.toObject().value("post").toArray().at(0);
+        auto *screen = new VC_ShowPost;
+        screen->setDic_post(dic);
+        screen->setPost_id(-1);
+        screen->resize(390, 844);
+        screen->show();
+        QEventLoop loop;
+        QObject::connect(screen->webview(), &WebView::loadDidFinish, &loop, &QEventLoop::quit);
+        QObject::connect(screen->webview(), &WebView::loadDidFail, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        delete screen;
+        settle();
+    }
+}
+BENCHMARK(BM_OpenPost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    AppStart::prepareEnvironment();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppPaths::setDataDir(dir.path());
+    UserDefaults::resetStandard();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
