@@ -19,18 +19,19 @@ void ApplicationLifecycle::start()
     m_started = true;
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, &ApplicationLifecycle::onStateChanged);
-        QTimer::singleShot(0, this, [this] {
-            if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-                becomeActive();
-        });
+        QTimer::singleShot(0, this, [this] { onStateChanged(QGuiApplication::applicationState()); });
     }
     if (auto *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &ApplicationLifecycle::terminate);
 }
 
+// On a desktop an application whose window is shown is in the foreground
+// whether or not its window has the keyboard focus (a window without focus,
+// or a display without a window manager, reports "inactive"): both count as
+// active. Hidden and suspended count as the background.
 void ApplicationLifecycle::onStateChanged(Qt::ApplicationState state)
 {
-    if (state == Qt::ApplicationActive)
+    if (state == Qt::ApplicationActive || state == Qt::ApplicationInactive)
         becomeActive();
     else if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden)
         enterBackground();
