@@ -19,6 +19,9 @@
 #include <QCborValue>
 #include <QDateTime>
 #include <QFontDatabase>
+#include <QPointer>
+#include <QHash>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -281,6 +284,34 @@ QString AppSetting::getSelectedFont() const
     }
 }
 
+namespace {
+// The family text is drawn in for a selected family: the family itself when
+// installed, else the fallback. Kept per family until the font database
+// changes (an application font added or removed), and per application.
+QString drawnFamily(const QString &selected)
+{
+    static QHash<QString, QString> known;
+    static QPointer<QCoreApplication> watched;
+    static bool watching = false;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!watching || watched != app) {
+        known.clear();
+        watched = app;
+        watching = false;
+        if (auto *gui = qobject_cast<QGuiApplication *>(app)) {
+            QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, gui, []() { known.clear(); });
+            watching = true;
+        }
+    }
+    if (!watching) // nothing tells of changes: ask every time
+        return QFontDatabase::hasFamily(selected) ? selected : AppSetting::fallbackFontFamily();
+    auto it = known.constFind(selected);
+    if (it == known.constEnd())
+        it = known.insert(selected, QFontDatabase::hasFamily(selected) ? selected : AppSetting::fallbackFontFamily());
+    return it.value();
+}
+} // namespace
+
 QString AppSetting::fallbackFontFamily()
 {
     return QStringLiteral("Noto Sans Arabic");
@@ -289,7 +320,7 @@ QString AppSetting::fallbackFontFamily()
 QFont AppSetting::getFont(int size) const
 {
     const QString family = getSelectedFont();
-    QFont font(QFontDatabase::hasFamily(family) ? family : fallbackFontFamily());
+    QFont font(drawnFamily(family));
     font.setPointSizeF(size);
     return font;
 }

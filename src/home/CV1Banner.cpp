@@ -51,7 +51,7 @@ CV1Banner::CV1Banner(VC_MainPage *vcMP, QWidget *parent)
     m_tap->setObjectName(QStringLiteral("btn_b1"));
     connect(m_tap, &BlockTapControl::clicked, this, [this]() { click_b1(); });
 
-    AppSetting().setAllFonts(m_lbl1, 12);
+    HomeBlockSupport::setAllFonts(m_lbl1, 12);
     layoutViews();
 }
 

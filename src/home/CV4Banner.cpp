@@ -66,7 +66,7 @@ CV4Banner::CV4Banner(VC_MainPage *vcMP, QWidget *parent)
         connect(t.tap, &BlockTapControl::clicked, this, [this, n]() { clickTile(n); });
     }
 
-    AppSetting().setAllFonts(this, 12);
+    HomeBlockSupport::setAllFonts(this, 12);
     layoutViews();
 }
 

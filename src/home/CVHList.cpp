@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -52,6 +53,47 @@ QJsonValue filterList(const QJsonValue &part)
     return QJsonArray{part};
 }
 
+// The "more" button: its title in the bar's text colour on a rounded patch
+// of the bar's colour, with no frame, the same in every state. Drawn by the
+// button itself: a style sheet per strip costs a style of its own, parsed
+// and polished for each button.
+class MoreButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    void setColors(const QColor &background, const QColor &text)
+    {
+        m_background = background;
+        m_text = text;
+        QPalette pal = palette();
+        pal.setColor(QPalette::Button, background);
+        for (const QPalette::ColorRole role : { QPalette::ButtonText, QPalette::WindowText, QPalette::Text })
+            pal.setColor(role, text);
+        setPalette(pal);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_background);
+        painter.drawRoundedRect(QRectF(rect()), MoreButtonRadius, MoreButtonRadius);
+        painter.setPen(m_text);
+        painter.setFont(font());
+        painter.drawText(rect().adjusted(MoreButtonPadding, 0, -MoreButtonPadding, 0), Qt::AlignCenter, text());
+    }
+
+private:
+    static constexpr qreal MoreButtonRadius = 5;
+    static constexpr int MoreButtonPadding = 8;
+    QColor m_background;
+    QColor m_text;
+};
+
 } // namespace
 
 CVHList::CVHList(int kind, VC_MainPage *mainvc, QWidget *parent)
@@ -71,7 +113,8 @@ CVHList::CVHList(int kind, VC_MainPage *mainvc, QWidget *parent)
     m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
 
-    m_btnMore = new QPushButton(QStringLiteral("بیشتر"), m_containerView);
+    auto *more = new MoreButton(QStringLiteral("بیشتر"), m_containerView);
+    m_btnMore = more;
     m_btnMore->setObjectName(QStringLiteral("btn_more"));
     m_btnMore->setFocusPolicy(Qt::NoFocus);
     m_btnMore->setCursor(Qt::PointingHandCursor);
@@ -96,13 +139,11 @@ CVHList::CVHList(int kind, VC_MainPage *mainvc, QWidget *parent)
     m_loading->setObjectName(QStringLiteral("loading"));
 
     const AppSetting setting;
-    setting.setAllFonts(m_lblTitle, 12);
-    setting.setAllFonts(m_btnMore, 12);
+    HomeBlockSupport::setAllFonts(m_lblTitle, 12);
+    HomeBlockSupport::setAllFonts(m_btnMore, 12);
     const QColor barColor = setting.getColor(QStringLiteral("CLR_ACTBG"));
     const QColor barTextColor = setting.getColor(QStringLiteral("CLR_ACTTX"));
-    m_btnMore->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                            " border-radius: 5px; padding: 0 8px; }")
-                                 .arg(barColor.name(QColor::HexArgb), barTextColor.name(QColor::HexArgb)));
+    more->setColors(barColor, barTextColor);
     HomeBlockSupport::setTextColor(m_lblTitle, barColor);
 
     layoutViews();

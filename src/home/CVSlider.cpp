@@ -78,7 +78,7 @@ CVSlider::CVSlider(VC_MainPage *vcMP, QWidget *parent)
     pal.setColor(QPalette::Window, setting.getColor(QStringLiteral("CLR_MBG")));
     setPalette(pal);
     setAutoFillBackground(true);
-    setting.setAllFonts(m_lblTitle, 14);
+    HomeBlockSupport::setAllFonts(m_lblTitle, 14);
 
     // No slide yet: no caption.
     m_vTitleBG->hide();

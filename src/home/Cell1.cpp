@@ -1,6 +1,7 @@
 #include "home/Cell1.h"
 
 #include "core/AppSetting.h"
+#include "home/HomeBlockSupport.h"
 #include "platform/ImageLoader.h"
 
 #include <QHBoxLayout>
@@ -62,8 +63,8 @@ Cell1::Cell1(QWidget *parent)
 void Cell1::awakeFromNib()
 {
     const AppSetting setting;
-    setting.setAllFonts(m_lblTitle, 13);
-    setting.setAllFonts(m_lblTime, 10);
+    HomeBlockSupport::setAllFonts(m_lblTitle, 13);
+    HomeBlockSupport::setAllFonts(m_lblTime, 10);
 
     m_background = setting.getColor(QStringLiteral("CLR_LISTSBG"));
     QPalette titlePalette = m_lblTitle->palette();

@@ -44,7 +44,7 @@ CellVertical::CellVertical(QWidget *parent)
 void CellVertical::awakeFromNib()
 {
     const AppSetting setting;
-    setting.setAllFonts(m_lblTitle, 12);
+    HomeBlockSupport::setAllFonts(m_lblTitle, 12);
     m_background = setting.getColor(QStringLiteral("CLR_LISTSBG"));
     HomeBlockSupport::setTextColor(m_lblTitle, setting.getColor(QStringLiteral("CLR_LISTSTX")));
     m_cornerRadius = 2.0;

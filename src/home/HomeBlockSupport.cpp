@@ -1,11 +1,13 @@
 #include "home/HomeBlockSupport.h"
 
 #include "app/AppWindow.h"
+#include "core/AppSetting.h"
 #include "posts/ObjPost.h"
 #include "shell/VC_MainPage.h"
 
 #include <QPalette>
 #include <QWidget>
+
 
 int HomeBlockSupport::screenWidth(const VC_MainPage *page)
 {
@@ -37,4 +39,14 @@ void HomeBlockSupport::setTextColor(QWidget *label, const QColor &color)
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::ButtonText, color);
     label->setPalette(pal);
+}
+
+QFont HomeBlockSupport::font(int size)
+{
+    return AppSetting().getFont(size);
+}
+
+void HomeBlockSupport::setAllFonts(QWidget *view, int size)
+{
+    AppSetting().setAllFonts(view, size);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QJsonValue>
 #include <QString>
 #include <QUrl>
@@ -28,4 +29,14 @@ public:
 
     // Sets the colour a label's text is drawn in.
     static void setTextColor(QWidget *label, const QColor &color);
+
+    // AppSetting::getFont(size), with the answer to whether the selected
+    // family is installed kept between calls (asking the font database
+    // costs a font-configuration lookup each time). What is kept is
+    // forgotten whenever the application's font database changes.
+    static QFont font(int size);
+    // AppSetting::setAllFonts(view, size) with font(size): every label, text
+    // view, button and text field below view gets the font, each after its
+    // own subtree; view itself only when it has no child widgets.
+    static void setAllFonts(QWidget *view, int size);
 };

@@ -73,9 +73,9 @@ void StackScrollView::addItem(StackItem *item)
             view->show();
         view->installEventFilter(this);
         // A view destroyed elsewhere gives up its room.
-        connect(view, &QObject::destroyed, this, &StackScrollView::layoutItems, Qt::QueuedConnection);
+        connect(view, &QObject::destroyed, this, &StackScrollView::requestLayout, Qt::QueuedConnection);
     }
-    layoutItems();
+    requestLayout();
 }
 
 void StackScrollView::removeAllItems()
@@ -90,7 +90,7 @@ void StackScrollView::removeAllItems()
             view->deleteLater();
         }
     }
-    layoutItems();
+    requestLayout();
 }
 
 StackItem *StackScrollView::itemAt(int index) const
@@ -106,11 +106,47 @@ void StackScrollView::setShowsVerticalScrollIndicator(bool shows)
     updateIndicator();
 }
 
+void StackScrollView::beginUpdates()
+{
+    ++m_updateDepth;
+}
+
+void StackScrollView::endUpdates()
+{
+    if (m_updateDepth <= 0)
+        return;
+    if (--m_updateDepth == 0 && m_layoutPending)
+        layoutItems();
+}
+
+StackScrollView::UpdateBatch::UpdateBatch(StackScrollView *view)
+    : m_view(view)
+{
+    if (m_view)
+        m_view->beginUpdates();
+}
+
+StackScrollView::UpdateBatch::~UpdateBatch()
+{
+    if (m_view)
+        m_view->endUpdates();
+}
+
+void StackScrollView::requestLayout()
+{
+    if (m_updateDepth > 0) {
+        m_layoutPending = true;
+        return;
+    }
+    layoutItems();
+}
+
 void StackScrollView::layoutItems()
 {
     if (m_layingOut)
         return;
     m_layingOut = true;
+    m_layoutPending = false;
 
     // The scroll bars never take room, so the column is as wide as the view
     // itself; this also holds before the view has been shown.
@@ -165,13 +201,13 @@ void StackScrollView::layoutItems()
 void StackScrollView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
-    layoutItems();
+    requestLayout();
 }
 
 bool StackScrollView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize && !m_layingOut && watched->parent() == m_content)
-        layoutItems();
+        requestLayout();
     return QScrollArea::eventFilter(watched, event);
 }
 

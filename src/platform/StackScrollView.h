@@ -53,12 +53,36 @@ public:
     // public for callers that change something the column cannot see.
     void layoutItems();
 
+    // Between beginUpdates() and the matching endUpdates() the column does
+    // not lay itself out after each change (items added or removed, views
+    // resized); endUpdates() places every item once. Pairs may nest; only
+    // the outermost endUpdates() lays out. layoutItems() called directly
+    // still places the items at once.
+    void beginUpdates();
+    void endUpdates();
+    bool isUpdating() const { return m_updateDepth > 0; }
+
+    // Holds the column's layout for a scope (beginUpdates/endUpdates).
+    class UpdateBatch
+    {
+    public:
+        explicit UpdateBatch(StackScrollView *view);
+        ~UpdateBatch();
+        UpdateBatch(const UpdateBatch &) = delete;
+        UpdateBatch &operator=(const UpdateBatch &) = delete;
+
+    private:
+        StackScrollView *m_view;
+    };
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateIndicator();
+    // Lays out now, or once the current batch ends.
+    void requestLayout();
 
     QWidget *m_content = nullptr;
     QScrollBar *m_indicator = nullptr;
@@ -66,4 +90,6 @@ private:
     int m_contentHeight = 0;
     bool m_showsIndicator = true;
     bool m_layingOut = false;
+    int m_updateDepth = 0;
+    bool m_layoutPending = false;
 };

@@ -5,6 +5,7 @@
 #include "home/CVAllPost.h"
 #include "home/CVHList.h"
 #include "home/CVSlider.h"
+#include "platform/StackScrollView.h"
 #include "shell/VC_MainPage.h"
 
 #include <QPointer>
@@ -16,6 +17,16 @@ HomeBlockFactory::Makers &makers()
 {
     static HomeBlockFactory::Makers m;
     return m;
+}
+
+// The widget that holds the page's column, if the page has one. A block that
+// joins the column before it is given its content is made there at once:
+// made without a parent and moved in later, its whole tree would take up
+// the column's palette, font and direction a second time.
+QWidget *columnOf(VC_MainPage *page)
+{
+    StackScrollView *column = page ? page->linearLayoutView() : nullptr;
+    return column ? column->contentView() : nullptr;
 }
 
 } // namespace
@@ -57,11 +68,12 @@ void HomeBlockFactory::resetMakers()
 
 // ---- The blocks -------------------------------------------------------------
 // Each maker makes its block with the page (the block sizes itself), and
-// returns the step that hands the block its content.
+// returns the step that hands the block its content. The four-banner block
+// is given its content before it joins the column, so it is made apart.
 
 HomeBlock HomeBlockFactory::makeSlider(VC_MainPage *page, const QJsonArray &items)
 {
-    QPointer<CVSlider> block = new CVSlider(page);
+    QPointer<CVSlider> block = new CVSlider(page, columnOf(page));
     return {block, [block, items]() {
                 if (block)
                     block->setup(items);
@@ -70,7 +82,7 @@ HomeBlock HomeBlockFactory::makeSlider(VC_MainPage *page, const QJsonArray &item
 
 HomeBlock HomeBlockFactory::makeOneBanner(VC_MainPage *page, const QJsonObject &element)
 {
-    QPointer<CV1Banner> block = new CV1Banner(page);
+    QPointer<CV1Banner> block = new CV1Banner(page, columnOf(page));
     return {block, [block, element]() {
                 if (block)
                     block->setData(element);
@@ -88,7 +100,7 @@ HomeBlock HomeBlockFactory::makeFourBanner(VC_MainPage *page, const QJsonObject 
 
 HomeBlock HomeBlockFactory::makePostList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title)
 {
-    QPointer<CVHList> block = new CVHList(kind, page);
+    QPointer<CVHList> block = new CVHList(kind, page, columnOf(page));
     return {block, [block, value, title]() {
                 if (block)
                     block->setupList(value, title);
@@ -97,7 +109,7 @@ HomeBlock HomeBlockFactory::makePostList(VC_MainPage *page, int kind, const QJso
 
 HomeBlock HomeBlockFactory::makeAllPosts(VC_MainPage *page, bool hasSlider)
 {
-    QPointer<CVAllPost> block = new CVAllPost(page, hasSlider);
+    QPointer<CVAllPost> block = new CVAllPost(page, hasSlider, columnOf(page));
     return {block, [block]() {
                 if (block)
                     block->setup();

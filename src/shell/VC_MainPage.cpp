@@ -350,6 +350,9 @@ void VC_MainPage::prepareMainPageElements()
     } else {
         m_linearLayoutView->removeAllItems();
     }
+    // The column is placed once, when every block has joined it (and before
+    // this returns), not again after each block.
+    const StackScrollView::UpdateBatch batch(m_linearLayoutView);
 
     const AppSetting apps;
 
