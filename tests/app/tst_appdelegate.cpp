@@ -32,6 +32,7 @@ private slots:
     void terminationWithoutContainerUse();
     void launchArguments_data();
     void launchArguments();
+    void launchArgumentValues();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -168,10 +169,15 @@ void TestAppDelegate::cookiesAreRestoredBeforeLaterObservers()
 
     // Later activations do not restore: a cookie the site removed meanwhile
     // stays removed.
+    PlatformLog::startRecording();
     ApplicationLifecycle::instance().enterBackground();
     CookieStore::shared()->removeAll();
     ApplicationLifecycle::instance().becomeActive();
+    PlatformLog::stopRecording();
     QCOMPARE(seen, QStringList{});
+    // Both passages are still logged, once each.
+    QCOMPARE(PlatformLog::recorded().count(QStringLiteral("TESTAPP-Go BackGround")), 1);
+    QCOMPARE(PlatformLog::recorded().count(QStringLiteral("TESTAPP-Go BackGround FOR")), 1);
     ApplicationLifecycle::instance().enterBackground();
 }
 
@@ -206,6 +212,7 @@ void TestAppDelegate::launchArguments_data()
                          << true;
     QTest::newRow("site not web") << QStringList{"app", "--site", "file:///etc/passwd"} << false;
     QTest::newRow("site without host") << QStringList{"app", "--site", "http://"} << false;
+    QTest::newRow("services not web") << QStringList{"app", "--services=ftp://127.0.0.1/"} << false;
     QTest::newRow("missing value") << QStringList{"app", "--data-dir"} << false;
     QTest::newRow("unknown option") << QStringList{"app", "--frobnicate"} << false;
 }
@@ -218,6 +225,25 @@ void TestAppDelegate::launchArguments()
     QString error;
     QCOMPARE(args.parse(argv, &error), ok);
     QCOMPARE(error.isEmpty(), ok);
+}
+
+void TestAppDelegate::launchArgumentValues()
+{
+    LaunchArguments args;
+    QString error;
+    QVERIFY(args.parse({"app", "--site", "http://127.0.0.1:8642", "--services=https://x.test/a=b", "--data-dir", "/tmp/x",
+                        "--push", R"({"action":2,"value":52})"},
+                       &error));
+    QCOMPARE(args.site, QStringLiteral("http://127.0.0.1:8642"));
+    QCOMPARE(args.services, QStringLiteral("https://x.test/a=b")); // split at the first "=" only
+    QCOMPARE(args.dataDir, QStringLiteral("/tmp/x"));
+    QCOMPARE(args.launchOptions().value(PushClient::LaunchOptionPush).toString(),
+             QStringLiteral(R"({"action":2,"value":52})"));
+
+    LaunchArguments none;
+    QVERIFY(none.parse({"app"}, &error));
+    QVERIFY(none.launchOptions().isEmpty());
+    QVERIFY(none.site.isEmpty() && none.services.isEmpty() && none.dataDir.isEmpty());
 }
 
 QTEST_MAIN(TestAppDelegate)

@@ -113,6 +113,7 @@ private slots:
 
         QTRY_COMPARE(recorder.calls.size(), 1);
         QCOMPARE(recorder.calls.first().code, -1);
+        QCOMPARE(recorder.calls.first().status, 0); // no answer arrived
         QVERIFY(recorder.calls.first().onMainThread);
         QCOMPARE(recorder.calls.first().url, url);
         QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(0) : GetFailureBar });

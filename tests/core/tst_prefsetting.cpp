@@ -223,13 +223,21 @@ void TestPrefSetting::writesFromAnotherThread()
         done = true;
     });
     writer->start();
+    // The pair is written in one transaction: reading the view first, its
+    // value is never older than the view (an older value would mean the new
+    // view was visible before its value).
+    int torn = 0;
     while (!done) {
         const QJsonValue view = pref.ReadKey("next_view");
         const QJsonValue value = pref.ReadKey("next_view_value");
-        Q_UNUSED(view)
-        Q_UNUSED(value)
+        if (view.isString() && view.toString().startsWith(u'v')) {
+            const int viewGeneration = view.toString().mid(1).toInt();
+            if (!value.isDouble() || value.toInt() < viewGeneration)
+                ++torn;
+        }
     }
     writer->wait();
+    QCOMPARE(torn, 0);
     delete writer;
     QCOMPARE(pref.ReadKey("next_view"), QJsonValue("v300"));
     QCOMPARE(pref.ReadKey("next_view_value"), QJsonValue(300));

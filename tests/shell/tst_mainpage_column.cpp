@@ -353,6 +353,10 @@ void TestMainPageColumn::barButtons_data()
                                                     << "" << false << false << 2;
     QTest::newRow("search on both") << QJsonValue(4) << QJsonValue("4") << ""
                                     << "" << false << false << 3;
+    QTest::newRow("hidden icon right (text), category tree left (text)")
+        << QJsonValue("6") << QJsonValue("3") << "" << "cats" << false << true << 0;
+    QTest::newRow("menu 2 right (text), search left") << QJsonValue("2") << QJsonValue(4) << "menu 2"
+                                                      << "" << true << false << 1;
     QTest::newRow("category tree right, kind 5 left") << QJsonValue(3) << QJsonValue(5) << "cats"
                                                       << "" << true << false << 0;
     QTest::newRow("no settings") << missing << missing << ""

@@ -303,6 +303,10 @@ void TestMainPageNavigation::operations()
 
     page->goByCatPost(5);
     QVERIFY(PlatformLog::recorded().contains("goByCat = 5"));
+    // A link that is not a web address is logged and opens nothing.
+    page->goByLink("javascript:alert(1)");
+    QVERIFY(PlatformLog::recorded().contains("goByLink = javascript:alert(1)"));
+    QVERIFY(!m_nav->presentedViewController());
     page->goByLink("http://127.0.0.1/page/about");
     QVERIFY(PlatformLog::recorded().contains("goByLink = http://127.0.0.1/page/about"));
     QVERIFY(m_nav->presentedViewController());
