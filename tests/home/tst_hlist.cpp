@@ -276,27 +276,35 @@ void TestHList::stripScrollsSideways()
     QCOMPARE(strip->height(), 253);
 }
 
-// The request the site receives for each shape of the block's filter:
-// always page 0 of 10 posts, never a search.
+// The request the site receives for each shape of the block's filter, from
+// the strip and the grid alike: always page 0 of 10 posts, never a search.
 void TestHList::requestBody_data()
 {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QJsonObject>("in");
-    for (const QJsonValue &c : filterCases()) {
-        QJsonObject in = c[QStringLiteral("in")].toObject();
-        in.insert(QStringLiteral("page"), 0);
-        in.insert(QStringLiteral("count"), 10);
-        QTest::newRow(qPrintable(c[QStringLiteral("name")].toString())) << c[QStringLiteral("value")] << in;
+    const QJsonObject paging{{"page", 0}, {"count", 10}};
+    for (const int kind : {2, 1}) {
+        const QLatin1String name(kind == 2 ? "strip" : "grid");
+        auto row = [&](const QString &shape, const QJsonValue &value, QJsonObject in) {
+            for (auto it = paging.begin(); it != paging.end(); ++it)
+                in.insert(it.key(), it.value());
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(name, shape))) << kind << value << in;
+        };
+        for (const QJsonValue &c : filterCases())
+            row(c[QStringLiteral("name")].toString(), c[QStringLiteral("value")], c[QStringLiteral("in")].toObject());
+        row(QStringLiteral("tag null"), QStringLiteral(R"({"filter": {"cat_id": 4, "tag": null}})"),
+            QJsonObject{{"filter", QJsonObject{{"cat_id", QJsonArray{4}}}}});
+        row(QStringLiteral("no value"), QJsonValue(QJsonValue::Undefined), QJsonObject{{"filter", QJsonObject()}});
     }
-    QTest::newRow("no value") << QJsonValue(QJsonValue::Undefined)
-                              << QJsonObject{{"filter", QJsonObject()}, {"page", 0}, {"count", 10}};
 }
 
 void TestHList::requestBody()
 {
+    QFETCH(int, kind);
     QFETCH(QJsonValue, value);
     QFETCH(QJsonObject, in);
-    CVHList *list = makeList(2, value);
+    CVHList *list = makeList(kind, value);
     const QJsonObject request = lastPostRequest();
     QCOMPARE(request.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     QCOMPARE(request.value(QStringLiteral("in")).toObject(), in);
