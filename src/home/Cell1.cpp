@@ -2,14 +2,11 @@
 
 #include "core/AppSetting.h"
 #include "home/HomeBlockSupport.h"
+#include "home/RoundedCorners.h"
 #include "platform/ImageLoader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -23,7 +20,7 @@ constexpr int PictureHeight = 72;
 } // namespace
 
 Cell1::Cell1(QWidget *parent)
-    : QWidget(parent)
+    : PressableWidget(parent, PressPropagation::Consume)
 {
     setObjectName(QString::fromLatin1(ReuseIdentifier));
     setFixedHeight(RowHeight);
@@ -86,40 +83,12 @@ void Cell1::setPicture(const QUrl &url)
 
 void Cell1::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    painter.fillPath(path, m_background);
+    RoundedCorners::fill(this, m_background, m_cornerRadius);
 }
 
 void Cell1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Clip the row (and the picture in it) to its rounded corners.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
-void Cell1::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void Cell1::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint())) {
-        event->accept();
-        emit clicked();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
+    RoundedCorners::clip(this, m_cornerRadius);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/PressableWidget.h"
+
 #include <QColor>
-#include <QWidget>
 
 class QLabel;
 class QUrl;
@@ -9,13 +10,14 @@ class QUrl;
 // The post row of the post lists (the home page's all-posts block and the
 // filtered post list): the post's picture at the leading edge, its title
 // beside it and its time under the title. Rows are made by the lists and
-// reused (PostListView); the list that shows a row fills its labels.
+// reused (PostListView); the list that shows a row fills its labels. A
+// tap is reported by clicked().
 //
 // The row styles itself once, when it is made: title in the site's font at
 // 13, time at 10, background "CLR_LISTSBG", title colour "CLR_LISTSTX",
 // corners of radius 2 clipped. The time label stays hidden while the build's
 // displayPostTime switch is off (it always is).
-class Cell1 : public QWidget
+class Cell1 : public PressableWidget
 {
     Q_OBJECT
 public:
@@ -37,15 +39,9 @@ public:
     QColor backgroundColor() const { return m_background; }
     qreal cornerRadius() const { return m_cornerRadius; }
 
-signals:
-    // A tap: pressed and released inside the row.
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void awakeFromNib();
@@ -55,5 +51,4 @@ private:
     QLabel *m_lblTime = nullptr;
     QColor m_background;
     qreal m_cornerRadius = 2.0;
-    bool m_pressed = false;
 };

@@ -3,14 +3,11 @@
 #include "core/AppSetting.h"
 #include "home/BlockPictureView.h"
 #include "home/HomeBlockSupport.h"
+#include "home/RoundedCorners.h"
 #include "platform/ImageLoader.h"
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
 #include <QUrl>
 
 #include <algorithm>
@@ -23,7 +20,7 @@ constexpr int TitleLines = 2;
 } // namespace
 
 CellVertical::CellVertical(QWidget *parent)
-    : QWidget(parent)
+    : PressableWidget(parent, PressPropagation::Consume)
 {
     setObjectName(QString::fromLatin1(ReuseIdentifier));
     setCursor(Qt::PointingHandCursor);
@@ -72,11 +69,7 @@ void CellVertical::layoutViews()
 
 void CellVertical::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    painter.fillPath(path, m_background);
+    RoundedCorners::fill(this, m_background, m_cornerRadius);
 }
 
 void CellVertical::resizeEvent(QResizeEvent *event)
@@ -84,29 +77,5 @@ void CellVertical::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     layoutViews();
     // Clip the tile (and its picture) to its rounded corners.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
-}
-
-void CellVertical::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void CellVertical::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint())) {
-        event->accept();
-        emit clicked();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
+    RoundedCorners::clip(this, m_cornerRadius);
 }

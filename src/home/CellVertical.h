@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/PressableWidget.h"
+
 #include <QColor>
-#include <QWidget>
 
 class BlockPictureView;
 class QLabel;
@@ -10,8 +11,9 @@ class QUrl;
 // The post tile of the home page's post strips and grids: the post's
 // picture above its title. The tile styles itself once, when it is made:
 // title in the site's font at 12 in "CLR_LISTSTX", background
-// "CLR_LISTSBG", corners of radius 2 clipped.
-class CellVertical : public QWidget
+// "CLR_LISTSBG", corners of radius 2 clipped. A tap is reported by
+// clicked().
+class CellVertical : public PressableWidget
 {
     Q_OBJECT
 public:
@@ -30,15 +32,9 @@ public:
     QColor backgroundColor() const { return m_background; }
     qreal cornerRadius() const { return m_cornerRadius; }
 
-signals:
-    // A tap: pressed and released inside the tile.
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void awakeFromNib();
@@ -48,5 +44,4 @@ private:
     BlockPictureView *m_imgPic = nullptr;
     QColor m_background;
     qreal m_cornerRadius = 2.0;
-    bool m_pressed = false;
 };

@@ -109,18 +109,8 @@ VC_Menu::VC_Menu(QWidget *parent)
     m_btnLogin->raise();
     column->addWidget(m_viewUser, 0);
 
-    m_table = new QScrollArea(this);
+    m_table = new RowsTable(this);
     m_table->setObjectName(QStringLiteral("table_v"));
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setWidgetResizable(true);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rows = new QWidget;
-    m_rows->setObjectName(QStringLiteral("rows"));
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    m_table->setWidget(m_rows);
     column->addWidget(m_table, 1);
 
     connect(m_btnLogin, &QPushButton::clicked, this, [this]() { click_login(); });
@@ -163,8 +153,8 @@ void VC_Menu::viewDidLoad()
     m_table->setPalette(tablePalette);
     m_table->viewport()->setAutoFillBackground(true);
     m_table->viewport()->setPalette(tablePalette);
-    m_rows->setAutoFillBackground(true);
-    m_rows->setPalette(tablePalette);
+    m_table->rows()->setAutoFillBackground(true);
+    m_table->rows()->setPalette(tablePalette);
 
     arr = AppSetting().getMenu(m_menuNumber);
     reloadData();
@@ -176,14 +166,11 @@ void VC_Menu::viewDidLoad()
 void VC_Menu::reloadData()
 {
     const int rows = numberOfRowsInSection();
-    while (m_cells.size() > rows)
-        delete m_cells.takeLast();
-    while (m_cells.size() < rows) {
-        auto *cell = new CellMenu(m_rows);
+    m_table->fitCells(m_cells, rows, [this](QWidget *holder) {
+        auto *cell = new CellMenu(holder);
         connect(cell, &CellMenu::clicked, this, [this, cell]() { didSelectRowAtIndexPath(cell->row()); });
-        m_rowsLayout->insertWidget(int(m_cells.size()), cell);
-        m_cells.append(cell);
-    }
+        return cell;
+    });
     for (int row = 0; row < rows; ++row)
         fillCell(m_cells.at(row), row);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MenuItem.h"
+#include "platform/RowsTable.h"
 #include "platform/ViewController.h"
 
 #include <QColor>
@@ -13,8 +14,6 @@
 class CellMenu;
 class QLabel;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 class VC_MainPage;
 
 // A side menu of the main page: the items of one menu number of the stored
@@ -99,9 +98,7 @@ private:
     QColor clr_txt;
     bool m_quitting = false;
 
-    QScrollArea *m_table = nullptr;
-    QWidget *m_rows = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
+    RowsTable *m_table = nullptr;
     QList<CellMenu *> m_cells;
     QWidget *m_viewUser = nullptr;
     QPushButton *m_btnLogin = nullptr;

@@ -62,18 +62,8 @@ VC_MenuCats::VC_MenuCats(QWidget *parent)
     bar->addWidget(m_btnAll, 1);
     column->addWidget(barView, 0);
 
-    m_table = new QScrollArea(this);
+    m_table = new RowsTable(this);
     m_table->setObjectName(QStringLiteral("tableV"));
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setWidgetResizable(true);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_rows = new QWidget;
-    m_rows->setObjectName(QStringLiteral("rows"));
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
-    m_rowsLayout->addStretch(1);
-    m_table->setWidget(m_rows);
     column->addWidget(m_table, 1);
 
     QPalette pal = palette();
@@ -82,8 +72,8 @@ VC_MenuCats::VC_MenuCats(QWidget *parent)
     setAutoFillBackground(true);
     m_table->viewport()->setPalette(pal);
     m_table->viewport()->setAutoFillBackground(true);
-    m_rows->setPalette(pal);
-    m_rows->setAutoFillBackground(true);
+    m_table->rows()->setPalette(pal);
+    m_table->rows()->setAutoFillBackground(true);
 
     connect(m_btnBack, &RippleButton::clicked, this, [this]() { click_back(); });
     connect(m_btnAll, &RippleButton::clicked, this, [this]() { click_all(); });
@@ -184,14 +174,11 @@ void VC_MenuCats::PrepareList(int r)
 void VC_MenuCats::reloadData()
 {
     const int rows = numberOfRowsInSection();
-    while (m_cells.size() > rows)
-        delete m_cells.takeLast();
-    while (m_cells.size() < rows) {
-        auto *cell = new CellCat(m_rows);
+    m_table->fitCells(m_cells, rows, [this](QWidget *holder) {
+        auto *cell = new CellCat(holder);
         connect(cell, &CellCat::clicked, this, [this, cell]() { didSelectRowAtIndexPath(cell->row()); });
-        m_rowsLayout->insertWidget(int(m_cells.size()), cell);
-        m_cells.append(cell);
-    }
+        return cell;
+    });
     for (int row = 0; row < rows; ++row) {
         CellCat *cell = m_cells.at(row);
         cell->setRow(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GetDataDelegate.h"
+#include "platform/RowsTable.h"
 #include "platform/ViewController.h"
 
 #include <QJsonObject>
@@ -9,8 +10,6 @@
 
 class CellCat;
 class GetData;
-class QScrollArea;
-class QVBoxLayout;
 class RippleButton;
 class VC_MainPage;
 
@@ -76,9 +75,7 @@ private:
     QList<QJsonObject> arr_filter;
     int m_parent = 0;
 
-    QScrollArea *m_table = nullptr;
-    QWidget *m_rows = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
+    RowsTable *m_table = nullptr;
     QList<CellCat *> m_cells;
     RippleButton *m_btnBack = nullptr;
     RippleButton *m_btnAll = nullptr;
