@@ -1,5 +1,7 @@
 #include "platform/StackScrollView.h"
 
+#include "platform/ScrollIndicator.h"
+
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -9,7 +11,6 @@
 namespace
 {
 
-constexpr int IndicatorWidth = 5;
 
 int roundToPoint(qreal value)
 {
@@ -33,21 +34,7 @@ StackScrollView::StackScrollView(QWidget *parent)
     m_content->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
 
-    m_indicator = new QScrollBar(Qt::Vertical, this);
-    m_indicator->setObjectName(QStringLiteral("stackIndicator"));
-    m_indicator->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 90); border-radius: 2px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-                                   .arg(IndicatorWidth));
-    QScrollBar *bar = verticalScrollBar();
-    connect(bar, &QScrollBar::rangeChanged, this, [this](int min, int max) {
-        m_indicator->setRange(min, max);
-        updateIndicator();
-    });
-    connect(bar, &QScrollBar::valueChanged, m_indicator, &QScrollBar::setValue);
-    connect(m_indicator, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+    m_indicator = new ScrollIndicator(this, QStringLiteral("stackIndicator"));
     updateIndicator();
 }
 
@@ -213,15 +200,6 @@ bool StackScrollView::eventFilter(QObject *watched, QEvent *event)
 
 void StackScrollView::updateIndicator()
 {
-    if (!m_indicator)
-        return;
-    const QRect area = contentsRect();
-    const int x = layoutDirection() == Qt::RightToLeft ? area.left() : area.right() + 1 - IndicatorWidth;
-    m_indicator->setGeometry(x, area.top(), IndicatorWidth, area.height());
-    m_indicator->setPageStep(verticalScrollBar()->pageStep());
-    m_indicator->setSingleStep(verticalScrollBar()->singleStep());
-    const bool needed = m_showsIndicator && verticalScrollBar()->maximum() > 0;
-    m_indicator->setVisible(needed);
-    if (needed)
-        m_indicator->raise();
+    if (m_indicator)
+        m_indicator->place(m_showsIndicator);
 }

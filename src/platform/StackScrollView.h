@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class QScrollBar;
+class ScrollIndicator;
 
 // A vertical column of views that scrolls. Items are placed top to bottom in
 // the order they were added:
@@ -85,7 +85,7 @@ private:
     void requestLayout();
 
     QWidget *m_content = nullptr;
-    QScrollBar *m_indicator = nullptr;
+    ScrollIndicator *m_indicator = nullptr;
     std::vector<std::unique_ptr<StackItem>> m_items;
     int m_contentHeight = 0;
     bool m_showsIndicator = true;

@@ -1,5 +1,7 @@
 #include "posts/PostListView.h"
 
+#include "platform/ScrollIndicator.h"
+
 #include "home/Cell1.h"
 #include "posts/PostListDataSource.h"
 
@@ -12,7 +14,6 @@ namespace
 {
 
 const char AdoptedProperty[] = "postListAdopted";
-constexpr int IndicatorWidth = 5;
 
 } // namespace
 
@@ -27,20 +28,7 @@ PostListView::PostListView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QScrollBar *bar = verticalScrollBar();
     bar->setSingleStep(24);
-    m_indicator = new QScrollBar(Qt::Vertical, this);
-    m_indicator->setObjectName(QStringLiteral("postListIndicator"));
-    m_indicator->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 90); border-radius: 2px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-                                   .arg(IndicatorWidth));
-    connect(bar, &QScrollBar::rangeChanged, this, [this](int min, int max) {
-        m_indicator->setRange(min, max);
-        updateIndicator();
-    });
-    connect(bar, &QScrollBar::valueChanged, m_indicator, &QScrollBar::setValue);
-    connect(m_indicator, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
+    m_indicator = new ScrollIndicator(this, QStringLiteral("postListIndicator"));
     viewport()->setAutoFillBackground(true);
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
     setHeaderColor(palette().color(QPalette::Window));
@@ -161,15 +149,7 @@ void PostListView::showEvent(QShowEvent *event)
 
 void PostListView::updateIndicator()
 {
-    const QRect area = contentsRect();
-    const int x = layoutDirection() == Qt::RightToLeft ? area.left() : area.right() + 1 - IndicatorWidth;
-    m_indicator->setGeometry(x, area.top(), IndicatorWidth, area.height());
-    m_indicator->setPageStep(verticalScrollBar()->pageStep());
-    m_indicator->setSingleStep(verticalScrollBar()->singleStep());
-    const bool needed = verticalScrollBar()->maximum() > 0;
-    m_indicator->setVisible(needed);
-    if (needed)
-        m_indicator->raise();
+    m_indicator->place();
 }
 
 void PostListView::updateScrollRange()

@@ -8,7 +8,7 @@
 
 class Cell1;
 class PostListDataSource;
-class QScrollBar;
+class ScrollIndicator;
 
 // The list of post rows of the post lists: one section per post, each a
 // header gap of headerHeight() points in headerColor() above one row of
@@ -84,7 +84,7 @@ private:
     int m_headerHeight = DefaultHeaderHeight;
     int m_rowHeight;
     QColor m_headerColor;
-    QScrollBar *m_indicator = nullptr;
+    ScrollIndicator *m_indicator = nullptr;
     QMap<int, QPointer<Cell1>> m_visible;
     QList<QPointer<Cell1>> m_pool;
     bool m_layingOut = false;
