@@ -2,7 +2,6 @@
 
 #include "app/AppWindow.h"
 #include "app/VC_Splash.h"
-#include "platform/Bundle.h"
 #include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
 #include "posts/ListScreens.h"
@@ -42,16 +41,9 @@ void MainStoryboard::registerAll()
 
     main->registerScreen<VC_Splash>(QStringLiteral("VC_Splash"));
     main->registerScreen<VC_MainPage>(QStringLiteral("VC_MainPage"));
-    // Demo builds start on the demo screen instead, which leads here.
-    if (!Bundle::isTestMode())
-        main->setInitialScreen(QStringLiteral("VC_Splash"));
 
     main->registerSegue(
         QStringLiteral("VC_Splash"), QStringLiteral("goMainPage"), QStringLiteral("VC_MainPage"), &showMainPage);
-    main->registerSegue(QStringLiteral("VC_MainPage"), QStringLiteral("goShowPost"), QStringLiteral("VC_ShowPost"),
-        Storyboard::SegueKind::Push);
-    main->registerSegue(QStringLiteral("VC_MainPage"), QStringLiteral("goSearch"), QStringLiteral("VC_Search"),
-        Storyboard::SegueKind::Push);
     main->registerSegue(QStringLiteral("VC_MainPage"), QStringLiteral("goPlayerHistory"),
         QStringLiteral("VCPlayerHistory"), Storyboard::SegueKind::Push);
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The application's storyboard "Main": every screen identifier, the initial
-// screen and the segues between screens are registered here, in one place.
+// The application's storyboard "Main": every screen identifier and the
+// segues between screens are registered from here (the launch picks the
+// initial screen).
 class MainStoryboard
 {
 public:

@@ -46,8 +46,6 @@ const QColor LinkColor(0x00, 0x33, 0x80);
 constexpr int SpinnerSide = 36;
 constexpr int CatalogueHeight = CellDemoApps::Height + 4;
 
-const char HexDigits[] = "0123456789ABCDEF";
-
 // Routes a fetcher's outcome to the screen, tagged with the request it
 // answers. A reply reaches the screen only while its fetcher is still the
 // one the screen keeps for that request: a request the screen has already
@@ -263,20 +261,12 @@ QString VCTest::builderHelpUrl()
 
 QString VCTest::lookUpBody(const QString &email, const QString &key)
 {
+    // Only what would change the form's meaning is escaped: "%", "&", "=",
+    // "+", blanks, controls and non-ASCII; an e-mail address goes as typed.
     const auto encode = [](const QString &text) {
-        QString out;
-        for (const char ch : text.toUtf8()) {
-            const auto c = static_cast<unsigned char>(ch);
-            const bool changed = c <= 0x20 || c >= 0x7F || c == '%' || c == '&' || c == '=' || c == '+';
-            if (changed) {
-                out.append(u'%');
-                out.append(QLatin1Char(HexDigits[c >> 4]));
-                out.append(QLatin1Char(HexDigits[c & 0xF]));
-            } else {
-                out.append(QLatin1Char(char(c)));
-            }
-        }
-        return out;
+        return LInkMaker::percentEncode(text, [](unsigned char c) {
+            return c > 0x20 && c < 0x7F && c != '%' && c != '&' && c != '=' && c != '+';
+        });
     };
     return QStringLiteral("email=%1&app_key=%2").arg(encode(email), encode(key));
 }

@@ -30,7 +30,7 @@ bool keptInComponent(unsigned char c)
     return isAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~';
 }
 
-template<typename Keep> QString percentEncode(const QString &text, Keep keep)
+QString encodeBytes(const QString &text, bool (*keep)(unsigned char))
 {
     const QByteArray utf8 = text.toUtf8();
     QString out;
@@ -194,12 +194,17 @@ QString LInkMaker::dicToJsonString(const QJsonValue &object) const
 
 QString LInkMaker::escapeUrl(const QString &url)
 {
-    return percentEncode(url, keptInUrl);
+    return encodeBytes(url, keptInUrl);
+}
+
+QString LInkMaker::percentEncode(const QString &text, bool (*keep)(unsigned char))
+{
+    return encodeBytes(text, keep);
 }
 
 QString LInkMaker::inValue(const QString &text)
 {
-    return percentEncode(text, keptInComponent);
+    return encodeBytes(text, keptInComponent);
 }
 
 QString LInkMaker::inValueOfJson(const QString &json)

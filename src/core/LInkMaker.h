@@ -86,6 +86,9 @@ public:
     // A form/query component: every UTF-8 byte but A-Z a-z 0-9 - _ . ~
     // becomes "%" and two upper-case hex digits.
     static QString inValue(const QString &text);
+    // The UTF-8 bytes of text, each byte that keep refuses written as
+    // "%XX" (upper-case hex); the rule under escapeUrl() and inValue().
+    static QString percentEncode(const QString &text, bool (*keep)(unsigned char));
     // A JSON text as the value of "in"; a null text (a JSON writing failure)
     // stands as "(null)".
     static QString inValueOfJson(const QString &json);

@@ -23,13 +23,6 @@
 
 #include <utility>
 
-// The resources live in a static library: make sure they are linked in and
-// registered before the placeholder is read.
-static void registerResources()
-{
-    AppResources::init();
-}
-
 namespace {
 
 constexpr char kTicketProperty[] = "imageLoaderTicket";
@@ -265,8 +258,7 @@ void ImageLoader::setImageWithURLString(QLabel *view, const QString &urlText, co
 
 QPixmap ImageLoader::placeholderImage()
 {
-    static const bool registered = (registerResources(), true);
-    Q_UNUSED(registered);
+    AppResources::init();
     return QPixmap(QStringLiteral(":/placeholder.png"));
 }
 
