@@ -1,5 +1,8 @@
 #include "app/MainStoryboard.h"
 
+#include "accounts/AccountScreens.h"
+#include "accounts/SettingProfRegister.h"
+
 #include "app/AppWindow.h"
 #include "app/VC_Splash.h"
 #include "platform/NavigationController.h"
@@ -8,6 +11,7 @@
 #include "posts/PostScreens.h"
 #include "shell/MenuScreens.h"
 #include "shell/VC_MainPage.h"
+#include "shell/VC_Menu.h"
 #include "shell/WebScreens.h"
 
 namespace
@@ -52,4 +56,8 @@ void MainStoryboard::registerAll()
     ListScreens::registerScreens(main);
     MenuScreens::registerScreens(main);
     WebScreens::registerScreens(main);
+    AccountScreens::registerScreens(main);
+
+    // The side menu's header opens the profile sheet while a user is logged in.
+    VC_Menu::setProfileMenuPresenter([](VC_MainPage *page) { SettingProfRegister().showProfileMenu(page); });
 }

@@ -1,5 +1,6 @@
 #include "app/VC_Splash.h"
 
+#include "accounts/SettingProfRegister.h"
 #include "app/ObjCollection.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -121,6 +122,9 @@ void VC_Splash::update_setting()
     str_update_setting_link = links.getSetting();
     str_update_appost_link = links.getAppost();
     gData->get(str_update_setting_link);
+    // The registration form comes along on its own fetcher; the segue does
+    // not wait for it.
+    SettingProfRegister().updateFrom();
 }
 
 void VC_Splash::onCompleteData(const QByteArray &, const QString &str_data)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/AccountHost.h"
 #include "platform/SideMenuContainer.h"
 #include "posts/PostDictionary.h"
 
@@ -22,7 +23,7 @@ class WebView;
 // The page reads its settings once, while it loads; it sits at the bottom
 // of the application's navigation controller, and the screens it opens go
 // on that controller.
-class VC_MainPage : public SideMenuContainer
+class VC_MainPage : public SideMenuContainer, public AccountHost
 {
     Q_OBJECT
 public:
@@ -64,10 +65,12 @@ public:
     void checkVIPReq();
     void afterVIPStateUpdate();
     // A new right side screen, the sides closed, the login check again.
-    void refreshRightMenu();
+    void refreshRightMenu() override;
     // A hidden web view of the page (made on first use), for loading pages
     // out of the reader's sight.
-    WebView *webViewLogOut() const;
+    WebView *webViewLogOut() const override;
+    // The page itself, for the account screens.
+    ViewController *hostScreen() override { return this; }
 
     // ---- Home column and bar buttons ------------------------------------
     void setAppreance();

@@ -79,6 +79,8 @@ private slots:
     void failures();
     void settingsOnADeadSite();
     void overlappingActivations();
+    void registrationFormAlongside();
+    void registrationFormKeptOnErrorPage();
     void demoBuildStartsAtOnce();
 
     void installReport();
@@ -282,8 +284,33 @@ void TestSplash::settingsOnADeadSite()
     QCOMPARE(siteRoutes(), QStringList { "newav" });
     QCOMPARE(stored("setting_data"), QJsonValue(OldSettings));
     QCOMPARE(stored("appost_data"), QJsonValue(OldMenu));
-    QCOMPARE(MessageBar::recorded(),
-        (QList<MessageBar::Shown> { { "خطای اتصال", "اتصال به اینترنت را چک کنید", QColor(Qt::red) } }));
+    // One bar for the settings and one for the registration form, fetched alongside.
+    const MessageBar::Shown noConnection { "خطای اتصال", "اتصال به اینترنت را چک کنید", QColor(Qt::red) };
+    QTRY_COMPARE(MessageBar::recorded(), (QList<MessageBar::Shown> { noConnection, noConnection }));
+}
+
+// The registration form comes at every start on its own fetcher: the main
+// page does not wait for it, and only a form document replaces the copy.
+void TestSplash::registrationFormAlongside()
+{
+    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "register_form" }, { "mode", "delay" }, { "delay_ms", 1500 } }));
+    showSplash();
+    activate();
+    QTRY_COMPARE(g_segues.size(), 1);
+    QCOMPARE(PrefSetting().ReadKey("register_form"), QJsonValue("N/A"));
+    QTRY_VERIFY_WITH_TIMEOUT(PrefSetting().ReadKey("register_form").toString().contains("\"zolvex_sms\""), 5000);
+    QCOMPARE(m_site.requestLog("register_form").size(), 1);
+}
+
+void TestSplash::registrationFormKeptOnErrorPage()
+{
+    PrefSetting().WriteKey("register_form", "{\"register_form\": []}");
+    QVERIFY(m_site.setSwitch("register_form", "error", 503));
+    showSplash();
+    activate();
+    QTRY_COMPARE(g_segues.size(), 1);
+    QTRY_VERIFY(PlatformLog::recorded().contains("Register form not updated: the reply is not a form document"));
+    QCOMPARE(PrefSetting().ReadKey("register_form"), QJsonValue("{\"register_form\": []}"));
 }
 
 // A second activation while a run is in flight starts a new run; the reply of

@@ -79,6 +79,7 @@ bool ContentStore::load(const std::string &dir, std::string &error)
     for (auto it = byPost.begin(); it != byPost.end(); ++it)
         m_initialComments[it.key().toInt()] = it.value().toArray();
 
+    m_dataDir = dir;
     m_sites = sites.value(QLatin1String("sites")).toObject();
     m_catalogue = sites.value(QLatin1String("catalogue")).toArray();
 
@@ -93,9 +94,18 @@ bool ContentStore::load(const std::string &dir, std::string &error)
 
 void ContentStore::reset()
 {
-    std::lock_guard lock(m_mutex);
-    m_state = State();
-    m_state.comments = m_initialComments;
+    {
+        std::lock_guard lock(m_mutex);
+        m_state = State();
+        m_state.comments = m_initialComments;
+    }
+    for (const auto &listener : m_resetListeners)
+        listener();
+}
+
+void ContentStore::addResetListener(std::function<void()> listener)
+{
+    m_resetListeners.push_back(std::move(listener));
 }
 
 std::vector<std::string> ContentStore::siteNames() const

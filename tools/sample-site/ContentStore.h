@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -29,8 +30,12 @@ class ContentStore
 {
 public:
     bool load(const std::string &dir, std::string &error);
-    // Back to the state just after loading.
+    // Back to the state just after loading; the reset listeners are told.
     void reset();
+    // The folder the content was loaded from.
+    const std::string &dataDir() const { return m_dataDir; }
+    // Called at every reset (other parts of the site keep state of their own).
+    void addResetListener(std::function<void()> listener);
 
     std::vector<std::string> siteNames() const;
     QJsonObject settings(const std::string &site) const;
@@ -94,4 +99,6 @@ private:
 
     mutable std::mutex m_mutex;
     State m_state;
+    std::string m_dataDir;
+    std::vector<std::function<void()>> m_resetListeners;
 };

@@ -1,5 +1,7 @@
 #include "SiteServer.h"
 
+#include "AccountApi.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,6 +46,7 @@ SiteServer::SiteServer(ContentStore &store)
     , m_control(store, m_log, m_switches, m_router)
 {
     m_content.addRoutes(m_router);
+    AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
     m_media.addRoutes(m_router);
 
     m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };

@@ -1,0 +1,65 @@
+#include "accounts/ProfForgetPassword.h"
+
+#include "accounts/AccountReplies.h"
+#include "accounts/LinkMakerProfRegister.h"
+#include "accounts/SettingProfRegister.h"
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/ParseData.h"
+#include "core/Values.h"
+#include "platform/ProgressIndicator.h"
+
+#include <memory>
+
+void ProfForgetPassword::newPassword(const QString &userName, ProgressIndicator *loading)
+{
+    auto self = std::make_shared<ProfForgetPassword>();
+    self->loadingV = loading;
+    self->m_channel = SettingProfRegister().smsEnabled() ? Channel::Sms : Channel::Email;
+
+    const LinkMakerProfRegister links;
+    const QString url
+        = self->m_channel == Channel::Sms ? links.getForgetURLSMS(userName) : links.getForgetURLEmail(userName);
+    auto request = GetData::create();
+    request->setGdata_delegate(self);
+    request->get(url);
+    if (loading)
+        loading->show();
+}
+
+void ProfForgetPassword::hideIndicator()
+{
+    if (loadingV)
+        loadingV->hide();
+}
+
+void ProfForgetPassword::onCompleteData(const QByteArray &, const QString &str_data)
+{
+    hideIndicator();
+    if (m_channel == Channel::Sms)
+        handleSMSResult(str_data);
+    else
+        handleEmeilResult(str_data);
+}
+
+void ProfForgetPassword::onError(int)
+{
+    hideIndicator();
+}
+
+void ProfForgetPassword::handleSMSResult(const QString &text)
+{
+    const QJsonValue result = Values::get(ParseData().toDic(text), QStringLiteral("result"));
+    if (AccountReplies::isTrue(Values::get(result, QStringLiteral("status"))))
+        AppSetting().showToast(QStringLiteral("تغییر رمز برای شما پیامک شد"), false);
+    else
+        AppSetting().showToast(AccountReplies::messageOf(result), false);
+}
+
+void ProfForgetPassword::handleEmeilResult(const QString &text)
+{
+    if (text == QLatin1String("1"))
+        AppSetting().showToast(QStringLiteral("رمز عبور جدید ایمیل شد"), false);
+    else
+        AppSetting().showToast(QStringLiteral("نام کاربری وجود ندارد"), false);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// A sheet of actions in a window of its own, placed over the lower part of
+// the window it is made for: a coloured band with a round picture, a title
+// and a subtitle, then the buttons stacked vertically, then an optional
+// close button. The sheet stays until a button is pressed (or, with a
+// duration, until that many seconds have passed); a pressed button closes
+// the sheet and then runs its action. The sheet deletes itself when it
+// closes.
+//
+// Main thread only. The sheet is a top-level window: it belongs to nobody
+// but itself; the window given at construction only places it.
+class AlertSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int PictureSize = 72;
+    static constexpr int ButtonHeight = 44;
+
+    explicit AlertSheet(QWidget *overWindow = nullptr);
+    ~AlertSheet() override;
+
+    // Adds a button below those already added.
+    void addButton(const QString &title, std::function<void()> action);
+    // The look of every button, those added before and after.
+    void setButtonTitleColor(const QColor &color);
+    void setButtonBackgroundColor(const QColor &color);
+    void setButtonFont(const QFont &font);
+
+    // Shows the sheet. An empty title or close-button title leaves that part
+    // out; a duration of 0 keeps the sheet until a button is pressed.
+    void showAlert(const QPixmap &picture, const QColor &color, const QString &title, const QString &subtitle,
+        const QString &closeButtonTitle, double duration);
+
+    QList<QPushButton *> buttons() const { return m_buttons; }
+    QStringList buttonTitles() const;
+    QPushButton *closeButton() const { return m_closeButton; }
+    QPixmap picture() const { return m_picture; }
+    QColor color() const { return m_color; }
+    QString title() const { return m_title; }
+    QString subtitle() const { return m_subtitle; }
+    double duration() const { return m_duration; }
+
+    // The sheets open now, oldest first.
+    static QList<AlertSheet *> openSheets();
+
+signals:
+    // The sheet has closed (a button, the close button or the duration).
+    void dismissed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void press(int index);
+    void dismiss();
+    void styleButton(QPushButton *button) const;
+    void place();
+
+    QPointer<QWidget> m_over;
+    QWidget *m_band = nullptr;
+    QLabel *m_pictureView = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_subtitleLabel = nullptr;
+    QVBoxLayout *m_buttonsLayout = nullptr;
+    QList<QPushButton *> m_buttons;
+    QList<std::function<void()>> m_actions;
+    QPushButton *m_closeButton = nullptr;
+    QColor m_buttonTitleColor = Qt::white;
+    QColor m_buttonBackground = QColor(0x44, 0x44, 0x44);
+    QFont m_buttonFont;
+    QPixmap m_picture;
+    QColor m_color;
+    QString m_title;
+    QString m_subtitle;
+    double m_duration = 0;
+    QTimer m_timer;
+    bool m_dismissed = false;
+};

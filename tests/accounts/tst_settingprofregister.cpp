@@ -1,0 +1,265 @@
+#include "accounts/AccountHost.h"
+#include "accounts/SettingProfRegister.h"
+#include "accounts/UserSetting.h"
+#include "core/PrefSetting.h"
+#include "platform/AlertSheet.h"
+#include "platform/AppPaths.h"
+#include "platform/MemorySecretBackend.h"
+#include "platform/NavigationController.h"
+#include "platform/SecretStore.h"
+#include "platform/ToastView.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+QString fixture(const QString &name)
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/accounts/data/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString storedForm()
+{
+    return PrefSetting().ReadKey(QStringLiteral("register_form")).toString();
+}
+
+QJsonObject fieldNamed(const QJsonArray &fields, const QString &name)
+{
+    for (const QJsonValue &f : fields) {
+        if (f.toObject().value("name").toString() == name)
+            return f.toObject();
+    }
+    return {};
+}
+
+// A page the account code returns to: counts its right-side rebuilds.
+class FakeHost : public ViewController, public AccountHost
+{
+public:
+    ViewController *hostScreen() override { return this; }
+    void refreshRightMenu() override { ++refreshes; }
+    WebView *webViewLogOut() const override { return nullptr; }
+    int refreshes = 0;
+};
+
+} // namespace
+
+class TestSettingProfRegister : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setDataDir(m_dir->path());
+        UserDefaults::resetStandard();
+        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+        ToastView::startRecording();
+        ToastView::clearRecorded();
+    }
+
+    void cleanup()
+    {
+        for (AlertSheet *sheet : AlertSheet::openSheets())
+            delete sheet;
+        ToastView::stopRecording();
+        UserDefaults::resetStandard();
+        m_dir.reset();
+    }
+
+    void nothingStored()
+    {
+        const SettingProfRegister s;
+        QCOMPARE(s.getFrom(false), QJsonArray());
+        QCOMPARE(s.getFrom(true), QJsonArray());
+        QVERIFY(!s.smsEnabled());
+        QVERIFY(s.smsFieldName().isUndefined());
+        QCOMPARE(s.getLablelFor(QStringLiteral("user_login")), QString());
+    }
+
+    void storesOnlyFormDocuments_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("error page") << QStringLiteral("<html><body>500</body></html>");
+        QTest::newRow("broken JSON") << QStringLiteral("{\"register_form\": [");
+        QTest::newRow("no form list") << QStringLiteral("{\"zolvex_sms\": {\"enable\": 1}}");
+        QTest::newRow("form not a list") << QStringLiteral("{\"register_form\": \"x\"}");
+        QTest::newRow("a list at the top") << QStringLiteral("[{\"register_form\": []}]");
+        QTest::newRow("empty") << QStringLiteral("");
+        QTest::newRow("not UTF-8") << QString();
+    }
+
+    void storesOnlyFormDocuments()
+    {
+        QFETCH(QString, reply);
+        const QString good = fixture(QStringLiteral("register_form.json"));
+        SettingProfRegister().onCompleteData(good.toUtf8(), good);
+        QCOMPARE(storedForm(), good); // stored as received
+
+        SettingProfRegister().onCompleteData(reply.toUtf8(), reply);
+        QCOMPARE(storedForm(), good);
+        SettingProfRegister().onError(-1);
+        QCOMPARE(storedForm(), good);
+    }
+
+    void smsSwitch_data()
+    {
+        QTest::addColumn<QJsonValue>("enable");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("text 1") << QJsonValue("1") << true;
+        QTest::newRow("number 1") << QJsonValue(1) << true;
+        QTest::newRow("blank then 1") << QJsonValue(" 1") << true;
+        QTest::newRow("1x") << QJsonValue("1x") << true;
+        QTest::newRow("true") << QJsonValue(true) << true;
+        QTest::newRow("0") << QJsonValue(0) << false;
+        QTest::newRow("text 0") << QJsonValue("0") << false;
+        QTest::newRow("text 2") << QJsonValue("2") << false;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::newRow("abc") << QJsonValue("abc") << false;
+    }
+
+    void smsSwitch()
+    {
+        QFETCH(QJsonValue, enable);
+        QFETCH(bool, on);
+        QJsonObject sms { { "field", "mobile" } };
+        if (!enable.isUndefined())
+            sms.insert("enable", enable);
+        const QJsonObject doc { { "register_form", QJsonArray() }, { "zolvex_sms", sms } };
+        PrefSetting().WriteKey("register_form", QString::fromUtf8(QJsonDocument(doc).toJson()));
+        QCOMPARE(SettingProfRegister().smsEnabled(), on);
+        QCOMPARE(SettingProfRegister().smsFieldName(), QJsonValue("mobile"));
+    }
+
+    void labelsAndFields()
+    {
+        PrefSetting().WriteKey("register_form", fixture(QStringLiteral("register_form.json")));
+        const SettingProfRegister s;
+        QCOMPARE(s.getFrom(false).size(), 8);
+        QCOMPARE(s.getLablelFor("user_login"), QStringLiteral("نام کاربری"));
+        QCOMPARE(s.getLablelFor("city"), QStringLiteral("شهر")); // the first of two
+        QCOMPARE(s.getLablelFor("nobody"), QString());
+    }
+
+    // Edit mode: the user's own values become the defaults.
+    void editDefaults()
+    {
+        const QString form = fixture(QStringLiteral("register_form.json"));
+        PrefSetting().WriteKey("register_form", form);
+        PrefSetting().WriteDicKey("usermeta",
+            QJsonObject { { "city", QStringLiteral("تهران") }, { "bio", "" }, { "about", QJsonValue::Null },
+                { "age", 34 }, { "tags", QJsonArray { "a" } } });
+        const QJsonArray edit = SettingProfRegister().getFrom(true);
+        QCOMPARE(edit.size(), 8);
+        QCOMPARE(fieldNamed(edit, "city").value("default"), QJsonValue(QStringLiteral("تهران")));
+        QCOMPARE(fieldNamed(edit, "bio").value("default"), QJsonValue("B")); // empty: registration default
+        QCOMPARE(fieldNamed(edit, "about").value("default"), QJsonValue("X")); // null: registration default
+        QCOMPARE(fieldNamed(edit, "age").value("default"), QJsonValue("34")); // a number as its text
+        QCOMPARE(fieldNamed(edit, "tags").value("default"), QJsonValue("T")); // a list: unchanged
+        QVERIFY(!fieldNamed(edit, "phone").contains("default")); // not in the user's data
+        QCOMPARE(edit.at(7).toObject().value("default"), QJsonValue(QStringLiteral("تهران")));
+        // The other keys stay; the registration form and the store are untouched.
+        QCOMPARE(fieldNamed(edit, "city").value("title"), QJsonValue(QStringLiteral("شهر")));
+        QCOMPARE(fieldNamed(SettingProfRegister().getFrom(false), "city").value("default"), QJsonValue("C"));
+        QCOMPARE(storedForm(), form);
+
+        // No user data at all: every field starts empty.
+        PrefSetting().WriteKey("usermeta", QJsonValue(QJsonValue::Undefined));
+        for (const QJsonValue &f : SettingProfRegister().getFrom(true))
+            QVERIFY(!f.toObject().contains("default"));
+    }
+
+    void userMeta()
+    {
+        const SettingProfRegister s;
+        QVERIFY(s.getUserMeta("city").isUndefined()); // nothing stored
+        PrefSetting().WriteDicKey("usermeta", QJsonObject { { "city", "x" }, { "n", QJsonValue::Null } });
+        QCOMPARE(s.getUserMeta("city"), QJsonValue("x"));
+        QCOMPARE(s.getUserMeta("n"), QJsonValue(""));
+        QVERIFY(s.getUserMeta("other").isUndefined());
+    }
+
+    void profileSheetWhileLoggedOut()
+    {
+        FakeHost host;
+        SettingProfRegister().showProfileMenu(&host);
+        QVERIFY(AlertSheet::openSheets().isEmpty());
+        QCOMPARE(ToastView::recorded().size(), 1);
+        QCOMPARE(ToastView::recorded().first().text, QStringLiteral("لطفا وارد شوید"));
+        QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+    }
+
+    void profileSheetButtons_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("titles");
+        const QString edit = QStringLiteral("ویرایش اطلاعات"), change = QStringLiteral("تغییر رمز عبور"),
+                      out = QStringLiteral("خروج از حساب"), back = QStringLiteral("بازگشت");
+        QTest::newRow("ordinary session") << 0 << QStringList { edit, change, out, back };
+        QTest::newRow("mode 1") << 1 << QStringList { edit, change, out, back };
+        QTest::newRow("sign-in client session") << 2 << QStringList { edit, out, back };
+    }
+
+    void profileSheetButtons()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, titles);
+        PrefSetting().WriteKey("has_login", "YES");
+        UserSetting().setLoginMode(mode);
+        FakeHost host;
+        SettingProfRegister().showProfileMenu(&host);
+        QCOMPARE(AlertSheet::openSheets().size(), 1);
+        AlertSheet *sheet = AlertSheet::openSheets().first();
+        QCOMPARE(sheet->buttonTitles(), titles);
+        QCOMPARE(sheet->subtitle(), QStringLiteral("  \u200C "));
+        QCOMPARE(sheet->subtitle().size(), 4);
+        QVERIFY(sheet->title().isEmpty());
+        QVERIFY(!sheet->closeButton());
+        QCOMPARE(sheet->duration(), 0.0);
+        QVERIFY(!sheet->picture().isNull()); // the placeholder at least
+        QCOMPARE(sheet->buttons().first()->font().pointSize(), 15);
+
+        // "Back" only closes the sheet.
+        sheet->buttons().last()->click();
+        QVERIFY(AlertSheet::openSheets().isEmpty());
+        QCOMPARE(host.refreshes, 0);
+    }
+
+    // Log-out from the sheet: the session ends and the side is rebuilt.
+    void logoutFromSheet()
+    {
+        PrefSetting().WriteKey("has_login", "YES");
+        UserSetting().setPassword("secret");
+        FakeHost host;
+        SettingProfRegister().showProfileMenu(&host);
+        AlertSheet *sheet = AlertSheet::openSheets().first();
+        QPointer<AlertSheet> guard(sheet);
+        sheet->buttons().at(2)->click();
+        QVERIFY(AlertSheet::openSheets().isEmpty());
+        QTRY_VERIFY(!guard);
+        QVERIFY(!UserSetting().hasLogin());
+        QCOMPARE(UserSetting().getLoginMode(), 0);
+        QCOMPARE(host.refreshes, 1);
+        QVERIFY(!SecretStore::instance().secret("pass").has_value());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestSettingProfRegister)
+#include "tst_settingprofregister.moc"

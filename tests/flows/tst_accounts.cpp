@@ -1,0 +1,643 @@
+// A reader's account against the sample site: log-in (the request and the
+// site's web page, in either order), the profile sheet, log-out, password
+// recovery and change.
+
+#include "support/SampleSite.h"
+#include "support/DelegateRecorder.h"
+#include "accounts/LinkMakerProfRegister.h"
+#include "accounts/SettingProfRegister.h"
+#include "accounts/UserSetting.h"
+#include "accounts/VCChangePass.h"
+#include "accounts/VCLogin.h"
+#include "app/MainStoryboard.h"
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AlertSheet.h"
+#include "platform/AppPaths.h"
+#include "platform/CookieStore.h"
+#include "platform/LabeledTextField.h"
+#include "platform/MemorySecretBackend.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationController.h"
+#include "platform/PlatformLog.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RippleButton.h"
+#include "platform/SecretStore.h"
+#include "platform/Storyboard.h"
+#include "platform/ToastView.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "shell/HomeBlockFactory.h"
+#include "shell/VC_MainPage.h"
+#include "shell/VC_Menu.h"
+
+#include <QCborValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+const QString Welcome = QStringLiteral("خوش آمدید");
+const QString Refused = QStringLiteral("نام کاربری یا رمز عبور اشتباه است");
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (const ToastView::Record &r : ToastView::recorded())
+        texts.append(r.text);
+    return texts;
+}
+
+QStringList siteCookieNames()
+{
+    QStringList names;
+    for (const QNetworkCookie &c : CookieStore::shared()->cookies())
+        names.append(QString::fromUtf8(c.name()) + "@" + c.domain());
+    return names;
+}
+
+// The names of the cookies archived in the preference store.
+QString archivedCookies()
+{
+    const QCborValue stored = UserDefaults::standard().value(QStringLiteral("cookies"));
+    QStringList names;
+    for (const QJsonValue &record : PrefSetting::unarchive(stored.toByteArray()).toArray())
+        names.append(QString::fromUtf8(QByteArray::fromBase64(record["name"].toString().toLatin1())));
+    return names.join(u',');
+}
+
+} // namespace
+
+class TestAccounts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void emptyFields_data();
+    void emptyFields();
+    void login_data();
+    void login();
+    void refusedThenGood();
+    void pageFailsRequestDecides();
+    void noConnection();
+    void alreadyLoggedInCloses();
+    void profileSheetAndLogout();
+    void recovery_data();
+    void recovery();
+    void forgetWithoutUserName();
+    void changeChecks_data();
+    void changeChecks();
+    void changePassword();
+    void changeReplies_data();
+    void changeReplies();
+
+private:
+    VC_MainPage *showPage();
+    VCLogin *openLogin();
+    VCLogin *topLogin() const { return qobject_cast<VCLogin *>(m_nav->topViewController()); }
+    void fetchDocuments();
+    void loginAs(const QString &user, const QString &pass);
+    bool pageAlone() const { return m_nav->viewControllers() == QList<ViewController *> { m_page.data() }; }
+    QStringList routes(const QString &route) const;
+    // The requests of the account routes, by route key.
+    QStringList accountRequests() const;
+    // The requests the application has started (their log lines are written
+    // as they start).
+    static QStringList startedRequests();
+    VC_Menu *sideMenu() const;
+
+    SampleSite m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<NavigationController> m_nav;
+    QPointer<VC_MainPage> m_page;
+    QString m_settings, m_appost;
+};
+
+void TestAccounts::initTestCase()
+{
+    QVERIFY(m_site.start());
+    MainStoryboard::registerAll();
+    // No blocks: the home column plays no part here.
+    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
+        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
+        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+}
+
+void TestAccounts::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+    ServiceRoots::setSite(m_site.baseUrl());
+    ServiceRoots::setServices(m_site.baseUrl());
+    CookieStore::shared()->removeAll();
+    m_site.reset();
+    fetchDocuments();
+    m_site.clearLog();
+    ToastView::startRecording();
+    ToastView::clearRecorded();
+    MessageBar::startRecording();
+    MessageBar::clearRecorded();
+    PlatformLog::startRecording();
+    PlatformLog::clearRecorded();
+}
+
+void TestAccounts::cleanup()
+{
+    for (AlertSheet *sheet : AlertSheet::openSheets())
+        delete sheet;
+    m_nav.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ToastView::stopRecording();
+    MessageBar::stopRecording();
+    PlatformLog::stopRecording();
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+void TestAccounts::cleanupTestCase()
+{
+    HomeBlockFactory::resetMakers();
+    ServiceRoots::reset();
+    m_site.stop();
+}
+
+// The settings, menu and registration form documents of the site, stored
+// as a start stores them.
+void TestAccounts::fetchDocuments()
+{
+    if (m_settings.isEmpty()) {
+        for (QString *text : { &m_settings, &m_appost }) {
+            DelegateRecorder recorder;
+            GetData fetcher;
+            fetcher.setGdata_delegate(&recorder);
+            fetcher.get(text == &m_settings ? LInkMaker().getSetting() : LInkMaker().getAppost());
+            QTRY_COMPARE(recorder.calls.size(), 1);
+            *text = recorder.calls.first().text;
+        }
+    }
+    AppSetting().UpdateSetting(m_settings);
+    AppSetting().UpdateAppost(m_appost);
+    SettingProfRegister().updateFrom();
+    QTRY_VERIFY(PrefSetting().ReadKey("register_form").toString().contains("zolvex_sms"));
+}
+
+QStringList TestAccounts::routes(const QString &route) const
+{
+    QStringList targets;
+    for (const QJsonObject &entry : m_site.requestLog(route))
+        targets.append(entry["target"].toString());
+    return targets;
+}
+
+QStringList TestAccounts::accountRequests() const
+{
+    static const QStringList keys { "register_form", "login", "login_web_view", "logout_web_view",
+        "generate_password", "zaff_forget", "zaff_changepass" };
+    QStringList out;
+    for (const QJsonObject &entry : m_site.requestLog()) {
+        if (keys.contains(entry["route"].toString()))
+            out.append(entry["route"].toString());
+    }
+    return out;
+}
+
+QStringList TestAccounts::startedRequests()
+{
+    return PlatformLog::recorded().filter(QRegularExpression("^Request-(GET|POST)-URL = "));
+}
+
+VC_MainPage *TestAccounts::showPage()
+{
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    m_page = page;
+    m_nav = std::make_unique<NavigationController>(page);
+    m_nav->resize(360, 640);
+    m_nav->show();
+    return page;
+}
+
+VCLogin *TestAccounts::openLogin()
+{
+    SettingProfRegister().goLogin(showPage());
+    VCLogin *login = topLogin();
+    if (login)
+        login->loadViewIfNeeded();
+    return login;
+}
+
+VC_Menu *TestAccounts::sideMenu() const
+{
+    for (auto side : { SideMenuContainer::Side::Right, SideMenuContainer::Side::Left }) {
+        if (auto *menu = qobject_cast<VC_Menu *>(m_page->sideViewController(side)))
+            return menu;
+    }
+    return nullptr;
+}
+
+void TestAccounts::loginAs(const QString &user, const QString &pass)
+{
+    VCLogin *login = openLogin();
+    QVERIFY(login);
+    login->MFtxt_uname()->setText(user);
+    login->MFtxt_pass()->setText(pass);
+    login->btn_login()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 15000);
+}
+
+void TestAccounts::emptyFields_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<QString>("userError");
+    QTest::addColumn<QString>("passError");
+    const QString enterUser = QStringLiteral("نام کاربری را وارد کنید");
+    const QString enterPass = QStringLiteral("رمز عبور را وارد کنید");
+    QTest::newRow("both empty") << "" << "" << enterUser << enterPass;
+    QTest::newRow("user name empty") << "" << "x" << enterUser << "";
+    QTest::newRow("password empty") << "ali" << "" << "" << enterPass;
+}
+
+void TestAccounts::emptyFields()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, pass);
+    QFETCH(QString, userError);
+    QFETCH(QString, passError);
+    VCLogin *login = openLogin();
+    QCOMPARE(login->userNameLabel(), QStringLiteral("نام کاربری"));
+    QCOMPARE(login->MFtxt_uname()->placeholder(), QStringLiteral("نام کاربری"));
+    QCOMPARE(login->MFtxt_pass()->lineEdit()->echoMode(), QLineEdit::Password);
+    login->MFtxt_uname()->setText(user);
+    login->MFtxt_pass()->setText(pass);
+    PlatformLog::clearRecorded();
+    login->btn_login()->click();
+    QCOMPARE(login->MFtxt_uname()->errorMessage(), userError);
+    QCOMPARE(login->MFtxt_pass()->errorMessage(), passError);
+    QCOMPARE(startedRequests(), QStringList()); // nothing left
+    QVERIFY(login->webview()->requestedUrl().isEmpty());
+    QCOMPARE(topLogin(), login);
+}
+
+// Both halves finish, in either order; the second completes the login.
+void TestAccounts::login_data()
+{
+    QTest::addColumn<QString>("slowRoute");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("pass");
+    QTest::newRow("page first") << "login" << "ali" << "Ali-1234";
+    QTest::newRow("request first") << "login_web_view" << "ali" << "Ali-1234";
+    QTest::newRow("quote, ampersand, plus, percent") << "login" << "maryam@example.com" << "Mr\"&+ 7%";
+    QTest::newRow("persian") << "login_web_view" << QStringLiteral("سارا") << QStringLiteral("رمز۱۲۳");
+}
+
+void TestAccounts::login()
+{
+    QFETCH(QString, slowRoute);
+    QFETCH(QString, user);
+    QFETCH(QString, pass);
+    QVERIFY(m_site.setSwitch(slowRoute, "delay", 500, 1500));
+    VCLogin *login = openLogin();
+    QPointer<VCLogin> guard(login);
+    login->MFtxt_uname()->setText(user);
+    login->MFtxt_pass()->setText(pass);
+    login->btn_login()->click();
+
+    // One half done, the screen waits for the other.
+    if (slowRoute == "login")
+        QTRY_VERIFY_WITH_TIMEOUT(login->isWebComplete(), 10000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(login->isApiComplete(), 10000);
+    QVERIFY(!(login->isWebComplete() && login->isApiComplete()));
+    QCOMPARE(topLogin(), login);
+
+    QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
+    QCOMPARE(PlatformLog::recorded().count("Login Completed!!! API"), 1);
+    QTRY_VERIFY(!guard);
+
+    // The session, with the password out of the preference store.
+    const UserSetting session;
+    QVERIFY(session.hasLogin());
+    QCOMPARE(session.getUsername(), user);
+    QCOMPARE(session.getPassword(), pass);
+    QCOMPARE(SecretStore::instance().secret("pass"), std::optional<QString>(pass));
+    QVERIFY(PrefSetting().ReadKey("pass").toString() == "N/A");
+    QVERIFY(!PlatformLog::recorded().join('\n').contains(pass));
+    QVERIFY(toastTexts().contains(Welcome));
+
+    // The site got exactly what was typed, in both halves.
+    const QJsonObject in = m_site.requestLog("login").first()["in"].toObject();
+    QCOMPARE(in, QJsonObject({ { "user_name", user }, { "password", pass } }));
+    QCOMPARE(m_site.requestLog("login_web_view").size(), 1);
+    QTRY_VERIFY(siteCookieNames().join(",").contains("site_web"));
+
+    // The side menu's header shows the reader.
+    VC_Menu *menu = sideMenu();
+    QVERIFY(menu);
+    menu->loadViewIfNeeded();
+    QCOMPARE(menu->lbl_login()->text(), session.getFullName());
+    QVERIFY(menu->imgAvatar()->isVisibleTo(menu));
+}
+
+// A refused password, then the right one: the second attempt waits for its
+// own page.
+void TestAccounts::refusedThenGood()
+{
+    VCLogin *login = openLogin();
+    login->MFtxt_uname()->setText("ali");
+    login->MFtxt_pass()->setText("wrong");
+    login->btn_login()->click();
+    QTRY_VERIFY(toastTexts().contains(Refused));
+    QTRY_VERIFY_WITH_TIMEOUT(login->isWebComplete(), 10000);
+    QVERIFY(!UserSetting().hasLogin());
+    QCOMPARE(topLogin(), login);
+
+    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "login_web_view" }, { "mode", "delay" }, { "delay_ms", 2000 } }));
+    login->MFtxt_pass()->setText("Ali-1234");
+    login->btn_login()->click();
+    QVERIFY(!login->isWebComplete());
+    QTRY_VERIFY_WITH_TIMEOUT(UserSetting().hasLogin(), 10000);
+    QTRY_VERIFY(login->isApiComplete());
+    QCOMPARE(topLogin(), login); // still waiting for the page
+    QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
+    QCOMPARE(m_site.requestLog("login_web_view").size(), 2);
+}
+
+void TestAccounts::pageFailsRequestDecides()
+{
+    QVERIFY(m_site.setSwitch("login_web_view", "drop"));
+    loginAs("ali", "Ali-1234");
+    QVERIFY(UserSetting().hasLogin());
+}
+
+void TestAccounts::noConnection()
+{
+    QVERIFY(m_site.setSwitch("login", "error", 500));
+    VCLogin *login = openLogin();
+    login->MFtxt_uname()->setText("ali");
+    login->MFtxt_pass()->setText("Ali-1234");
+    login->btn_login()->click();
+    QTRY_VERIFY(toastTexts().contains(QStringLiteral("مشکلی پیش آمده است اتصال اینترنت را چک کنید")));
+    QCOMPARE(MessageBar::recorded().size(), 1);
+    QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("کد:500"));
+    QTRY_VERIFY_WITH_TIMEOUT(login->isWebComplete(), 10000);
+    QVERIFY(!UserSetting().hasLogin());
+    QCOMPARE(topLogin(), login);
+}
+
+void TestAccounts::alreadyLoggedInCloses()
+{
+    PrefSetting().WriteKey("has_login", "YES");
+    VC_MainPage *page = showPage();
+    SettingProfRegister().goLogin(page);
+    QTRY_VERIFY(pageAlone());
+    QVERIFY(accountRequests().isEmpty());
+}
+
+// The profile sheet after a login; log-out leaves nothing of the session,
+// also after a restart.
+void TestAccounts::profileSheetAndLogout()
+{
+    loginAs("ali", "Ali-1234");
+    QTRY_VERIFY(siteCookieNames().join(",").contains("site_web"));
+    AppSetting().saveCookies();
+    QVERIFY(archivedCookies().contains("site_web"));
+
+    SettingProfRegister().showProfileMenu(m_page);
+    QCOMPARE(AlertSheet::openSheets().size(), 1);
+    AlertSheet *sheet = AlertSheet::openSheets().first();
+    QCOMPARE(sheet->buttonTitles().size(), 4);
+
+    // Change password opens its screen.
+    sheet->buttons().at(1)->click();
+    QVERIFY(qobject_cast<VCChangePass *>(m_nav->topViewController()));
+    m_nav->popViewController(false);
+
+    SettingProfRegister().showProfileMenu(m_page);
+    sheet = AlertSheet::openSheets().first();
+    m_site.clearLog();
+    sheet->buttons().at(2)->click();
+    QVERIFY(!UserSetting().hasLogin());
+    QCOMPARE(UserSetting().getPassword(), QString());
+    QVERIFY(!SecretStore::instance().secret("pass").has_value());
+    VC_Menu *menu = sideMenu();
+    menu->loadViewIfNeeded();
+    QCOMPARE(menu->lbl_login()->text(), QStringLiteral("ورود / ثبت نام"));
+
+    QTRY_COMPARE(m_site.requestLog("logout_web_view").size(), 1);
+    QTRY_COMPARE(siteCookieNames(), QStringList());
+    // Saved again once the log-out page has finished.
+    QTRY_VERIFY(!archivedCookies().contains("site_web"));
+    QVERIFY(!archivedCookies().contains("sample_session"));
+
+    // A restart: the cookies come back from their archive, the session from
+    // the store.
+    CookieStore::shared()->removeAll();
+    UserDefaults::resetStandard();
+    AppSetting().loadCookies();
+    QCOMPARE(siteCookieNames().join(","), QString());
+    QVERIFY(!UserSetting().hasLogin());
+    QCOMPARE(PrefSetting().ReadKey("pass"), QJsonValue("N/A"));
+}
+
+void TestAccounts::recovery_data()
+{
+    QTest::addColumn<QString>("enable");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QJsonObject>("in");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("sms, known") << "1" << "ali" << "generate_password" << QJsonObject { { "username", "ali" } }
+                                << QStringLiteral("تغییر رمز برای شما پیامک شد");
+    QTest::newRow("sms, unknown") << "1" << "nobody" << "generate_password"
+                                  << QJsonObject { { "username", "nobody" } }
+                                  << QStringLiteral("کاربری با این نام پیدا نشد");
+    QTest::newRow("e-mail, known") << "0" << "ali@example.com" << "zaff_forget"
+                                   << QJsonObject { { "user_name", "ali@example.com" } }
+                                   << QStringLiteral("رمز عبور جدید ایمیل شد");
+    QTest::newRow("e-mail, unknown, odd letters") << "0" << "a\"&+b" << "zaff_forget"
+                                                  << QJsonObject { { "user_name", "a\"&+b" } }
+                                                  << QStringLiteral("نام کاربری وجود ندارد");
+}
+
+void TestAccounts::recovery()
+{
+    QFETCH(QString, enable);
+    QFETCH(QString, user);
+    QFETCH(QString, route);
+    QFETCH(QJsonObject, in);
+    QFETCH(QString, toast);
+    QString form = PrefSetting().ReadKey("register_form").toString();
+    form.replace("\"enable\":\"1\"", "\"enable\":\"" + enable + "\"");
+    PrefSetting().WriteKey("register_form", form);
+    QCOMPARE(SettingProfRegister().smsEnabled(), enable == "1");
+
+    VCLogin *login = openLogin();
+    login->MFtxt_uname()->setText(user);
+    login->btn_forget()->click();
+    QVERIFY(login->loading()->isVisible());
+    QTRY_COMPARE(toastTexts(), QStringList { toast });
+    QVERIFY(!login->loading()->isVisible());
+    QCOMPARE(accountRequests(), QStringList { route });
+    QCOMPARE(m_site.requestLog(route).first()["in"].toObject(), in);
+}
+
+void TestAccounts::forgetWithoutUserName()
+{
+    VCLogin *login = openLogin();
+    PlatformLog::clearRecorded();
+    login->btn_forget()->click();
+    QCOMPARE(ToastView::recorded().size(), 1);
+    const ToastView::Record toast = ToastView::recorded().first();
+    QCOMPARE(toast.text, QStringLiteral("نام کاربری را وارد کنید"));
+    QCOMPARE(toast.duration, 2.0);
+    QCOMPARE(toast.gravity, 48);
+    QCOMPARE(toast.backgroundColor, QColor::fromRgbF(0, 0.2f, 0.5f, 0.8f));
+    QCOMPARE(startedRequests(), QStringList()); // nothing left
+}
+
+void TestAccounts::changeChecks_data()
+{
+    QTest::addColumn<QStringList>("typed"); // e-mail, current, new, repeat
+    QTest::addColumn<QStringList>("errors");
+    const QString email = QStringLiteral("ایمیل را وارد کنید"), current = QStringLiteral("رمز فعلی را وارد کنید"),
+                  differ = QStringLiteral("رمز عبور یکسان نیست");
+    QTest::newRow("all empty") << QStringList { "", "", "", "" } << QStringList { email, current, differ };
+    QTest::newRow("e-mail empty") << QStringList { "", "a", "n", "n" } << QStringList { email, "", "" };
+    QTest::newRow("new differs") << QStringList { "e", "a", "n", "m" } << QStringList { "", "", differ };
+    QTest::newRow("current empty, new differs") << QStringList { "e", "", "n", "" }
+                                                << QStringList { "", current, differ };
+}
+
+void TestAccounts::changeChecks()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, errors);
+    showPage();
+    auto *screen = new VCChangePass;
+    m_nav->pushViewController(screen, false);
+    const QList<LabeledTextField *> fields { screen->txtEmail(), screen->txtCPass(), screen->txtPass(),
+        screen->txtPass2() };
+    // Errors of an earlier press are cleared by a press that passes them.
+    for (LabeledTextField *f : fields)
+        f->setErrorMessage("old");
+    for (int i = 0; i < 4; ++i)
+        fields[i]->setText(typed[i]);
+    PlatformLog::clearRecorded();
+    screen->btnChange()->click();
+    QCOMPARE(screen->txtEmail()->errorMessage(), errors[0]);
+    QCOMPARE(screen->txtCPass()->errorMessage(), errors[1]);
+    QCOMPARE(screen->txtPass()->errorMessage(), errors[2]);
+    QCOMPARE(startedRequests(), QStringList()); // nothing left
+    QVERIFY(!screen->loading()->isVisible());
+}
+
+void TestAccounts::changePassword()
+{
+    loginAs("ali", "Ali-1234");
+    auto *screen = new VCChangePass;
+    m_nav->pushViewController(screen, false);
+    QPointer<VCChangePass> guard(screen);
+    screen->txtEmail()->setText("ali@example.com");
+    screen->txtCPass()->setText("not-it");
+    screen->txtPass()->setText("N&ew+1");
+    screen->txtPass2()->setText("N&ew+1");
+    m_site.clearLog();
+
+    // Refused: the screen stays; a second press sends again.
+    screen->btnChange()->click();
+    QTRY_VERIFY(toastTexts().contains(QStringLiteral("خطایی رخ داده ورودی ها را چک کنید")));
+    QCOMPARE(m_nav->topViewController(), screen);
+    QCOMPARE(UserSetting().getPassword(), QStringLiteral("Ali-1234"));
+
+    ToastView::clearRecorded();
+    screen->txtCPass()->setText("Ali-1234");
+    screen->btnChange()->click();
+    QTRY_VERIFY(toastTexts().contains(QStringLiteral("رمز با موفقیت تغییر کرد")));
+    QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+    QTRY_VERIFY(pageAlone());
+    QTRY_VERIFY(!guard);
+    QCOMPARE(UserSetting().getPassword(), QStringLiteral("N&ew+1"));
+    const QList<QJsonObject> sent = m_site.requestLog("zaff_changepass");
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.last()["in"].toObject(),
+        QJsonObject({ { "user_name", "ali@example.com" }, { "old_pass", "Ali-1234" }, { "new_pass", "N&ew+1" } }));
+    // The password travels masked in the log.
+    QVERIFY(!PlatformLog::recorded().join('\n').contains("Ali-1234"));
+
+    // The site took the new password.
+    m_site.clearLog();
+    auto *login = new VCLogin;
+    login->setMyVC(m_page);
+    PrefSetting().WriteKey("has_login", "NO");
+    m_nav->pushViewController(login, false);
+    login->MFtxt_uname()->setText("ali");
+    login->MFtxt_pass()->setText("N&ew+1");
+    login->btn_login()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
+}
+
+// The site's answer, surrounding white space ignored; the session's password
+// changes only for the session's own account.
+void TestAccounts::changeReplies_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("pass");
+    QTest::newRow("1") << "ali@example.com" << "1" << true << "new";
+    QTest::newRow("1 and a line break") << "ali@example.com" << "1\r\n" << true << "new";
+    QTest::newRow("blanks around") << " ALI@example.com " << " \t1 " << true << "new";
+    QTest::newRow("by user name") << "ali" << "1" << true << "new";
+    QTest::newRow("another account") << "maryam@example.com" << "1" << true << "Ali-1234";
+    QTest::newRow("0") << "ali@example.com" << "0" << false << "Ali-1234";
+    QTest::newRow("11") << "ali@example.com" << "11" << false << "Ali-1234";
+    QTest::newRow("error page") << "ali@example.com" << "<html>1</html>" << false << "Ali-1234";
+}
+
+void TestAccounts::changeReplies()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, reply);
+    QFETCH(bool, changed);
+    QFETCH(QString, pass);
+    PrefSetting().WriteDicKey("customer_data", QJsonObject { { "email", "ali@example.com" } });
+    PrefSetting().WriteKey("uname", "ali");
+    PrefSetting().WriteKey("has_login", "YES");
+    UserSetting().setPassword("Ali-1234");
+    showPage();
+    auto *screen = new VCChangePass;
+    m_nav->pushViewController(screen, false);
+    screen->txtEmail()->setText(account);
+    screen->txtCPass()->setText("Ali-1234");
+    screen->txtPass()->setText("new");
+    screen->txtPass2()->setText("new");
+    // The answer below stands in for the site's, which comes too late to matter.
+    QVERIFY(m_site.setSwitch("zaff_changepass", "delay", 500, 8000));
+    screen->btnChange()->click();
+    QTRY_COMPARE(m_site.requestLog("zaff_changepass").size(), 1);
+    screen->onCompleteData(reply.toUtf8(), reply);
+    QCOMPARE(toastTexts().contains(QStringLiteral("رمز با موفقیت تغییر کرد")), changed);
+    QCOMPARE(UserSetting().getPassword(), pass);
+    QCOMPARE(m_nav->topViewController() == screen, !changed);
+}
+
+QTEST_MAIN(TestAccounts)
+#include "tst_accounts.moc"

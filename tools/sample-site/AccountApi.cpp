@@ -1,0 +1,164 @@
+#include "AccountApi.h"
+
+#include "JsonValues.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+
+QJsonObject readObject(const std::string &dir, const char *name)
+{
+    QFile file(QString::fromStdString(dir) + QLatin1Char('/') + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "sample-site: cannot read %s\n", qPrintable(file.fileName()));
+        return {};
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject())
+        std::fprintf(stderr, "sample-site: %s is not a JSON object\n", qPrintable(file.fileName()));
+    return doc.object();
+}
+
+SiteReply text(const std::string &body)
+{
+    return SiteReply::bytes("text/plain; charset=UTF-8", body);
+}
+
+std::string page(const std::string &title)
+{
+    return "<!DOCTYPE html><html dir=\"rtl\" lang=\"fa\"><head><meta charset=\"utf-8\"><title>" + title
+        + "</title></head><body><p>" + title + "</p></body></html>";
+}
+
+} // namespace
+
+void AccountApi::addRoutes(Router &router, ContentStore &store)
+{
+    auto api = std::make_shared<AccountApi>(store.dataDir());
+    store.addResetListener([api] { api->reset(); });
+
+    router.addPath("register_form", "GET", "/zolvex/get_register_form",
+        [api](const SiteRequest &r) { return api->registerForm(r); });
+    router.addPath("login", "POST", "/zolvex/login_register_form", [api](const SiteRequest &r) { return api->login(r); });
+    router.addAction("login_web_view", "GET", "zolvex_login_web_view",
+        [api](const SiteRequest &r) { return api->loginWebView(r); });
+    router.addAction("logout_web_view", "GET", "zolvex_logout_web_view",
+        [api](const SiteRequest &r) { return api->logoutWebView(r); });
+    router.addPath("generate_password", "GET", "/zolvex/generate_password",
+        [api](const SiteRequest &r) { return api->generatePassword(r); });
+    router.addAction("zaff_forget", "GET", "zaff_forget", [api](const SiteRequest &r) { return api->forget(r); });
+    router.addAction(
+        "zaff_changepass", "GET", "zaff_changepass", [api](const SiteRequest &r) { return api->changePassword(r); });
+}
+
+AccountApi::AccountApi(const std::string &dataDir)
+{
+    m_form = readObject(dataDir, "register_form.json");
+    m_initialUsers = readObject(dataDir, "users.json").value(QLatin1String("users")).toArray();
+    reset();
+}
+
+void AccountApi::reset()
+{
+    std::lock_guard lock(m_mutex);
+    m_users.clear();
+    for (const QJsonValue &value : std::as_const(m_initialUsers)) {
+        const QJsonObject entry = value.toObject();
+        User user;
+        user.customer = entry.value(QLatin1String("customer")).toObject();
+        user.meta = entry.value(QLatin1String("meta")).toObject();
+        user.password = entry.value(QLatin1String("password")).toString().toStdString();
+        m_users[user.customer.value(QLatin1String("user_login")).toString().toStdString()] = user;
+    }
+}
+
+AccountApi::User *AccountApi::findUser(const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const auto byLogin = m_users.find(name.toStdString());
+    if (byLogin != m_users.end())
+        return &byLogin->second;
+    for (auto &[login, user] : m_users) {
+        if (user.customer.value(QLatin1String("email")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return &user;
+    }
+    return nullptr;
+}
+
+SiteReply AccountApi::registerForm(const SiteRequest &request) const
+{
+    return SiteReply::json(m_form, request.origin);
+}
+
+SiteReply AccountApi::login(const SiteRequest &request)
+{
+    const QJsonObject in = request.inObject();
+    std::lock_guard lock(m_mutex);
+    const User *user = findUser(textValue(in.value(QLatin1String("user_name"))));
+    if (!user || user->password != textValue(in.value(QLatin1String("password"))).toStdString()) {
+        return SiteReply::json(QJsonObject { { QStringLiteral("error"), 0 },
+                                   { QStringLiteral("msg"), QStringLiteral("نام کاربری یا رمز عبور اشتباه است") } },
+            request.origin);
+    }
+    return SiteReply::json(QJsonObject { { QStringLiteral("error"), 1 },
+                               { QStringLiteral("msg"), QStringLiteral("خوش آمدید") },
+                               { QStringLiteral("customer"), user->customer },
+                               { QStringLiteral("meta"), user->meta } },
+        request.origin);
+}
+
+SiteReply AccountApi::loginWebView(const SiteRequest &request)
+{
+    const QByteArray key = QByteArray::fromStdString(request.queryField("api_key"));
+    const QJsonObject pair = QJsonDocument::fromJson(QByteArray::fromBase64(key)).object();
+    std::lock_guard lock(m_mutex);
+    const User *user = findUser(textValue(pair.value(QLatin1String("username"))));
+    if (!user || user->password != textValue(pair.value(QLatin1String("password"))).toStdString())
+        return SiteReply::html(200, page("ورود ناموفق"), request.origin);
+    SiteReply reply = SiteReply::html(200, page("ورود انجام شد"), request.origin);
+    const std::string login = user->customer.value(QLatin1String("user_login")).toString().toStdString();
+    reply.headers.emplace_back("Set-Cookie", "site_web=" + login + "; Path=/; HttpOnly");
+    return reply;
+}
+
+SiteReply AccountApi::logoutWebView(const SiteRequest &request) const
+{
+    SiteReply reply = SiteReply::html(200, page("خروج انجام شد"), request.origin);
+    reply.headers.emplace_back("Set-Cookie", "site_web=; Max-Age=0; Path=/");
+    return reply;
+}
+
+SiteReply AccountApi::generatePassword(const SiteRequest &request)
+{
+    const QJsonObject in = request.inObject();
+    std::lock_guard lock(m_mutex);
+    const bool known = findUser(textValue(in.value(QLatin1String("username")))) != nullptr;
+    const QJsonObject result { { QStringLiteral("status"), known },
+        { QStringLiteral("msg"), known ? QStringLiteral("رمز جدید پیامک شد") : QStringLiteral("کاربری با این نام پیدا نشد") } };
+    return SiteReply::json(QJsonObject { { QStringLiteral("result"), result } }, request.origin);
+}
+
+SiteReply AccountApi::forget(const SiteRequest &request)
+{
+    const QJsonObject in = request.inObject();
+    std::lock_guard lock(m_mutex);
+    return text(findUser(textValue(in.value(QLatin1String("user_name")))) ? "1" : "0");
+}
+
+SiteReply AccountApi::changePassword(const SiteRequest &request)
+{
+    const QJsonObject in = request.inObject();
+    std::lock_guard lock(m_mutex);
+    User *user = findUser(textValue(in.value(QLatin1String("user_name"))));
+    const std::string newPass = textValue(in.value(QLatin1String("new_pass"))).toStdString();
+    if (!user || newPass.empty() || user->password != textValue(in.value(QLatin1String("old_pass"))).toStdString())
+        return text("0");
+    user->password = newPass;
+    return text("1");
+}
