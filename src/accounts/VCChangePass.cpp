@@ -81,11 +81,8 @@ void VCChangePass::buildViews()
     m_pass2->setObjectName(QStringLiteral("txtPass2"));
     for (LabeledTextField *field : { m_current, m_pass, m_pass2 })
         field->setEchoMode(QLineEdit::Password);
-    for (LabeledTextField *field : { m_email, m_current, m_pass, m_pass2 }) {
-        field->setFixedWidth(FieldWidth);
-        field->adjustSize();
+    for (LabeledTextField *field : { m_email, m_current, m_pass, m_pass2 })
         connect(field, &LabeledTextField::returnPressed, this, [this] { hideKB(); });
-    }
     m_btnHideKB = new QPushButton;
     m_btnHideKB->setObjectName(QStringLiteral("btnHideKB"));
     m_btnHideKB->setFlat(true);
@@ -133,6 +130,15 @@ void VCChangePass::prepareFontColors()
     m_pass2->setPlaceholder(QStringLiteral("تکرار رمز"));
     m_email->setKeyboardType(LabeledTextField::KeyboardType::Email);
     m_pass2->setKeyboardType(LabeledTextField::KeyboardType::Email);
+    fitFields();
+}
+
+void VCChangePass::fitFields()
+{
+    // The form keeps each view's own size: a field takes the height it
+    // needs for its text and its error line.
+    for (LabeledTextField *field : { m_email, m_current, m_pass, m_pass2 })
+        field->resize(FieldWidth, field->sizeHint().height());
 }
 
 void VCChangePass::setLinerForm()
@@ -175,9 +181,11 @@ void VCChangePass::clickChange()
     }
     if (m_pass->text().isEmpty() || m_pass->text() != m_pass2->text()) {
         m_pass->setErrorMessage(QStringLiteral("رمز عبور یکسان نیست"));
+        fitFields();
         return;
     }
     m_pass->setErrorMessage(QString());
+    fitFields();
     if (refused)
         return;
 

@@ -48,6 +48,7 @@ private:
     void buildViews();
     void prepareFontColors();
     void setLinerForm();
+    void fitFields();
     bool isSessionAccount(const QString &name) const;
 
     QWidget *m_viewHolder = nullptr;

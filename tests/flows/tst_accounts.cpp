@@ -35,6 +35,8 @@
 #include "shell/VC_Menu.h"
 
 #include <QCborValue>
+#include <QDir>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,6 +108,7 @@ private slots:
     void changePassword();
     void changeReplies_data();
     void changeReplies();
+    void screens();
 
 private:
     VC_MainPage *showPage();
@@ -637,6 +640,54 @@ void TestAccounts::changeReplies()
     QCOMPARE(toastTexts().contains(QStringLiteral("رمز با موفقیت تغییر کرد")), changed);
     QCOMPARE(UserSetting().getPassword(), pass);
     QCOMPARE(m_nav->topViewController() == screen, !changed);
+}
+
+// The login screen with its error lines, the profile sheet over the main
+// page and the password-change screen, written as PNG files to the folder
+// named by SITE_READER_SHOTS_DIR (nothing is written without it).
+void TestAccounts::screens()
+{
+    const QString dir = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
+    auto shoot = [&dir](const QPixmap &picture, const QString &name) {
+        QVERIFY(!picture.isNull());
+        if (!dir.isEmpty())
+            QVERIFY(picture.save(QDir(dir).filePath(name + ".png")));
+    };
+
+    VCLogin *login = openLogin();
+    m_nav->resize(390, 700);
+    login->btn_login()->click();
+    QTRY_VERIFY(login->MFtxt_pass()->errorLabel()->isVisible());
+    QTRY_VERIFY(login->MFtxt_pass()->height() >= login->MFtxt_pass()->sizeHint().height());
+    shoot(m_nav->grab(), "login-errors");
+
+    m_nav->popViewController(false);
+    loginAs("ali", "Ali-1234");
+    SettingProfRegister().showProfileMenu(m_page);
+    AlertSheet *sheet = AlertSheet::openSheets().first();
+    QTRY_VERIFY(sheet->isVisible());
+    QPixmap composed = m_nav->grab();
+    {
+        QPainter painter(&composed);
+        painter.fillRect(composed.rect(), QColor(0, 0, 0, 90));
+        const QPixmap sheetPicture = sheet->grab();
+        const QPoint at = m_nav->mapFromGlobal(sheet->pos());
+        painter.drawPixmap(at, sheetPicture);
+    }
+    shoot(composed, "profile-sheet");
+    sheet->buttons().at(1)->click();
+
+    auto *change = qobject_cast<VCChangePass *>(m_nav->topViewController());
+    QVERIFY(change);
+    change->txtEmail()->setText("ali@example.com");
+    change->txtPass()->setText("abc");
+    change->txtPass2()->setText("abd");
+    change->btnChange()->click();
+    QTRY_VERIFY(change->txtPass()->errorLabel()->isVisible());
+    QTRY_VERIFY(change->txtPass()->height() >= change->txtPass()->sizeHint().height());
+    for (LabeledTextField *field : { change->txtEmail(), change->txtPass(), change->txtPass2() })
+        QTRY_VERIFY(field->placeholderLabel()->geometry().bottom() <= field->lineEdit()->geometry().top());
+    shoot(m_nav->grab(), "change-password");
 }
 
 QTEST_MAIN(TestAccounts)
