@@ -91,8 +91,7 @@ QString LinkMakerProfRegister::getChangePass(
 QString LinkMakerProfRegister::getLoginWebView(const QString &userName, const QString &pass) const
 {
     const QString key = encodeStringTo64(textObject({ { "username", userName }, { "password", pass } }));
-    return LInkMaker::escapeUrl(base() + QStringLiteral("/?zolvex_login_web_view&api_key="))
-        + LInkMaker::inValue(key);
+    return LInkMaker::escapeUrl(base() + QStringLiteral("/?zolvex_login_web_view&api_key=")) + LInkMaker::inValue(key);
 }
 
 QString LinkMakerProfRegister::getLogoutWebView() const
@@ -107,7 +106,8 @@ QString LinkMakerProfRegister::getUsersURL() const
 
 QString LinkMakerProfRegister::getUsersParm(const QJsonObject &filter, int page, int count) const
 {
-    const QJsonObject o { { QStringLiteral("user_meta"), filter.isEmpty() ? QJsonValue(QString()) : QJsonValue(filter) },
+    const QJsonObject o { { QStringLiteral("user_meta"),
+                              filter.isEmpty() ? QJsonValue(QString()) : QJsonValue(filter) },
         { QStringLiteral("page"), page }, { QStringLiteral("count"), count } };
     return LInkMaker::inBody(ParseData().dic2Json(o));
 }

@@ -9,15 +9,18 @@
 #include "core/PrefSetting.h"
 #include "core/Values.h"
 
+ProfLogin::ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> selector)
+    : strUname(uname)
+    , strPass(pass)
+    , selector(std::move(selector))
+    , tar(target)
+    , m_hasTarget(target != nullptr)
+{
+}
+
 void ProfLogin::login(const QString &uname, const QString &pass, QObject *target, std::function<void()> selector)
 {
-    auto self = std::make_shared<ProfLogin>();
-    self->strUname = uname;
-    self->strPass = pass;
-    self->tar = target;
-    self->m_hasTarget = target != nullptr;
-    self->selector = std::move(selector);
-
+    auto self = std::make_shared<ProfLogin>(uname, pass, target, std::move(selector));
     const LinkMakerProfRegister links;
     auto request = GetData::create();
     request->setGdata_delegate(self);

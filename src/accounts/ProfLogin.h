@@ -23,6 +23,10 @@ public:
     // Sends the request; returns at once.
     static void login(const QString &uname, const QString &pass, QObject *target, std::function<void()> selector);
 
+    // A reader of one reply for the typed pair; the completion runs on the
+    // target (when one is given, only while it exists).
+    ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> selector);
+
     void onCompleteData(const QByteArray &data, const QString &str_data) override;
     void onError(int code) override;
     // Reads a reply text (see above).

@@ -52,8 +52,7 @@ bool isSiteCookie(const QNetworkCookie &cookie, const QString &host)
         domain.remove(0, 1);
     if (domain.isEmpty() || host.isEmpty())
         return false;
-    return host.compare(domain, Qt::CaseInsensitive) == 0
-        || host.endsWith(u'.' + domain, Qt::CaseInsensitive);
+    return host.compare(domain, Qt::CaseInsensitive) == 0 || host.endsWith(u'.' + domain, Qt::CaseInsensitive);
 }
 
 void forgetSiteCookies(const QString &host)
@@ -86,9 +85,7 @@ void SettingProfRegister::onCompleteData(const QByteArray &, const QString &str_
     PrefSetting().WriteKey(KeyForm, str_data);
 }
 
-void SettingProfRegister::onError(int)
-{
-}
+void SettingProfRegister::onError(int) { }
 
 bool SettingProfRegister::isRegisterFormDocument(const QString &text)
 {
@@ -221,7 +218,8 @@ void SettingProfRegister::showProfileMenu(AccountHost *page) const
     // placeholder, unless the avatar is already cached.
     AppResources::init();
     QLabel avatar;
-    ImageLoader::setImageWithURLString(&avatar, UserSetting().getAvatar(), QPixmap(QStringLiteral(":/user-avator.png")));
+    ImageLoader::setImageWithURLString(
+        &avatar, UserSetting().getAvatar(), QPixmap(QStringLiteral(":/user-avator.png")));
     const QPixmap picture = avatar.pixmap();
     ImageLoader::cancel(&avatar);
 

@@ -179,7 +179,8 @@ void VCLogin::viewWillAppear(bool animated)
     // A logged-in reader never stays here; the hand-over waits for the
     // appearance in progress to end.
     webv_comp = true;
-    QMetaObject::invokeMethod(this, [this] { onLogedin(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { onLogedin(); }, Qt::QueuedConnection);
 }
 
 void VCLogin::hideKB()

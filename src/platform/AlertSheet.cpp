@@ -1,11 +1,11 @@
 #include "platform/AlertSheet.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -31,8 +31,7 @@ QPixmap roundPicture(const QPixmap &picture, int diameter)
     QPainterPath circle;
     circle.addEllipse(0, 0, diameter, diameter);
     painter.setClipPath(circle);
-    const QPixmap scaled
-        = picture.scaled(diameter, diameter, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QPixmap scaled = picture.scaled(diameter, diameter, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     painter.drawPixmap((diameter - scaled.width()) / 2, (diameter - scaled.height()) / 2, scaled);
     return out;
 }
@@ -154,8 +153,8 @@ void AlertSheet::styleButton(QPushButton *button) const
                                   colorName(m_buttonBackground.darker(120))));
 }
 
-void AlertSheet::showAlert(const QPixmap &picture, const QColor &color, const QString &title,
-    const QString &subtitle, const QString &closeButtonTitle, double duration)
+void AlertSheet::showAlert(const QPixmap &picture, const QColor &color, const QString &title, const QString &subtitle,
+    const QString &closeButtonTitle, double duration)
 {
     m_picture = picture;
     m_color = color;

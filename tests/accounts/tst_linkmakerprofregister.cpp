@@ -112,7 +112,8 @@ private slots:
             Base + QStringLiteral("/zolvex/generate_password?in=%7B%22username%22%3A%22ali%22%7D"));
         // {"username":"ali","password":"123"} in Base64, its "=" escaped.
         QCOMPARE(l.getLoginWebView(QStringLiteral("ali"), QStringLiteral("123")),
-            Base + QStringLiteral("/?zolvex_login_web_view&api_key=eyJ1c2VybmFtZSI6ImFsaSIsInBhc3N3b3JkIjoiMTIzIn0%3D"));
+            Base
+                + QStringLiteral("/?zolvex_login_web_view&api_key=eyJ1c2VybmFtZSI6ImFsaSIsInBhc3N3b3JkIjoiMTIzIn0%3D"));
     }
 
     // Whatever a reader types reaches the site as typed, in every request
@@ -170,8 +171,8 @@ private slots:
     void webLoginKeyWithPlusAndSlash()
     {
         const QString url = LinkMakerProfRegister().getLoginWebView(QStringLiteral("?>"), QStringLiteral("~~~"));
-        const QString raw = LinkMakerProfRegister::encodeStringTo64(
-            QStringLiteral("{\"username\":\"?>\",\"password\":\"~~~\"}"));
+        const QString raw
+            = LinkMakerProfRegister::encodeStringTo64(QStringLiteral("{\"username\":\"?>\",\"password\":\"~~~\"}"));
         QVERIFY(raw.contains(u'+') || raw.contains(u'/'));
         QCOMPARE(formFields(queryOf(url)).value("api_key"), raw);
     }
@@ -181,11 +182,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("base64");
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("f") << "f" << "Zg==";
-        QTest::newRow("fo") << "fo" << "Zm8=";
-        QTest::newRow("foo") << "foo" << "Zm9v";
+        QTest::newRow("f") << "f"
+                           << "Zg==";
+        QTest::newRow("fo") << "fo"
+                            << "Zm8=";
+        QTest::newRow("foo") << "foo"
+                             << "Zm9v";
         QTest::newRow("persian") << QStringLiteral("رمز") << "2LHZhdiy";
-        QTest::newRow("long, no line breaks") << QString(100, u'a') << QString::fromLatin1(QByteArray(100, 'a').toBase64());
+        QTest::newRow("long, no line breaks")
+            << QString(100, u'a') << QString::fromLatin1(QByteArray(100, 'a').toBase64());
     }
 
     void encodeStringTo64()

@@ -2,8 +2,6 @@
 // site's web page, in either order), the profile sheet, log-out, password
 // recovery and change.
 
-#include "support/SampleSite.h"
-#include "support/DelegateRecorder.h"
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
@@ -33,14 +31,16 @@
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
+#include "support/DelegateRecorder.h"
+#include "support/SampleSite.h"
 
 #include <QCborValue>
 #include <QDir>
-#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,10 +99,13 @@ private slots:
     void pageFailsRequestDecides();
     void noConnection();
     void alreadyLoggedInCloses();
+    void loginRequiredAtLoad();
+    void sideMenuHeader();
     void profileSheetAndLogout();
     void recovery_data();
     void recovery();
     void forgetWithoutUserName();
+    void recoveryKeepsItsWay();
     void changeChecks_data();
     void changeChecks();
     void changePassword();
@@ -166,6 +169,7 @@ void TestAccounts::cleanup()
 {
     for (AlertSheet *sheet : AlertSheet::openSheets())
         delete sheet;
+    VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ToastView::stopRecording();
@@ -212,8 +216,8 @@ QStringList TestAccounts::routes(const QString &route) const
 
 QStringList TestAccounts::accountRequests() const
 {
-    static const QStringList keys { "register_form", "login", "login_web_view", "logout_web_view",
-        "generate_password", "zaff_forget", "zaff_changepass" };
+    static const QStringList keys { "register_form", "login", "login_web_view", "logout_web_view", "generate_password",
+        "zaff_forget", "zaff_changepass" };
     QStringList out;
     for (const QJsonObject &entry : m_site.requestLog()) {
         if (keys.contains(entry["route"].toString()))
@@ -273,9 +277,13 @@ void TestAccounts::emptyFields_data()
     QTest::addColumn<QString>("passError");
     const QString enterUser = QStringLiteral("نام کاربری را وارد کنید");
     const QString enterPass = QStringLiteral("رمز عبور را وارد کنید");
-    QTest::newRow("both empty") << "" << "" << enterUser << enterPass;
-    QTest::newRow("user name empty") << "" << "x" << enterUser << "";
-    QTest::newRow("password empty") << "ali" << "" << "" << enterPass;
+    QTest::newRow("both empty") << ""
+                                << "" << enterUser << enterPass;
+    QTest::newRow("user name empty") << ""
+                                     << "x" << enterUser << "";
+    QTest::newRow("password empty") << "ali"
+                                    << ""
+                                    << "" << enterPass;
 }
 
 void TestAccounts::emptyFields()
@@ -305,9 +313,15 @@ void TestAccounts::login_data()
     QTest::addColumn<QString>("slowRoute");
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("pass");
-    QTest::newRow("page first") << "login" << "ali" << "Ali-1234";
-    QTest::newRow("request first") << "login_web_view" << "ali" << "Ali-1234";
-    QTest::newRow("quote, ampersand, plus, percent") << "login" << "maryam@example.com" << "Mr\"&+ 7%";
+    QTest::newRow("page first") << "login"
+                                << "ali"
+                                << "Ali-1234";
+    QTest::newRow("request first") << "login_web_view"
+                                   << "ali"
+                                   << "Ali-1234";
+    QTest::newRow("quote, ampersand, plus, percent") << "login"
+                                                     << "maryam@example.com"
+                                                     << "Mr\"&+ 7%";
     QTest::newRow("persian") << "login_web_view" << QStringLiteral("سارا") << QStringLiteral("رمز۱۲۳");
 }
 
@@ -414,6 +428,46 @@ void TestAccounts::alreadyLoggedInCloses()
     QVERIFY(accountRequests().isEmpty());
 }
 
+// A site that demands a log-in: the login screen alone, then the page alone.
+void TestAccounts::loginRequiredAtLoad()
+{
+    VC_MainPage::overrideRequirements(true, std::nullopt);
+    showPage();
+    QTRY_VERIFY(topLogin());
+    VCLogin *login = topLogin();
+    QCOMPARE(m_nav->viewControllers().size(), 1);
+    QCOMPARE(login->myVC(), m_page.data());
+    login->loadViewIfNeeded();
+    login->MFtxt_uname()->setText("ali");
+    login->MFtxt_pass()->setText("Ali-1234");
+    login->btn_login()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
+}
+
+// The side menu's header: the login screen while logged out, the profile
+// sheet once logged in.
+void TestAccounts::sideMenuHeader()
+{
+    showPage();
+    VC_Menu *menu = sideMenu();
+    QVERIFY(menu);
+    menu->loadViewIfNeeded();
+    menu->btn_login()->click();
+    VCLogin *login = topLogin();
+    QVERIFY(login);
+    QCOMPARE(login->myVC(), m_page.data());
+    QVERIFY(AlertSheet::openSheets().isEmpty());
+    m_nav->popViewController(false);
+
+    PrefSetting().WriteKey("has_login", "YES");
+    m_page->refreshRightMenu();
+    menu = sideMenu();
+    menu->loadViewIfNeeded();
+    menu->btn_login()->click();
+    QCOMPARE(AlertSheet::openSheets().size(), 1);
+    QCOMPARE(m_nav->viewControllers().size(), 1);
+}
+
 // The profile sheet after a login; log-out leaves nothing of the session,
 // also after a restart.
 void TestAccounts::profileSheetAndLogout()
@@ -467,17 +521,22 @@ void TestAccounts::recovery_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<QJsonObject>("in");
     QTest::addColumn<QString>("toast");
-    QTest::newRow("sms, known") << "1" << "ali" << "generate_password" << QJsonObject { { "username", "ali" } }
+    QTest::newRow("sms, known") << "1"
+                                << "ali"
+                                << "generate_password" << QJsonObject { { "username", "ali" } }
                                 << QStringLiteral("تغییر رمز برای شما پیامک شد");
-    QTest::newRow("sms, unknown") << "1" << "nobody" << "generate_password"
-                                  << QJsonObject { { "username", "nobody" } }
+    QTest::newRow("sms, unknown") << "1"
+                                  << "nobody"
+                                  << "generate_password" << QJsonObject { { "username", "nobody" } }
                                   << QStringLiteral("کاربری با این نام پیدا نشد");
-    QTest::newRow("e-mail, known") << "0" << "ali@example.com" << "zaff_forget"
-                                   << QJsonObject { { "user_name", "ali@example.com" } }
+    QTest::newRow("e-mail, known") << "0"
+                                   << "ali@example.com"
+                                   << "zaff_forget" << QJsonObject { { "user_name", "ali@example.com" } }
                                    << QStringLiteral("رمز عبور جدید ایمیل شد");
-    QTest::newRow("e-mail, unknown, odd letters") << "0" << "a\"&+b" << "zaff_forget"
-                                                  << QJsonObject { { "user_name", "a\"&+b" } }
-                                                  << QStringLiteral("نام کاربری وجود ندارد");
+    QTest::newRow("e-mail, unknown, odd letters")
+        << "0"
+        << "a\"&+b"
+        << "zaff_forget" << QJsonObject { { "user_name", "a\"&+b" } } << QStringLiteral("نام کاربری وجود ندارد");
 }
 
 void TestAccounts::recovery()
@@ -500,6 +559,22 @@ void TestAccounts::recovery()
     QVERIFY(!login->loading()->isVisible());
     QCOMPARE(accountRequests(), QStringList { route });
     QCOMPARE(m_site.requestLog(route).first()["in"].toObject(), in);
+}
+
+// A reply is read the way its request was sent, whatever the form says by then.
+void TestAccounts::recoveryKeepsItsWay()
+{
+    QVERIFY(SettingProfRegister().smsEnabled());
+    QVERIFY(
+        m_site.setSwitch(QJsonObject { { "route", "generate_password" }, { "mode", "delay" }, { "delay_ms", 800 } }));
+    VCLogin *login = openLogin();
+    login->MFtxt_uname()->setText("ali");
+    login->btn_forget()->click();
+    QString form = PrefSetting().ReadKey("register_form").toString();
+    form.replace("\"enable\":\"1\"", "\"enable\":\"0\"");
+    PrefSetting().WriteKey("register_form", form);
+    QVERIFY(!SettingProfRegister().smsEnabled());
+    QTRY_COMPARE(toastTexts(), QStringList { QStringLiteral("تغییر رمز برای شما پیامک شد") });
 }
 
 void TestAccounts::forgetWithoutUserName()
@@ -525,8 +600,8 @@ void TestAccounts::changeChecks_data()
     QTest::newRow("all empty") << QStringList { "", "", "", "" } << QStringList { email, current, differ };
     QTest::newRow("e-mail empty") << QStringList { "", "a", "n", "n" } << QStringList { email, "", "" };
     QTest::newRow("new differs") << QStringList { "e", "a", "n", "m" } << QStringList { "", "", differ };
-    QTest::newRow("current empty, new differs") << QStringList { "e", "", "n", "" }
-                                                << QStringList { "", current, differ };
+    QTest::newRow("current empty, new differs")
+        << QStringList { "e", "", "n", "" } << QStringList { "", current, differ };
 }
 
 void TestAccounts::changeChecks()
@@ -605,14 +680,23 @@ void TestAccounts::changeReplies_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("pass");
-    QTest::newRow("1") << "ali@example.com" << "1" << true << "new";
-    QTest::newRow("1 and a line break") << "ali@example.com" << "1\r\n" << true << "new";
-    QTest::newRow("blanks around") << " ALI@example.com " << " \t1 " << true << "new";
-    QTest::newRow("by user name") << "ali" << "1" << true << "new";
-    QTest::newRow("another account") << "maryam@example.com" << "1" << true << "Ali-1234";
-    QTest::newRow("0") << "ali@example.com" << "0" << false << "Ali-1234";
-    QTest::newRow("11") << "ali@example.com" << "11" << false << "Ali-1234";
-    QTest::newRow("error page") << "ali@example.com" << "<html>1</html>" << false << "Ali-1234";
+    QTest::newRow("1") << "ali@example.com"
+                       << "1" << true << "new";
+    QTest::newRow("1 and a line break") << "ali@example.com"
+                                        << "1\r\n"
+                                        << true << "new";
+    QTest::newRow("blanks around") << " ALI@example.com "
+                                   << " \t1 " << true << "new";
+    QTest::newRow("by user name") << "ali"
+                                  << "1" << true << "new";
+    QTest::newRow("another account") << "maryam@example.com"
+                                     << "1" << true << "Ali-1234";
+    QTest::newRow("0") << "ali@example.com"
+                       << "0" << false << "Ali-1234";
+    QTest::newRow("11") << "ali@example.com"
+                        << "11" << false << "Ali-1234";
+    QTest::newRow("error page") << "ali@example.com"
+                                << "<html>1</html>" << false << "Ali-1234";
 }
 
 void TestAccounts::changeReplies()

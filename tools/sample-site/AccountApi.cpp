@@ -44,9 +44,10 @@ void AccountApi::addRoutes(Router &router, ContentStore &store)
 
     router.addPath("register_form", "GET", "/zolvex/get_register_form",
         [api](const SiteRequest &r) { return api->registerForm(r); });
-    router.addPath("login", "POST", "/zolvex/login_register_form", [api](const SiteRequest &r) { return api->login(r); });
-    router.addAction("login_web_view", "GET", "zolvex_login_web_view",
-        [api](const SiteRequest &r) { return api->loginWebView(r); });
+    router.addPath(
+        "login", "POST", "/zolvex/login_register_form", [api](const SiteRequest &r) { return api->login(r); });
+    router.addAction(
+        "login_web_view", "GET", "zolvex_login_web_view", [api](const SiteRequest &r) { return api->loginWebView(r); });
     router.addAction("logout_web_view", "GET", "zolvex_logout_web_view",
         [api](const SiteRequest &r) { return api->logoutWebView(r); });
     router.addPath("generate_password", "GET", "/zolvex/generate_password",
@@ -106,10 +107,9 @@ SiteReply AccountApi::login(const SiteRequest &request)
                                    { QStringLiteral("msg"), QStringLiteral("نام کاربری یا رمز عبور اشتباه است") } },
             request.origin);
     }
-    return SiteReply::json(QJsonObject { { QStringLiteral("error"), 1 },
-                               { QStringLiteral("msg"), QStringLiteral("خوش آمدید") },
-                               { QStringLiteral("customer"), user->customer },
-                               { QStringLiteral("meta"), user->meta } },
+    return SiteReply::json(
+        QJsonObject { { QStringLiteral("error"), 1 }, { QStringLiteral("msg"), QStringLiteral("خوش آمدید") },
+            { QStringLiteral("customer"), user->customer }, { QStringLiteral("meta"), user->meta } },
         request.origin);
 }
 
@@ -140,7 +140,8 @@ SiteReply AccountApi::generatePassword(const SiteRequest &request)
     std::lock_guard lock(m_mutex);
     const bool known = findUser(textValue(in.value(QLatin1String("username")))) != nullptr;
     const QJsonObject result { { QStringLiteral("status"), known },
-        { QStringLiteral("msg"), known ? QStringLiteral("رمز جدید پیامک شد") : QStringLiteral("کاربری با این نام پیدا نشد") } };
+        { QStringLiteral("msg"),
+            known ? QStringLiteral("رمز جدید پیامک شد") : QStringLiteral("کاربری با این نام پیدا نشد") } };
     return SiteReply::json(QJsonObject { { QStringLiteral("result"), result } }, request.origin);
 }
 

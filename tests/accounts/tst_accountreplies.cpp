@@ -1,0 +1,187 @@
+// How the account replies are read: the log-in reply, and the recovery
+// replies by SMS and by e-mail, each with the toast it leaves.
+
+#include "accounts/ProfForgetPassword.h"
+#include "accounts/ProfLogin.h"
+#include "accounts/UserSetting.h"
+#include "core/PrefSetting.h"
+#include "platform/AppPaths.h"
+#include "platform/MemorySecretBackend.h"
+#include "platform/SecretStore.h"
+#include "platform/ToastView.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+const QString NoMessage = QStringLiteral("پاسخ نامعتبر از سرور");
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (const ToastView::Record &r : ToastView::recorded())
+        texts.append(r.text);
+    return texts;
+}
+
+} // namespace
+
+class TestAccountReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setDataDir(m_dir->path());
+        UserDefaults::resetStandard();
+        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+        ToastView::startRecording();
+        ToastView::clearRecorded();
+    }
+
+    void cleanup()
+    {
+        ToastView::stopRecording();
+        UserDefaults::resetStandard();
+        m_dir.reset();
+    }
+
+    void loginReply_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QString>("toast");
+        const QString customer = QStringLiteral(
+            R"("customer":{"id":"17","first_name":"علی","last_name":"رضایی","email":"ali@example.com"},"meta":{"city":"تهران"})");
+        QTest::newRow("error 1") << "{\"error\":1,\"msg\":\"خوش آمدید\"," + customer + "}" << true
+                                 << QStringLiteral("خوش آمدید");
+        QTest::newRow("error \"1\"") << "{\"error\":\"1\",\"msg\":\"ok\"," + customer + "}" << true << "ok";
+        QTest::newRow("error true, no msg") << "{\"error\":true," + customer + "}" << true << NoMessage;
+        QTest::newRow("error 0") << "{\"error\":0,\"msg\":\"رمز اشتباه است\"}" << false
+                                 << QStringLiteral("رمز اشتباه است");
+        QTest::newRow("error \"0\"") << "{\"error\":\"0\",\"msg\":\"no\"}" << false << "no";
+        QTest::newRow("error 2") << "{\"error\":2,\"msg\":\"no\"}" << false << "no";
+        QTest::newRow("no error key") << "{\"msg\":\"no\"}" << false << "no";
+        QTest::newRow("msg a number") << "{\"error\":0,\"msg\":404}" << false << "404";
+        QTest::newRow("msg null") << "{\"error\":0,\"msg\":null}" << false << NoMessage;
+        QTest::newRow("error page") << "<html>500</html>" << false << NoMessage;
+        QTest::newRow("a list") << "[{\"error\":1}]" << false << NoMessage;
+        QTest::newRow("not UTF-8") << QString() << false << NoMessage;
+    }
+
+    // The session is stored only for "error" 1; the toast always shows.
+    void loginReply()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, loggedIn);
+        QFETCH(QString, toast);
+        QObject target;
+        int completions = 0;
+        ProfLogin(QStringLiteral("ali"), QStringLiteral("p\"1"), &target, [&] {
+            // The session is stored before the completion runs.
+            QVERIFY(UserSetting().hasLogin());
+            ++completions;
+        }).handleResult(reply);
+        QCOMPARE(toastTexts(), QStringList { toast });
+        QCOMPARE(UserSetting().hasLogin(), loggedIn);
+        QCOMPARE(completions, loggedIn ? 1 : 0);
+        if (loggedIn) {
+            QCOMPARE(UserSetting().getFullName(), QStringLiteral("علی رضایی"));
+            QCOMPARE(UserSetting().getUsername(), QStringLiteral("ali"));
+            QCOMPARE(UserSetting().getPassword(), QStringLiteral("p\"1"));
+            QCOMPARE(
+                PrefSetting().ReadDicKey("usermeta"), QJsonValue(QJsonObject { { "city", QStringLiteral("تهران") } }));
+        } else {
+            QVERIFY(PrefSetting().ReadDicKey("customer_data").isUndefined());
+        }
+    }
+
+    // A target destroyed before the reply hears nothing; the session is
+    // stored all the same.
+    void loginTargetGone()
+    {
+        auto target = std::make_unique<QObject>();
+        int completions = 0;
+        ProfLogin reader(QStringLiteral("ali"), QStringLiteral("x"), target.get(), [&] { ++completions; });
+        target.reset();
+        reader.handleResult(QStringLiteral("{\"error\":1,\"msg\":\"ok\",\"customer\":{},\"meta\":{}}"));
+        QVERIFY(UserSetting().hasLogin());
+        QCOMPARE(completions, 0);
+    }
+
+    void loginFailure()
+    {
+        ProfLogin(QStringLiteral("ali"), QStringLiteral("x"), nullptr, {}).onError(-1);
+        QCOMPARE(toastTexts(), QStringList { QStringLiteral("مشکلی پیش آمده است اتصال اینترنت را چک کنید") });
+        QVERIFY(!UserSetting().hasLogin());
+    }
+
+    void smsReply_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("toast");
+        const QString sent = QStringLiteral("تغییر رمز برای شما پیامک شد");
+        QTest::newRow("true") << R"({"result":{"status":true,"msg":"m"}})" << sent;
+        QTest::newRow("number 1") << R"({"result":{"status":1}})" << sent;
+        QTest::newRow("number -2") << R"({"result":{"status":-2}})" << sent;
+        QTest::newRow("text 1") << R"({"result":{"status":"1"}})" << sent;
+        QTest::newRow("text yes") << R"({"result":{"status":"yes"}})" << sent;
+        QTest::newRow("text True") << R"({"result":{"status":"True"}})" << sent;
+        QTest::newRow("text 9 after blanks") << R"({"result":{"status":" 9"}})" << sent;
+        QTest::newRow("false with msg") << R"({"result":{"status":false,"msg":"کاربر پیدا نشد"}})"
+                                        << QStringLiteral("کاربر پیدا نشد");
+        QTest::newRow("number 0") << R"({"result":{"status":0,"msg":"m"}})"
+                                  << "m";
+        QTest::newRow("text 0") << R"({"result":{"status":"0","msg":"m"}})"
+                                << "m";
+        QTest::newRow("text no") << R"({"result":{"status":"no","msg":"m"}})"
+                                 << "m";
+        QTest::newRow("text false") << R"({"result":{"status":"false","msg":"m"}})"
+                                    << "m";
+        QTest::newRow("null") << R"({"result":{"status":null,"msg":"m"}})"
+                              << "m";
+        QTest::newRow("refused without msg") << R"({"result":{"status":false}})" << NoMessage;
+        QTest::newRow("no result") << R"({"status":true,"msg":"m"})" << NoMessage;
+        QTest::newRow("not JSON") << "<html>1</html>" << NoMessage;
+    }
+
+    void smsReply()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, toast);
+        ProfForgetPassword::handleSMSResult(reply);
+        QCOMPARE(toastTexts(), QStringList { toast });
+    }
+
+    void emailReply_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("toast");
+        const QString sent = QStringLiteral("رمز عبور جدید ایمیل شد");
+        const QString unknown = QStringLiteral("نام کاربری وجود ندارد");
+        QTest::newRow("1") << "1" << sent;
+        QTest::newRow("0") << "0" << unknown;
+        QTest::newRow("empty") << "" << unknown;
+        QTest::newRow("error page") << "<html>not found</html>" << unknown;
+    }
+
+    void emailReply()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, toast);
+        ProfForgetPassword::handleEmeilResult(reply);
+        QCOMPARE(toastTexts(), QStringList { toast });
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestAccountReplies)
+#include "tst_accountreplies.moc"
