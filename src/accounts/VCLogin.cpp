@@ -243,11 +243,12 @@ void VCLogin::webViewDidFinishLoad(WebView *)
         completeLogin();
 }
 
-void VCLogin::webViewDidFailLoadWithError(WebView *, const QString &error)
+void VCLogin::webViewDidFailLoadWithError(WebView *, const QString &)
 {
     // The request half decides: a page that cannot load never keeps a
-    // reader whose password was accepted on this screen.
-    PlatformLog::write(QStringLiteral("Login web page failed: %1").arg(error));
+    // reader whose password was accepted on this screen. (The error text
+    // is not logged: it may name the page, whose address holds the key.)
+    PlatformLog::write(QStringLiteral("Login web page failed"));
     webViewDidFinishLoad(m_webview);
 }
 

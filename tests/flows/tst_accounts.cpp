@@ -16,6 +16,7 @@
 #include "platform/AlertSheet.h"
 #include "platform/AppPaths.h"
 #include "platform/CookieStore.h"
+#include "platform/ImageLoader.h"
 #include "platform/LabeledTextField.h"
 #include "platform/MemorySecretBackend.h"
 #include "platform/MessageBar.h"
@@ -35,6 +36,7 @@
 #include "support/SampleSite.h"
 
 #include <QCborValue>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -371,6 +373,13 @@ void TestAccounts::login()
     menu->loadViewIfNeeded();
     QCOMPARE(menu->lbl_login()->text(), session.getFullName());
     QVERIFY(menu->imgAvatar()->isVisibleTo(menu));
+    // The picture of the reader's e-mail, from the avatar service.
+    const QString avatar = session.getAvatar();
+    QVERIFY(avatar.startsWith(m_site.baseUrl() + "/avatar/"));
+    QVERIFY(avatar.contains(
+        QCryptographicHash::hash(session.getEmail().toString().toUtf8(), QCryptographicHash::Md5).toHex()));
+    QTRY_VERIFY(!ImageLoader::cachedImage(QUrl(avatar)).isNull());
+    QTRY_VERIFY(!menu->imgAvatar()->pixmap().isNull());
 }
 
 // A refused password, then the right one: the second attempt waits for its

@@ -1,0 +1,86 @@
+#include "platform/AlertSheet.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestAlertSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        for (AlertSheet *sheet : AlertSheet::openSheets())
+            delete sheet;
+    }
+
+    // Buttons stack in the order added, with the look set before or after
+    // they were added; a press closes the sheet, then runs that action only.
+    void buttonsAndPress()
+    {
+        QWidget host;
+        host.resize(360, 640);
+        host.show();
+        QStringList ran;
+        auto *sheet = new AlertSheet(&host);
+        QPointer<AlertSheet> guard(sheet);
+        sheet->setButtonTitleColor(QColor("#ff0000"));
+        sheet->addButton("یک", [&] {
+            ran << "one";
+            QVERIFY(AlertSheet::openSheets().isEmpty()); // closed before the action
+        });
+        sheet->addButton("دو", [&] { ran << "two"; });
+        sheet->setButtonBackgroundColor(QColor("#0000ff"));
+        sheet->setButtonFont(QFont("Noto Sans Arabic", 15));
+        sheet->showAlert(QPixmap(), QColor("#123456"), "عنوان", "زیرعنوان", QString(), 0);
+
+        QCOMPARE(sheet->buttonTitles(), (QStringList { "یک", "دو" }));
+        QVERIFY(sheet->isWindow());
+        QVERIFY(sheet->isVisible());
+        QVERIFY(sheet->buttons()[0]->geometry().top() < sheet->buttons()[1]->geometry().top());
+        for (QPushButton *b : sheet->buttons()) {
+            QCOMPARE(b->font().pointSize(), 15);
+            QVERIFY(b->styleSheet().contains("#ffff0000"));
+            QVERIFY(b->styleSheet().contains("#ff0000ff"));
+        }
+        QVERIFY(!sheet->closeButton());
+        QCOMPARE(AlertSheet::openSheets(), QList<AlertSheet *> { sheet });
+
+        QSignalSpy dismissed(sheet, &AlertSheet::dismissed);
+        sheet->buttons()[0]->click();
+        QCOMPARE(ran, QStringList { "one" });
+        QCOMPARE(dismissed.size(), 1);
+        QTRY_VERIFY(!guard); // deleted once closed
+    }
+
+    // Duration 0 stays until a button; a duration closes by itself; a close
+    // button only closes.
+    void closing()
+    {
+        auto *stays = new AlertSheet;
+        stays->addButton("a", [] {});
+        stays->showAlert(QPixmap(), Qt::gray, QString(), QString(), QString(), 0);
+        auto *timed = new AlertSheet;
+        QPointer<AlertSheet> timedGuard(timed);
+        timed->showAlert(QPixmap(), Qt::gray, "t", QString(), QString(), 0.2);
+        QTRY_VERIFY(!timedGuard);
+        QVERIFY(stays->isVisible());
+
+        int runs = 0;
+        auto *withClose = new AlertSheet;
+        QPointer<AlertSheet> closeGuard(withClose);
+        withClose->addButton("a", [&runs] { ++runs; });
+        withClose->showAlert(QPixmap(), Qt::gray, QString(), QString(), "بستن", 0);
+        QVERIFY(withClose->closeButton());
+        QCOMPARE(withClose->closeButton()->text(), QString("بستن"));
+        withClose->closeButton()->click();
+        QTRY_VERIFY(!closeGuard);
+        QCOMPARE(runs, 0);
+        QCOMPARE(AlertSheet::openSheets(), QList<AlertSheet *> { stays });
+    }
+};
+
+QTEST_MAIN(TestAlertSheet)
+#include "tst_alertsheet.moc"
