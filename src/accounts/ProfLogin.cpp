@@ -9,10 +9,10 @@
 #include "core/PrefSetting.h"
 #include "core/Values.h"
 
-ProfLogin::ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> selector)
+ProfLogin::ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> completion)
     : strUname(uname)
     , strPass(pass)
-    , selector(std::move(selector))
+    , selector(std::move(completion))
     , tar(target)
     , m_hasTarget(target != nullptr)
 {

@@ -25,7 +25,7 @@ public:
 
     // A reader of one reply for the typed pair; the completion runs on the
     // target (when one is given, only while it exists).
-    ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> selector);
+    ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> completion);
 
     void onCompleteData(const QByteArray &data, const QString &str_data) override;
     void onError(int code) override;
