@@ -10,6 +10,7 @@
 #include "core/Values.h"
 #include "home/CellCollectionView.h"
 #include "platform/ImageLoader.h"
+#include "platform/LabeledTextField.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
 #include "platform/SystemUrlHandler.h"
@@ -17,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,9 +35,6 @@ const QString TextPreparing = QStringLiteral("اپلیکیشن در حال آم�
 const QString TextFetchingSettings = QStringLiteral("در حال دریافت تنظیمات پایه و آماده سازی اپلیکیشن");
 
 // The text field component's own colours.
-const QColor FieldGreen(0x2E, 0xB8, 0x72);
-const QColor FieldVeryDarkGrey(0x21, 0x21, 0x21);
-const QColor FieldDarkGrey(0x75, 0x75, 0x75);
 // The screen's own colours: it shows before any site's settings exist.
 const QColor ScreenBackground(0xF4, 0xF6, 0xF9);
 const QColor ButtonColor(0x00, 0x33, 0x80);
@@ -87,20 +84,15 @@ QString fieldText(const QJsonValue &value)
     return QString();
 }
 
-void setUpField(QLineEdit *field, const QString &placeholder, Qt::InputMethodHints hints)
+void setUpField(LabeledTextField *field, const QString &placeholder, LabeledTextField::KeyboardType keyboard)
 {
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Text, FieldVeryDarkGrey);
-    palette.setColor(QPalette::PlaceholderText, FieldDarkGrey);
-    palette.setColor(QPalette::Highlight, FieldGreen);
-    field->setPalette(palette);
-    field->setPlaceholderText(placeholder);
-    field->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    field->setInputMethodHints(hints);
-    field->setMinimumHeight(44);
-    field->setStyleSheet(QStringLiteral("QLineEdit{background:white;border:none;border-bottom:2px solid %1;"
-                                        "padding:4px 8px;color:%2}")
-                             .arg(FieldGreen.name(), FieldVeryDarkGrey.name()));
+    field->setTintColor(LabeledTextField::greenColor());
+    field->setTextColor(LabeledTextField::veryDarkGrayColor());
+    field->setPlaceholderColor(LabeledTextField::darkGrayColor());
+    field->setPlaceholderAnimatedOnFocus(true);
+    field->setAttributedPlaceholder(placeholder, LabeledTextField::darkGrayColor(), AppSetting().getFont(12));
+    field->setAlignment(Qt::AlignRight);
+    field->setKeyboardType(keyboard);
 }
 
 RippleButton *makeButton(const QString &title, const QColor &background, const QColor &titleColor, QWidget *parent)
@@ -127,9 +119,9 @@ VCTest::VCTest(QWidget *parent)
     m_lbl1->setAlignment(Qt::AlignCenter);
     m_lbl1->setWordWrap(true);
 
-    m_txtEmail = new QLineEdit(this);
+    m_txtEmail = new LabeledTextField(this);
     m_txtEmail->setObjectName(QStringLiteral("txt_email"));
-    m_txtAppkey = new QLineEdit(this);
+    m_txtAppkey = new LabeledTextField(this);
     m_txtAppkey->setObjectName(QStringLiteral("txt_appkey"));
 
     m_btnTest = makeButton(QStringLiteral("نمایش اپلیکیشن"), ButtonColor, Qt::white, this);
@@ -200,8 +192,8 @@ void VCTest::viewDidLoad()
     setting.setAllFonts(this, 13);
     setting.setAllFonts(m_lbl1, 15);
 
-    setUpField(m_txtEmail, QStringLiteral("ایمیل"), Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
-    setUpField(m_txtAppkey, QStringLiteral("کلید اپ"), Qt::ImhDigitsOnly);
+    setUpField(m_txtEmail, QStringLiteral("ایمیل"), LabeledTextField::KeyboardType::Email);
+    setUpField(m_txtAppkey, QStringLiteral("کلید اپ"), LabeledTextField::KeyboardType::Number);
 
     m_loading->hide();
 

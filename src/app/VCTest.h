@@ -10,7 +10,7 @@ class CellCollectionView;
 class GetData;
 class ProgressIndicator;
 class QLabel;
-class QLineEdit;
+class LabeledTextField;
 class QPushButton;
 
 // The first screen of a demo build: the reader picks one of the demo sites
@@ -73,8 +73,8 @@ public:
     static QString lookUpBody(const QString &email, const QString &key);
 
     // The outlets.
-    QLineEdit *txt_email() const { return m_txtEmail; }
-    QLineEdit *txt_appkey() const { return m_txtAppkey; }
+    LabeledTextField *txt_email() const { return m_txtEmail; }
+    LabeledTextField *txt_appkey() const { return m_txtAppkey; }
     QLabel *lbl_1() const { return m_lbl1; }
     QLabel *lbl_2() const { return m_lbl2; }
     ProgressIndicator *loading() const { return m_loading; }
@@ -104,8 +104,8 @@ private:
     QString str_update_setting_link;
     QJsonArray arr_demo_apps;
 
-    QLineEdit *m_txtEmail = nullptr;
-    QLineEdit *m_txtAppkey = nullptr;
+    LabeledTextField *m_txtEmail = nullptr;
+    LabeledTextField *m_txtAppkey = nullptr;
     QLabel *m_lbl1 = nullptr;
     QLabel *m_lbl2 = nullptr;
     ProgressIndicator *m_loading = nullptr;

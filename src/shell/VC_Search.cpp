@@ -2,11 +2,11 @@
 
 #include "core/AppSetting.h"
 #include "platform/IconFont.h"
+#include "platform/LabeledTextField.h"
 #include "platform/RippleButton.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace
@@ -20,21 +20,6 @@ const QString Placeholder = QStringLiteral("جست و جو کنید ...");
 
 } // namespace
 
-QColor VC_Search::fieldTintColor()
-{
-    return QColor(0x1A, 0xBC, 0x9C);
-}
-
-QColor VC_Search::fieldTextColor()
-{
-    return QColor(0x33, 0x33, 0x33);
-}
-
-QColor VC_Search::fieldPlaceholderColor()
-{
-    return QColor(0x80, 0x80, 0x80);
-}
-
 VC_Search::VC_Search(QWidget *parent)
     : ViewController(parent)
 {
@@ -43,10 +28,9 @@ VC_Search::VC_Search(QWidget *parent)
     column->setSpacing(0);
     auto *row = new QHBoxLayout;
     row->setSpacing(Margin / 2);
-    m_txtSearch = new QLineEdit(this);
+    m_txtSearch = new LabeledTextField(this);
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    m_txtSearch->setMinimumHeight(ButtonSize);
-    row->addWidget(m_txtSearch, 1);
+    row->addWidget(m_txtSearch, 1, Qt::AlignBottom);
     m_btnSearch = new RippleButton(this);
     m_btnSearch->setObjectName(QStringLiteral("btn_search"));
     m_btnSearch->setFixedSize(ButtonSize, ButtonSize);
@@ -78,18 +62,12 @@ void VC_Search::setAppreance()
     m_btnSearch->setTitleColor(setting.getColor(QStringLiteral("CLR_ACTTX")));
 
     setting.setAllFonts(m_txtSearch, 12);
-    QPalette fieldPalette = m_txtSearch->palette();
-    fieldPalette.setColor(QPalette::Text, fieldTextColor());
-    fieldPalette.setColor(QPalette::PlaceholderText, fieldPlaceholderColor());
-    fieldPalette.setColor(QPalette::Highlight, fieldTintColor());
-    fieldPalette.setColor(QPalette::Base, Qt::white);
-    m_txtSearch->setPalette(fieldPalette);
-    m_txtSearch->setPlaceholderText(Placeholder);
-    m_txtSearch->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    m_txtSearch->setFrame(false);
-    m_txtSearch->setStyleSheet(
-        QStringLiteral("QLineEdit { border: none; border-bottom: 2px solid %1; padding: 0 6px; }")
-            .arg(fieldTintColor().name()));
+    m_txtSearch->setTintColor(LabeledTextField::greenColor());
+    m_txtSearch->setTextColor(LabeledTextField::veryDarkGrayColor());
+    m_txtSearch->setPlaceholderColor(LabeledTextField::darkGrayColor());
+    m_txtSearch->setPlaceholderAnimatedOnFocus(true);
+    m_txtSearch->setAttributedPlaceholder(Placeholder, LabeledTextField::darkGrayColor(), setting.getFont(12));
+    m_txtSearch->setAlignment(Qt::AlignRight);
 }
 
 void VC_Search::clickSearch()

@@ -2,9 +2,7 @@
 
 #include "platform/ViewController.h"
 
-#include <QColor>
-
-class QLineEdit;
+class LabeledTextField;
 class RippleButton;
 
 // The search screen: one field for a phrase and a search button. A phrase
@@ -17,10 +15,6 @@ class VC_Search : public ViewController
     Q_OBJECT
 public:
     static constexpr int MinimumPhraseLength = 3;
-    // The field's colours.
-    static QColor fieldTintColor();
-    static QColor fieldTextColor();
-    static QColor fieldPlaceholderColor();
 
     explicit VC_Search(QWidget *parent = nullptr);
 
@@ -29,12 +23,12 @@ public:
     void clickSearch();
 
     RippleButton *btn_search() const { return m_btnSearch; }
-    QLineEdit *txtSearch() const { return m_txtSearch; }
+    LabeledTextField *txtSearch() const { return m_txtSearch; }
 
 protected:
     void viewDidLoad() override;
 
 private:
     RippleButton *m_btnSearch = nullptr;
-    QLineEdit *m_txtSearch = nullptr;
+    LabeledTextField *m_txtSearch = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "platform/ApplicationLifecycle.h"
 #include "platform/Bundle.h"
 #include "platform/ImageLoader.h"
+#include "platform/LabeledTextField.h"
 #include "platform/MessageBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NetworkAccess.h"
@@ -405,8 +406,12 @@ void TestDemo::fieldsFilledFromTheStore()
     VCTest *demo = showDemo();
     QCOMPARE(demo->txt_email()->text(), QStringLiteral("night@example.com"));
     QCOMPARE(demo->txt_appkey()->text(), QStringLiteral("1004"));
-    QCOMPARE(demo->txt_email()->placeholderText(), QStringLiteral("ایمیل"));
-    QCOMPARE(demo->txt_appkey()->placeholderText(), QStringLiteral("کلید اپ"));
+    QCOMPARE(demo->txt_email()->placeholder(), QStringLiteral("ایمیل"));
+    QCOMPARE(demo->txt_appkey()->placeholder(), QStringLiteral("کلید اپ"));
+    QCOMPARE(demo->txt_email()->keyboardType(), LabeledTextField::KeyboardType::Email);
+    QCOMPARE(demo->txt_appkey()->keyboardType(), LabeledTextField::KeyboardType::Number);
+    // Stored texts show with their placeholders raised above them.
+    QVERIFY(demo->txt_email()->isPlaceholderRaised());
 }
 
 void TestDemo::builderPages()

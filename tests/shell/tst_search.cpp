@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IconFont.h"
 #include "platform/ImageLoader.h"
+#include "platform/LabeledTextField.h"
 #include "platform/NavigationController.h"
 #include "platform/NetworkAccess.h"
 #include "platform/ProgressIndicator.h"
@@ -110,8 +111,15 @@ private slots:
         QCOMPARE(search->btn_search()->font().family(), IconFont::family());
         QCOMPARE(search->btn_search()->backgroundColor(), setting.getColor(QStringLiteral("CLR_ACTBG")));
         QCOMPARE(search->btn_search()->titleColor(), setting.getColor(QStringLiteral("CLR_ACTTX")));
-        QCOMPARE(search->txtSearch()->placeholderText(), QStringLiteral("جست و جو کنید ..."));
-        QCOMPARE(search->txtSearch()->font().pointSizeF(), 12.0);
+        LabeledTextField *field = search->txtSearch();
+        QCOMPARE(field->placeholder(), QStringLiteral("جست و جو کنید ..."));
+        QCOMPARE(field->lineEdit()->font().pointSizeF(), 12.0);
+        QCOMPARE(field->placeholderFont().pointSizeF(), 12.0);
+        QCOMPARE(field->tintColor(), LabeledTextField::greenColor());
+        QCOMPARE(field->textColor(), LabeledTextField::veryDarkGrayColor());
+        QCOMPARE(field->placeholderColor(), LabeledTextField::darkGrayColor());
+        QVERIFY(field->isPlaceholderAnimatedOnFocus());
+        QVERIFY(field->alignment() & Qt::AlignRight);
     }
 
     // Three UTF-16 code units or more open the list for the phrase as typed;
@@ -166,7 +174,7 @@ private slots:
         QVERIFY(search);
         search->txtSearch()->setFocus();
         for (const QChar c : QStringLiteral("هوش"))
-            QTest::sendKeyEvent(QTest::Click, search->txtSearch(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, search->txtSearch()->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QCOMPARE(search->txtSearch()->text(), QStringLiteral("هوش"));
         QTest::mouseClick(search->btn_search(), Qt::LeftButton);
         auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());
