@@ -18,6 +18,8 @@ constexpr int LineGap = 6;
 constexpr int ColumnGap = 12;
 constexpr int DefaultWidth = 360;
 
+const QString RightToLeftMark = QStringLiteral("\u200F");
+
 QLabel *makeLabel(QWidget *parent, const char *name, bool wrap)
 {
     auto *label = new QLabel(parent);
@@ -75,7 +77,9 @@ void CellComment::awakeFromNib()
 void CellComment::setComment(const QString &name, const QString &time, const QString &content)
 {
     m_lblName->setText(name);
-    m_lblTime->setText(time);
+    // A text without letters (the date and the time) would be laid out left
+    // to right; a right-to-left mark in front makes the date read first.
+    m_lblTime->setText(time.isEmpty() ? time : RightToLeftMark + time);
     m_lblContent->setText(content);
     layoutLabels();
 }
@@ -83,14 +87,19 @@ void CellComment::setComment(const QString &name, const QString &time, const QSt
 int CellComment::nameWidth(int width) const
 {
     const int inner = std::max(1, width - 2 * SidePadding);
-    const int time = m_lblTime->text().isEmpty() ? 0 : m_lblTime->sizeHint().width() + ColumnGap;
+    const int time = m_lblTime->text().isEmpty() ? 0 : timeWidth() + ColumnGap;
     return std::max(1, inner - time);
+}
+
+int CellComment::timeWidth() const
+{
+    return m_lblTime->fontMetrics().horizontalAdvance(m_lblTime->text()) + 2 * m_lblTime->margin() + 4;
 }
 
 int CellComment::headerHeight(int width) const
 {
     const int name = m_lblName->heightForWidth(nameWidth(width));
-    return std::max({ name, m_lblTime->sizeHint().height(), fontMetrics().height() });
+    return std::max({ name, m_lblTime->fontMetrics().height(), fontMetrics().height() });
 }
 
 int CellComment::heightForWidth(int width) const

@@ -8,7 +8,9 @@ class QLabel;
 // The row of the comment list: the author's name at the leading edge, the
 // comment's Persian date and time at the other end of the same line, and
 // the comment's text under them, wrapped over as many lines as it needs.
-// Every text is shown as plain text, never as markup.
+// Every text is shown as plain text, never as markup. The time label holds
+// the time text behind a right-to-left mark (U+200F), so that it reads
+// right to left like the rest of the row.
 //
 // Rows are made by the list (CommentListView) and reused; the list fills
 // them with setComment() and sizes them with heightForWidth(). A row styles
@@ -41,6 +43,7 @@ private:
     void awakeFromNib();
     void layoutLabels();
     int nameWidth(int width) const;
+    int timeWidth() const;
     int headerHeight(int width) const;
 
     QLabel *m_lblName = nullptr;

@@ -46,6 +46,36 @@ QString paragraph(int n)
     return sentences.join(u' ');
 }
 
+// The widths of the two runs of ink on either side of the widest blank
+// column gap of a picture, left run first.
+QPair<int, int> inkRuns(const QImage &image)
+{
+    QList<bool> inked(image.width(), false);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height() && !inked[x]; ++y)
+            inked[x] = qGray(image.pixel(x, y)) < 160;
+    const int first = int(inked.indexOf(true));
+    const int last = int(inked.lastIndexOf(true));
+    if (first < 0)
+        return { 0, 0 };
+    int gapStart = first, gapEnd = first;
+    for (int x = first; x <= last;) {
+        if (inked[x]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end <= last && !inked[end])
+            ++end;
+        if (end - x > gapEnd - gapStart) {
+            gapStart = x;
+            gapEnd = end;
+        }
+        x = end;
+    }
+    return { gapStart - first, last + 1 - gapEnd };
+}
+
 } // namespace
 
 class TestCommentList : public QObject
@@ -168,6 +198,10 @@ void TestCommentList::rowShowsPlainTextRightToLeft()
     CellComment cell;
     const QString content = QStringLiteral("سلام <img src=\"file:///etc/hosts\"> <b>پررنگ</b> & 1+1");
     cell.setComment(QStringLiteral("<i>مریم</i>"), QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"), content);
+    // A row without a time shows no mark.
+    CellComment undated;
+    undated.setComment(QStringLiteral("x"), QString(), QStringLiteral("y"));
+    QVERIFY(undated.lbl_time()->text().isEmpty());
     cell.resize(360, cell.heightForWidth(360));
     cell.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cell));
@@ -177,6 +211,7 @@ void TestCommentList::rowShowsPlainTextRightToLeft()
     }
     QCOMPARE(cell.lbl_name()->text(), QStringLiteral("<i>مریم</i>"));
     QCOMPARE(cell.lbl_content()->text(), content);
+    QCOMPARE(cell.lbl_time()->text(), QStringLiteral("\u200F۱۴۰۲/۱۰/۲۵   18:30"));
     QCOMPARE(cell.lbl_name()->font().pointSizeF(), 16.0);
     QCOMPARE(cell.lbl_time()->font().pointSizeF(), 12.0);
     QCOMPARE(cell.lbl_content()->font().pointSizeF(), 13.0);
@@ -186,6 +221,16 @@ void TestCommentList::rowShowsPlainTextRightToLeft()
     QVERIFY(!cell.lbl_name()->geometry().intersects(cell.lbl_time()->geometry()));
     QVERIFY(cell.lbl_content()->geometry().top() >= cell.lbl_name()->geometry().bottom());
     QVERIFY(cell.rect().contains(cell.lbl_content()->geometry()));
+    QVERIFY(cell.lbl_time()->geometry().width() >= cell.lbl_time()->sizeHint().width());
+
+    // The date (the wider run) reads first, at the right; the time at the left.
+    QPalette black = cell.lbl_time()->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    black.setColor(QPalette::Window, Qt::white);
+    cell.lbl_time()->setPalette(black);
+    cell.lbl_time()->setAutoFillBackground(true);
+    const QPair<int, int> runs = inkRuns(cell.lbl_time()->grab().toImage());
+    QVERIFY2(runs.second > runs.first, qPrintable(QStringLiteral("%1 %2").arg(runs.first).arg(runs.second)));
 }
 
 // A long text wraps over several lines and its row grows with it; a
