@@ -26,7 +26,7 @@ qreal lerp(qreal from, qreal to, qreal progress)
 QRect lerpRect(const QRect &from, const QRect &to, qreal progress)
 {
     return QRect(qRound(lerp(from.x(), to.x(), progress)), qRound(lerp(from.y(), to.y(), progress)),
-                 qRound(lerp(from.width(), to.width(), progress)), qRound(lerp(from.height(), to.height(), progress)));
+        qRound(lerp(from.width(), to.width(), progress)), qRound(lerp(from.height(), to.height(), progress)));
 }
 
 QFont scaledFont(QFont font, qreal scale)
@@ -47,8 +47,7 @@ QValidator *validatorFor(LabeledTextField::KeyboardType type, QObject *parent)
     case LabeledTextField::KeyboardType::Number:
         return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1]*").arg(Digits)), parent);
     case LabeledTextField::KeyboardType::Phone:
-        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1+*#() -]*").arg(Digits)),
-                                               parent);
+        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1+*#() -]*").arg(Digits)), parent);
     case LabeledTextField::KeyboardType::Default:
     case LabeledTextField::KeyboardType::Email:
     case LabeledTextField::KeyboardType::Url:

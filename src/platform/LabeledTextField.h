@@ -72,6 +72,9 @@ public:
     KeyboardType keyboardType() const { return m_keyboardType; }
 
     QLineEdit *lineEdit() const { return m_edit; }
+    // The area of the text line (with its underline) in the field, under the
+    // room of the raised placeholder: where a button beside the field lines up.
+    QRect lineRect() const { return editRect(); }
 
     // Where the placeholder is heading (true: above the text).
     bool isPlaceholderRaised() const { return m_raised; }

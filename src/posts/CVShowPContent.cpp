@@ -126,8 +126,9 @@ void CVShowPContent::webViewDidFinishLoad(WebView *webView)
 
 int CVShowPContent::webTop() const
 {
-    return Padding + std::max(m_lblTitle->heightForWidth(std::max(1, width() - 2 * Padding - ButtonSide - Gap)),
-                          m_lblTitle->fontMetrics().height())
+    return Padding
+        + std::max(m_lblTitle->heightForWidth(std::max(1, width() - 2 * Padding - ButtonSide - Gap)),
+            m_lblTitle->fontMetrics().height())
         + Gap + m_lblCatDate->fontMetrics().height() + Gap;
 }
 

@@ -47,7 +47,8 @@ void VCComment::viewDidLoad()
 
     m_btnSend = new BarButtonItem(QString(), [this] { clickSend(); });
     m_btnSend->setObjectName(QStringLiteral("btn_send"));
-    Helper::setBarButtonStyle(m_btnSend, QStringLiteral("fa-pencil"), 22, setting.getColor(QStringLiteral("CLR_ACTTX")));
+    Helper::setBarButtonStyle(
+        m_btnSend, QStringLiteral("fa-pencil"), 22, setting.getColor(QStringLiteral("CLR_ACTTX")));
     navigationItem()->setRightBarButtonItem(m_btnSend);
 
     m_url = LInkMaker().getComments(m_postId, CommentCount, 0);

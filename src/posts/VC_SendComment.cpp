@@ -153,8 +153,8 @@ void VC_SendComment::send()
     if (m_sending || !m_gd)
         return;
     const QString pid = QString::number(m_postId);
-    const QString url = LInkMaker().sendComments(m_txtEmail->text(), m_txtName->text(), m_txtMSG->toPlainText(), pid,
-                                                 QStringLiteral("0"));
+    const QString url = LInkMaker().sendComments(
+        m_txtEmail->text(), m_txtName->text(), m_txtMSG->toPlainText(), pid, QStringLiteral("0"));
     m_sending = true;
     m_gd->get(url);
     m_loading->show();

@@ -201,10 +201,10 @@ void TestLabeledTextField::keyboardType_data()
         << Type::Number << QStringLiteral("۱۰۰۴") << QStringLiteral("۱۰۰۴") << int(Qt::ImhDigitsOnly);
     QTest::newRow("phone") << Type::Phone << QStringLiteral("+98 912x") << QStringLiteral("+98 912")
                            << int(Qt::ImhDialableCharactersOnly);
-    QTest::newRow("email takes anything") << Type::Email << QStringLiteral("a+b@c.ir") << QStringLiteral("a+b@c.ir")
-                                          << int(Qt::ImhEmailCharactersOnly);
-    QTest::newRow("default takes anything") << Type::Default << QStringLiteral("سلام 1") << QStringLiteral("سلام 1")
-                                            << int(Qt::ImhNone);
+    QTest::newRow("email takes anything")
+        << Type::Email << QStringLiteral("a+b@c.ir") << QStringLiteral("a+b@c.ir") << int(Qt::ImhEmailCharactersOnly);
+    QTest::newRow("default takes anything")
+        << Type::Default << QStringLiteral("سلام 1") << QStringLiteral("سلام 1") << int(Qt::ImhNone);
 }
 
 void TestLabeledTextField::keyboardType()

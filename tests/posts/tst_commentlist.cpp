@@ -42,7 +42,8 @@ QString paragraph(int n)
 {
     QStringList sentences;
     for (int i = 0; i < n; ++i)
-        sentences << QStringLiteral("این جمله‌ای نسبتاً بلند برای آزمودن شکستن خط‌ها در فهرست نظرها است.");
+        sentences << QStringLiteral("این جمله‌ای نسبتاً بلند برای آزمودن شکستن خط‌ها در فهرست نظرها "
+                                    "است.");
     return sentences.join(u' ');
 }
 
@@ -111,7 +112,8 @@ void TestCommentList::reply_data()
     QTest::addColumn<QStringList>("times");
     QTest::newRow("two comments") << fixture(QStringLiteral("comments_two.json"))
                                   << QStringList { QStringLiteral("علی <b>ر</b>"), QStringLiteral("7") }
-                                  << QStringList { QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"), QStringLiteral("۱۳۴۸/۱۰/۱۱   00:00") };
+                                  << QStringList { QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"),
+                                         QStringLiteral("۱۳۴۸/۱۰/۱۱   00:00") };
     QTest::newRow("no comments") << QStringLiteral("{\"comments\": []}") << QStringList() << QStringList();
     QTest::newRow("empty object") << QStringLiteral("{}") << QStringList() << QStringList();
     QTest::newRow("not json") << QStringLiteral("<html>500</html>") << QStringList() << QStringList();
@@ -175,7 +177,8 @@ void TestCommentList::persianTime_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("winter evening") << QStringLiteral("2024-01-15 18:30:00") << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30");
     QTest::newRow("new year's day") << QStringLiteral("2024-03-20 12:00:00") << QStringLiteral("۱۴۰۳/۱/۱   12:00");
-    QTest::newRow("last second of a day") << QStringLiteral("2024-01-02 23:59:59") << QStringLiteral("۱۴۰۲/۱۰/۱۲   23:59");
+    QTest::newRow("last second of a day")
+        << QStringLiteral("2024-01-02 23:59:59") << QStringLiteral("۱۴۰۲/۱۰/۱۲   23:59");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("ISO form") << QStringLiteral("2024-01-15T18:30:00") << QString();
     QTest::newRow("date alone") << QStringLiteral("2024-01-15") << QString();

@@ -152,7 +152,9 @@ private slots:
     // The post screen's comment button opens the list of that post.
     void postScreenOpensItsComments()
     {
-        QJsonObject post = QJsonDocument::fromJson(readFile(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/short_post.json"))).object();
+        QJsonObject post
+            = QJsonDocument::fromJson(readFile(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/short_post.json")))
+                  .object();
         post[QStringLiteral("id")] = QStringLiteral("42"); // the id as the site may send it, a text
         auto *screen = qobject_cast<VC_ShowPost *>(
             Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_ShowPost")));
@@ -189,7 +191,8 @@ private slots:
         // Newest first, as the site sends them.
         CommentListView *table = list->tableV();
         QTRY_VERIFY(table->visibleCell(2));
-        const QStringList names { QStringLiteral("کوروش"), QStringLiteral("مینا"), QStringLiteral("سفرنامه‌نویس") };
+        const QStringList names { QStringLiteral("کوروش"), QStringLiteral("مینا"),
+            QStringLiteral("سفرنامه‌نویس") };
         const QStringList times { QStringLiteral("۱۴۰۳/۲/۱۴   07:15"), QStringLiteral("۱۴۰۳/۲/۱۳   18:30"),
             QStringLiteral("۱۴۰۳/۲/۱۲   09:00") };
         for (int row = 0; row < 3; ++row) {
@@ -200,7 +203,8 @@ private slots:
         }
         // Text that looks like markup is shown as typed.
         QCOMPARE(table->visibleCell(1)->lbl_content()->text(),
-            QStringLiteral("میدان نقش جهان در شب <زیباتر> از روز است & پل خواجو هم همین‌طور."));
+            QStringLiteral("میدان نقش جهان در شب <زیباتر> از روز است & پل خواجو هم "
+                           "همین‌طور."));
         QCOMPARE(list->getPersianTime(QStringLiteral("2024-01-15 18:30:00")), QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"));
 
         QVERIFY(MessageBar::recorded().isEmpty());
@@ -271,8 +275,9 @@ private slots:
         QFile::remove(data.filePath(QStringLiteral("comments.json")));
         QFile file(data.filePath(QStringLiteral("comments.json")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(QJsonObject { { QStringLiteral("comments"), QJsonObject { { QStringLiteral("7"), many } } } })
-                       .toJson());
+        file.write(
+            QJsonDocument(QJsonObject { { QStringLiteral("comments"), QJsonObject { { QStringLiteral("7"), many } } } })
+                .toJson());
         file.close();
 
         SampleSite big(data.path());
@@ -294,8 +299,8 @@ private slots:
     // A list closed before its reply: the reply is dropped with the screen.
     void closedListDropsItsReply()
     {
-        QVERIFY(m_site.setSwitch(QJsonObject { { "route", "gcomments" }, { "mode", "delay" }, { "delay_ms", 400 },
-            { "times", 2 } }));
+        QVERIFY(m_site.setSwitch(
+            QJsonObject { { "route", "gcomments" }, { "mode", "delay" }, { "delay_ms", 400 }, { "times", 2 } }));
         QPointer<VCComment> first = openList(42);
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("gcomments")).size(), 1, SiteMs);
         m_nav->popViewController(false);
@@ -334,7 +339,8 @@ private slots:
         QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
         const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("scomments"));
         QCOMPARE(log.size(), 1);
-        QCOMPARE(log.first().value(QStringLiteral("in")).toObject(), sentComment(email, name, text, QStringLiteral("42")));
+        QCOMPARE(
+            log.first().value(QStringLiteral("in")).toObject(), sentComment(email, name, text, QStringLiteral("42")));
         // Back on the list, nothing is fetched again.
         QCOMPARE(m_site.requestLog(QStringLiteral("gcomments")).size(), 1);
 
@@ -418,6 +424,23 @@ private slots:
         QCOMPARE(toastTexts(), QStringList { SentMessage });
     }
 
+    // A form closed before its answer: the answer is dropped with it.
+    void closedFormDropsItsReply()
+    {
+        QPointer<VC_SendComment> form = openForm(42);
+        QVERIFY(m_site.setSwitch(QStringLiteral("scomments"), QStringLiteral("delay"), 200, 400));
+        form->send();
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("scomments")).size(), 1, SiteMs);
+        m_nav->popViewController(false);
+        QTRY_VERIFY(form.isNull());
+        // A list asked now, with the same delay, answers after the form's would have.
+        QVERIFY(m_site.setSwitch(QStringLiteral("gcomments"), QStringLiteral("delay"), 200, 400));
+        VCComment *list = openList(42);
+        QTRY_VERIFY_WITH_TIMEOUT(list->arr().size() >= 3, SiteMs);
+        QVERIFY(ToastView::recorded().isEmpty());
+        QCOMPARE(m_nav->topViewController(), list);
+    }
+
     void formLook()
     {
         VC_SendComment *form = openForm(42);
@@ -472,8 +495,8 @@ private slots:
         form->txtName()->setText(QStringLiteral("مریم رضایی"));
         form->txtEmail()->setFocus();
         QTRY_VERIFY(form->txtEmail()->isPlaceholderRaised());
-        form->txtMSG()->setPlainText(
-            QStringLiteral("نوشتهٔ خوبی بود. من هم همین گوشی را دارم و از باتری‌اش راضی‌ام.\nسپاس از شما!"));
+        form->txtMSG()->setPlainText(QStringLiteral("نوشتهٔ خوبی بود. من هم همین گوشی را دارم و از باتری‌اش "
+                                                    "راضی‌ام.\nسپاس از شما!"));
         LabeledTextField *email = form->txtEmail();
         QTRY_VERIFY(email->placeholderLabel()->geometry().bottom() <= email->lineEdit()->geometry().top());
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-filled.png")));

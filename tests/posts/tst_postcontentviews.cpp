@@ -213,10 +213,9 @@ void TestPostContentViews::pictureUrls_data()
         << QStringList { "https://s.example/%D8%B9%DA%A9%D8%B3%20%D9%85%D9%86.png" };
     QTest::newRow("escaped already") << QStringList { "https://s.example/%D8%B9.png" }
                                      << QStringList { "https://s.example/%D8%B9.png" };
-    QTest::newRow("unusable dropped")
-        << QStringList { "", "ftp://s.example/a.png", "javascript:alert(1)", "file:///etc/hosts", "http://",
-               "//s.example/a.png", "a.png", "https://s.example/ok.png" }
-        << QStringList { "https://s.example/ok.png" };
+    QTest::newRow("unusable dropped") << QStringList { "", "ftp://s.example/a.png", "javascript:alert(1)",
+        "file:///etc/hosts", "http://", "//s.example/a.png", "a.png", "https://s.example/ok.png" }
+                                      << QStringList { "https://s.example/ok.png" };
 }
 
 void TestPostContentViews::pictureUrls()

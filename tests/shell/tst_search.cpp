@@ -120,6 +120,18 @@ private slots:
         QCOMPARE(field->placeholderColor(), LabeledTextField::darkGrayColor());
         QVERIFY(field->isPlaceholderAnimatedOnFocus());
         QVERIFY(field->alignment() & Qt::AlignRight);
+        // The button stands beside the text line, also with an error line shown.
+        const auto lineCentre = [&]() {
+            return field->mapTo(search, field->lineRect().center()).y();
+        };
+        const auto besideTheLine = [&]() {
+            return qAbs(search->btn_search()->geometry().center().y() - lineCentre()) <= 1;
+        };
+        QTRY_VERIFY(besideTheLine());
+        field->setErrorMessage(QStringLiteral("عبارت کوتاه است"));
+        QTRY_COMPARE(field->height(), field->sizeHint().height());
+        QVERIFY(besideTheLine());
+        field->setErrorMessage(QString());
     }
 
     // Three UTF-16 code units or more open the list for the phrase as typed;
