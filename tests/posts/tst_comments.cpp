@@ -495,8 +495,9 @@ private slots:
         form->txtName()->setText(QStringLiteral("مریم رضایی"));
         form->txtEmail()->setFocus();
         QTRY_VERIFY(form->txtEmail()->isPlaceholderRaised());
-        form->txtMSG()->setPlainText(QStringLiteral("نوشتهٔ خوبی بود. من هم همین گوشی را دارم و از باتری‌اش "
-                                                    "راضی‌ام.\nسپاس از شما!"));
+        form->txtMSG()->setPlainText(QStringLiteral(
+            "نوشتهٔ خوبی بود. من هم همین گوشی را دارم و از باتری‌اش "
+            "راضی‌ام.\nسپاس از شما!"));
         LabeledTextField *email = form->txtEmail();
         QTRY_VERIFY(email->placeholderLabel()->geometry().bottom() <= email->lineEdit()->geometry().top());
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-filled.png")));

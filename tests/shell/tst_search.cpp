@@ -121,11 +121,9 @@ private slots:
         QVERIFY(field->isPlaceholderAnimatedOnFocus());
         QVERIFY(field->alignment() & Qt::AlignRight);
         // The button stands beside the text line, also with an error line shown.
-        const auto lineCentre = [&]() {
-            return field->mapTo(search, field->lineRect().center()).y();
-        };
         const auto besideTheLine = [&]() {
-            return qAbs(search->btn_search()->geometry().center().y() - lineCentre()) <= 1;
+            const int lineCentre = field->mapTo(search, field->lineRect().center()).y();
+            return qAbs(search->btn_search()->geometry().center().y() - lineCentre) <= 1;
         };
         QTRY_VERIFY(besideTheLine());
         field->setErrorMessage(QStringLiteral("عبارت کوتاه است"));
@@ -186,7 +184,8 @@ private slots:
         QVERIFY(search);
         search->txtSearch()->setFocus();
         for (const QChar c : QStringLiteral("هوش"))
-            QTest::sendKeyEvent(QTest::Click, search->txtSearch()->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Click, search->txtSearch()->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QCOMPARE(search->txtSearch()->text(), QStringLiteral("هوش"));
         QTest::mouseClick(search->btn_search(), Qt::LeftButton);
         auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());
