@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVariantAnimation>
@@ -176,12 +178,30 @@ void LabeledTextField::setErrorMessage(const QString &message)
 {
     if (message == m_errorLabel->text())
         return;
+    const bool appearing = m_errorLabel->text().isEmpty() && !message.isEmpty();
     m_errorLabel->setText(message);
     m_errorLabel->setVisible(!message.isEmpty());
+    if (appearing)
+        fadeInError();
     applyColors();
     updateGeometry();
     layoutChildren();
     update();
+}
+
+void LabeledTextField::fadeInError()
+{
+    // A new error line fades in; a cleared one goes at once.
+    auto *effect = new QGraphicsOpacityEffect(m_errorLabel);
+    effect->setOpacity(0);
+    m_errorLabel->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(AnimationMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, m_errorLabel,
+        [label = m_errorLabel]() { label->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QString LabeledTextField::errorMessage() const

@@ -162,6 +162,8 @@ void TestLabeledTextField::errorLine()
     // The line sits under the field, inside the widget once laid out.
     QTRY_VERIFY(w.field->errorLabel()->geometry().top() >= w.field->lineEdit()->geometry().bottom());
     QTRY_VERIFY(w.field->rect().contains(w.field->errorLabel()->geometry()));
+    // It fades in: once shown in full, no effect is left on it.
+    QTRY_VERIFY(w.field->errorLabel()->graphicsEffect() == nullptr);
     // The underline turns red.
     const QImage shot = w.field->grab().toImage();
     const QColor underline = shot.pixelColor(shot.width() / 2, w.field->lineEdit()->geometry().bottom() + 1);

@@ -42,7 +42,8 @@ QString paragraph(int n)
 {
     QStringList sentences;
     for (int i = 0; i < n; ++i)
-        sentences << QStringLiteral("این جمله‌ای نسبتاً بلند برای آزمودن شکستن خط‌ها در فهرست نظرها "
+        sentences << QStringLiteral("این جمله‌ای نسبتاً بلند برای آزمودن شکستن خط‌ها در فهرست "
+                                    "نظرها "
                                     "است.");
     return sentences.join(u' ');
 }
@@ -89,6 +90,8 @@ private slots:
     void replyReplacesRows();
     void persianTime_data();
     void persianTime();
+    void dateReadWhateverTheLocale_data();
+    void dateReadWhateverTheLocale();
     void rowShowsPlainTextRightToLeft();
     void rowsWrapToTheirText();
     void onlyRowsInViewAreBuilt();
@@ -192,6 +195,32 @@ void TestCommentList::persianTime()
     QFETCH(QString, date);
     QFETCH(QString, shown);
     QCOMPARE(CommentListModel::persianTime(date), shown);
+}
+
+// The site's dates are Gregorian whatever the device's language and
+// calendar; the time is written in the device's digits.
+void TestCommentList::dateReadWhateverTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Persian (Iran)") << QLocale(QLocale::Persian, QLocale::Iran) << QStringLiteral("۱۴۰۲/۱۰/۲۵   ۱۸:۳۰");
+    QTest::newRow("Arabic (Saudi Arabia)") << QLocale(QLocale::Arabic, QLocale::SaudiArabia) << QString();
+    QTest::newRow("Thai") << QLocale(QLocale::Thai, QLocale::Thailand) << QString();
+    QTest::newRow("English (US)") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                  << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30");
+}
+
+void TestCommentList::dateReadWhateverTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, shown);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const QString text = CommentListModel::persianTime(QStringLiteral("2024-01-15 18:30:00"));
+    QLocale::setDefault(before);
+    QVERIFY(text.startsWith(QStringLiteral("۱۴۰۲/۱۰/۲۵   ")));
+    if (!shown.isEmpty())
+        QCOMPARE(text, shown);
 }
 
 // Names and texts from the site are shown as they are, never as markup;
