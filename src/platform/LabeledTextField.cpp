@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVariantAnimation>
@@ -26,7 +28,7 @@ qreal lerp(qreal from, qreal to, qreal progress)
 QRect lerpRect(const QRect &from, const QRect &to, qreal progress)
 {
     return QRect(qRound(lerp(from.x(), to.x(), progress)), qRound(lerp(from.y(), to.y(), progress)),
-                 qRound(lerp(from.width(), to.width(), progress)), qRound(lerp(from.height(), to.height(), progress)));
+        qRound(lerp(from.width(), to.width(), progress)), qRound(lerp(from.height(), to.height(), progress)));
 }
 
 QFont scaledFont(QFont font, qreal scale)
@@ -47,8 +49,7 @@ QValidator *validatorFor(LabeledTextField::KeyboardType type, QObject *parent)
     case LabeledTextField::KeyboardType::Number:
         return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1]*").arg(Digits)), parent);
     case LabeledTextField::KeyboardType::Phone:
-        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1+*#() -]*").arg(Digits)),
-                                               parent);
+        return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1+*#() -]*").arg(Digits)), parent);
     case LabeledTextField::KeyboardType::Default:
     case LabeledTextField::KeyboardType::Email:
     case LabeledTextField::KeyboardType::Url:
@@ -177,12 +178,30 @@ void LabeledTextField::setErrorMessage(const QString &message)
 {
     if (message == m_errorLabel->text())
         return;
+    const bool appearing = m_errorLabel->text().isEmpty() && !message.isEmpty();
     m_errorLabel->setText(message);
     m_errorLabel->setVisible(!message.isEmpty());
+    if (appearing)
+        fadeInError();
     applyColors();
     updateGeometry();
     layoutChildren();
     update();
+}
+
+void LabeledTextField::fadeInError()
+{
+    // A new error line fades in; a cleared one goes at once.
+    auto *effect = new QGraphicsOpacityEffect(m_errorLabel);
+    effect->setOpacity(0);
+    m_errorLabel->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    fade->setDuration(AnimationMs);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, m_errorLabel,
+        [label = m_errorLabel]() { label->setGraphicsEffect(nullptr); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QString LabeledTextField::errorMessage() const

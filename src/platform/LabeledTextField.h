@@ -11,8 +11,8 @@ class QVariantAnimation;
 // A one-line text field whose placeholder sits inside the field while it is
 // idle and empty, and moves (animated, smaller) above the text when the field
 // takes focus or holds text, so the reader always sees what the field is for.
-// An error line under the field shows a message in red; an empty message hides
-// it. The screens set the colours and fonts.
+// An error line under the field shows a message in red (fading in); an empty
+// message hides it at once. The screens set the colours and fonts.
 //
 // The field owns its line edit, its placeholder label and its error label
 // through Qt parents. Main thread only.
@@ -72,6 +72,9 @@ public:
     KeyboardType keyboardType() const { return m_keyboardType; }
 
     QLineEdit *lineEdit() const { return m_edit; }
+    // The area of the text line (with its underline) in the field, under the
+    // room of the raised placeholder: where a button beside the field lines up.
+    QRect lineRect() const { return editRect(); }
 
     // Where the placeholder is heading (true: above the text).
     bool isPlaceholderRaised() const { return m_raised; }
@@ -106,6 +109,7 @@ private:
     void layoutPlaceholder();
     void layoutChildren();
     void applyColors();
+    void fadeInError();
     Qt::Alignment placeholderAlignment() const;
 
     QLineEdit *m_edit = nullptr;

@@ -6,7 +6,9 @@ class Storyboard;
 class PostScreens
 {
 public:
-    // Registers the screen "VC_ShowPost" and the main page's segue
-    // "goShowPost" to it (a push).
+    // Registers the screens "VC_ShowPost", "VCComment" and
+    // "VC_SendComment" and their segues, all pushes: "goShowPost" from the
+    // main page, "goComment" from the post screen to the comment list,
+    // "goSendComment" from the list to the comment form.
     static void registerScreens(Storyboard *main);
 };

@@ -9,6 +9,8 @@
 #include <QJsonValue>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -30,11 +32,17 @@ VC_Search::VC_Search(QWidget *parent)
     row->setSpacing(Margin / 2);
     m_txtSearch = new LabeledTextField(this);
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    row->addWidget(m_txtSearch, 1, Qt::AlignBottom);
+    row->addWidget(m_txtSearch, 1, Qt::AlignTop);
     m_btnSearch = new RippleButton(this);
     m_btnSearch->setObjectName(QStringLiteral("btn_search"));
     m_btnSearch->setFixedSize(ButtonSize, ButtonSize);
-    row->addWidget(m_btnSearch, 0);
+    // The button stands beside the text line, whether or not an error line
+    // shows under it.
+    m_buttonColumn = new QVBoxLayout;
+    m_buttonColumn->setContentsMargins(0, 0, 0, 0);
+    m_buttonColumn->addWidget(m_btnSearch);
+    m_buttonColumn->addStretch(1);
+    row->addLayout(m_buttonColumn, 0);
     column->addLayout(row);
     column->addStretch(1);
 
@@ -68,6 +76,8 @@ void VC_Search::setAppreance()
     m_txtSearch->setPlaceholderAnimatedOnFocus(true);
     m_txtSearch->setAttributedPlaceholder(Placeholder, LabeledTextField::darkGrayColor(), setting.getFont(12));
     m_txtSearch->setAlignment(Qt::AlignRight);
+    const QRect line = m_txtSearch->lineRect();
+    m_buttonColumn->setContentsMargins(0, std::max(0, line.center().y() - ButtonSize / 2), 0, 0);
 }
 
 void VC_Search::clickSearch()

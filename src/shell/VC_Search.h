@@ -3,6 +3,7 @@
 #include "platform/ViewController.h"
 
 class LabeledTextField;
+class QVBoxLayout;
 class RippleButton;
 
 // The search screen: one field for a phrase and a search button. A phrase
@@ -31,4 +32,5 @@ protected:
 private:
     RippleButton *m_btnSearch = nullptr;
     LabeledTextField *m_txtSearch = nullptr;
+    QVBoxLayout *m_buttonColumn = nullptr;
 };

@@ -338,6 +338,7 @@ void TestSampleSite::commentRoundTripsExactly()
     const Answer sent = get(QStringLiteral("//?scomments&in=") + QString::fromLatin1(inValue(comment)));
     QCOMPARE(sent.status, 200);
     QCOMPARE(sent.object().value(QLatin1String("success")).toBool(), true);
+    QCOMPARE(sent.object().value(QLatin1String("received")).toObject(), comment);
     QCOMPARE(m_site.requestLog(QStringLiteral("scomments")).value(0).value(QLatin1String("in")).toObject(), comment);
 
     const QJsonObject list { { QStringLiteral("Post_id"), QStringLiteral("13") },

@@ -162,6 +162,8 @@ void TestLabeledTextField::errorLine()
     // The line sits under the field, inside the widget once laid out.
     QTRY_VERIFY(w.field->errorLabel()->geometry().top() >= w.field->lineEdit()->geometry().bottom());
     QTRY_VERIFY(w.field->rect().contains(w.field->errorLabel()->geometry()));
+    // It fades in: once shown in full, no effect is left on it.
+    QTRY_VERIFY(w.field->errorLabel()->graphicsEffect() == nullptr);
     // The underline turns red.
     const QImage shot = w.field->grab().toImage();
     const QColor underline = shot.pixelColor(shot.width() / 2, w.field->lineEdit()->geometry().bottom() + 1);
@@ -201,10 +203,10 @@ void TestLabeledTextField::keyboardType_data()
         << Type::Number << QStringLiteral("۱۰۰۴") << QStringLiteral("۱۰۰۴") << int(Qt::ImhDigitsOnly);
     QTest::newRow("phone") << Type::Phone << QStringLiteral("+98 912x") << QStringLiteral("+98 912")
                            << int(Qt::ImhDialableCharactersOnly);
-    QTest::newRow("email takes anything") << Type::Email << QStringLiteral("a+b@c.ir") << QStringLiteral("a+b@c.ir")
-                                          << int(Qt::ImhEmailCharactersOnly);
-    QTest::newRow("default takes anything") << Type::Default << QStringLiteral("سلام 1") << QStringLiteral("سلام 1")
-                                            << int(Qt::ImhNone);
+    QTest::newRow("email takes anything")
+        << Type::Email << QStringLiteral("a+b@c.ir") << QStringLiteral("a+b@c.ir") << int(Qt::ImhEmailCharactersOnly);
+    QTest::newRow("default takes anything")
+        << Type::Default << QStringLiteral("سلام 1") << QStringLiteral("سلام 1") << int(Qt::ImhNone);
 }
 
 void TestLabeledTextField::keyboardType()

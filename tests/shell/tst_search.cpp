@@ -120,6 +120,16 @@ private slots:
         QCOMPARE(field->placeholderColor(), LabeledTextField::darkGrayColor());
         QVERIFY(field->isPlaceholderAnimatedOnFocus());
         QVERIFY(field->alignment() & Qt::AlignRight);
+        // The button stands beside the text line, also with an error line shown.
+        const auto besideTheLine = [&]() {
+            const int lineCentre = field->mapTo(search, field->lineRect().center()).y();
+            return qAbs(search->btn_search()->geometry().center().y() - lineCentre) <= 1;
+        };
+        QTRY_VERIFY(besideTheLine());
+        field->setErrorMessage(QStringLiteral("عبارت کوتاه است"));
+        QTRY_COMPARE(field->height(), field->sizeHint().height());
+        QVERIFY(besideTheLine());
+        field->setErrorMessage(QString());
     }
 
     // Three UTF-16 code units or more open the list for the phrase as typed;
@@ -174,7 +184,8 @@ private slots:
         QVERIFY(search);
         search->txtSearch()->setFocus();
         for (const QChar c : QStringLiteral("هوش"))
-            QTest::sendKeyEvent(QTest::Click, search->txtSearch()->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Click, search->txtSearch()->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QCOMPARE(search->txtSearch()->text(), QStringLiteral("هوش"));
         QTest::mouseClick(search->btn_search(), Qt::LeftButton);
         auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());

@@ -131,8 +131,10 @@ SiteReply ContentApi::sendComment(const SiteRequest &request)
     const QJsonObject comment = m_store.addComment(postId, textValue(in.value(QLatin1String("comment_author"))),
         textValue(in.value(QLatin1String("comment_author_email"))), content,
         textValue(in.value(QLatin1String("comment_parent"))));
-    return SiteReply::json(
-        QJsonObject { { QStringLiteral("success"), true }, { QStringLiteral("comment"), comment } }, request.origin);
+    // "received" is the decoded "in" object as it came, for whoever checks what arrived.
+    return SiteReply::json(QJsonObject { { QStringLiteral("success"), true }, { QStringLiteral("comment"), comment },
+                               { QStringLiteral("received"), in } },
+        request.origin);
 }
 
 SiteReply ContentApi::uploadPicture(const SiteRequest &request)

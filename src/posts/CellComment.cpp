@@ -1,0 +1,150 @@
+#include "posts/CellComment.h"
+
+#include "core/AppSetting.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int SidePadding = 14;
+constexpr int TopPadding = 10;
+constexpr int BottomPadding = 12;
+constexpr int LineGap = 6;
+constexpr int ColumnGap = 12;
+constexpr int DefaultWidth = 360;
+
+const QString RightToLeftMark = QStringLiteral("\u200F");
+
+QLabel *makeLabel(QWidget *parent, const char *name, bool wrap)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+}
+
+} // namespace
+
+CellComment::CellComment(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QLatin1String(ReuseIdentifier));
+    setLayoutDirection(Qt::RightToLeft);
+    m_lblName = makeLabel(this, "lbl_name", true);
+    m_lblTime = makeLabel(this, "lbl_time", false);
+    m_lblTime->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
+    m_lblContent = makeLabel(this, "lbl_content", true);
+    awakeFromNib();
+}
+
+void CellComment::awakeFromNib()
+{
+    const AppSetting setting;
+    setting.setAllFonts(m_lblName, 16);
+    setting.setAllFonts(m_lblTime, 12);
+    setting.setAllFonts(m_lblContent, 13);
+
+    const QColor text = setting.getColor(QStringLiteral("CLR_LISTSTX"));
+    QColor faint = text;
+    faint.setAlphaF(0.6);
+    setTextColor(m_lblName, text);
+    setTextColor(m_lblContent, text);
+    setTextColor(m_lblTime, faint);
+    m_separator = text;
+    m_separator.setAlphaF(0.15);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, setting.getColor(QStringLiteral("CLR_LISTSBG")));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void CellComment::setComment(const QString &name, const QString &time, const QString &content)
+{
+    m_lblName->setText(name);
+    // A text without letters (the date and the time) would be laid out left
+    // to right; a right-to-left mark in front makes the date read first.
+    m_lblTime->setText(time.isEmpty() ? time : RightToLeftMark + time);
+    m_lblContent->setText(content);
+    layoutLabels();
+}
+
+int CellComment::nameWidth(int width) const
+{
+    const int inner = std::max(1, width - 2 * SidePadding);
+    const int time = m_lblTime->text().isEmpty() ? 0 : timeWidth() + ColumnGap;
+    return std::max(1, inner - time);
+}
+
+int CellComment::timeWidth() const
+{
+    return m_lblTime->fontMetrics().horizontalAdvance(m_lblTime->text()) + 2 * m_lblTime->margin() + 4;
+}
+
+int CellComment::headerHeight(int width) const
+{
+    const int name = m_lblName->heightForWidth(nameWidth(width));
+    return std::max({ name, m_lblTime->fontMetrics().height(), fontMetrics().height() });
+}
+
+int CellComment::heightForWidth(int width) const
+{
+    const int inner = std::max(1, width - 2 * SidePadding);
+    int height = TopPadding + headerHeight(width) + BottomPadding;
+    if (!m_lblContent->text().isEmpty())
+        height += LineGap + m_lblContent->heightForWidth(inner);
+    return height;
+}
+
+QSize CellComment::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : DefaultWidth;
+    return QSize(width, heightForWidth(width));
+}
+
+void CellComment::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLabels();
+}
+
+void CellComment::layoutLabels()
+{
+    // Geometry in logical terms: the leading edge is the right one in a
+    // right-to-left row.
+    const int w = width();
+    const int inner = std::max(1, w - 2 * SidePadding);
+    const int header = headerHeight(w);
+    const int nameW = nameWidth(w);
+    const int timeW = std::max(0, inner - nameW - (m_lblTime->text().isEmpty() ? 0 : ColumnGap));
+    const QRect name(SidePadding, TopPadding, nameW, header);
+    const QRect time(SidePadding + inner - timeW, TopPadding, timeW, header);
+    m_lblName->setGeometry(QStyle::visualRect(layoutDirection(), rect(), name));
+    m_lblTime->setGeometry(QStyle::visualRect(layoutDirection(), rect(), time));
+    const int contentTop = TopPadding + header + LineGap;
+    m_lblContent->setGeometry(QStyle::visualRect(layoutDirection(), rect(),
+        QRect(SidePadding, contentTop, inner, std::max(0, height() - contentTop - BottomPadding))));
+    m_lblContent->setVisible(!m_lblContent->text().isEmpty());
+}
+
+void CellComment::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(QRect(SidePadding, height() - 1, std::max(0, width() - 2 * SidePadding), 1), m_separator);
+}

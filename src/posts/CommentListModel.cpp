@@ -1,0 +1,99 @@
+#include "posts/CommentListModel.h"
+
+#include "core/ParseData.h"
+#include "core/Values.h"
+#include "core/ZVDateConverter.h"
+
+namespace
+{
+
+const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString shownText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return Values::describe(value);
+    return QString();
+}
+
+} // namespace
+
+CommentListModel::CommentListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void CommentListModel::setReply(const QString &text)
+{
+    setComments(Values::get(ParseData().toDic(text), QStringLiteral("comments")));
+}
+
+void CommentListModel::setComments(const QJsonValue &comments)
+{
+    QList<QJsonObject> rows;
+    if (comments.isArray()) {
+        const QJsonArray list = comments.toArray();
+        rows.reserve(list.size());
+        for (const QJsonValue &element : list) {
+            if (!element.isObject()) {
+                rows.clear();
+                break;
+            }
+            rows.append(element.toObject());
+        }
+    }
+    beginResetModel();
+    m_comments = std::move(rows);
+    endResetModel();
+}
+
+void CommentListModel::clear()
+{
+    setComments(QJsonValue(QJsonValue::Undefined));
+}
+
+QString CommentListModel::persianTime(const QString &date)
+{
+    const ZVDateConverter converter;
+    const QDateTime moment = converter.convertToNSDateFromString(date, DateFormat);
+    if (!moment.isValid())
+        return QStringLiteral("");
+    return converter.convertFromNSDatetoString(moment);
+}
+
+int CommentListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_comments.size());
+}
+
+QVariant CommentListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const QJsonObject &comment = m_comments.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case ContentRole:
+        return shownText(comment.value(QStringLiteral("Comment_content")));
+    case AuthorRole:
+        return shownText(comment.value(QStringLiteral("Comment_author")));
+    case TimeRole:
+        return persianTime(shownText(comment.value(QStringLiteral("Comment_date"))));
+    case DateRole:
+        return shownText(comment.value(QStringLiteral("Comment_date")));
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> CommentListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(AuthorRole, "author");
+    names.insert(TimeRole, "time");
+    names.insert(ContentRole, "content");
+    names.insert(DateRole, "date");
+    return names;
+}

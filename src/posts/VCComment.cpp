@@ -1,0 +1,90 @@
+#include "posts/VCComment.h"
+
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/Helper.h"
+#include "core/LInkMaker.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationItem.h"
+#include "posts/CommentListModel.h"
+#include "posts/CommentListView.h"
+
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString Title = QStringLiteral("نظرات");
+
+} // namespace
+
+VCComment::VCComment(QWidget *parent)
+    : ViewController(parent)
+{
+    setLayoutDirection(Qt::RightToLeft);
+    m_model = new CommentListModel(this);
+    m_tableV = new CommentListView(this);
+    m_tableV->setObjectName(QStringLiteral("tableV"));
+    m_tableV->setModel(m_model);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_tableV);
+}
+
+VCComment::~VCComment() = default;
+
+void VCComment::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    const AppSetting setting;
+    setTitle(Title);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, setting.getColor(QStringLiteral("CLR_MBG")));
+    setPalette(pal);
+    m_tableV->viewport()->setPalette(pal);
+    m_tableV->viewport()->setAutoFillBackground(true);
+
+    m_btnSend = new BarButtonItem(QString(), [this] { clickSend(); });
+    m_btnSend->setObjectName(QStringLiteral("btn_send"));
+    Helper::setBarButtonStyle(
+        m_btnSend, QStringLiteral("fa-pencil"), 22, setting.getColor(QStringLiteral("CLR_ACTTX")));
+    navigationItem()->setRightBarButtonItem(m_btnSend);
+
+    m_url = LInkMaker().getComments(m_postId, CommentCount, 0);
+    m_gd = new GetData(this);
+    m_gd->setGdata_delegate(this);
+    m_gd->get(m_url);
+}
+
+void VCComment::clickSend()
+{
+    performSegue(QStringLiteral("goSendComment"));
+}
+
+void VCComment::prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender)
+{
+    ViewController::prepareForSegue(identifier, destination, sender);
+    if (identifier == QLatin1String("goSendComment") && destination)
+        destination->setProperty("post_id", m_postId);
+}
+
+QString VCComment::getPersianTime(const QString &date) const
+{
+    return CommentListModel::persianTime(date);
+}
+
+void VCComment::onCompleteData(const QByteArray &, const QString &str_data)
+{
+    m_model->setReply(str_data);
+}
+
+void VCComment::onError(int)
+{
+    // The fetcher has shown its message bar; the list stays as it is.
+}
+
+const QList<QJsonObject> &VCComment::arr() const
+{
+    return m_model->comments();
+}

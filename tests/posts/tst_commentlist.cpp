@@ -1,0 +1,342 @@
+// The comment list's parts without a site: the model over a reply, the
+// date text, the row and the list that builds rows only for what is in
+// view.
+
+#include "core/Values.h"
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
+#include "posts/CellComment.h"
+#include "posts/CommentListModel.h"
+#include "posts/CommentListView.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+
+QString fixture(const QString &name)
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+QJsonObject comment(const QString &author, const QString &content)
+{
+    return QJsonObject { { QStringLiteral("Comment_author"), author },
+        { QStringLiteral("Comment_date"), QStringLiteral("2024-03-20 12:00:00") },
+        { QStringLiteral("Comment_content"), content } };
+}
+
+// A long Persian paragraph of n sentences.
+QString paragraph(int n)
+{
+    QStringList sentences;
+    for (int i = 0; i < n; ++i)
+        sentences << QStringLiteral("این جمله‌ای نسبتاً بلند برای آزمودن شکستن خط‌ها در فهرست "
+                                    "نظرها "
+                                    "است.");
+    return sentences.join(u' ');
+}
+
+// The widths of the two runs of ink on either side of the widest blank
+// column gap of a picture, left run first.
+QPair<int, int> inkRuns(const QImage &image)
+{
+    QList<bool> inked(image.width(), false);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height() && !inked[x]; ++y)
+            inked[x] = qGray(image.pixel(x, y)) < 160;
+    const int first = int(inked.indexOf(true));
+    const int last = int(inked.lastIndexOf(true));
+    if (first < 0)
+        return { 0, 0 };
+    int gapStart = first, gapEnd = first;
+    for (int x = first; x <= last;) {
+        if (inked[x]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end <= last && !inked[end])
+            ++end;
+        if (end - x > gapEnd - gapStart) {
+            gapStart = x;
+            gapEnd = end;
+        }
+        x = end;
+    }
+    return { gapStart - first, last + 1 - gapEnd };
+}
+
+} // namespace
+
+class TestCommentList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void reply_data();
+    void reply();
+    void replyReplacesRows();
+    void persianTime_data();
+    void persianTime();
+    void dateReadWhateverTheLocale_data();
+    void dateReadWhateverTheLocale();
+    void rowShowsPlainTextRightToLeft();
+    void rowsWrapToTheirText();
+    void onlyRowsInViewAreBuilt();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCommentList::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    AppPaths::setDataDir(m_dir.path());
+    UserDefaults::resetStandard();
+}
+
+// Any reply shape: the rows are the dictionaries of "comments", or none.
+void TestCommentList::reply_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("authors");
+    QTest::addColumn<QStringList>("times");
+    QTest::newRow("two comments") << fixture(QStringLiteral("comments_two.json"))
+                                  << QStringList { QStringLiteral("علی <b>ر</b>"), QStringLiteral("7") }
+                                  << QStringList { QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"),
+                                         QStringLiteral("۱۳۴۸/۱۰/۱۱   00:00") };
+    QTest::newRow("no comments") << QStringLiteral("{\"comments\": []}") << QStringList() << QStringList();
+    QTest::newRow("empty object") << QStringLiteral("{}") << QStringList() << QStringList();
+    QTest::newRow("not json") << QStringLiteral("<html>500</html>") << QStringList() << QStringList();
+    QTest::newRow("cut off") << fixture(QStringLiteral("comments_two.json")).left(120) << QStringList()
+                             << QStringList();
+    QTest::newRow("null text (bytes not UTF-8)") << QString() << QStringList() << QStringList();
+    QTest::newRow("comments a text") << QStringLiteral("{\"comments\": \"x\"}") << QStringList() << QStringList();
+    QTest::newRow("comments an object") << QStringLiteral("{\"comments\": {\"0\": {}}}") << QStringList()
+                                        << QStringList();
+    QTest::newRow("a number in the list") << QStringLiteral("{\"comments\": [1]}") << QStringList() << QStringList();
+    QTest::newRow("a dictionary and a text")
+        << QStringLiteral("{\"comments\": [{\"Comment_author\": \"a\"}, \"b\"]}") << QStringList() << QStringList();
+    QTest::newRow("keys missing or of other kinds")
+        << QStringLiteral("{\"comments\": [{}, {\"Comment_author\": null, \"Comment_date\": 5, "
+                          "\"Comment_content\": [1]}]}")
+        << QStringList { QString(), QString() } << QStringList { QString(), QString() };
+    QTest::newRow("a list at the top") << QStringLiteral("[{\"comments\": []}]") << QStringList() << QStringList();
+}
+
+void TestCommentList::reply()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, authors);
+    QFETCH(QStringList, times);
+
+    CommentListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setReply(text);
+    QCOMPARE(model.rowCount(), authors.size());
+    QCOMPARE(model.comments().size(), authors.size());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        QCOMPARE(index.data(CommentListModel::AuthorRole).toString(), authors.at(row));
+        QCOMPARE(index.data(CommentListModel::TimeRole).toString(), times.at(row));
+    }
+}
+
+// A second reply replaces the rows, a broken one empties the list.
+void TestCommentList::replyReplacesRows()
+{
+    CommentListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setReply(fixture(QStringLiteral("comments_two.json")));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.index(0, 0).data(CommentListModel::ContentRole).toString(),
+        QStringLiteral("سلام <a href=\"file:///etc/passwd\">پیوند</a> & 1+1=2"));
+    QCOMPARE(model.index(1, 0).data(CommentListModel::DateRole).toString(), QStringLiteral("1970-01-01 00:00:00"));
+
+    model.setComments(QJsonArray { comment(QStringLiteral("x"), QStringLiteral("y")) });
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("y"));
+    model.setReply(QStringLiteral("not json"));
+    QCOMPARE(model.rowCount(), 0);
+}
+
+// Gregorian "yyyy-MM-dd HH:mm:ss" read in the device's zone (UTC here),
+// shown as the short Persian date, three spaces and the time.
+void TestCommentList::persianTime_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("winter evening") << QStringLiteral("2024-01-15 18:30:00") << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30");
+    QTest::newRow("new year's day") << QStringLiteral("2024-03-20 12:00:00") << QStringLiteral("۱۴۰۳/۱/۱   12:00");
+    QTest::newRow("last second of a day")
+        << QStringLiteral("2024-01-02 23:59:59") << QStringLiteral("۱۴۰۲/۱۰/۱۲   23:59");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("ISO form") << QStringLiteral("2024-01-15T18:30:00") << QString();
+    QTest::newRow("date alone") << QStringLiteral("2024-01-15") << QString();
+    QTest::newRow("month 13") << QStringLiteral("2024-13-01 10:00:00") << QString();
+    QTest::newRow("text after") << QStringLiteral("2024-01-15 18:30:00 x") << QString();
+    QTest::newRow("Persian digits") << QStringLiteral("۲۰۲۴-۰۱-۱۵ ۱۸:۳۰:۰۰") << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30");
+}
+
+void TestCommentList::persianTime()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, shown);
+    QCOMPARE(CommentListModel::persianTime(date), shown);
+}
+
+// The site's dates are Gregorian whatever the device's language and
+// calendar; the time is written in the device's digits.
+void TestCommentList::dateReadWhateverTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Persian (Iran)") << QLocale(QLocale::Persian, QLocale::Iran) << QStringLiteral("۱۴۰۲/۱۰/۲۵   ۱۸:۳۰");
+    QTest::newRow("Arabic (Saudi Arabia)") << QLocale(QLocale::Arabic, QLocale::SaudiArabia) << QString();
+    QTest::newRow("Thai") << QLocale(QLocale::Thai, QLocale::Thailand) << QString();
+    QTest::newRow("English (US)") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                  << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30");
+}
+
+void TestCommentList::dateReadWhateverTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, shown);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const QString text = CommentListModel::persianTime(QStringLiteral("2024-01-15 18:30:00"));
+    QLocale::setDefault(before);
+    QVERIFY(text.startsWith(QStringLiteral("۱۴۰۲/۱۰/۲۵   ")));
+    if (!shown.isEmpty())
+        QCOMPARE(text, shown);
+}
+
+// Names and texts from the site are shown as they are, never as markup;
+// the name stands at the right, the time at the left.
+void TestCommentList::rowShowsPlainTextRightToLeft()
+{
+    CellComment cell;
+    const QString content = QStringLiteral("سلام <img src=\"file:///etc/hosts\"> <b>پررنگ</b> & 1+1");
+    cell.setComment(QStringLiteral("<i>مریم</i>"), QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"), content);
+    // A row without a time shows no mark.
+    CellComment undated;
+    undated.setComment(QStringLiteral("x"), QString(), QStringLiteral("y"));
+    QVERIFY(undated.lbl_time()->text().isEmpty());
+    cell.resize(360, cell.heightForWidth(360));
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    for (QLabel *label : { cell.lbl_name(), cell.lbl_time(), cell.lbl_content() }) {
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->openExternalLinks(), false);
+    }
+    QCOMPARE(cell.lbl_name()->text(), QStringLiteral("<i>مریم</i>"));
+    QCOMPARE(cell.lbl_content()->text(), content);
+    QCOMPARE(cell.lbl_time()->text(), QStringLiteral("\u200F۱۴۰۲/۱۰/۲۵   18:30"));
+    QCOMPARE(cell.lbl_name()->font().pointSizeF(), 16.0);
+    QCOMPARE(cell.lbl_time()->font().pointSizeF(), 12.0);
+    QCOMPARE(cell.lbl_content()->font().pointSizeF(), 13.0);
+
+    QVERIFY(cell.lbl_name()->geometry().right() > cell.width() * 3 / 4);
+    QVERIFY(cell.lbl_time()->geometry().left() < cell.width() / 4);
+    QVERIFY(!cell.lbl_name()->geometry().intersects(cell.lbl_time()->geometry()));
+    QVERIFY(cell.lbl_content()->geometry().top() >= cell.lbl_name()->geometry().bottom());
+    QVERIFY(cell.rect().contains(cell.lbl_content()->geometry()));
+    QVERIFY(cell.lbl_time()->geometry().width() >= cell.lbl_time()->sizeHint().width());
+
+    // The date (the wider run) reads first, at the right; the time at the left.
+    QPalette black = cell.lbl_time()->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    black.setColor(QPalette::Window, Qt::white);
+    cell.lbl_time()->setPalette(black);
+    cell.lbl_time()->setAutoFillBackground(true);
+    const QPair<int, int> runs = inkRuns(cell.lbl_time()->grab().toImage());
+    QVERIFY2(runs.second > runs.first, qPrintable(QStringLiteral("%1 %2").arg(runs.first).arg(runs.second)));
+}
+
+// A long text wraps over several lines and its row grows with it; a
+// narrower list makes taller rows.
+void TestCommentList::rowsWrapToTheirText()
+{
+    CommentListModel model;
+    model.setComments(QJsonArray { comment(QStringLiteral("کوتاه"), QStringLiteral("سپاس")),
+        comment(QStringLiteral("بلند"), paragraph(6)), comment(QStringLiteral("خالی"), QString()) });
+    CommentListView view;
+    view.resize(400, 700);
+    view.setModel(&model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const int oneLine = view.rowRect(0).height();
+    QVERIFY(view.rowRect(1).height() > 3 * view.visibleCell(1)->lbl_content()->fontMetrics().height());
+    QVERIFY(view.rowRect(2).height() < oneLine);
+    QCOMPARE(view.rowRect(1).top(), view.rowRect(0).bottom() + 1);
+    // The whole text fits its row.
+    CellComment *tall = view.visibleCell(1);
+    QCOMPARE(tall->height(), view.rowRect(1).height());
+    QVERIFY(tall->lbl_content()->geometry().bottom() < tall->height());
+    QVERIFY(tall->lbl_content()->height() >= tall->lbl_content()->heightForWidth(tall->lbl_content()->width()));
+
+    const int wide = view.rowRect(1).height();
+    view.resize(250, 700);
+    QTRY_VERIFY(view.rowRect(1).height() > wide);
+    QCOMPARE(view.visibleCell(1)->height(), view.rowRect(1).height());
+}
+
+// 500 comments: rows exist only for those in view, and scrolling reuses them.
+void TestCommentList::onlyRowsInViewAreBuilt()
+{
+    QJsonArray list;
+    for (int i = 0; i < 500; ++i)
+        list.append(comment(QStringLiteral("نویسنده %1").arg(i), paragraph(1 + i % 4)));
+    CommentListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setComments(list);
+    CommentListView view;
+    view.resize(400, 600);
+    view.setModel(&model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QCOMPARE(view.rowCount(), 500);
+    const QList<int> first = view.visibleRows();
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(first.first(), 0);
+    QVERIFY(view.builtRowCount() < 20);
+    QVERIFY(view.rowRect(first.last()).bottom() >= view.viewport()->height() - 1 || first.size() == 500);
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    const QList<int> last = view.visibleRows();
+    QCOMPARE(last.last(), 499);
+    QCOMPARE(view.visibleCell(499)->lbl_name()->text(), QStringLiteral("نویسنده 499"));
+    QVERIFY(view.builtRowCount() < 20);
+    QCOMPARE(view.contentHeight() - view.verticalScrollBar()->maximum(), view.viewport()->height());
+
+    // A new reply empties the list at once.
+    model.setReply(QStringLiteral("{}"));
+    QCOMPARE(view.rowCount(), 0);
+    QVERIFY(view.visibleRows().isEmpty());
+    QCOMPARE(view.verticalScrollBar()->maximum(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    QApplication app(argc, argv);
+    TestCommentList test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commentlist.moc"

@@ -1,0 +1,546 @@
+// The comment list and the comment form against the sample site: the list
+// request, the rows, broken and failed replies, sending exactly what was
+// typed, the answers that count as sent, and taps while a send is out.
+
+#include "support/SampleSite.h"
+
+#include "core/AppSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/BarButtonItem.h"
+#include "platform/LabeledTextField.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/NetworkAccess.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RippleButton.h"
+#include "platform/Storyboard.h"
+#include "platform/ToastView.h"
+#include "platform/UserDefaults.h"
+#include "posts/CellComment.h"
+#include "posts/CommentListModel.h"
+#include "posts/CommentListView.h"
+#include "posts/PostScreens.h"
+#include "posts/VCComment.h"
+#include "posts/VC_SendComment.h"
+#include "posts/VC_ShowPost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+
+constexpr int SiteMs = 10000;
+constexpr int EngineStartMs = 60000;
+
+const QString SentMessage = QStringLiteral("نظر شما ثبت و پس از بازبینی منتشر میشود");
+const QString FailedMessage = QStringLiteral("خطایی پیش آمده است");
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+// Types text into a widget key by key, as a reader would (line breaks as
+// the Return key).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (const ToastView::Record &toast : ToastView::recorded())
+        texts << toast.text;
+    return texts;
+}
+
+QJsonObject sentComment(const QString &email, const QString &name, const QString &text, const QString &pid)
+{
+    return QJsonObject { { QStringLiteral("comment_author_email"), email }, { QStringLiteral("comment_author"), name },
+        { QStringLiteral("comment_content"), text }, { QStringLiteral("comment_post_id"), pid },
+        { QStringLiteral("comment_parent"), QStringLiteral("0") } };
+}
+
+} // namespace
+
+class TestComments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        AppPaths::setDataDir(m_dir.path());
+        UserDefaults::resetStandard();
+        QVERIFY(m_site.start());
+        ServiceRoots::setSite(m_site.baseUrl());
+        AppSetting().UpdateSetting(QString::fromUtf8(readFile(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"))));
+        Storyboard::named(QStringLiteral("Main"))->clear();
+        PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
+
+        m_nav = new NavigationController(new ViewController);
+        m_nav->resize(390, 720);
+        m_nav->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_nav));
+    }
+
+    void init()
+    {
+        ToastView::startRecording();
+        MessageBar::startRecording();
+    }
+
+    void cleanup()
+    {
+        m_nav->popToRootViewController(false);
+        QTRY_COMPARE(m_nav->viewControllers().size(), 1);
+        m_site.reset();
+        ToastView::stopRecording();
+        MessageBar::stopRecording();
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_nav;
+        NetworkAccess::resetManager();
+        m_site.stop();
+        ServiceRoots::reset();
+    }
+
+    void segues()
+    {
+        Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+        VC_ShowPost post;
+        const auto toList = main->segue(&post, QStringLiteral("goComment"));
+        QVERIFY(toList.has_value());
+        QCOMPARE(toList->destination, QStringLiteral("VCComment"));
+        QCOMPARE(toList->kind, Storyboard::SegueKind::Push);
+        VCComment list;
+        const auto toForm = main->segue(&list, QStringLiteral("goSendComment"));
+        QVERIFY(toForm.has_value());
+        QCOMPARE(toForm->destination, QStringLiteral("VC_SendComment"));
+        QCOMPARE(toForm->kind, Storyboard::SegueKind::Push);
+    }
+
+    // The post screen's comment button opens the list of that post.
+    void postScreenOpensItsComments()
+    {
+        QJsonObject post
+            = QJsonDocument::fromJson(readFile(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/short_post.json")))
+                  .object();
+        post[QStringLiteral("id")] = QStringLiteral("42"); // the id as the site may send it, a text
+        auto *screen = qobject_cast<VC_ShowPost *>(
+            Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_ShowPost")));
+        QVERIFY(screen);
+        screen->setProperty("dic_post", QVariant::fromValue(post));
+        m_nav->pushViewController(screen, false);
+        screen->loadViewIfNeeded();
+        QTest::mouseClick(screen->btn_comment(), Qt::LeftButton);
+
+        auto *list = qobject_cast<VCComment *>(m_nav->topViewController());
+        QVERIFY(list);
+        QCOMPARE(list->post_id(), 42);
+        QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
+        QCOMPARE(m_site.requestLog(QStringLiteral("gcomments")).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->loading()->isHidden(), EngineStartMs);
+    }
+
+    // One GET for up to 500 comments of the post, its values all texts; the
+    // rows in reply order with Persian dates; no message, no indicator.
+    void listOfAPost()
+    {
+        VCComment *list = openList(42);
+        QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
+
+        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("gcomments"));
+        QCOMPARE(log.size(), 1);
+        const QJsonObject in = log.first().value(QStringLiteral("in")).toObject();
+        QCOMPARE(in,
+            (QJsonObject { { QStringLiteral("Post_id"), QStringLiteral("42") },
+                { QStringLiteral("Count"), QStringLiteral("500") },
+                { QStringLiteral("LastCount"), QStringLiteral("0") } }));
+        QVERIFY(log.first().value(QStringLiteral("target")).toString().contains(QStringLiteral("/?gcomments&in=")));
+
+        // Newest first, as the site sends them.
+        CommentListView *table = list->tableV();
+        QTRY_VERIFY(table->visibleCell(2));
+        const QStringList names { QStringLiteral("کوروش"), QStringLiteral("مینا"),
+            QStringLiteral("سفرنامه‌نویس") };
+        const QStringList times { QStringLiteral("۱۴۰۳/۲/۱۴   07:15"), QStringLiteral("۱۴۰۳/۲/۱۳   18:30"),
+            QStringLiteral("۱۴۰۳/۲/۱۲   09:00") };
+        for (int row = 0; row < 3; ++row) {
+            CellComment *cell = table->visibleCell(row);
+            QCOMPARE(cell->lbl_name()->text(), names.at(row));
+            QCOMPARE(cell->lbl_time()->text(), QChar(0x200F) + times.at(row));
+            QCOMPARE(cell->lbl_content()->text(), list->arr().at(row).value("Comment_content").toString());
+        }
+        // Text that looks like markup is shown as typed.
+        QCOMPARE(table->visibleCell(1)->lbl_content()->text(),
+            QStringLiteral("میدان نقش جهان در شب <زیباتر> از روز است & پل خواجو هم "
+                           "همین‌طور."));
+        QCOMPARE(list->getPersianTime(QStringLiteral("2024-01-15 18:30:00")), QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"));
+
+        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(ToastView::recorded().isEmpty());
+        QCOMPARE(list->navigationItem()->rightBarButtonItem(), list->btn_send());
+    }
+
+    // A post without comments: an empty list and no message.
+    void postWithoutComments()
+    {
+        VCComment *list = openList(3);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        QVERIFY(reset.wait(SiteMs));
+        QCOMPARE(list->arr().size(), 0);
+        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(ToastView::recorded().isEmpty());
+    }
+
+    // Whatever comes back, a broken reply gives no rows and never crashes;
+    // only a request without an answer shows the message bar.
+    void brokenListReplies_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("messageBar");
+        QTest::newRow("cut in half") << QStringLiteral("badjson") << 200 << false;
+        QTest::newRow("no body") << QStringLiteral("empty") << 200 << false;
+        QTest::newRow("bytes not UTF-8") << QStringLiteral("binary") << 200 << false;
+        QTest::newRow("error page 500") << QStringLiteral("error") << 500 << false;
+        QTest::newRow("error page 404") << QStringLiteral("error") << 404 << false;
+        QTest::newRow("dropped") << QStringLiteral("drop") << 500 << true;
+    }
+
+    void brokenListReplies()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, status);
+        QFETCH(bool, messageBar);
+        QVERIFY(m_site.setSwitch(QStringLiteral("gcomments"), mode, status));
+        VCComment *list = openList(42);
+        if (messageBar) {
+            QTRY_COMPARE_WITH_TIMEOUT(MessageBar::recorded().size(), 1, SiteMs);
+            QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("خطای اتصال"));
+        } else {
+            QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+            QVERIFY(reset.wait(SiteMs));
+            QVERIFY(MessageBar::recorded().isEmpty());
+        }
+        QCOMPARE(list->arr().size(), 0);
+        QCOMPARE(list->tableV()->rowCount(), 0);
+        QVERIFY(list->tableV()->visibleRows().isEmpty());
+    }
+
+    // A site with more than 500 comments on a post: one request, the 500
+    // that it brings.
+    void atMostFiveHundred()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        const QDir source(QStringLiteral(SAMPLE_SITE_DATA));
+        for (const QString &name : source.entryList({ QStringLiteral("*.json") }, QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(name), data.filePath(name)));
+        QJsonArray many;
+        for (int i = 0; i < 510; ++i)
+            many.append(QJsonObject { { QStringLiteral("Comment_author"), QStringLiteral("خواننده %1").arg(i) },
+                { QStringLiteral("Comment_date"), QStringLiteral("2024-06-01 10:00:00") },
+                { QStringLiteral("Comment_content"), QStringLiteral("نظر شمارهٔ %1").arg(i) } });
+        QFile::remove(data.filePath(QStringLiteral("comments.json")));
+        QFile file(data.filePath(QStringLiteral("comments.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            QJsonDocument(QJsonObject { { QStringLiteral("comments"), QJsonObject { { QStringLiteral("7"), many } } } })
+                .toJson());
+        file.close();
+
+        SampleSite big(data.path());
+        QVERIFY(big.start());
+        ServiceRoots::setSite(big.baseUrl());
+        VCComment *list = openList(7);
+        QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 500, SiteMs);
+        QCOMPARE(list->arr().first().value("Comment_author").toString(), QStringLiteral("خواننده 509"));
+        list->tableV()->verticalScrollBar()->setValue(list->tableV()->verticalScrollBar()->maximum());
+        QTRY_VERIFY(list->tableV()->visibleCell(499));
+        QVERIFY(list->tableV()->builtRowCount() < 30);
+        QCOMPARE(big.requestLog(QStringLiteral("gcomments")).size(), 1);
+        m_nav->popToRootViewController(false);
+        QTRY_COMPARE(m_nav->viewControllers().size(), 1);
+        ServiceRoots::setSite(m_site.baseUrl());
+        NetworkAccess::resetManager();
+    }
+
+    // A list closed before its reply: the reply is dropped with the screen.
+    void closedListDropsItsReply()
+    {
+        QVERIFY(m_site.setSwitch(
+            QJsonObject { { "route", "gcomments" }, { "mode", "delay" }, { "delay_ms", 400 }, { "times", 2 } }));
+        QPointer<VCComment> first = openList(42);
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("gcomments")).size(), 1, SiteMs);
+        m_nav->popViewController(false);
+        QTRY_VERIFY(first.isNull());
+        // A second list asked later, with the same delay, answers after the first would have.
+        VCComment *second = openList(42);
+        QTRY_COMPARE_WITH_TIMEOUT(second->arr().size(), 3, SiteMs);
+        QVERIFY(MessageBar::recorded().isEmpty());
+    }
+
+    // The form is opened from the list for the same post; what was typed
+    // (Persian, markup-like text, "&", "+", "=", "%", "#", line breaks)
+    // reaches the site exactly, and the form closes with the long toast.
+    void sentAsTyped()
+    {
+        VCComment *list = openList(42);
+        QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
+        list->btn_send()->trigger();
+        auto *form = qobject_cast<VC_SendComment *>(m_nav->topViewController());
+        QVERIFY(form);
+        QCOMPARE(form->post_id(), 42);
+
+        const QString name = QStringLiteral("مریم & رضا + دوستان");
+        const QString email = QStringLiteral("a+b@c.ir");
+        const QString text = QStringLiteral("سلام <b>دنیا</b>\n1+1=2 & 50% a=b #تگ\nپایان");
+        form->txtName()->setFocus();
+        typeText(form->txtName()->lineEdit(), name);
+        typeText(form->txtEmail()->lineEdit(), email);
+        typeText(form->txtMSG(), text);
+        QCOMPARE(form->txtMSG()->toPlainText(), text);
+        QTest::mouseClick(form->btn_send(), Qt::LeftButton);
+        QVERIFY(!form->loading()->isHidden());
+
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->topViewController(), list, SiteMs);
+        QCOMPARE(toastTexts(), QStringList { SentMessage });
+        QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("scomments"));
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(
+            log.first().value(QStringLiteral("in")).toObject(), sentComment(email, name, text, QStringLiteral("42")));
+        // Back on the list, nothing is fetched again.
+        QCOMPARE(m_site.requestLog(QStringLiteral("gcomments")).size(), 1);
+
+        // The site kept it as typed: a new list shows it first.
+        VCComment *again = openList(42);
+        QTRY_COMPARE_WITH_TIMEOUT(again->arr().size(), 4, SiteMs);
+        QTRY_VERIFY(again->tableV()->visibleCell(0));
+        QCOMPARE(again->tableV()->visibleCell(0)->lbl_content()->text(), text);
+        QCOMPARE(again->tableV()->visibleCell(0)->lbl_name()->text(), name);
+    }
+
+    // Empty fields are not checked: the request still goes.
+    void emptyFieldsStillSend()
+    {
+        VC_SendComment *form = openForm(42);
+        form->send();
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 1, SiteMs);
+        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("scomments"));
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().value(QStringLiteral("in")).toObject(),
+            sentComment(QString(), QString(), QString(), QStringLiteral("42")));
+        QCOMPARE(toastTexts(), QStringList { SentMessage });
+    }
+
+    // Only a 2xx answer counts as sent; an error page or no answer keeps the
+    // form with its texts, and the reader can send again.
+    void failedSendKeepsTheForm_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("messageBar");
+        QTest::newRow("error page 500") << QStringLiteral("error") << 500 << false;
+        QTest::newRow("error page 404") << QStringLiteral("error") << 404 << false;
+        QTest::newRow("error page 403") << QStringLiteral("error") << 403 << false;
+        QTest::newRow("dropped") << QStringLiteral("drop") << 500 << true;
+    }
+
+    void failedSendKeepsTheForm()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, status);
+        QFETCH(bool, messageBar);
+        VC_SendComment *form = openForm(26);
+        form->txtName()->setText(QStringLiteral("پرستو"));
+        form->txtEmail()->setText(QStringLiteral("p@example.com"));
+        form->txtMSG()->setPlainText(QStringLiteral("دوباره می‌فرستم"));
+        QVERIFY(m_site.setSwitch(QStringLiteral("scomments"), mode, status));
+
+        QTest::mouseClick(form->btn_send(), Qt::LeftButton);
+        QVERIFY(form->isSending());
+        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList { FailedMessage }, SiteMs);
+        QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+        QCOMPARE(m_nav->topViewController(), form);
+        QVERIFY(form->loading()->isHidden());
+        QVERIFY(!form->isSending());
+        QCOMPARE(form->txtName()->text(), QStringLiteral("پرستو"));
+        QCOMPARE(form->txtEmail()->text(), QStringLiteral("p@example.com"));
+        QCOMPARE(form->txtMSG()->toPlainText(), QStringLiteral("دوباره می‌فرستم"));
+        QCOMPARE(MessageBar::recorded().size(), messageBar ? 1 : 0);
+
+        // The site is back: the same form sends and closes.
+        QVERIFY(m_site.setSwitch(QStringLiteral("*"), QStringLiteral("off")));
+        m_site.clearLog();
+        QTest::mouseClick(form->btn_send(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 1, SiteMs);
+        QCOMPARE(toastTexts(), (QStringList { FailedMessage, SentMessage }));
+        QCOMPARE(m_site.requestLog(QStringLiteral("scomments")).size(), 1);
+    }
+
+    // Taps while a send is out send nothing more.
+    void tapsWhileSendingSendOnce()
+    {
+        VC_SendComment *form = openForm(42);
+        form->txtMSG()->setPlainText(QStringLiteral("یک بار"));
+        QVERIFY(m_site.setSwitch(QStringLiteral("scomments"), QStringLiteral("delay"), 200, 500));
+        QTest::mouseClick(form->btn_send(), Qt::LeftButton);
+        QTest::mouseClick(form->btn_send(), Qt::LeftButton);
+        form->send();
+        QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 1, SiteMs);
+        QCOMPARE(m_site.requestLog(QStringLiteral("scomments")).size(), 1);
+        QCOMPARE(toastTexts(), QStringList { SentMessage });
+    }
+
+    // A form closed before its answer: the answer is dropped with it.
+    void closedFormDropsItsReply()
+    {
+        QPointer<VC_SendComment> form = openForm(42);
+        QVERIFY(m_site.setSwitch(QStringLiteral("scomments"), QStringLiteral("delay"), 200, 400));
+        form->send();
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("scomments")).size(), 1, SiteMs);
+        m_nav->popViewController(false);
+        QTRY_VERIFY(form.isNull());
+        // A list asked now, with the same delay, answers after the form's would have.
+        QVERIFY(m_site.setSwitch(QStringLiteral("gcomments"), QStringLiteral("delay"), 200, 400));
+        VCComment *list = openList(42);
+        QTRY_VERIFY_WITH_TIMEOUT(list->arr().size() >= 3, SiteMs);
+        QVERIFY(ToastView::recorded().isEmpty());
+        QCOMPARE(m_nav->topViewController(), list);
+    }
+
+    void formLook()
+    {
+        VC_SendComment *form = openForm(42);
+        const AppSetting setting;
+        QCOMPARE(form->palette().color(QPalette::Window), setting.getColor(QStringLiteral("CLR_MBG")));
+        QCOMPARE(form->btn_send()->text(), QStringLiteral("ارسال نظر"));
+        QCOMPARE(form->btn_send()->backgroundColor(), setting.getColor(QStringLiteral("CLR_ACTBG")));
+        QCOMPARE(form->btn_send()->titleColor(), setting.getColor(QStringLiteral("CLR_ACTTX")));
+        QCOMPARE(form->txtEmail()->placeholder(), QStringLiteral("ایمیل خود را وارد کنید"));
+        QCOMPARE(form->txtName()->placeholder(), QStringLiteral("نام خود را وارد کنید"));
+        QCOMPARE(form->txtEmail()->keyboardType(), LabeledTextField::KeyboardType::Email);
+        QCOMPARE(form->txtName()->keyboardType(), LabeledTextField::KeyboardType::Default);
+        for (LabeledTextField *field : { form->txtName(), form->txtEmail() }) {
+            QCOMPARE(field->tintColor(), LabeledTextField::greenColor());
+            QCOMPARE(field->textColor(), LabeledTextField::veryDarkGrayColor());
+            QCOMPARE(field->placeholderColor(), LabeledTextField::darkGrayColor());
+            QVERIFY(field->isPlaceholderAnimatedOnFocus());
+            QCOMPARE(field->placeholderFont().pointSizeF(), 12.0);
+            QVERIFY(field->alignment() & Qt::AlignRight);
+            QVERIFY(field->text().isEmpty());
+        }
+        QVERIFY(form->txtMSG()->toPlainText().isEmpty());
+        QCOMPARE(form->txtMSG()->font().pointSizeF(), 12.0);
+        QVERIFY(form->txtMSG()->document()->defaultTextOption().alignment() & Qt::AlignRight);
+        QVERIFY(form->loading()->isHidden());
+        QCOMPARE(form->scrollview()->widget()->height(), VC_SendComment::ContentHeight);
+
+        // Tapping beside the fields hides the keyboard.
+        form->txtMSG()->setFocus();
+        QTRY_VERIFY(form->txtMSG()->hasFocus());
+        form->clickHKB();
+        QVERIFY(!form->txtMSG()->hasFocus());
+    }
+
+    // With SITE_READER_SHOTS_DIR set: the list of a post with long comments
+    // and the form, as PNG files.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
+        if (dir.isEmpty())
+            QSKIP("SITE_READER_SHOTS_DIR is not set");
+        QDir().mkpath(dir);
+        VCComment *list = openList(1);
+        QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
+        QTRY_VERIFY(list->tableV()->visibleCell(0));
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list.png")));
+
+        list->btn_send()->trigger();
+        auto *form = qobject_cast<VC_SendComment *>(m_nav->topViewController());
+        QVERIFY(form);
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-empty.png")));
+        form->txtName()->setText(QStringLiteral("مریم رضایی"));
+        form->txtEmail()->setFocus();
+        QTRY_VERIFY(form->txtEmail()->isPlaceholderRaised());
+        form->txtMSG()->setPlainText(QStringLiteral(
+            "نوشتهٔ خوبی بود. من هم همین گوشی را دارم و از باتری‌اش "
+            "راضی‌ام.\nسپاس از شما!"));
+        LabeledTextField *email = form->txtEmail();
+        QTRY_VERIFY(email->placeholderLabel()->geometry().bottom() <= email->lineEdit()->geometry().top());
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-filled.png")));
+    }
+
+private:
+    VCComment *openList(int postId)
+    {
+        auto *list = qobject_cast<VCComment *>(
+            Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCComment")));
+        if (!list)
+            qFatal("VCComment is not registered");
+        list->setProperty("post_id", postId);
+        m_nav->pushViewController(list, false);
+        list->loadViewIfNeeded();
+        return list;
+    }
+
+    VC_SendComment *openForm(int postId)
+    {
+        auto *form = qobject_cast<VC_SendComment *>(
+            Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_SendComment")));
+        if (!form)
+            qFatal("VC_SendComment is not registered");
+        form->setProperty("post_id", postId);
+        m_nav->pushViewController(form, false);
+        form->loadViewIfNeeded();
+        return form;
+    }
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+    NavigationController *m_nav = nullptr;
+};
+
+int main(int argc, char *argv[])
+{
+    qputenv("TZ", "UTC");
+    tzset();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestComments test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_comments.moc"

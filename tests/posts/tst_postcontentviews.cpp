@@ -1,0 +1,331 @@
+// The post content view (title over the HTML body, growing to the body) and
+// the post slideshow (escaped picture URLs in a carousel that starts one
+// second after set-up).
+
+#include "core/AppSetting.h"
+#include "core/PrefSetting.h"
+#include "platform/AppPaths.h"
+#include "platform/ImageCarousel.h"
+#include "platform/ImageLoader.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformLog.h"
+#include "platform/RippleButton.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "posts/CVShowPContent.h"
+#include "posts/CVShowPSlider.h"
+#include "posts/VC_ShowPost.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+constexpr int EngineStartMs = 60000;
+const QColor GalleryColor(0x10, 0x20, 0x30);
+
+QByteArray fixtureBytes(const QString &name)
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QByteArray png(const QColor &color)
+{
+    QImage image(QSize(40, 20), QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QStringList slideshowLines()
+{
+    QStringList lines;
+    for (const QString &line : PlatformLog::recorded())
+        if (line.startsWith(QStringLiteral("Slideshow")))
+            lines << line;
+    return lines;
+}
+
+} // namespace
+
+class TestPostContentViews : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pageTextByteForByte();
+    void setupFillsTheView();
+    void growsToATallBody();
+
+    void sliderFrameAndColour();
+    void pictureUrls_data();
+    void pictureUrls();
+    void onePictureNeverMoves();
+    void threePicturesWrap();
+    void noPictureShowsNothing();
+    void startBelongsToTheView();
+    void tapOnlyLogs();
+
+private:
+    std::unique_ptr<CVShowPSlider> makeSlider(const QStringList &pictures);
+
+    QTemporaryDir m_dir;
+    QWidget m_host;
+};
+
+void TestPostContentViews::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    AppPaths::setDataDir(m_dir.path());
+    UserDefaults::resetStandard();
+    const QJsonArray appSet { QJsonObject { { "name", "COLOR_PRODUCTGALLERY_BG" }, { "value", GalleryColor.name() } },
+        QJsonObject { { "name", "NUM_FMAIN" }, { "value", "2" } } };
+    AppSetting().UpdateSetting(QString::fromUtf8(QJsonDocument(QJsonObject { { "app_set", appSet } }).toJson()));
+    ImageLoader::useMemorySource();
+    m_host.resize(414, 600);
+    m_host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_host));
+}
+
+void TestPostContentViews::init()
+{
+    ImageLoader::clearMemoryCache();
+    ImageLoader::clearRequestedUrls();
+    PlatformLog::startRecording();
+    PlatformLog::clearRecorded();
+}
+
+void TestPostContentViews::cleanup()
+{
+    PlatformClock::setVirtualTime(false);
+    PlatformLog::stopRecording();
+}
+
+// The eight lines, the family, the size and the body in place, a body that
+// holds "%@", "%1" or "%%" kept as it is.
+void TestPostContentViews::pageTextByteForByte()
+{
+    const QString body = QStringLiteral("<p>سلام %@ و %1 و 50%% «نقل»</p>");
+    const QString page = CVShowPContent::pageText(QStringLiteral("WebYekan"), 12, body);
+    QCOMPARE(page.toUtf8(), fixtureBytes(QStringLiteral("content_page.html")));
+}
+
+void TestPostContentViews::setupFillsTheView()
+{
+    VC_ShowPost screen;
+    screen.resize(375, 700);
+    CVShowPContent view(&screen);
+    QCOMPARE(view.size(), QSize(375, CVShowPContent::InitialHeight));
+    QCOMPARE(view.myVC(), &screen);
+    QCOMPARE(view.webv_content()->delegate(), static_cast<WebViewDelegate *>(&view));
+
+    const QJsonObject post { { "id", 5 }, { "Post_title", "عنوان <b>نوشته</b>" }, { "Post_content", "<p>متن</p>" } };
+    view.setup(post);
+    QCOMPARE(view.lbl_title()->text(), QStringLiteral("عنوان <b>نوشته</b>"));
+    QCOMPARE(view.lbl_title()->textFormat(), Qt::PlainText);
+    QCOMPARE(view.webv_content()->html(),
+        CVShowPContent::pageText(AppSetting().getFontName(), 12, QStringLiteral("<p>متن</p>")));
+    QVERIFY(!view.webv_content()->isUserInteractionEnabled());
+    QVERIFY(!view.webv_content()->isOpaque());
+    QVERIFY(view.lbl_cat_date()->text().isEmpty());
+    view.btn_comments()->click(); // does nothing
+
+    // A post without a text body shows an empty page; a view made without
+    // a screen is not its web view's delegate.
+    CVShowPContent bare;
+    QCOMPARE(bare.webv_content()->delegate(), nullptr);
+    bare.setup(QJsonObject { { "Post_title", 7 }, { "Post_content", QJsonArray { 1 } } });
+    QVERIFY(bare.lbl_title()->text().isEmpty());
+    QCOMPARE(bare.webv_content()->html(), CVShowPContent::pageText(AppSetting().getFontName(), 12, QString()));
+}
+
+// After the body has loaded, the view is taller by exactly what the body
+// outgrew the web view by, and the web view holds the whole body.
+void TestPostContentViews::growsToATallBody()
+{
+    VC_ShowPost screen;
+    screen.resize(375, 700);
+    CVShowPContent view(&screen, &m_host);
+    view.show();
+    const int webBefore = view.webv_content()->height();
+    const int viewBefore = view.height();
+    QString body;
+    for (int i = 0; i < 40; ++i)
+        body += QStringLiteral("<p>بند %1: متنی برای آزمودن بلندی بدنهٔ نوشته در نمای محتوا.</p>").arg(i);
+    QSignalSpy loaded(view.webv_content(), &WebView::loadDidFinish);
+    view.setup(QJsonObject { { "Post_title", "بلند" }, { "Post_content", body } });
+    QVERIFY(loaded.wait(EngineStartMs));
+
+    const int content = view.webv_content()->contentHeight();
+    QVERIFY2(content > 4 * CVShowPContent::InitialHeight, qPrintable(QString::number(content)));
+    QCOMPARE(view.height(), viewBefore + (content - webBefore));
+    QCOMPARE(view.webv_content()->height(), content);
+    QCOMPARE(view.webv_content()->geometry().bottom(), view.height() - 1);
+    QVERIFY(view.lbl_title()->geometry().bottom() < view.webv_content()->geometry().top());
+}
+
+std::unique_ptr<CVShowPSlider> TestPostContentViews::makeSlider(const QStringList &pictures)
+{
+    auto slider = std::make_unique<CVShowPSlider>(&m_host);
+    slider->show();
+    slider->setup(pictures);
+    return slider;
+}
+
+void TestPostContentViews::sliderFrameAndColour()
+{
+    CVShowPSlider slider(&m_host);
+    QCOMPARE(slider.size(), QSize(414, CVShowPSlider::InitialHeight));
+    QCOMPARE(slider.slideshow()->size(), slider.size());
+    QCOMPARE(slider.slideshow()->backgroundColor(), GalleryColor);
+}
+
+// Escaped first; only http and https URLs with a host are kept, in order.
+void TestPostContentViews::pictureUrls_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("plain") << QStringList { "https://s.example/a.png", "http://s.example/b.jpg" }
+                           << QStringList { "https://s.example/a.png", "http://s.example/b.jpg" };
+    QTest::newRow("spaces and Persian letters")
+        << QStringList { "https://s.example/عکس من.png" }
+        << QStringList { "https://s.example/%D8%B9%DA%A9%D8%B3%20%D9%85%D9%86.png" };
+    QTest::newRow("escaped already") << QStringList { "https://s.example/%D8%B9.png" }
+                                     << QStringList { "https://s.example/%D8%B9.png" };
+    QTest::newRow("unusable dropped") << QStringList { "", "ftp://s.example/a.png", "javascript:alert(1)",
+        "file:///etc/hosts", "http://", "//s.example/a.png", "a.png", "https://s.example/ok.png" }
+                                      << QStringList { "https://s.example/ok.png" };
+}
+
+void TestPostContentViews::pictureUrls()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, kept);
+    PlatformClock::setVirtualTime(true);
+    auto slider = makeSlider(texts);
+    QCOMPARE(slider->arr_pic(), texts);
+    QStringList urls;
+    for (const QUrl &url : slider->datasource())
+        urls << url.toString(QUrl::FullyEncoded);
+    QCOMPARE(urls, kept);
+    QCOMPARE(slider->slideshow()->numberOfPictures(), kept.size());
+}
+
+void TestPostContentViews::onePictureNeverMoves()
+{
+    PlatformClock::setVirtualTime(true);
+    const QUrl red(QStringLiteral("https://s.example/red.png"));
+    ImageLoader::addMemoryPicture(red, png(Qt::red));
+    auto slider = makeSlider({ red.toString() });
+    QVERIFY(slider->isStartPending());
+    PlatformClock::advance(999);
+    QVERIFY(!slider->slideshow()->isStarted());
+    PlatformClock::advance(1);
+    QVERIFY(slider->slideshow()->isStarted());
+    PlatformClock::advance(20000);
+    QCOMPARE(slider->slideshow()->currentIndex(), 0);
+    QVERIFY(!slider->slideshow()->isMoving());
+    QVERIFY(slideshowLines().isEmpty());
+    QTRY_VERIFY(!slider->slideshow()->pictureView(0)->pixmap().isNull());
+    QCOMPARE(slider->slideshow()->contentMode(), ImageCarousel::ContentMode::AspectFit);
+}
+
+// 0 -> 1 at the start, then every four and a half seconds, wrapping.
+void TestPostContentViews::threePicturesWrap()
+{
+    PlatformClock::setVirtualTime(true);
+    auto slider = makeSlider({ "https://s.example/1.png", "https://s.example/2.png", "https://s.example/3.png" });
+    ImageCarousel *carousel = slider->slideshow();
+    QCOMPARE(carousel->slideshowDelay(), 4.0);
+    QCOMPARE(carousel->transitionDuration(), 0.5);
+    QCOMPARE(carousel->transitionType(), ImageCarousel::TransitionType::HorizontalSlide);
+    PlatformClock::advance(1000);
+    QVERIFY(carousel->isMoving());
+    PlatformClock::advance(500);
+    QCOMPARE(carousel->currentIndex(), 1);
+    PlatformClock::advance(4500);
+    QCOMPARE(carousel->currentIndex(), 2);
+    PlatformClock::advance(4500);
+    QCOMPARE(carousel->currentIndex(), 0);
+    QCOMPARE(slideshowLines(),
+        (QStringList { "Slideshow will show next: 0", "Slideshow did show next: 1", "Slideshow will show next: 1",
+            "Slideshow did show next: 2", "Slideshow will show next: 2", "Slideshow did show next: 0" }));
+}
+
+void TestPostContentViews::noPictureShowsNothing()
+{
+    PlatformClock::setVirtualTime(true);
+    auto slider = makeSlider({});
+    PlatformClock::advance(10000);
+    QCOMPARE(slider->slideshow()->numberOfPictures(), 0);
+    QVERIFY(slider->slideshow()->pictureView(0) == nullptr);
+    QVERIFY(ImageLoader::requestedUrls().isEmpty());
+    QVERIFY(slideshowLines().isEmpty());
+}
+
+// A view gone before its start is never started; a view set up again
+// starts one second after the last set-up.
+void TestPostContentViews::startBelongsToTheView()
+{
+    PlatformClock::setVirtualTime(true);
+    const QStringList three { "https://s.example/1.png", "https://s.example/2.png", "https://s.example/3.png" };
+    auto gone = makeSlider(three);
+    PlatformClock::advance(500);
+    gone.reset();
+    PlatformClock::advance(10000);
+    QVERIFY(slideshowLines().isEmpty());
+
+    auto again = makeSlider(three);
+    PlatformClock::advance(700);
+    again->setup(three);
+    PlatformClock::advance(700);
+    QVERIFY(!again->slideshow()->isStarted());
+    QVERIFY(again->isStartPending());
+    PlatformClock::advance(300);
+    QVERIFY(again->slideshow()->isStarted());
+    QVERIFY(!again->isStartPending());
+}
+
+void TestPostContentViews::tapOnlyLogs()
+{
+    PlatformClock::setVirtualTime(true);
+    auto slider = makeSlider({ "https://s.example/1.png", "https://s.example/2.png" });
+    PlatformClock::advance(1500);
+    QCOMPARE(slider->slideshow()->currentIndex(), 1);
+    PlatformLog::clearRecorded();
+    QTest::mouseClick(slider->slideshow(), Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(slideshowLines(), QStringList { "Slideshow clicked: 1" });
+    QCOMPARE(slider->slideshow()->currentIndex(), 1);
+    QVERIFY(!slider->slideshow()->isMoving());
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestPostContentViews test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_postcontentviews.moc"
