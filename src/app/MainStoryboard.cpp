@@ -1,6 +1,8 @@
 #include "app/MainStoryboard.h"
 
+#include "app/AppExit.h"
 #include "app/AppWindow.h"
+#include "app/VCTest.h"
 #include "app/VC_Splash.h"
 #include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
@@ -8,6 +10,7 @@
 #include "posts/PostScreens.h"
 #include "shell/MenuScreens.h"
 #include "shell/VC_MainPage.h"
+#include "shell/VC_Menu.h"
 #include "shell/WebScreens.h"
 
 namespace
@@ -28,6 +31,20 @@ void showMainPage(ViewController *source, ViewController *mainPage)
     source->presentViewController(nav, false);
 }
 
+// "goStart" of the demo screen: the splash takes the demo screen's place as
+// the window's root screen (or, for a demo screen shown anywhere else, is
+// presented over it).
+void showSplash(ViewController *source, ViewController *splash)
+{
+    auto *window = qobject_cast<AppWindow *>(source->window());
+    if (window && window->rootScreen() == source) {
+        splash->resize(window->size());
+        window->setRootScreen(splash);
+        return;
+    }
+    source->presentViewController(splash, false);
+}
+
 } // namespace
 
 void MainStoryboard::registerAll()
@@ -44,6 +61,8 @@ void MainStoryboard::registerAll()
 
     main->registerSegue(
         QStringLiteral("VC_Splash"), QStringLiteral("goMainPage"), QStringLiteral("VC_MainPage"), &showMainPage);
+    main->registerScreen<VCTest>(QStringLiteral("VCTest"));
+    main->registerSegue(QStringLiteral("VCTest"), QStringLiteral("goStart"), QStringLiteral("VC_Splash"), &showSplash);
     main->registerSegue(QStringLiteral("VC_MainPage"), QStringLiteral("goPlayerHistory"),
         QStringLiteral("VCPlayerHistory"), Storyboard::SegueKind::Push);
 
@@ -52,4 +71,7 @@ void MainStoryboard::registerAll()
     ListScreens::registerScreens(main);
     MenuScreens::registerScreens(main);
     WebScreens::registerScreens(main);
+
+    // The side menu's quit item ends the application.
+    VC_Menu::setQuitHandler([](int exitCode) { AppExit::quit(exitCode); });
 }
