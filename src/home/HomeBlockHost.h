@@ -16,6 +16,10 @@ class QObject;
 class HomeBlockHost
 {
 public:
+    // The content action codes of the blocks' items; any other code does
+    // nothing.
+    enum class ContentAction { Post = 1, Category = 2, Link = 3 };
+
     virtual ~HomeBlockHost() = default;
 
     // The post screen with the post's dictionary.

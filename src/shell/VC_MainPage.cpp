@@ -524,14 +524,14 @@ void VC_MainPage::closeMenues()
 
 void VC_MainPage::doContentAction(int code, const QJsonValue &value)
 {
-    switch (code) {
-    case 1:
+    switch (static_cast<ContentAction>(code)) {
+    case ContentAction::Post:
         goByPostID(Values::intValue(value));
         break;
-    case 2:
+    case ContentAction::Category:
         goByCatPost(Values::intValue(value));
         break;
-    case 3:
+    case ContentAction::Link:
         if (value.isString() && ServiceRoots::isWebUrl(value.toString()))
             goByLink(value.toString());
         break;
