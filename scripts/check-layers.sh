@@ -4,9 +4,10 @@
 # A file may include its own layer and the layers below it; besides, home
 # never includes shell (the home blocks reach the main page through
 # home/HomeBlockHost.h). A folder under the tree that is in no layer is an
-# error too, so that a new folder gets its place here. And every .h and .cpp
-# file of a layer folder must be named in that folder's CMakeLists.txt (the
-# layer libraries list their files), app/main.cpp excepted.
+# error too, so that a new folder gets its place here. In a tree built by
+# CMake (a CMakeLists.txt at its top), each layer folder with sources has a
+# CMakeLists.txt that names every .h and .cpp file in it (app/main.cpp
+# excepted) and is added by the top one.
 #
 # Usage: scripts/check-layers.sh [SOURCE_ROOT]   (default: src/ of the repository)
 # Prints each include that points the wrong way; exits 1 when there is one.
@@ -61,19 +62,32 @@ while IFS= read -r -d '' file; do
   done <"$file"
 done < <(find "$ROOT" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z)
 
-for dir in "$ROOT"/*/; do
-  folder="$(basename "$dir")"
-  list="$dir/CMakeLists.txt"
-  [[ -f "$list" ]] || continue
-  while IFS= read -r -d '' file; do
-    name="$(basename "$file")"
-    [[ "$folder/$name" == "app/main.cpp" ]] && continue
-    if ! grep -Eq "^[[:space:]]*${name//./\\.}[[:space:]]*$" "$list"; then
-      echo "src/$folder/$name: not listed in src/$folder/CMakeLists.txt"
+if [[ -f "$ROOT/CMakeLists.txt" ]]; then
+  for dir in "$ROOT"/*/; do
+    folder="$(basename "$dir")"
+    [[ -n "${LEVEL[$folder]+x}" ]] || continue
+    sources="$(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)"
+    [[ -n "$sources" ]] || continue
+    list="$dir/CMakeLists.txt"
+    if [[ ! -f "$list" ]]; then
+      echo "src/$folder: no CMakeLists.txt lists its files"
+      status=1
+      continue
+    fi
+    if ! grep -Eq "^[[:space:]]*add_subdirectory\([[:space:]]*$folder[[:space:]]*\)" "$ROOT/CMakeLists.txt"; then
+      echo "src/$folder: not added in src/CMakeLists.txt"
       status=1
     fi
-  done < <(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
-done
+    while IFS= read -r file; do
+      name="$(basename "$file")"
+      [[ "$folder/$name" == "app/main.cpp" ]] && continue
+      if ! grep -Eq "^[[:space:]]*${name//./\\.}[[:space:]]*$" "$list"; then
+        echo "src/$folder/$name: not listed in src/$folder/CMakeLists.txt"
+        status=1
+      fi
+    done <<<"$sources"
+  done
+fi
 
 if ((status == 0)); then
   echo "check-layers: every include points down, every file is listed"

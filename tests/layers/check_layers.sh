@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check: on the fixture tree, the includes that point up, the
-# folder in no layer and the file its folder's list leaves out (and nothing
-# else) are reported with a failing status; the real source tree passes.
+# folder in no layer, and the folders and files the CMake lists leave out
+# (and nothing else) are reported with a failing status; the real source
+# tree passes.
 set -uo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 CHECK="$HERE/../../scripts/check-layers.sh"
