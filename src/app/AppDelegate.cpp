@@ -118,16 +118,16 @@ void AppDelegate::handleNotificationOpened(const PushNotification &notification)
     const QJsonObject data = *notification.customData;
     PlatformLog::write(QStringLiteral("XXXXXXX"));
     QString target;
-    switch (Values::intValue(data.value(QStringLiteral("action")))) {
-    case 1:
+    switch (static_cast<PushAction>(Values::intValue(data.value(QStringLiteral("action"))))) {
+    case PushAction::Link:
         PlatformLog::write(QStringLiteral("Action 1 is link"));
         target = QStringLiteral("goURL");
         break;
-    case 2:
+    case PushAction::Post:
         PlatformLog::write(QStringLiteral("Action 2 is post"));
         target = QStringLiteral("goPost");
         break;
-    case 3:
+    case PushAction::Category:
         PlatformLog::write(QStringLiteral("Action 3 is category"));
         target = QStringLiteral("goCat");
         break;

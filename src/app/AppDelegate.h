@@ -18,6 +18,9 @@ class AppDelegate : public QObject
 {
     Q_OBJECT
 public:
+    // What a push notification's "action" opens; any other code opens nothing.
+    enum class PushAction { Link = 1, Post = 2, Category = 3 };
+
     explicit AppDelegate(QObject *parent = nullptr);
     ~AppDelegate() override;
 

@@ -17,6 +17,7 @@
 #include "platform/WebView.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <unistd.h>
 
@@ -30,6 +31,8 @@ void AppStart::prepareEnvironment()
         qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
     QCoreApplication::setOrganizationName(QStringLiteral("site-reader"));
     QCoreApplication::setApplicationName(QStringLiteral("site-reader"));
+    // The installed desktop entry, site-reader.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("site-reader"));
     // The web views' private scheme must be known before any web engine object exists.
     WebView::prepareEngine();
 }

@@ -1,13 +1,14 @@
 #include "app/AppWindow.h"
 
-#include <QCoreApplication>
+#include "platform/Bundle.h"
+
 #include <QVBoxLayout>
 
 AppWindow::AppWindow(QWidget *parent)
     : QWidget(parent)
 {
     setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(QCoreApplication::applicationName());
+    setWindowTitle(Bundle::infoValue(QStringLiteral("CFBundleName")).toString());
     resize(DefaultWidth, DefaultHeight);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

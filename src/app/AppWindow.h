@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DefaultScreen.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,8 +11,8 @@ class AppWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int DefaultWidth = 390;
-    static constexpr int DefaultHeight = 844;
+    static constexpr int DefaultWidth = DefaultScreen::Width;
+    static constexpr int DefaultHeight = DefaultScreen::Height;
 
     explicit AppWindow(QWidget *parent = nullptr);
 

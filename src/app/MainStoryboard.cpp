@@ -2,8 +2,9 @@
 
 #include "accounts/AccountScreens.h"
 #include "accounts/SettingProfRegister.h"
-
+#include "app/AppExit.h"
 #include "app/AppWindow.h"
+#include "app/VCTest.h"
 #include "app/VC_Splash.h"
 #include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
@@ -32,6 +33,20 @@ void showMainPage(ViewController *source, ViewController *mainPage)
     source->presentViewController(nav, false);
 }
 
+// "goStart" of the demo screen: the splash takes the demo screen's place as
+// the window's root screen (or, for a demo screen shown anywhere else, is
+// presented over it).
+void showSplash(ViewController *source, ViewController *splash)
+{
+    auto *window = qobject_cast<AppWindow *>(source->window());
+    if (window && window->rootScreen() == source) {
+        splash->resize(window->size());
+        window->setRootScreen(splash);
+        return;
+    }
+    source->presentViewController(splash, false);
+}
+
 } // namespace
 
 void MainStoryboard::registerAll()
@@ -48,6 +63,8 @@ void MainStoryboard::registerAll()
 
     main->registerSegue(
         QStringLiteral("VC_Splash"), QStringLiteral("goMainPage"), QStringLiteral("VC_MainPage"), &showMainPage);
+    main->registerScreen<VCTest>(QStringLiteral("VCTest"));
+    main->registerSegue(QStringLiteral("VCTest"), QStringLiteral("goStart"), QStringLiteral("VC_Splash"), &showSplash);
     main->registerSegue(QStringLiteral("VC_MainPage"), QStringLiteral("goPlayerHistory"),
         QStringLiteral("VCPlayerHistory"), Storyboard::SegueKind::Push);
 
@@ -60,4 +77,7 @@ void MainStoryboard::registerAll()
 
     // The side menu's header opens the profile sheet while a user is logged in.
     VC_Menu::setProfileMenuPresenter([](VC_MainPage *page) { SettingProfRegister().showProfileMenu(page); });
+
+    // The side menu's quit item ends the application.
+    VC_Menu::setQuitHandler([](int exitCode) { AppExit::quit(exitCode); });
 }

@@ -19,8 +19,9 @@ class ViewController;
 // The settings facade: made anew at each use over the two documents that the
 // site serves and the preference store keeps as received, "setting_data"
 // (colours, texts, the font, the home page's slider and blocks) and
-// "appost_data" (the side-menu items). Every read parses the stored text, so
-// a store is visible to the very next read. Beside the documents it offers
+// "appost_data" (the side-menu items). Each document is parsed once per
+// stored text and kept until its key is written again, so a store is
+// visible to the very next read. Beside the documents it offers
 // the screens their shared services: screen openers, the themed toast,
 // the build's feature switches, validators and cookie keeping.
 class AppSetting : public QObject

@@ -13,7 +13,8 @@
 class HomeElement
 {
 public:
-    enum Type { OneBanner = 1, FourBanners = 4, PostStrip = 5, PostGrid = 6 };
+    // The blocks by "type"; any other value is skipped.
+    enum class Kind { OneBanner = 1, FourBanners = 4, PostStrip = 5, PostGrid = 6 };
 
     HomeElement() = default;
     // Anything that is not an object gives an empty element (type 0).
@@ -24,6 +25,8 @@ public:
 
     // The integer value of "type" (0 when missing or null).
     int type() const;
+    // The same as a kind (other values name no kind).
+    Kind kind() const { return static_cast<Kind>(type()); }
     // "" when missing or not a text.
     QString title() const;
     // As stored.

@@ -20,11 +20,6 @@ bool isAlnum(unsigned char c)
 }
 
 // RFC 2396 unreserved and reserved characters.
-bool keptInUrl(unsigned char c)
-{
-    return isAlnum(c) || (c != 0 && std::strchr("-_.!~*'();/?:@&=+$,", c) != nullptr);
-}
-
 bool keptInComponent(unsigned char c)
 {
     return isAlnum(c) || c == '-' || c == '_' || c == '.' || c == '~';
@@ -192,9 +187,14 @@ QString LInkMaker::dicToJsonString(const QJsonValue &object) const
     return ParseData().dic2Json(object);
 }
 
+bool LInkMaker::standsInUrl(unsigned char c)
+{
+    return isAlnum(c) || (c != 0 && std::strchr("-_.!~*'();/?:@&=+$,", c) != nullptr);
+}
+
 QString LInkMaker::escapeUrl(const QString &url)
 {
-    return encodeBytes(url, keptInUrl);
+    return encodeBytes(url, standsInUrl);
 }
 
 QString LInkMaker::percentEncode(const QString &text, bool (*keep)(unsigned char))

@@ -83,6 +83,9 @@ public:
     // nor a reserved character of RFC 2396 becomes "%" and two upper-case hex
     // digits. Letters, digits and - _ . ! ~ * ' ( ) ; / ? : @ & = + $ , stay.
     static QString escapeUrl(const QString &url);
+    // Whether a byte stands in a URL as it is under escapeUrl(): a letter,
+    // a digit or one of - _ . ! ~ * ' ( ) ; / ? : @ & = + $ ,
+    static bool standsInUrl(unsigned char c);
     // A form/query component: every UTF-8 byte but A-Z a-z 0-9 - _ . ~
     // becomes "%" and two upper-case hex digits.
     static QString inValue(const QString &text);

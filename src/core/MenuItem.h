@@ -11,6 +11,23 @@
 class MenuItem
 {
 public:
+    // What an item does, by its "Type"; any other value does nothing.
+    enum class Kind {
+        Post = 1, // the item itself is the post to open
+        PostAlias = 2, // the same as Post
+        Link = 3,
+        PhoneCall = 4,
+        TextMessage = 5,
+        Search = 6,
+        ShareApp = 7,
+        Quit = 8,
+        Category = 9,
+        Downloads = 10,
+        PlayedFiles = 11,
+        Subscription = 12,
+        Favourites = 13,
+    };
+
     MenuItem() = default;
     // Anything that is not an object gives an empty item.
     explicit MenuItem(const QJsonValue &value);
@@ -22,6 +39,10 @@ public:
     int menu() const;
     // What the item does (1 to 13): the integer value of "Type".
     int type() const;
+    // The same as a kind (a value outside 1 to 13 names no kind).
+    Kind kind() const { return static_cast<Kind>(type()); }
+    // Whether the item is a whole post dictionary (Post or PostAlias).
+    bool isPost() const { return kind() == Kind::Post || kind() == Kind::PostAlias; }
     // "" when missing or not a text.
     QString title() const;
     // URL of the item's picture; "" when missing, null or not a text.

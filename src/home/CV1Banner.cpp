@@ -4,10 +4,10 @@
 #include "core/Values.h"
 #include "home/BlockPictureView.h"
 #include "home/BlockTapControl.h"
+#include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
 #include "platform/ImageLoader.h"
 #include "platform/PlatformLog.h"
-#include "shell/VC_MainPage.h"
 
 #include <QLabel>
 
@@ -21,7 +21,7 @@ constexpr int CaptionMargin = 8;
 
 } // namespace
 
-CV1Banner::CV1Banner(VC_MainPage *vcMP, QWidget *parent)
+CV1Banner::CV1Banner(HomeBlockHost *vcMP, QWidget *parent)
     : QWidget(parent)
     , m_vcMP(vcMP)
 {
@@ -60,7 +60,7 @@ QSize CV1Banner::frameSize(int screenWidth)
     return QSize(screenWidth, int(std::lround(screenWidth / 3.0)));
 }
 
-VC_MainPage *CV1Banner::vcMP() const
+HomeBlockHost *CV1Banner::vcMP() const
 {
     return m_vcMP;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/HomeBlockHostPointer.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPointer>
@@ -9,7 +11,6 @@
 class BlockPictureView;
 class BlockTapControl;
 class QLabel;
-class VC_MainPage;
 
 // One wide banner of the home column (a home element of type 1, whose own
 // keys "pic", "title", "action" and "value" make the banner): its picture,
@@ -24,7 +25,7 @@ class CV1Banner : public QWidget
     Q_OBJECT
 public:
     // The main page gives the screen's size and receives the taps.
-    explicit CV1Banner(VC_MainPage *vcMP, QWidget *parent = nullptr);
+    explicit CV1Banner(HomeBlockHost *vcMP, QWidget *parent = nullptr);
 
     // The block's size on a screen of that width.
     static QSize frameSize(int screenWidth);
@@ -38,7 +39,7 @@ public:
     // The content action of the banner, through the main page.
     void doAction(int action, const QJsonValue &value);
 
-    VC_MainPage *vcMP() const;
+    HomeBlockHost *vcMP() const;
     const QJsonObject &dic_data() const { return m_dicData; }
     QLabel *img1() const;
     QLabel *lbl1() const { return m_lbl1; }
@@ -51,7 +52,7 @@ protected:
 private:
     void layoutViews();
 
-    QPointer<VC_MainPage> m_vcMP;
+    HomeBlockHostPointer m_vcMP;
     QJsonObject m_dicData;
     QWidget *m_containerView = nullptr;
     BlockPictureView *m_img1 = nullptr;

@@ -5,10 +5,10 @@
 #include "core/Values.h"
 #include "home/BlockPictureView.h"
 #include "home/BlockTapControl.h"
+#include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
 #include "platform/ImageLoader.h"
 #include "platform/PlatformLog.h"
-#include "shell/VC_MainPage.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -29,7 +29,7 @@ const QJsonObject &emptyObject()
 
 } // namespace
 
-CV4Banner::CV4Banner(VC_MainPage *vcMP, QWidget *parent)
+CV4Banner::CV4Banner(HomeBlockHost *vcMP, QWidget *parent)
     : QWidget(parent)
     , m_vcMP(vcMP)
 {
@@ -75,7 +75,7 @@ QSize CV4Banner::frameSize(int screenWidth)
     return QSize(screenWidth, screenWidth);
 }
 
-VC_MainPage *CV4Banner::vcMP() const
+HomeBlockHost *CV4Banner::vcMP() const
 {
     return m_vcMP;
 }

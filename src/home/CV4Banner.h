@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/HomeBlockHostPointer.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPointer>
@@ -11,7 +13,6 @@
 class BlockPictureView;
 class BlockTapControl;
 class QLabel;
-class VC_MainPage;
 
 // Four banner tiles in a square (a home element of type 4): the element's
 // "value" is a JSON text {"banner4": [tile, tile, tile, tile]}, each tile
@@ -30,7 +31,7 @@ public:
     static constexpr int TileCount = 4;
 
     // The main page gives the screen's size and receives the taps.
-    explicit CV4Banner(VC_MainPage *vcMP, QWidget *parent = nullptr);
+    explicit CV4Banner(HomeBlockHost *vcMP, QWidget *parent = nullptr);
 
     // The block's size on a screen of that width.
     static QSize frameSize(int screenWidth);
@@ -46,7 +47,7 @@ public:
     // The content action of a tile, through the main page.
     void doAction(int action, const QJsonValue &value);
 
-    VC_MainPage *vcMP() const;
+    HomeBlockHost *vcMP() const;
     // Tile n (1 to 4): its data (empty without data), its area, picture,
     // caption and tap control.
     const QJsonObject &dic(int n) const;
@@ -75,7 +76,7 @@ private:
     const Tile *tile(int n) const;
     void layoutViews();
 
-    QPointer<VC_MainPage> m_vcMP;
+    HomeBlockHostPointer m_vcMP;
     QWidget *m_containerView = nullptr;
     std::array<Tile, TileCount> m_tiles;
 };

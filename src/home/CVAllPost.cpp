@@ -1,15 +1,15 @@
 #include "home/CVAllPost.h"
 
-#include "app/AppWindow.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "home/Cell1.h"
+#include "home/HomeBlockHost.h"
+#include "platform/DefaultScreen.h"
 #include "platform/PlatformLog.h"
 #include "platform/ProgressIndicator.h"
 #include "posts/ObjPost.h"
 #include "posts/PostListView.h"
-#include "shell/VC_MainPage.h"
 
 #include <QGridLayout>
 #include <QJsonArray>
@@ -26,7 +26,7 @@ constexpr int IndicatorSize = 40;
 
 } // namespace
 
-CVAllPost::CVAllPost(VC_MainPage *mainvc, bool hasslider, QWidget *parent)
+CVAllPost::CVAllPost(HomeBlockHost *mainvc, bool hasslider, QWidget *parent)
     : QWidget(parent)
     , m_vcMP(mainvc)
 {
@@ -71,14 +71,14 @@ QSize CVAllPost::frameSize(const QSize &screen, bool hasslider)
     return QSize(screen.width(), std::max(0, int(std::lround(height))));
 }
 
-QSize CVAllPost::screenSize(const VC_MainPage *mainvc)
+QSize CVAllPost::screenSize(const HomeBlockHost *mainvc)
 {
     if (mainvc)
         return mainvc->screenSize();
-    return QSize(AppWindow::DefaultWidth, AppWindow::DefaultHeight);
+    return DefaultScreen::size();
 }
 
-VC_MainPage *CVAllPost::vcMP() const
+HomeBlockHost *CVAllPost::vcMP() const
 {
     return m_vcMP;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GetDataDelegate.h"
+#include "home/HomeBlockHostPointer.h"
 #include "posts/PostListDataSource.h"
 #include "posts/PostListPaging.h"
 
@@ -12,7 +13,6 @@
 class GetData;
 class PostListView;
 class ProgressIndicator;
-class VC_MainPage;
 
 // The home page's all-posts block: every post of the site as a list that
 // pages by 15 by itself while the reader scrolls (see PostListPaging); a
@@ -26,14 +26,14 @@ class CVAllPost : public QWidget, public GetDataDelegate, public PostListDataSou
 public:
     // The main page is the block's screen: it gives the screen's size and
     // receives the taps.
-    CVAllPost(VC_MainPage *mainvc, bool hasslider, QWidget *parent = nullptr);
+    CVAllPost(HomeBlockHost *mainvc, bool hasslider, QWidget *parent = nullptr);
     ~CVAllPost() override;
 
     // The block's size on a screen of that size.
     static QSize frameSize(const QSize &screen, bool hasslider);
-    // The screen of a main page (VC_MainPage::screenSize), or a phone-sized
+    // The screen of the block's host (HomeBlockHost::screenSize), or a phone-sized
     // screen without one.
-    static QSize screenSize(const VC_MainPage *mainvc);
+    static QSize screenSize(const HomeBlockHost *mainvc);
 
     // Starts the list with page 0; the main page calls it once, right after
     // it has added the block to its column.
@@ -50,7 +50,7 @@ public:
     Cell1 *cellForSection(PostListView *list, int section) override;
     void didSelectSection(PostListView *list, int section) override;
 
-    VC_MainPage *vcMP() const;
+    HomeBlockHost *vcMP() const;
     const QList<PostDictionary> &arr() const { return m_paging.posts(); }
     int page() const { return m_paging.page(); }
     int count() const { return m_paging.count(); }
@@ -62,7 +62,7 @@ public:
 private:
     void sendPageRequest();
 
-    QPointer<VC_MainPage> m_vcMP;
+    HomeBlockHostPointer m_vcMP;
     PostListPaging m_paging;
     QColor m_colorMainBg;
     GetData *m_gd = nullptr;

@@ -7,11 +7,11 @@
 #include "core/Values.h"
 #include "home/CellCollectionView.h"
 #include "home/CellVertical.h"
+#include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "posts/ObjPost.h"
-#include "shell/VC_MainPage.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -96,7 +96,7 @@ private:
 
 } // namespace
 
-CVHList::CVHList(int kind, VC_MainPage *mainvc, QWidget *parent)
+CVHList::CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent)
     : QWidget(parent)
     , m_kind(kind == Grid ? Grid : Strip)
     , m_myVC(mainvc)
@@ -161,7 +161,7 @@ QSize CVHList::gridCellSize(int screenWidth)
     return QSize(int(std::lround((screenWidth - 60) * 0.5)), GridCellHeight);
 }
 
-VC_MainPage *CVHList::myVC() const
+HomeBlockHost *CVHList::myVC() const
 {
     return m_myVC;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GetDataDelegate.h"
+#include "home/HomeBlockHostPointer.h"
 #include "posts/PostDictionary.h"
 
 #include <QJsonArray>
@@ -16,7 +17,6 @@ class CellVertical;
 class ProgressIndicator;
 class QLabel;
 class QPushButton;
-class VC_MainPage;
 
 // A home block of up to ten posts chosen by the site's filter for the
 // block: a sideways strip (kind 2, home element type 5) or a two-column
@@ -44,7 +44,7 @@ public:
 
     // kind 1 the grid, any other kind the strip. The main page gives the
     // screen's size and receives the taps.
-    CVHList(int kind, VC_MainPage *mainvc, QWidget *parent = nullptr);
+    CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent = nullptr);
     ~CVHList() override;
 
     static QSize frameSize(int kind, int screenWidth);
@@ -69,7 +69,7 @@ public:
     void didSelectItem(int item);
 
     int kind() const { return m_kind; }
-    VC_MainPage *myVC() const;
+    HomeBlockHost *myVC() const;
     const QList<PostDictionary> &arr() const { return m_arr; }
     const QJsonArray &arr_cat() const { return m_arrCat; }
     // Nothing (an undefined value) or a list.
@@ -94,7 +94,7 @@ private:
     void layoutViews();
 
     int m_kind = Strip;
-    QPointer<VC_MainPage> m_myVC;
+    HomeBlockHostPointer m_myVC;
     QList<PostDictionary> m_arr;
     QJsonArray m_arrCat;
     QJsonValue m_arrPost = QJsonValue(QJsonValue::Undefined);

@@ -3,12 +3,12 @@
 #include "core/AppSetting.h"
 #include "core/Values.h"
 #include "home/BlockPictureView.h"
+#include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
 #include "platform/IconFont.h"
 #include "platform/ImageCarousel.h"
 #include "platform/ImageLoader.h"
 #include "platform/PlatformLog.h"
-#include "shell/VC_MainPage.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,7 +28,7 @@ constexpr int NextButtonMargin = 8;
 
 } // namespace
 
-CVSlider::CVSlider(VC_MainPage *vcMP, QWidget *parent)
+CVSlider::CVSlider(HomeBlockHost *vcMP, QWidget *parent)
     : QWidget(parent)
     , m_vcMP(vcMP)
 {
@@ -100,7 +100,7 @@ QSize CVSlider::frameSize(int screenWidth)
     return QSize(screenWidth, int(std::lround(0.5 * screenWidth)));
 }
 
-VC_MainPage *CVSlider::vcMP() const
+HomeBlockHost *CVSlider::vcMP() const
 {
     return m_vcMP;
 }

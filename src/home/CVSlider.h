@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/HomeBlockHostPointer.h"
 #include "platform/ImageCarouselDataSource.h"
 #include "platform/ImageCarouselDelegate.h"
 #include "platform/PlatformClock.h"
@@ -15,7 +16,6 @@ class BlockPictureView;
 class ImageCarousel;
 class QLabel;
 class QPushButton;
-class VC_MainPage;
 
 // The picture slider at the top of the home column: the slides' pictures in
 // a carousel that starts one second after set-up and then moves on every
@@ -32,7 +32,7 @@ class CVSlider : public QWidget, public ImageCarouselDataSource, public ImageCar
     Q_OBJECT
 public:
     // The main page gives the screen's size and receives the taps.
-    explicit CVSlider(VC_MainPage *vcMP, QWidget *parent = nullptr);
+    explicit CVSlider(HomeBlockHost *vcMP, QWidget *parent = nullptr);
     ~CVSlider() override;
 
     // The block's size on a screen of that width.
@@ -58,7 +58,7 @@ public:
     void carouselDidShowPrevious(ImageCarousel *carousel) override;
     void carouselDidClick(ImageCarousel *carousel, int index) override;
 
-    VC_MainPage *vcMP() const;
+    HomeBlockHost *vcMP() const;
     const QJsonArray &dic() const { return m_dic; }
     const QList<QJsonValue> &arr() const { return m_arr; }
     const QList<QUrl> &datasource() const { return m_datasource; }
@@ -76,7 +76,7 @@ private:
     void applyCaption(int index);
     void layoutViews();
 
-    QPointer<VC_MainPage> m_vcMP;
+    HomeBlockHostPointer m_vcMP;
     QJsonArray m_dic;
     QList<QJsonValue> m_arr;
     QList<QUrl> m_datasource;

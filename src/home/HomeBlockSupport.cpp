@@ -1,22 +1,22 @@
 #include "home/HomeBlockSupport.h"
 
-#include "app/AppWindow.h"
 #include "core/AppSetting.h"
+#include "home/HomeBlockHost.h"
+#include "platform/DefaultScreen.h"
 #include "posts/ObjPost.h"
-#include "shell/VC_MainPage.h"
 
 #include <QPalette>
 #include <QWidget>
 
 
-int HomeBlockSupport::screenWidth(const VC_MainPage *page)
+int HomeBlockSupport::screenWidth(const HomeBlockHost *page)
 {
     if (page) {
         const int width = page->screenSize().width();
         if (width > 0)
             return width;
     }
-    return AppWindow::DefaultWidth;
+    return DefaultScreen::Width;
 }
 
 QUrl HomeBlockSupport::pictureUrl(const QJsonValue &pic)

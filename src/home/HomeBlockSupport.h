@@ -7,16 +7,16 @@
 #include <QUrl>
 
 class QWidget;
-class VC_MainPage;
+class HomeBlockHost;
 
 // What the home blocks share: the screen width they size themselves by and
 // the way they read the pictures and captions of the site's items.
 class HomeBlockSupport
 {
 public:
-    // The width of the screen the main page is shown on; a phone's width
-    // while there is no page or it has no size yet.
-    static int screenWidth(const VC_MainPage *page);
+    // The width of the screen the block's host is shown on; a phone's width
+    // while there is no host or it has no size yet.
+    static int screenWidth(const HomeBlockHost *page);
 
     // The URL of an item's picture: a text made into a URL with the
     // characters that may not stand in a URL percent-escaped (an escape
@@ -30,12 +30,10 @@ public:
     // Sets the colour a label's text is drawn in.
     static void setTextColor(QWidget *label, const QColor &color);
 
-    // AppSetting::getFont(size), with the answer to whether the selected
-    // family is installed kept between calls (asking the font database
-    // costs a font-configuration lookup each time). What is kept is
-    // forgotten whenever the application's font database changes.
+    // AppSetting::getFont(size), read afresh at each call (AppSetting itself
+    // keeps whether a family is installed until the font database changes).
     static QFont font(int size);
-    // AppSetting::setAllFonts(view, size) with font(size): every label, text
+    // AppSetting::setAllFonts(view, size): every label, text
     // view, button and text field below view gets the font, each after its
     // own subtree; view itself only when it has no child widgets.
     static void setAllFonts(QWidget *view, int size);

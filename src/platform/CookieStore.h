@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -16,6 +18,14 @@ public:
     // Puts a cookie in; one with the same name, domain and path is replaced.
     void putCookie(const QNetworkCookie &cookie);
     void removeAll();
+
+    // A cookie as a JSON record for keeping between runs: name and value in
+    // Base64, domain, path, expiry in ms since the epoch (null for a session
+    // cookie), secure, httpOnly and sameSite.
+    static QJsonObject toRecord(const QNetworkCookie &cookie);
+    // The cookie of such a record; false (out untouched) for anything that
+    // is not a record with a name and a domain.
+    static bool fromRecord(const QJsonValue &record, QNetworkCookie *out);
 
     bool insertCookie(const QNetworkCookie &cookie) override;
     bool deleteCookie(const QNetworkCookie &cookie) override;

@@ -1,5 +1,7 @@
 #include "platform/IconFont.h"
 
+#include "platform/AppResources.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
@@ -43,7 +45,8 @@ const LoadedFont &loadedFont()
 {
     static const LoadedFont font = [] {
         LoadedFont f;
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(FONT_AWESOME_TTF));
+        AppResources::init();
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/fontawesome-webfont.ttf"));
         if (id >= 0) {
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             f.loaded = !families.isEmpty();

@@ -26,37 +26,6 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// Unreserved and reserved characters of RFC 2396: they stand in a URL as they are.
-bool standsInUrl(unsigned char c)
-{
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-        return true;
-    switch (c) {
-    case '-':
-    case '_':
-    case '.':
-    case '!':
-    case '~':
-    case '*':
-    case '\'':
-    case '(':
-    case ')':
-    case ';':
-    case '/':
-    case '?':
-    case ':':
-    case '@':
-    case '&':
-    case '=':
-    case '+':
-    case '$':
-    case ',':
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString ObjPost::textValue(const QJsonValue &value)
@@ -304,7 +273,7 @@ QUrl ObjPost::escapePictureUrl(const QString &text)
             escaped.append('%');
             continue;
         }
-        if (standsInUrl(c)) {
+        if (LInkMaker::standsInUrl(c)) {
             escaped.append(char(c));
             continue;
         }

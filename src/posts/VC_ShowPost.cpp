@@ -392,9 +392,8 @@ void VC_ShowPost::fitMetaList()
 
 // ---- Reply ------------------------------------------------------------------
 
-void VC_ShowPost::onCompleteData(const QByteArray &data, const QString &str_data)
+void VC_ShowPost::onCompleteData(const QByteArray &, const QString &str_data)
 {
-    Q_UNUSED(data)
     if (m_post)
         return; // filled once
     const QJsonValue list = Values::get(ParseData().toDic(str_data), QStringLiteral("post"));

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/Helper.h"
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
+#include "core/SettingDocument.h"
 #include "core/Values.h"
+#include "home/CVHList.h"
 #include "platform/ApplicationLifecycle.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Bundle.h"
@@ -51,13 +54,6 @@ std::optional<bool> &vipRequiredOverride()
 {
     static std::optional<bool> value;
     return value;
-}
-
-// Logged in exactly when the stored "has_login" is the text "YES".
-bool userHasLogin()
-{
-    const QJsonValue v = PrefSetting().ReadKey(QStringLiteral("has_login"));
-    return v.isString() && v.toString() == QLatin1String("YES");
 }
 
 // Days of subscription left: the integer value of "data" "vip_time" in the
@@ -238,7 +234,7 @@ void VC_MainPage::styleBarButton(BarButtonItem *button, int kind, const QString 
     const AppSetting apps;
     Helper::setBarButtonStyle(
         button, iconIdentifier(apps.getValue(iconSetting)), 24, apps.getColor(QStringLiteral("CLR_ACTTX")));
-    if (kind == 6) {
+    if (static_cast<BarButtonKind>(kind) == BarButtonKind::Hidden) {
         // The glyph takes the bar's own colour and so does not show.
         TextAttributes hidden;
         hidden.font = IconFont::font(24);
@@ -264,15 +260,15 @@ void VC_MainPage::doButtonsAction(int which)
     const int kind = which == 1 ? btn_r_type : btn_l_type;
     const Side side = which == 1 ? Side::Right : Side::Left;
     const Side other = which == 1 ? Side::Left : Side::Right;
-    switch (kind) {
-    case 1:
-    case 2:
-    case 3:
+    switch (static_cast<BarButtonKind>(kind)) {
+    case BarButtonKind::MenuOne:
+    case BarButtonKind::MenuTwo:
+    case BarButtonKind::CategoryTree:
         if (isSideVisible(other))
             toggleSide(other);
         toggleSide(side);
         break;
-    case 4:
+    case BarButtonKind::Search:
         goBySearch();
         break;
     default:
@@ -296,9 +292,9 @@ void VC_MainPage::prepareSide(Side side, int kind)
 {
     Storyboard *board = storyboard() ? storyboard() : Storyboard::named(QStringLiteral("Main"));
     ViewController *screen = nullptr;
-    switch (kind) {
-    case 1:
-    case 2:
+    switch (static_cast<BarButtonKind>(kind)) {
+    case BarButtonKind::MenuOne:
+    case BarButtonKind::MenuTwo:
         screen = board->instantiateViewController(QStringLiteral("VC_Menu"));
         if (screen) {
             screen->setProperty("myMP", QVariant::fromValue(this));
@@ -306,7 +302,7 @@ void VC_MainPage::prepareSide(Side side, int kind)
             screen->setProperty("isRight", side == Side::Right);
         }
         break;
-    case 3:
+    case BarButtonKind::CategoryTree:
         screen = board->instantiateViewController(QStringLiteral("VC_MenuCats"));
         if (screen)
             screen->setProperty("vcmp", QVariant::fromValue(this));
@@ -355,12 +351,13 @@ void VC_MainPage::prepareMainPageElements()
     const StackScrollView::UpdateBatch batch(m_linearLayoutView);
 
     const AppSetting apps;
+    const SettingDocument settings = apps.settingDocument();
 
     // Slider: shown when at least one of its items is an object; the slider
     // then gets every item, and a broken one keeps its place with the
     // placeholder.
     bool hasSlider = false;
-    const QJsonArray sliderItems = apps.getSlider().toArray();
+    const QJsonArray sliderItems = settings.slider().toArray();
     const bool anySlide = std::any_of(sliderItems.begin(), sliderItems.end(),
                                       [](const QJsonValue &item) { return item.isObject(); });
     if (anySlide) {
@@ -373,29 +370,29 @@ void VC_MainPage::prepareMainPageElements()
         }
     }
 
-    const QJsonValue elements = apps.getMainPageElements();
+    // A non-empty list of elements ends the column, even when every element
+    // is skipped (elements that are not objects among them).
+    const QJsonValue elements = settings.mainPageElements();
     if (elements.isArray() && !elements.toArray().isEmpty()) {
-        for (const QJsonValue &e : elements.toArray()) {
-            if (!e.isObject())
-                continue;
-            const QJsonObject element = e.toObject();
+        for (const HomeElement &e : settings.homeElements()) {
+            const QJsonObject element = e.object();
             HomeBlock block;
             bool setupFirst = false;
-            switch (Values::intValue(element.value(QStringLiteral("type")))) {
-            case 1:
+            switch (e.kind()) {
+            case HomeElement::Kind::OneBanner:
                 block = HomeBlockFactory::oneBanner(this, element);
                 break;
-            case 4:
+            case HomeElement::Kind::FourBanners:
                 block = HomeBlockFactory::fourBanner(this, element);
                 setupFirst = true;
                 break;
-            case 5:
+            case HomeElement::Kind::PostStrip:
                 block = HomeBlockFactory::postList(
-                    this, 2, element.value(QStringLiteral("value")), element.value(QStringLiteral("title")));
+                    this, CVHList::Strip, e.value(), element.value(QStringLiteral("title")));
                 break;
-            case 6:
+            case HomeElement::Kind::PostGrid:
                 block = HomeBlockFactory::postList(
-                    this, 1, element.value(QStringLiteral("value")), element.value(QStringLiteral("title")));
+                    this, CVHList::Grid, e.value(), element.value(QStringLiteral("title")));
                 break;
             default:
                 break;
@@ -527,14 +524,14 @@ void VC_MainPage::closeMenues()
 
 void VC_MainPage::doContentAction(int code, const QJsonValue &value)
 {
-    switch (code) {
-    case 1:
+    switch (static_cast<ContentAction>(code)) {
+    case ContentAction::Post:
         goByPostID(Values::intValue(value));
         break;
-    case 2:
+    case ContentAction::Category:
         goByCatPost(Values::intValue(value));
         break;
-    case 3:
+    case ContentAction::Link:
         if (value.isString() && ServiceRoots::isWebUrl(value.toString()))
             goByLink(value.toString());
         break;
@@ -604,7 +601,7 @@ void VC_MainPage::replaceStackWith(ViewController *screen)
 
 void VC_MainPage::checkLoginReq()
 {
-    if (!loginRequired() || userHasLogin())
+    if (!loginRequired() || UserSetting().hasLogin())
         return;
     if (!navigationController())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/AccountHost.h"
+#include "home/HomeBlockHost.h"
 #include "platform/SideMenuContainer.h"
 #include "posts/PostDictionary.h"
 
@@ -22,17 +23,23 @@ class WebView;
 //
 // The page reads its settings once, while it loads; it sits at the bottom
 // of the application's navigation controller, and the screens it opens go
-// on that controller.
-class VC_MainPage : public SideMenuContainer, public AccountHost
+// on that controller. It is the host of the home blocks.
+class VC_MainPage : public SideMenuContainer, public HomeBlockHost, public AccountHost
 {
     Q_OBJECT
 public:
+    // What a bar button does, by its setting "NUM_MNRTYPE" / "NUM_MNLTYPE":
+    // a side showing the menu items of menu number 1 or 2, a side showing the
+    // category tree, search, or nothing with the glyph drawn in the bar's own
+    // colour. Any other value does nothing.
+    enum class BarButtonKind { MenuOne = 1, MenuTwo = 2, CategoryTree = 3, Search = 4, Hidden = 6 };
+
     explicit VC_MainPage(QWidget *parent = nullptr);
     ~VC_MainPage() override;
 
     // ---- Navigation operations ------------------------------------------
     // The post screen ("goShowPost") with the dictionary and no request.
-    void goByPostDic(const PostDictionary &dic);
+    void goByPostDic(const PostDictionary &dic) override;
     // The post screen ("goShowPost") fetching the post by id.
     void goByPostID(int postId);
     // The post list of the category; 0 lists without a category filter.
@@ -56,7 +63,7 @@ public:
     // category's post list (by the integer value of value), 3 a link (a
     // text that is an http or https URL; anything else opens nothing); any
     // other code does nothing.
-    void doContentAction(int code, const QJsonValue &value);
+    void doContentAction(int code, const QJsonValue &value) override;
 
     // ---- Push target, login and subscription checks ---------------------
     // Opens the pending push target ("next_view", "next_view_value") once.
@@ -96,7 +103,9 @@ public:
     // The size of the screen the page is shown on (the window that holds
     // it; the page's own size before it is in a window). Blocks size
     // themselves by it.
-    QSize screenSize() const;
+    QSize screenSize() const override;
+    NavigationController *navigationController() const override { return SideMenuContainer::navigationController(); }
+    QObject *hostObject() override { return this; }
 
     void rightViewWillLayoutSubviewsWithSize(const QSize &size) override;
     void leftViewWillLayoutSubviewsWithSize(const QSize &size) override;

@@ -1,7 +1,6 @@
 #include "shell/VC_Menu.h"
 
 #include "accounts/UserSetting.h"
-#include "app/AppExit.h"
 #include "core/AppSetting.h"
 #include "core/Helper.h"
 #include "core/LInkMaker.h"
@@ -58,6 +57,12 @@ void setTextColor(QWidget *label, const QColor &color)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
+}
+
+VC_Menu::QuitHandler &quitHandler()
+{
+    static VC_Menu::QuitHandler handler;
+    return handler;
 }
 
 } // namespace
@@ -138,6 +143,11 @@ void VC_Menu::setProfileMenuPresenter(ProfileMenuPresenter presenter)
     profileMenuPresenter() = std::move(presenter);
 }
 
+void VC_Menu::setQuitHandler(QuitHandler handler)
+{
+    quitHandler() = std::move(handler);
+}
+
 void VC_Menu::viewDidLoad()
 {
     ViewController::viewDidLoad();
@@ -184,10 +194,8 @@ void VC_Menu::fillCell(CellMenu *cell, int row) const
     cell->setBackgroundColor(clr_bg);
     cell->setTitleColor(clr_txt);
 
-    const int type = item.type();
     const QJsonObject object = item.object();
-    cell->lbl_title()->setText(type == 1 || type == 2 ? Values::text(object.value(QStringLiteral("Post_title")))
-                                                      : item.title());
+    cell->lbl_title()->setText(item.isPost() ? Values::text(object.value(QStringLiteral("Post_title"))) : item.title());
 
     // Every row sets its picture, so a reused cell never keeps the icon of
     // the item it showed before: no icon (missing, null, not a text) shows
@@ -215,7 +223,6 @@ void VC_Menu::didSelectRowAtIndexPath(int row)
         return;
     }
 
-    const int type = item.type();
     const QString title = item.title();
     const QJsonValue metadata = item.metadata();
 
@@ -223,47 +230,47 @@ void VC_Menu::didSelectRowAtIndexPath(int row)
     if (page)
         page->closeMenues();
 
-    switch (type) {
-    case 1:
-    case 2:
+    switch (item.kind()) {
+    case MenuItem::Kind::Post:
+    case MenuItem::Kind::PostAlias:
         if (page)
             page->goByPostDic(item.object());
         break;
-    case 3:
+    case MenuItem::Kind::Link:
         if (page && !metadataText(metadata).isNull())
             page->goByLink(metadataText(metadata));
         break;
-    case 4:
+    case MenuItem::Kind::PhoneCall:
         if (page && !metadataText(metadata).isNull())
             page->goByCall(metadataText(metadata));
         break;
-    case 5:
+    case MenuItem::Kind::TextMessage:
         if (page && !metadataText(metadata).isNull())
             page->goBySMS(metadataText(metadata));
         break;
-    case 6:
+    case MenuItem::Kind::Search:
         if (page)
             page->goBySearch();
         break;
-    case 7:
+    case MenuItem::Kind::ShareApp:
         shareApplication();
         break;
-    case 8:
+    case MenuItem::Kind::Quit:
         quitApplication();
         break;
-    case 9:
+    case MenuItem::Kind::Category:
         if (page)
             page->goByCatPost(Values::intValue(metadata));
         break;
-    case 10:
+    case MenuItem::Kind::Downloads:
         if (page)
             page->goDownloadManger();
         break;
-    case 11:
+    case MenuItem::Kind::PlayedFiles:
         if (page)
             page->goPlayerHistory(title);
         break;
-    case 12:
+    case MenuItem::Kind::Subscription:
         if (UserSetting().hasLogin()) {
             if (page)
                 page->goManageShop(title);
@@ -271,7 +278,7 @@ void VC_Menu::didSelectRowAtIndexPath(int row)
             setting.showToast(PleaseLoginMessage, false);
         }
         break;
-    case 13:
+    case MenuItem::Kind::Favourites:
         if (page)
             page->goFavedPost();
         break;
@@ -309,8 +316,13 @@ void VC_Menu::quitApplication()
     UserDefaults::standard().synchronize();
 
     // The event loop keeps running through the wait (the window goes away
-    // and nothing is blocked); AppExit saves once more and ends it.
-    QTimer::singleShot(QuitDelayMs, Qt::PreciseTimer, QCoreApplication::instance(), []() { AppExit::quit(0); });
+    // and nothing is blocked); the quit handler saves once more and ends it.
+    QTimer::singleShot(QuitDelayMs, Qt::PreciseTimer, QCoreApplication::instance(), []() {
+        if (quitHandler())
+            quitHandler()(0);
+        else
+            QCoreApplication::exit(0);
+    });
 }
 
 // ---- Login header -------------------------------------------------------------

@@ -82,6 +82,12 @@ public:
     using ProfileMenuPresenter = std::function<void(VC_MainPage *page)>;
     static void setProfileMenuPresenter(ProfileMenuPresenter presenter);
 
+    // What ends the application once the quit item's delay is over, given
+    // the exit code 0. Set by the application; without one the event loop
+    // is left with that code.
+    using QuitHandler = std::function<void(int exitCode)>;
+    static void setQuitHandler(QuitHandler handler);
+
 protected:
     void viewDidLoad() override;
 

@@ -119,9 +119,8 @@ void VC_MenuCats::setAppreance()
 
 // ---- Reply ------------------------------------------------------------------
 
-void VC_MenuCats::onCompleteData(const QByteArray &data, const QString &str_data)
+void VC_MenuCats::onCompleteData(const QByteArray &, const QString &str_data)
 {
-    Q_UNUSED(data)
     // Only objects are categories: anything else in the list, a "cats" that
     // is not a list, or a reply that is not JSON at all leaves them out.
     arr_all.clear();

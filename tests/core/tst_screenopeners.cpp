@@ -55,7 +55,7 @@ protected:
     void viewDidLoad() override { calls << QStringLiteral("viewDidLoad"); }
 
 private:
-    void note(const char *name) { calls << QString::fromLatin1(name) + (isViewLoaded() ? " (after load)" : ""); }
+    void note(const char *name) { calls << QString::fromLatin1(name) + (isViewLoaded() ? QStringLiteral(" (after load)") : QString()); }
 
     QString m_value;
     int m_type = 0;

@@ -651,7 +651,7 @@ void TestDemo::wholeFlowToTheMainPage()
     QCOMPARE(m_site.requestLog("setting").size(), 2); // the demo screen's, then the splash's
     QCOMPARE(m_site.requestLog("appost").size(), 1);
     for (const char *route : { "setting", "appost" })
-        QCOMPARE(m_site.requestLog(route).last().value("site").toString(), QStringLiteral("night"));
+        QCOMPARE(m_site.requestLog(QString::fromLatin1(route)).last().value("site").toString(), QStringLiteral("night"));
     QCOMPARE(AppSetting().getValue("TXT_ACTT").toString(), QStringLiteral("نمونهٔ شب"));
 
     // A page of the site over the main page.

@@ -82,7 +82,7 @@ void useBlockPlaces()
     };
     m.postList = [](VC_MainPage *page, int kind, const QJsonValue &, const QJsonValue &) {
         const int w = page->screenSize().width();
-        return HomeBlock { new BlockPlace(kind == 2 ? "strip" : "grid", { w, kind == 2 ? 253 : 1025 }, Qt::darkRed),
+        return HomeBlock { new BlockPlace(kind == 2 ? QStringLiteral("strip") : QStringLiteral("grid"), { w, kind == 2 ? 253 : 1025 }, Qt::darkRed),
             {} };
     };
     HomeBlockFactory::setMakers(m);

@@ -177,6 +177,9 @@ void TestStartup::launchOpensTheHomePage()
     QCOMPARE(nav->viewControllers(), QList<ViewController *> { page });
     QVERIFY(page->isVisible());
     QCOMPARE(page->size().width(), AppWindow::DefaultWidth);
+    // The window carries the application's name, as its desktop entry does.
+    QCOMPARE(m_window->windowTitle(), Bundle::infoValue(QStringLiteral("CFBundleName")).toString());
+    QVERIFY(!m_window->windowTitle().isEmpty());
 
     // The site saw one install report, one settings request and then the
     // menu request.

@@ -38,8 +38,8 @@ public:
 
     void prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender) override
     {
-        g_events << objectName() + ":prepare " + identifier + " -> " + destination->objectName()
-                        + (destination->isViewLoaded() ? " (loaded)" : "");
+        g_events << objectName() + QStringLiteral(":prepare ") + identifier + QStringLiteral(" -> ")
+                + destination->objectName() + (destination->isViewLoaded() ? QStringLiteral(" (loaded)") : QString());
         preparedIdentifier = identifier;
         preparedDestination = destination;
         preparedSender = sender;

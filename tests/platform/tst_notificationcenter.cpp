@@ -16,7 +16,7 @@ void TestNotificationCenter::observersInRegistrationOrder()
     NotificationCenter center;
     QStringList calls;
     for (const char *name : {"first", "second", "third"})
-        center.addObserver("ping", nullptr, [&calls, name](const Notification &) { calls << name; });
+        center.addObserver("ping", nullptr, [&calls, name](const Notification &) { calls << QString::fromLatin1(name); });
     center.addObserver("other", nullptr, [&calls](const Notification &) { calls << "other"; });
     center.post("ping", nullptr, {{"k", 1}});
     QCOMPARE(calls, (QStringList{"first", "second", "third"}));

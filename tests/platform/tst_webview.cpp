@@ -453,7 +453,7 @@ void TestWebView::cookiesJoinTheSharedStore()
     // Held before the first web view was made: sent with the first request.
     view.loadRequest(m_server.url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
-    QVERIFY2(lastCookieHeader().contains("earlycookie=beforeTheEngine"), lastCookieHeader());
+    QVERIFY2(lastCookieHeader().contains("earlycookie=beforeTheEngine"), lastCookieHeader().constData());
 
     // Set by a page (a header and a script): in the shared store, once each.
     view.loadRequest(m_server.url("/set-cookie"));
@@ -479,8 +479,8 @@ void TestWebView::cookiesJoinTheSharedStore()
     view.loadRequest(m_server.url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 3, LoadMs);
     QByteArray header = lastCookieHeader();
-    QVERIFY2(header.contains("appcookie=fromApp"), header);
-    QVERIFY2(header.contains("pagecookie=fromPage"), header);
+    QVERIFY2(header.contains("appcookie=fromApp"), header.constData());
+    QVERIFY2(header.contains("pagecookie=fromPage"), header.constData());
 
     // Replaced, then removed, in the shared store: so in the engine.
     app.setValue("second");
@@ -489,14 +489,14 @@ void TestWebView::cookiesJoinTheSharedStore()
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 4, LoadMs);
     header = lastCookieHeader();
     QCOMPARE(header.count("appcookie="), 1);
-    QVERIFY2(header.contains("appcookie=second"), header);
+    QVERIFY2(header.contains("appcookie=second"), header.constData());
     QCOMPARE(named("appcookie").size(), 1);
     QCOMPARE(named("appcookie")[0].value(), QByteArray("second"));
 
     shared->deleteCookie(app);
     view.loadRequest(m_server.url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 5, LoadMs);
-    QVERIFY2(!lastCookieHeader().contains("appcookie"), lastCookieHeader());
+    QVERIFY2(!lastCookieHeader().contains("appcookie"), lastCookieHeader().constData());
 
     // Emptied and restored at once (as when cookies are reloaded): the
     // engine's reports of the removal must not undo the restore.
@@ -508,7 +508,7 @@ void TestWebView::cookiesJoinTheSharedStore()
     QCOMPARE(named("pagecookie").size(), 1);
     view.loadRequest(m_server.url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 6, LoadMs);
-    QVERIFY2(lastCookieHeader().contains("pagecookie=fromPage"), lastCookieHeader());
+    QVERIFY2(lastCookieHeader().contains("pagecookie=fromPage"), lastCookieHeader().constData());
 
     // Removed by a page: gone from the shared store.
     view.runJavaScript(QStringLiteral("document.cookie='jscookie=; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/'"));

@@ -43,7 +43,7 @@ QJsonArray fixture(const QString &name)
 void compareText(const QString &actual, const QJsonValue &expected, const char *what)
 {
     if (expected.isNull()) {
-        QVERIFY2(actual.isNull(), qPrintable(QStringLiteral("%1: expected nothing, got \"%2\"").arg(what, actual)));
+        QVERIFY2(actual.isNull(), qPrintable(QStringLiteral("%1: expected nothing, got \"%2\"").arg(QString::fromLatin1(what), actual)));
         return;
     }
     QVERIFY2(!actual.isNull(), what);

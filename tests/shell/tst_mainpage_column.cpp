@@ -40,12 +40,12 @@ constexpr int ScreenHeight = 640;
 struct BlockRecord {
     QString kind; // "slider", "banner1", "banner4", "list", "allposts"
     int listKind = 0;
-    QJsonValue first;
-    QJsonValue second;
+    QJsonValue first {};
+    QJsonValue second {};
     bool hasSlider = false;
     bool setUp = false;
     bool inColumnAtSetup = false;
-    QPointer<QWidget> view;
+    QPointer<QWidget> view {};
 };
 
 QList<BlockRecord> g_blocks;

@@ -52,10 +52,10 @@ class Destination : public ViewController
     Q_PROPERTY(int menu_number MEMBER menu_number)
     Q_PROPERTY(bool isRight MEMBER isRight)
 public:
-    explicit Destination(const QString &id)
-        : id(id)
+    explicit Destination(const QString &identifier)
+        : id(identifier)
     {
-        made.append(id);
+        made.append(identifier);
     }
 
     QString id;
@@ -81,11 +81,6 @@ protected:
 };
 
 QStringList Destination::made;
-
-QJsonValue json(const char *text)
-{
-    return QJsonDocument::fromJson(QByteArray("[") + text + "]").array().at(0);
-}
 
 const QString SmsBody = QStringLiteral("%D8%A7%D8%B1%D8%B3%D8%A7%D9%84%20%D8%A7%D8%B2%20"
                                        "%D8%A7%D9%BE%D9%84%DB%8C%DA%A9%DB%8C%D8%B4%D9%86");

@@ -52,10 +52,10 @@ public:
     int replies = 0;
     int errors = 0;
 
-    void onCompleteData(const QByteArray &data, const QString &str_data) override
+    void onCompleteData(const QByteArray &bytes, const QString &str_data) override
     {
         ++replies;
-        VC_MenuCats::onCompleteData(data, str_data);
+        VC_MenuCats::onCompleteData(bytes, str_data);
     }
     void onError(int code) override
     {
@@ -438,7 +438,7 @@ void TestMenuCats::screenshots()
         }
         m_page->doButtonsAction(1);
         QTest::qWait(50);
-        QVERIFY(m_nav->grab().save(folder + (loggedIn ? "/menu-right-logged-in.png" : "/menu-right.png")));
+        QVERIFY(m_nav->grab().save(folder + (loggedIn ? QStringLiteral("/menu-right-logged-in.png") : QStringLiteral("/menu-right.png"))));
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "posts/PostDictionary.h"
+
+#include <QJsonValue>
+#include <QSize>
+
+class NavigationController;
+class QObject;
+
+// What a home block asks of the screen that shows it (the main page): the
+// operations its taps run, the navigation controller it pushes on, and the
+// size of the screen it sizes itself by. Blocks hold their host weakly
+// (HomeBlockHostPointer), through the host's object; everything runs on the
+// main thread.
+class HomeBlockHost
+{
+public:
+    // The content action codes of the blocks' items; any other code does
+    // nothing.
+    enum class ContentAction { Post = 1, Category = 2, Link = 3 };
+
+    virtual ~HomeBlockHost() = default;
+
+    // The post screen with the post's dictionary.
+    virtual void goByPostDic(const PostDictionary &dic) = 0;
+    // A block's content action: 1 a post by id, 2 a category's post list,
+    // 3 a web link; any other code does nothing.
+    virtual void doContentAction(int code, const QJsonValue &value) = 0;
+    // The controller the host's screens are pushed on; nullptr while the
+    // host is on none.
+    virtual NavigationController *navigationController() const = 0;
+    // The size of the screen the host is shown on.
+    virtual QSize screenSize() const = 0;
+    // The object whose lifetime is the host's.
+    virtual QObject *hostObject() = 0;
+
+protected:
+    HomeBlockHost() = default;
+    HomeBlockHost(const HomeBlockHost &) = default;
+    HomeBlockHost &operator=(const HomeBlockHost &) = default;
+};

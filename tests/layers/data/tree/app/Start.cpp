@@ -1,0 +1,2 @@
+#include "shell/Page.h"
+#include "BuildConfig.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "accounts/User.h"
+#include "platform/Low.h"

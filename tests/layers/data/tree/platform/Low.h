@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/Mid.h"
+#include <QString>

@@ -1,0 +1,2 @@
+#include "home/Block.h"
+#include "app/Start.h"
