@@ -376,8 +376,8 @@ void TestAccounts::login()
     // The picture of the reader's e-mail, from the avatar service.
     const QString avatar = session.getAvatar();
     QVERIFY(avatar.startsWith(m_site.baseUrl() + "/avatar/"));
-    QVERIFY(avatar.contains(
-        QCryptographicHash::hash(session.getEmail().toString().toUtf8(), QCryptographicHash::Md5).toHex()));
+    QVERIFY(avatar.contains(QString::fromLatin1(
+        QCryptographicHash::hash(session.getEmail().toString().toUtf8(), QCryptographicHash::Md5).toHex())));
     QTRY_VERIFY(!ImageLoader::cachedImage(QUrl(avatar)).isNull());
     QTRY_VERIFY(!menu->imgAvatar()->pixmap().isNull());
 }
