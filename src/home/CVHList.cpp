@@ -204,10 +204,13 @@ void CVHList::onCompleteData(const QByteArray &, const QString &str_data)
 {
     m_loading->hide();
     m_arr.clear();
+    // The block shows at most a page of posts, whatever the reply holds:
+    // only those are kept, and only they get tiles and pictures.
     const QJsonValue posts = Values::get(ParseData().toDic(str_data), QStringLiteral("post"));
-    for (const QJsonValue &post : posts.toArray()) {
-        if (post.isObject())
-            m_arr.append(post.toObject());
+    const QJsonArray list = posts.toArray();
+    for (auto it = list.begin(); it != list.end() && m_arr.size() < PageCount; ++it) {
+        if (it->isObject())
+            m_arr.append(it->toObject());
     }
     reloadData();
 }

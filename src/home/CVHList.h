@@ -28,8 +28,9 @@ class VC_MainPage;
 // {"filter": {"cat_id", "post_id", "tag"}, "sort"}; every part may be
 // missing. Category ids, post ids and tags are each sent as a list: a list
 // as it is, a single value wrapped in a list, null (or an object) as absent.
-// The block asks the site once, for page 0 of 10 posts; the reply's posts
-// (its "post" list, objects only) replace the tiles.
+// The block asks the site once, for page 0 of 10 posts; the first 10 posts
+// of the reply (its "post" list, objects only) replace the tiles, and a
+// longer reply costs no more than that.
 //
 // The block is the screen's width wide; the strip 253 points high, the grid
 // 1025 whatever the number of posts (its tiles scroll inside it).

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 CellCollectionView::CellCollectionView(QWidget *parent)
     : QScrollArea(parent)
@@ -57,8 +58,14 @@ void CellCollectionView::setSectionInset(const QMargins &inset)
 
 void CellCollectionView::setCells(const QList<QWidget *> &cells)
 {
-    for (const QPointer<QWidget> &cell : std::as_const(m_cells))
-        delete cell.data();
+    // The cells shown before go once the current event is over: one of them
+    // may be the cell whose tap asked for the new ones.
+    for (const QPointer<QWidget> &cell : std::as_const(m_cells)) {
+        if (cell) {
+            cell->hide();
+            cell->deleteLater();
+        }
+    }
     m_cells.clear();
     for (QWidget *cell : cells) {
         if (!cell)
@@ -151,13 +158,20 @@ void CellCollectionView::changeEvent(QEvent *event)
 
 void CellCollectionView::wheelEvent(QWheelEvent *event)
 {
-    if (m_direction == ScrollDirection::Horizontal && event->angleDelta().x() == 0) {
-        // A mouse wheel turns a sideways strip.
-        QScrollBar *bar = horizontalScrollBar();
-        const int step = event->angleDelta().y() / 120 * bar->singleStep() * 3;
-        bar->setValue(bar->value() + (layoutDirection() == Qt::RightToLeft ? step : -step));
-        event->accept();
+    if (m_direction != ScrollDirection::Horizontal) {
+        QScrollArea::wheelEvent(event);
         return;
     }
-    QScrollArea::wheelEvent(event);
+    const QPoint delta = event->angleDelta();
+    if (std::abs(delta.x()) <= std::abs(delta.y())) {
+        // A vertical wheel belongs to whatever scrolls around the strip.
+        event->ignore();
+        return;
+    }
+    // A sideways wheel moves the strip; at its ends the wheel goes on.
+    QScrollBar *bar = horizontalScrollBar();
+    const int before = bar->value();
+    const int step = delta.x() * bar->singleStep() * 3 / 120;
+    bar->setValue(before + (layoutDirection() == Qt::RightToLeft ? step : -step));
+    event->setAccepted(bar->value() != before);
 }

@@ -36,7 +36,7 @@ public:
     void setSectionInset(const QMargins &inset);
 
     // Takes the cells (their previous owner lets go); the cells shown
-    // before are destroyed.
+    // before are hidden and destroyed once the current event is over.
     void setCells(const QList<QWidget *> &cells);
     int cellCount() const { return int(m_cells.size()); }
     QWidget *cellAt(int index) const;

@@ -18,6 +18,7 @@
 #include "platform/NavigationController.h"
 #include "platform/PlatformLog.h"
 #include "platform/RippleButton.h"
+#include "platform/RowListView.h"
 #include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
 #include "posts/VC_FilterPosts.h"
@@ -76,7 +77,7 @@ QStringList names(const VC_MenuCats *tree)
 {
     QStringList out;
     for (int row = 0; row < tree->numberOfRowsInSection(); ++row)
-        out << tree->cellForRow(row)->lbl_title()->text();
+        out << tree->titleForRow(row);
     return out;
 }
 
@@ -216,8 +217,10 @@ void TestMenuCats::drillDownLeavesAndBack()
     auto tapRow = [cats](const QString &name) {
         const int row = names(cats).indexOf(name);
         QVERIFY2(row >= 0, qPrintable(name));
+        cats->tableV()->scrollToRow(row);
         CellCat *cell = cats->cellForRow(row);
-        cats->tableV()->ensureWidgetVisible(cell);
+        QVERIFY(cell);
+        QCOMPARE(cell->lbl_title()->text(), name);
         QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
     };
 
@@ -286,8 +289,12 @@ void TestMenuCats::look()
     QCOMPARE(cats->btn_back()->text(), IconFont::glyph("fa-angle-right"));
     QCOMPARE(cats->btn_back()->font().family(), IconFont::family());
     // Every row shows the onward arrow, leaves included.
-    for (int row = 0; row < cats->numberOfRowsInSection(); ++row)
+    m_page->doButtonsAction(2);
+    for (int row = 0; row < cats->numberOfRowsInSection(); ++row) {
+        cats->tableV()->scrollToRow(row);
+        QVERIFY(cats->cellForRow(row));
         QCOMPARE(cats->cellForRow(row)->lbl_icon()->text(), IconFont::glyph("fa-angle-left"));
+    }
 }
 
 void TestMenuCats::brokenReplies_data()
