@@ -31,7 +31,10 @@ cmake --build "$BUILD_DIR" -j "$JOBS" --target "${LIST_TESTS[@]}"
 
 # Leaks are not what this run looks for (the platform libraries keep a few
 # on purpose); every freed block is filled so that reading it goes wrong.
-export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:max_free_fill_size=65536:free_fill_byte=190:malloc_fill_byte=190${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The web engine library, built without the sanitizer, frees some of its own
+# objects with another size than it made them with; that check alone is
+# off, so that the lists that open a post (and its web view) run here too.
+export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:max_free_fill_size=65536:free_fill_byte=190:malloc_fill_byte=190:new_delete_type_mismatch=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 

@@ -164,6 +164,7 @@ private slots:
     void rowIcons();
     void header_data();
     void header();
+    void longMenuBuildsTheRowsInView();
 
     // Ends the event loop of the process: keep it last.
     void quitSavesAndEnds();
@@ -540,6 +541,32 @@ void TestMenu::header()
     }
     // The side view is not closed first.
     QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Right));
+}
+
+// A menu of 100,000 items holds them all but builds rows only for those in
+// view, wherever it is scrolled to; a real click on the last item acts on it.
+void TestMenu::longMenuBuildsTheRowsInView()
+{
+    constexpr int Items = 100000;
+    QJsonArray items;
+    for (int i = 0; i < Items - 1; ++i)
+        items.append(QJsonObject{{"Menu", 1}, {"Type", 0}, {"Title", QStringLiteral("بند %1").arg(i)}});
+    items.append(QJsonObject{{"Menu", 1}, {"Type", 6}, {"Title", QStringLiteral("جستجوی آخر")}});
+    AppSetting().UpdateAppost(QString::fromUtf8(QJsonDocument(QJsonObject{{"appost", items}}).toJson()));
+
+    showPage(false);
+    VC_Menu *right = menu(SideMenuContainer::Side::Right);
+    QCOMPARE(right->numberOfRowsInSection(), Items);
+    m_page->doButtonsAction(1);
+    const int inView = right->table_v()->viewport()->height() / CellMenu::RowHeight + 2;
+    QVERIFY(right->table_v()->builtRowCount() <= inView);
+    QCOMPARE(right->cellForRow(0)->lbl_title()->text(), QStringLiteral("بند 0"));
+
+    tap(right, Items - 1);
+    QCOMPARE(right->table_v()->visibleRows().last(), Items - 1);
+    QVERIFY(right->table_v()->builtRowCount() <= inView + 1);
+    QCOMPARE(effects(), QStringList{"push VC_Search"});
+    QVERIFY(!m_page->isSideVisible(SideMenuContainer::Side::Right));
 }
 
 void TestMenu::quitSavesAndEnds()

@@ -10,6 +10,7 @@
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
+#include "core/Values.h"
 #include "platform/AppPaths.h"
 #include "platform/Bundle.h"
 #include "platform/IconFont.h"
@@ -41,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -97,6 +99,7 @@ private slots:
     void cleanup();
 
     void drillDownLeavesAndBack();
+    void realClicksOnEveryLevel();
     void all();
     void look();
     void brokenReplies_data();
@@ -258,6 +261,54 @@ void TestMenuCats::drillDownLeavesAndBack()
     QTRY_COMPARE(requestedFilters(), (QStringList{R"({"cat_id":[11]})", R"({"cat_id":[6]})"}));
     // One fetch for the tree's whole life.
     QCOMPARE(m_site.requestLog("cats").size(), 1);
+}
+
+// A real click on every row of every level, the rows whose level turns out
+// shorter than their place included (the third category at the top has two
+// sub-categories): the click never reaches a row that is gone, and the tree
+// shows what the tap asked for.
+void TestMenuCats::realClicksOnEveryLevel()
+{
+    showPage();
+    VC_MenuCats *cats = tree();
+    QTRY_COMPARE(names(cats), TopLevel);
+    m_page->doButtonsAction(2);
+
+    int levels = 0;
+    int leaves = 0;
+    std::function<void()> walk = [&]() {
+        ++levels;
+        const int parent = cats->parentCategory();
+        const QStringList level = names(cats);
+        for (int row = 0; row < level.size(); ++row) {
+            const int id = Values::intValue(cats->shownCategories().at(row).value("term_id"));
+            cats->tableV()->scrollToRow(row);
+            QPointer<CellCat> cell = cats->cellForRow(row);
+            QVERIFY(cell);
+            const qsizetype screens = m_nav->viewControllers().size();
+            QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (m_nav->viewControllers().size() == screens) {
+                // A level of its own: walk it, then come back.
+                QCOMPARE(cats->parentCategory(), id);
+                walk();
+                if (QTest::currentTestFailed())
+                    return;
+                QTest::mouseClick(cats->btn_back(), Qt::LeftButton);
+            } else {
+                // A leaf: its list opened over the tree; back to the tree.
+                ++leaves;
+                QCOMPARE(pushedLists().last(), QStringLiteral("[%1]").arg(id));
+                m_nav->popViewController(false);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            QCOMPARE(cats->parentCategory(), parent);
+            QCOMPARE(names(cats), level);
+        }
+    };
+    walk();
+    QCOMPARE(levels, 5);
+    QCOMPARE(leaves, 8);
 }
 
 void TestMenuCats::all()
