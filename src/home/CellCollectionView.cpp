@@ -1,6 +1,8 @@
 #include "home/CellCollectionView.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QScroller>
 #include <QWheelEvent>
@@ -23,6 +25,7 @@ CellCollectionView::CellCollectionView(QWidget *parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
+    m_content->installEventFilter(this);
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
 }
 
@@ -71,6 +74,7 @@ void CellCollectionView::setCells(const QList<QWidget *> &cells)
         if (!cell)
             continue;
         cell->setParent(m_content);
+        cell->installEventFilter(this);
         cell->setFixedSize(m_itemSize);
         cell->show();
         m_cells.append(cell);
@@ -174,4 +178,48 @@ void CellCollectionView::wheelEvent(QWheelEvent *event)
     const int step = delta.x() * bar->singleStep() * 3 / 120;
     bar->setValue(before + (layoutDirection() == Qt::RightToLeft ? step : -step));
     event->setAccepted(bar->value() != before);
+}
+
+bool CellCollectionView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_direction != ScrollDirection::Horizontal || !watched->isWidgetType())
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton) {
+            m_pressed = true;
+            m_dragging = false;
+            m_dragOriginX = int(press->globalPosition().x());
+            m_dragStartValue = horizontalScrollBar()->value();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || !(move->buttons() & Qt::LeftButton))
+            break;
+        const int dx = int(move->globalPosition().x()) - m_dragOriginX;
+        if (!m_dragging && std::abs(dx) < QApplication::startDragDistance())
+            break;
+        m_dragging = true;
+        // The content follows the pointer.
+        horizontalScrollBar()->setValue(m_dragStartValue + (layoutDirection() == Qt::RightToLeft ? dx : -dx));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            break;
+        m_pressed = false;
+        if (m_dragging) {
+            // The end of a drag taps nothing.
+            m_dragging = false;
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }

@@ -132,6 +132,8 @@ private slots:
     void longReplyCostsWhatTheBlockShows();
     void wheelOverAStripInTheColumn_data();
     void wheelOverAStripInTheColumn();
+    void dragMovesTheStrip_data();
+    void dragMovesTheStrip();
     void moreOpensTheSameFilter_data();
     void moreOpensTheSameFilter();
     void replyAfterTheBlockIsGone();
@@ -535,6 +537,50 @@ void TestHList::wheelOverAStripInTheColumn()
     wheel(QPoint(120, 0));
     QCOMPARE(stripBar->value(), middle);
     QCOMPARE(columnBar->value(), 40);
+}
+
+// A drag with the mouse moves the strip with the pointer and opens no post;
+// a click after it still does.
+void TestHList::dragMovesTheStrip_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("right to left") << Qt::RightToLeft;
+    QTest::newRow("left to right") << Qt::LeftToRight;
+}
+
+void TestHList::dragMovesTheStrip()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    auto *strip = new CVHList(2, m_home.page, m_home.page->viewContainer());
+    strip->setLayoutDirection(direction);
+    strip->show();
+    QJsonArray posts;
+    for (int i = 0; i < 10; ++i)
+        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+    strip->onCompleteData(QByteArray(), replyOf(posts));
+    QScrollBar *bar = strip->collectionV()->horizontalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int start = bar->value();
+
+    // Pointer to the left by 100 points: the content goes along with it.
+    QWidget *tile = strip->cellAt(4);
+    const int before = tile->mapTo(strip, QPoint(0, 0)).x();
+    const QJsonValue selected = m_home.page->selectedPost();
+    // The pointer's places on the strip, given to the tile under the press
+    // (which moves along) in its own coordinates at each step.
+    const QPoint from = tile->mapTo(strip, tile->rect().center());
+    auto at = [&](int dx) { return tile->mapFrom(strip, from + QPoint(dx, 0)); };
+    QTest::mousePress(tile, Qt::LeftButton, {}, at(0));
+    QTest::mouseMove(tile, at(-50));
+    QTest::mouseMove(tile, at(-100));
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, at(-100));
+    QVERIFY(bar->value() != start);
+    QCOMPARE(tile->mapTo(strip, QPoint(0, 0)).x(), before - 100);
+    QCOMPARE(m_home.page->selectedPost(), selected);
+
+    tile = strip->cellAt(5);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    QCOMPARE(m_home.page->selectedPost(), QJsonValue(strip->arr().at(5)));
 }
 
 void TestHList::tapOpensThePost()
