@@ -13,6 +13,7 @@
 
 class CellCollectionView;
 class CellVertical;
+class ObjectListModel;
 class ProgressIndicator;
 class QLabel;
 class QPushButton;
@@ -65,13 +66,14 @@ public:
     void click_more();
 
     // The collection's questions.
-    int numberOfItems() const { return int(m_arr.size()); }
+    int numberOfItems() const;
     CellVertical *cellForItem(int item);
     void didSelectItem(int item);
 
     int kind() const { return m_kind; }
     VC_MainPage *myVC() const;
-    const QList<PostDictionary> &arr() const { return m_arr; }
+    const QList<PostDictionary> &arr() const;
+    ObjectListModel *model() const { return m_arr; }
     const QJsonArray &arr_cat() const { return m_arrCat; }
     // Nothing (an undefined value) or a list.
     const QJsonValue &arr_post() const { return m_arrPost; }
@@ -96,7 +98,8 @@ private:
 
     int m_kind = Strip;
     QPointer<VC_MainPage> m_myVC;
-    QList<PostDictionary> m_arr;
+    // The posts shown (at most PageCount).
+    ObjectListModel *m_arr = nullptr;
     QJsonArray m_arrCat;
     QJsonValue m_arrPost = QJsonValue(QJsonValue::Undefined);
     QJsonValue m_arrTag = QJsonValue(QJsonValue::Undefined);

@@ -182,6 +182,38 @@ private slots:
         list.view.reloadData();
         QCOMPARE(wanted.size(), 4);
     }
+
+    // An owner that answers at once (the next page appended while the view
+    // is still asking for it): the view goes on with the longer list, asks
+    // for each page once and shows the right records.
+    void ownerAnsweringAtOnce()
+    {
+        PagedListModel model;
+        useTitles(model);
+        const QList<QJsonObject> all = records(60);
+        QList<int> asked;
+        QObject::connect(&model, &PagedListModel::fetchRequested, [&]() {
+            const int page = model.advance();
+            asked << page;
+            model.appendPage(all.mid(page * PagedListModel::PageSize, PagedListModel::PageSize));
+        });
+        model.reset(-1);
+        model.advance();
+        model.appendPage(all.mid(0, PagedListModel::PageSize));
+        ShownList list(&model);
+        QCOMPARE(asked, QList<int>{1});
+        QCOMPARE(list.view.rowCount(), 30);
+
+        for (int row = 0; row < 60; row += 3)
+            list.view.scrollToRow(row);
+        QCOMPARE(asked, (QList<int>{1, 2, 3, 4}));
+        QVERIFY(model.hasEnded());
+        QCOMPARE(list.view.rowCount(), 60);
+        const QList<int> shown = list.view.visibleRows();
+        QCOMPARE(shown.last(), 59);
+        for (int row : shown)
+            QCOMPARE(list.text(row), QStringLiteral("n%1").arg(row + 1));
+    }
 };
 
 QTEST_MAIN(TestRowListView)
