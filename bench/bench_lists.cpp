@@ -28,7 +28,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr int LongCount = 100000;
 
@@ -52,25 +53,21 @@ QString longReply(int count)
 {
     QJsonArray posts;
     for (int id = 1; id <= count; ++id) {
-        posts.append(QJsonObject{{"id", id},
-                                 {"Post_title", QStringLiteral("نوشتهٔ شماره %1").arg(id)},
-                                 {"Post_pic", QStringLiteral("http://pics.test/%1.png").arg(id)},
-                                 {"Post_date", "2024-03-20 10:30:00"}});
+        posts.append(QJsonObject { { "id", id }, { "Post_title", QStringLiteral("نوشتهٔ شماره %1").arg(id) },
+            { "Post_pic", QStringLiteral("http://pics.test/%1.png").arg(id) },
+            { "Post_date", "2024-03-20 10:30:00" } });
     }
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"post", posts}}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonObject { { "post", posts } }).toJson(QJsonDocument::Compact));
 }
 
 QString longMenu(int count)
 {
     QJsonArray items;
     for (int i = 0; i < count; ++i) {
-        items.append(QJsonObject{{"Menu", 1},
-                                 {"Type", 3},
-                                 {"Title", QStringLiteral("پیوند شماره %1").arg(i)},
-                                 {"icon", QJsonValue::Null},
-                                 {"Metadata", QStringLiteral("http://127.0.0.1:9/page/%1").arg(i)}});
+        items.append(QJsonObject { { "Menu", 1 }, { "Type", 3 }, { "Title", QStringLiteral("پیوند شماره %1").arg(i) },
+            { "icon", QJsonValue::Null }, { "Metadata", QStringLiteral("http://127.0.0.1:9/page/%1").arg(i) } });
     }
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"appost", items}}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonObject { { "appost", items } }).toJson(QJsonDocument::Compact));
 }
 
 // A strip given the long reply: the reply handled, the tiles shown.
@@ -100,8 +97,13 @@ void BM_StripLongReply(benchmark::State &state)
     state.counters["pictures_asked"] = double(pictures);
     state.counters["rss_growth_KiB"] = double(growth);
 }
-BENCHMARK(BM_StripLongReply)->Arg(LongCount)->Arg(10)->ArgName("posts")->UseManualTime()->Iterations(3)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_StripLongReply)
+    ->Arg(LongCount)
+    ->Arg(10)
+    ->ArgName("posts")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // A side menu of the long document: read, listed and shown.
 void BM_MenuLongDocument(benchmark::State &state)
@@ -131,8 +133,13 @@ void BM_MenuLongDocument(benchmark::State &state)
     state.counters["rows_built"] = built;
     state.counters["rss_growth_KiB"] = double(growth);
 }
-BENCHMARK(BM_MenuLongDocument)->Arg(LongCount)->Arg(10)->ArgName("items")->UseManualTime()->Iterations(3)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_MenuLongDocument)
+    ->Arg(LongCount)
+    ->Arg(10)
+    ->ArgName("items")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,7 +9,7 @@ void ObjectListModel::setTitleFunction(TitleFunction title)
 {
     m_title = std::move(title);
     if (!m_items.isEmpty())
-        emit dataChanged(index(0), index(int(m_items.size()) - 1), {Qt::DisplayRole});
+        emit dataChanged(index(0), index(int(m_items.size()) - 1), { Qt::DisplayRole });
 }
 
 int ObjectListModel::rowCount(const QModelIndex &parent) const

@@ -10,13 +10,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QList<QJsonObject> records(int firstId, int count)
 {
     QList<QJsonObject> out;
     for (int id = firstId; id < firstId + count; ++id)
-        out.append(QJsonObject{{"id", id}, {"name", QStringLiteral("n%1").arg(id)}});
+        out.append(QJsonObject { { "id", id }, { "name", QStringLiteral("n%1").arg(id) } });
     return out;
 }
 
@@ -77,17 +78,17 @@ private slots:
         QTest::addColumn<int>("trigger"); // the row that wants the next page, or -1
 
         using Pages = QList<QList<QJsonObject>>;
-        QTest::newRow("one full page") << Pages{records(1, 15)} << 15 << false << 0;
-        QTest::newRow("two full pages") << Pages{records(1, 15), records(16, 15)} << 30 << false << 15;
-        QTest::newRow("a short page") << Pages{records(1, 15), records(16, 5)} << 20 << false << 15;
-        QTest::newRow("a short page, not reaching") << Pages{records(1, 15), records(16, 5), records(21, 3)} << 23
-                                                    << false << -1;
-        QTest::newRow("an empty page ends it") << Pages{records(1, 15), {}} << 15 << true << -1;
-        QTest::newRow("an empty first page") << Pages{{}} << 0 << true << -1;
-        QTest::newRow("the same page again") << Pages{records(1, 15), records(1, 15)} << 15 << true << -1;
-        QTest::newRow("partly new") << Pages{records(1, 15), records(15, 2)} << 17 << false << 15;
-        QJsonObject anonymous{{"name", "x"}};
-        QTest::newRow("records without ids, again") << Pages{{anonymous}, {anonymous}} << 1 << true << -1;
+        QTest::newRow("one full page") << Pages { records(1, 15) } << 15 << false << 0;
+        QTest::newRow("two full pages") << Pages { records(1, 15), records(16, 15) } << 30 << false << 15;
+        QTest::newRow("a short page") << Pages { records(1, 15), records(16, 5) } << 20 << false << 15;
+        QTest::newRow("a short page, not reaching")
+            << Pages { records(1, 15), records(16, 5), records(21, 3) } << 23 << false << -1;
+        QTest::newRow("an empty page ends it") << Pages { records(1, 15), {} } << 15 << true << -1;
+        QTest::newRow("an empty first page") << Pages { {} } << 0 << true << -1;
+        QTest::newRow("the same page again") << Pages { records(1, 15), records(1, 15) } << 15 << true << -1;
+        QTest::newRow("partly new") << Pages { records(1, 15), records(15, 2) } << 17 << false << 15;
+        QJsonObject anonymous { { "name", "x" } };
+        QTest::newRow("records without ids, again") << Pages { { anonymous }, { anonymous } } << 1 << true << -1;
     }
 
     void pages()

@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 constexpr int RowHeight = 48;
 
@@ -25,7 +26,7 @@ QList<QJsonObject> records(int count)
     QList<QJsonObject> out;
     out.reserve(count);
     for (int id = 1; id <= count; ++id)
-        out.append(QJsonObject{{"id", id}, {"name", QStringLiteral("n%1").arg(id)}});
+        out.append(QJsonObject { { "id", id }, { "name", QStringLiteral("n%1").arg(id) } });
     return out;
 }
 
@@ -45,10 +46,9 @@ public:
 };
 
 // A shown view of the model's rows, 300 × 480.
-struct ShownList
-{
+struct ShownList {
     explicit ShownList(QAbstractItemModel *model,
-                       PressableWidget::PressPropagation propagation = PressableWidget::PressPropagation::PassToParent)
+        PressableWidget::PressPropagation propagation = PressableWidget::PressPropagation::PassToParent)
     {
         view.setRowHeight(RowHeight);
         view.setRowMaker([propagation]() { return new Row(propagation); });
@@ -87,7 +87,7 @@ private slots:
         model.setItems(records(100000));
         ShownList list(&model);
         QCOMPARE(list.view.rowCount(), 100000);
-        QCOMPARE(list.view.visibleRows(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        QCOMPARE(list.view.visibleRows(), (QList<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
         QCOMPARE(list.text(9), QStringLiteral("n10"));
 
         list.view.scrollToRow(99995);
@@ -99,7 +99,7 @@ private slots:
 
         // A shorter list takes the rows it needs from those already made.
         model.setItems(records(3));
-        QCOMPARE(list.view.visibleRows(), (QList<int>{0, 1, 2}));
+        QCOMPARE(list.view.visibleRows(), (QList<int> { 0, 1, 2 }));
         QCOMPARE(list.text(2), QStringLiteral("n3"));
         QVERIFY(list.view.builtRowCount() <= 12);
     }
@@ -118,8 +118,8 @@ private slots:
     void tapThatShrinksTheList()
     {
         QFETCH(bool, passesOn);
-        const auto propagation = passesOn ? PressableWidget::PressPropagation::PassToParent
-                                          : PressableWidget::PressPropagation::Consume;
+        const auto propagation
+            = passesOn ? PressableWidget::PressPropagation::PassToParent : PressableWidget::PressPropagation::Consume;
         ObjectListModel model;
         useTitles(model);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -135,8 +135,8 @@ private slots:
         QVERIFY(tapped);
         QTest::mouseClick(tapped, Qt::LeftButton, {}, tapped->rect().center());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(taps, QList<int>{6});
-        QCOMPARE(list.view.visibleRows(), (QList<int>{0, 1}));
+        QCOMPARE(taps, QList<int> { 6 });
+        QCOMPARE(list.view.visibleRows(), (QList<int> { 0, 1 }));
         QCOMPARE(list.text(0), QStringLiteral("n1"));
         QCOMPARE(list.text(1), QStringLiteral("n2"));
         // Kept for the rows to come (or showing one of those left).
@@ -146,7 +146,7 @@ private slots:
         // The rows left work as before.
         QWidget *first = list.view.visibleRow(0);
         QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
-        QCOMPARE(taps, (QList<int>{6, 0}));
+        QCOMPARE(taps, (QList<int> { 6, 0 }));
     }
 
     // The row that wants the next page asks for it once it comes into view,
@@ -201,12 +201,12 @@ private slots:
         model.advance();
         model.appendPage(all.mid(0, PagedListModel::PageSize));
         ShownList list(&model);
-        QCOMPARE(asked, QList<int>{1});
+        QCOMPARE(asked, QList<int> { 1 });
         QCOMPARE(list.view.rowCount(), 30);
 
         for (int row = 0; row < 60; row += 3)
             list.view.scrollToRow(row);
-        QCOMPARE(asked, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(asked, (QList<int> { 1, 2, 3, 4 }));
         QVERIFY(model.hasEnded());
         QCOMPARE(list.view.rowCount(), 60);
         const QList<int> shown = list.view.visibleRows();
