@@ -10,8 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 #include "posts/ObjPost.h"
-#include "posts/PostListDataSource.h"
-#include "posts/PostListPaging.h"
+#include "posts/PostListModel.h"
 #include "posts/PostListView.h"
 #include "posts/VC_ShowPost.h"
 
@@ -64,23 +63,6 @@ QString pageReply(int firstId, int count)
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"post", posts}}).toJson(QJsonDocument::Compact));
 }
 
-class ListSource : public PostListDataSource
-{
-public:
-    PostListPaging paging;
-    int numberOfSections(PostListView *) const override { return int(paging.posts().size()); }
-    Cell1 *cellForSection(PostListView *list, int section) override
-    {
-        Cell1 *cell = list->dequeueReusableCell();
-        if (!cell)
-            cell = new Cell1;
-        const ObjPost p(paging.posts().at(section));
-        cell->lbl_title()->setText(p.getTitle());
-        return cell;
-    }
-    void didSelectSection(PostListView *, int) override {}
-};
-
 void settle()
 {
     QEventLoop loop;
@@ -90,19 +72,21 @@ void settle()
 
 struct ShownList
 {
-    ListSource source;
+    PostListModel model;
     PostListView view;
     explicit ShownList(int rows)
     {
-        source.paging.reset(-1);
-        for (int first = 0; first < rows; first += PostListPaging::PageSize) {
-            source.paging.advance();
-            source.paging.takeReply(pageReply(first + 1, std::min(PostListPaging::PageSize, rows - first)));
+        model.reset(-1);
+        for (int first = 0; first < rows; first += PostListModel::PageSize) {
+            model.advance();
+            model.takeReply(pageReply(first + 1, std::min(PostListModel::PageSize, rows - first)));
         }
         view.resize(390, 844);
-        view.setDataSource(&source);
+        view.setCellFiller([this](Cell1 *cell, int section) {
+            cell->lbl_title()->setText(ObjPost(model.post(section)).getTitle());
+        });
+        view.setPostModel(&model);
         view.show();
-        view.reloadData();
         settle();
     }
 };
@@ -112,11 +96,10 @@ void BM_AppendPageToThousandRows(benchmark::State &state)
     ShownList list(1000);
     int nextId = 100000;
     for (auto _ : state) {
-        const QString reply = pageReply(nextId, PostListPaging::PageSize);
-        nextId += PostListPaging::PageSize;
-        list.source.paging.advance();
-        list.source.paging.takeReply(reply);
-        list.view.reloadData();
+        const QString reply = pageReply(nextId, PostListModel::PageSize);
+        nextId += PostListModel::PageSize;
+        list.model.advance();
+        list.model.takeReply(reply);
     }
     state.counters["rows_built"] = list.view.builtRowCount();
     state.counters["rows"] = list.view.numberOfSections();

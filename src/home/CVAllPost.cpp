@@ -9,6 +9,7 @@
 #include "platform/PlatformLog.h"
 #include "platform/ProgressIndicator.h"
 #include "posts/ObjPost.h"
+#include "posts/PostListModel.h"
 #include "posts/PostListView.h"
 
 #include <QGridLayout>
@@ -43,7 +44,14 @@ CVAllPost::CVAllPost(HomeBlockHost *mainvc, bool hasslider, QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     m_tableV = new PostListView(m_containerView);
     m_tableV->setObjectName(QStringLiteral("tableV"));
-    m_tableV->setDataSource(this);
+    m_model = new PostListModel(this);
+    m_tableV->setPostModel(m_model);
+    m_tableV->setCellFiller([this](Cell1 *cell, int section) { fillCell(cell, section); });
+    connect(m_tableV, &PostListView::rowTapped, this, [this](int section) { didSelectSection(section); });
+    connect(m_model, &PostListModel::fetchRequested, this, [this]() {
+        PlatformLog::write(QStringLiteral("END OF LIST"));
+        addNewPost();
+    });
     grid->addWidget(m_tableV, 0, 0);
     m_loading = new ProgressIndicator(m_containerView);
     m_loading->setObjectName(QStringLiteral("loading"));
@@ -55,10 +63,21 @@ CVAllPost::CVAllPost(HomeBlockHost *mainvc, bool hasslider, QWidget *parent)
     m_loading->setColor(AppSetting().getColor(QStringLiteral("CLR_ACTBG")));
 }
 
-CVAllPost::~CVAllPost()
+CVAllPost::~CVAllPost() = default;
+
+const QList<PostDictionary> &CVAllPost::arr() const
 {
-    // The list asks its data source while it goes; let it go first.
-    m_tableV->setDataSource(nullptr);
+    return m_model->items();
+}
+
+int CVAllPost::page() const
+{
+    return m_model->page();
+}
+
+int CVAllPost::count() const
+{
+    return m_model->count();
 }
 
 QSize CVAllPost::frameSize(const QSize &screen, bool hasslider)
@@ -94,8 +113,7 @@ void CVAllPost::setup()
     setAutoFillBackground(true);
     m_tableV->setHeaderColor(m_colorMainBg);
 
-    m_paging.reset(0);
-    m_tableV->reloadData();
+    m_model->reset(0);
 
     // One client for every page; a new set-up drops a page still in flight.
     delete m_gd;
@@ -106,7 +124,7 @@ void CVAllPost::setup()
 void CVAllPost::addNewPost()
 {
     m_loading->show();
-    m_paging.advance();
+    m_model->advance();
     sendPageRequest();
 }
 
@@ -116,7 +134,7 @@ void CVAllPost::sendPageRequest()
         return;
     const LInkMaker links;
     const QString body = links.getPostParms(
-        m_paging.page(), m_paging.count(), QString(), QJsonArray(), QJsonArray(), QJsonArray(), QString());
+        m_model->page(), m_model->count(), QString(), QJsonArray(), QJsonArray(), QJsonArray(), QString());
     m_gd->setGdata_delegate(this);
     m_gd->getByPost(links.getPostLink(), body);
 }
@@ -124,8 +142,7 @@ void CVAllPost::sendPageRequest()
 void CVAllPost::onCompleteData(const QByteArray &, const QString &str_data)
 {
     m_loading->hide();
-    m_paging.takeReply(str_data);
-    m_tableV->reloadData();
+    m_model->takeReply(str_data);
 }
 
 void CVAllPost::onError(int)
@@ -135,29 +152,15 @@ void CVAllPost::onError(int)
     m_loading->hide();
 }
 
-int CVAllPost::numberOfSections(PostListView *) const
+void CVAllPost::fillCell(Cell1 *cell, int section) const
 {
-    return int(m_paging.posts().size());
-}
-
-Cell1 *CVAllPost::cellForSection(PostListView *list, int section)
-{
-    Cell1 *cell = list->dequeueReusableCell();
-    if (!cell)
-        cell = new Cell1;
-    const ObjPost post(m_paging.posts().at(section));
+    const ObjPost post(m_model->post(section));
     cell->lbl_title()->setText(post.getTitle());
     cell->setPicture(post.getIndexImageUrl());
-
-    if (m_paging.isNextPageTrigger(section)) {
-        PlatformLog::write(QStringLiteral("END OF LIST"));
-        addNewPost();
-    }
-    return cell;
 }
 
-void CVAllPost::didSelectSection(PostListView *, int section)
+void CVAllPost::didSelectSection(int section)
 {
-    if (m_vcMP && section >= 0 && section < m_paging.posts().size())
-        m_vcMP->goByPostDic(m_paging.posts().at(section));
+    if (m_vcMP && section >= 0 && section < m_model->rowCount())
+        m_vcMP->goByPostDic(m_model->post(section));
 }

@@ -2,8 +2,7 @@
 
 #include "core/GetDataDelegate.h"
 #include "home/HomeBlockHostPointer.h"
-#include "posts/PostListDataSource.h"
-#include "posts/PostListPaging.h"
+#include "posts/PostDictionary.h"
 
 #include <QColor>
 #include <QPointer>
@@ -11,16 +10,18 @@
 #include <QWidget>
 
 class GetData;
+class Cell1;
+class PostListModel;
 class PostListView;
 class ProgressIndicator;
 
 // The home page's all-posts block: every post of the site as a list that
-// pages by 15 by itself while the reader scrolls (see PostListPaging); a
+// pages by 15 by itself while the reader scrolls (see PagedListModel); a
 // tap on a row opens that post through the main page. The block has a fixed
 // size: the screen's width, and the screen's height, or the height less half
 // the width and 50 points when a slider stands above it. Its list scrolls
 // inside it.
-class CVAllPost : public QWidget, public GetDataDelegate, public PostListDataSource
+class CVAllPost : public QWidget, public GetDataDelegate
 {
     Q_OBJECT
 public:
@@ -45,15 +46,15 @@ public:
     void onCompleteData(const QByteArray &data, const QString &str_data) override;
     void onError(int code) override;
 
-    // PostListDataSource
-    int numberOfSections(PostListView *list) const override;
-    Cell1 *cellForSection(PostListView *list, int section) override;
-    void didSelectSection(PostListView *list, int section) override;
+    // The list's rows: filling the row of a section, and a tap on it.
+    void fillCell(Cell1 *cell, int section) const;
+    void didSelectSection(int section);
 
     HomeBlockHost *vcMP() const;
-    const QList<PostDictionary> &arr() const { return m_paging.posts(); }
-    int page() const { return m_paging.page(); }
-    int count() const { return m_paging.count(); }
+    const QList<PostDictionary> &arr() const;
+    int page() const;
+    int count() const;
+    PostListModel *model() const { return m_model; }
     QColor colorMainBg() const { return m_colorMainBg; }
     PostListView *tableV() const { return m_tableV; }
     ProgressIndicator *loading() const { return m_loading; }
@@ -63,7 +64,7 @@ private:
     void sendPageRequest();
 
     HomeBlockHostPointer m_vcMP;
-    PostListPaging m_paging;
+    PostListModel *m_model = nullptr;
     QColor m_colorMainBg;
     GetData *m_gd = nullptr;
     QWidget *m_containerView = nullptr;

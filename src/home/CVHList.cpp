@@ -10,6 +10,7 @@
 #include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
 #include "platform/NavigationController.h"
+#include "platform/ObjectListModel.h"
 #include "platform/ProgressIndicator.h"
 #include "posts/ObjPost.h"
 
@@ -104,6 +105,8 @@ CVHList::CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent)
     setObjectName(QStringLiteral("CVHList"));
     const int screenWidth = HomeBlockSupport::screenWidth(mainvc);
     setFixedSize(frameSize(m_kind, screenWidth));
+    m_arr = new ObjectListModel(this);
+    m_arr->setTitleFunction([](const QJsonObject &post) { return ObjPost(post).getTitle(); });
 
     m_containerView = new QWidget(this);
     m_containerView->setObjectName(QStringLiteral("containerView"));
@@ -150,6 +153,16 @@ CVHList::CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent)
 }
 
 CVHList::~CVHList() = default;
+
+int CVHList::numberOfItems() const
+{
+    return m_arr->rowCount();
+}
+
+const QList<PostDictionary> &CVHList::arr() const
+{
+    return m_arr->items();
+}
 
 QSize CVHList::frameSize(int kind, int screenWidth)
 {
@@ -203,12 +216,16 @@ void CVHList::readFilter(const QJsonValue &value)
 void CVHList::onCompleteData(const QByteArray &, const QString &str_data)
 {
     m_loading->hide();
-    m_arr.clear();
+    // The block shows at most a page of posts, whatever the reply holds:
+    // only those are kept, and only they get tiles and pictures.
     const QJsonValue posts = Values::get(ParseData().toDic(str_data), QStringLiteral("post"));
-    for (const QJsonValue &post : posts.toArray()) {
-        if (post.isObject())
-            m_arr.append(post.toObject());
+    const QJsonArray list = posts.toArray();
+    QList<PostDictionary> shown;
+    for (auto it = list.begin(); it != list.end() && shown.size() < PageCount; ++it) {
+        if (it->isObject())
+            shown.append(it->toObject());
     }
+    m_arr->setItems(shown);
     reloadData();
 }
 
@@ -226,7 +243,7 @@ void CVHList::click_more()
 CellVertical *CVHList::cellForItem(int item)
 {
     auto *cell = new CellVertical;
-    const ObjPost post(m_arr.value(item));
+    const ObjPost post(m_arr->item(item));
     cell->lbl_title()->setText(post.getTitle());
     cell->setPicture(post.getIndexImageUrl());
     connect(cell, &CellVertical::clicked, this, [this, item]() { didSelectItem(item); });
@@ -235,8 +252,8 @@ CellVertical *CVHList::cellForItem(int item)
 
 void CVHList::didSelectItem(int item)
 {
-    if (m_myVC && item >= 0 && item < m_arr.size())
-        m_myVC->goByPostDic(m_arr.at(item));
+    if (m_myVC && item >= 0 && item < m_arr->rowCount())
+        m_myVC->goByPostDic(m_arr->item(item));
 }
 
 CellVertical *CVHList::cellAt(int item) const

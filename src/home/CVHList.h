@@ -14,6 +14,7 @@
 
 class CellCollectionView;
 class CellVertical;
+class ObjectListModel;
 class ProgressIndicator;
 class QLabel;
 class QPushButton;
@@ -28,8 +29,9 @@ class QPushButton;
 // {"filter": {"cat_id", "post_id", "tag"}, "sort"}; every part may be
 // missing. Category ids, post ids and tags are each sent as a list: a list
 // as it is, a single value wrapped in a list, null (or an object) as absent.
-// The block asks the site once, for page 0 of 10 posts; the reply's posts
-// (its "post" list, objects only) replace the tiles.
+// The block asks the site once, for page 0 of 10 posts; the first 10 posts
+// of the reply (its "post" list, objects only) replace the tiles, and a
+// longer reply costs no more than that.
 //
 // The block is the screen's width wide; the strip 253 points high, the grid
 // 1025 whatever the number of posts (its tiles scroll inside it).
@@ -64,13 +66,14 @@ public:
     void click_more();
 
     // The collection's questions.
-    int numberOfItems() const { return int(m_arr.size()); }
+    int numberOfItems() const;
     CellVertical *cellForItem(int item);
     void didSelectItem(int item);
 
     int kind() const { return m_kind; }
     HomeBlockHost *myVC() const;
-    const QList<PostDictionary> &arr() const { return m_arr; }
+    const QList<PostDictionary> &arr() const;
+    ObjectListModel *model() const { return m_arr; }
     const QJsonArray &arr_cat() const { return m_arrCat; }
     // Nothing (an undefined value) or a list.
     const QJsonValue &arr_post() const { return m_arrPost; }
@@ -95,7 +98,8 @@ private:
 
     int m_kind = Strip;
     HomeBlockHostPointer m_myVC;
-    QList<PostDictionary> m_arr;
+    // The posts shown (at most PageCount).
+    ObjectListModel *m_arr = nullptr;
     QJsonArray m_arrCat;
     QJsonValue m_arrPost = QJsonValue(QJsonValue::Undefined);
     QJsonValue m_arrTag = QJsonValue(QJsonValue::Undefined);

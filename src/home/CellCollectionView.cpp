@@ -1,11 +1,14 @@
 #include "home/CellCollectionView.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QScroller>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 CellCollectionView::CellCollectionView(QWidget *parent)
     : QScrollArea(parent)
@@ -22,6 +25,7 @@ CellCollectionView::CellCollectionView(QWidget *parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
+    m_content->installEventFilter(this);
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
 }
 
@@ -57,13 +61,20 @@ void CellCollectionView::setSectionInset(const QMargins &inset)
 
 void CellCollectionView::setCells(const QList<QWidget *> &cells)
 {
-    for (const QPointer<QWidget> &cell : std::as_const(m_cells))
-        delete cell.data();
+    // The cells shown before go once the current event is over: one of them
+    // may be the cell whose tap asked for the new ones.
+    for (const QPointer<QWidget> &cell : std::as_const(m_cells)) {
+        if (cell) {
+            cell->hide();
+            cell->deleteLater();
+        }
+    }
     m_cells.clear();
     for (QWidget *cell : cells) {
         if (!cell)
             continue;
         cell->setParent(m_content);
+        cell->installEventFilter(this);
         cell->setFixedSize(m_itemSize);
         cell->show();
         m_cells.append(cell);
@@ -151,13 +162,64 @@ void CellCollectionView::changeEvent(QEvent *event)
 
 void CellCollectionView::wheelEvent(QWheelEvent *event)
 {
-    if (m_direction == ScrollDirection::Horizontal && event->angleDelta().x() == 0) {
-        // A mouse wheel turns a sideways strip.
-        QScrollBar *bar = horizontalScrollBar();
-        const int step = event->angleDelta().y() / 120 * bar->singleStep() * 3;
-        bar->setValue(bar->value() + (layoutDirection() == Qt::RightToLeft ? step : -step));
-        event->accept();
+    if (m_direction != ScrollDirection::Horizontal) {
+        QScrollArea::wheelEvent(event);
         return;
     }
-    QScrollArea::wheelEvent(event);
+    const QPoint delta = event->angleDelta();
+    if (std::abs(delta.x()) <= std::abs(delta.y())) {
+        // A vertical wheel belongs to whatever scrolls around the strip.
+        event->ignore();
+        return;
+    }
+    // A sideways wheel moves the strip; at its ends the wheel goes on.
+    QScrollBar *bar = horizontalScrollBar();
+    const int before = bar->value();
+    const int step = delta.x() * bar->singleStep() * 3 / 120;
+    bar->setValue(before + (layoutDirection() == Qt::RightToLeft ? step : -step));
+    event->setAccepted(bar->value() != before);
+}
+
+bool CellCollectionView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_direction != ScrollDirection::Horizontal || !watched->isWidgetType())
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton) {
+            m_pressed = true;
+            m_dragging = false;
+            m_dragOriginX = int(press->globalPosition().x());
+            m_dragStartValue = horizontalScrollBar()->value();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || !(move->buttons() & Qt::LeftButton))
+            break;
+        const int dx = int(move->globalPosition().x()) - m_dragOriginX;
+        if (!m_dragging && std::abs(dx) < QApplication::startDragDistance())
+            break;
+        m_dragging = true;
+        // The content follows the pointer.
+        horizontalScrollBar()->setValue(m_dragStartValue + (layoutDirection() == Qt::RightToLeft ? dx : -dx));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            break;
+        m_pressed = false;
+        if (m_dragging) {
+            // The end of a drag taps nothing.
+            m_dragging = false;
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }

@@ -15,6 +15,11 @@
 // stand in one row, the line spacing between them. In a right-to-left
 // layout the first cell stands at the right.
 //
+// A horizontal collection also moves with the mouse: a drag with the left
+// button (farther than the platform's drag distance) scrolls it, and the
+// release that ends a drag is no tap on the cell under it. A vertical wheel
+// over it goes on to whatever holds it; a sideways wheel moves it.
+//
 // The view owns its cells; setCells() replaces them all.
 class CellCollectionView : public QScrollArea
 {
@@ -36,7 +41,7 @@ public:
     void setSectionInset(const QMargins &inset);
 
     // Takes the cells (their previous owner lets go); the cells shown
-    // before are destroyed.
+    // before are hidden and destroyed once the current event is over.
     void setCells(const QList<QWidget *> &cells);
     int cellCount() const { return int(m_cells.size()); }
     QWidget *cellAt(int index) const;
@@ -48,6 +53,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int itemsPerLine() const;
@@ -61,4 +67,9 @@ private:
     QMargins m_inset;
     QWidget *m_content = nullptr;
     QList<QPointer<QWidget>> m_cells;
+    // A drag of a horizontal collection.
+    bool m_pressed = false;
+    bool m_dragging = false;
+    int m_dragOriginX = 0;
+    int m_dragStartValue = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/PlatformLog.h"
 #include "platform/ProgressIndicator.h"
 #include "posts/ObjPost.h"
+#include "posts/PostListModel.h"
 #include "posts/PostListView.h"
 #include "posts/VC_ShowPost.h"
 
@@ -28,7 +29,14 @@ VC_FilterPosts::VC_FilterPosts(QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     m_tableV = new PostListView(this);
     m_tableV->setObjectName(QStringLiteral("tableV"));
-    m_tableV->setDataSource(this);
+    m_model = new PostListModel(this);
+    m_tableV->setPostModel(m_model);
+    m_tableV->setCellFiller([this](Cell1 *cell, int section) { fillCell(cell, section); });
+    connect(m_tableV, &PostListView::rowTapped, this, [this](int section) { didSelectSection(section); });
+    connect(m_model, &PostListModel::fetchRequested, this, [this]() {
+        PlatformLog::write(QStringLiteral("END OF LIST"));
+        addNewPost();
+    });
     grid->addWidget(m_tableV, 0, 0);
     m_loading = new ProgressIndicator(this);
     m_loading->setObjectName(QStringLiteral("loading"));
@@ -37,9 +45,21 @@ VC_FilterPosts::VC_FilterPosts(QWidget *parent)
     m_loading->hide();
 }
 
-VC_FilterPosts::~VC_FilterPosts()
+VC_FilterPosts::~VC_FilterPosts() = default;
+
+const QList<PostDictionary> &VC_FilterPosts::arr() const
 {
-    m_tableV->setDataSource(nullptr);
+    return m_model->items();
+}
+
+int VC_FilterPosts::page() const
+{
+    return m_model->page();
+}
+
+int VC_FilterPosts::count() const
+{
+    return m_model->count();
 }
 
 void VC_FilterPosts::viewDidLoad()
@@ -50,7 +70,7 @@ void VC_FilterPosts::viewDidLoad()
     m_gd = new GetData(this);
     m_gd->setGdata_delegate(this);
 
-    m_paging.reset(-1);
+    m_model->reset(-1);
     addNewPost();
 }
 
@@ -71,10 +91,10 @@ void VC_FilterPosts::setAppreance()
 void VC_FilterPosts::addNewPost()
 {
     m_loading->show();
-    m_paging.advance();
+    m_model->advance();
 
     const LInkMaker links;
-    const QString body = links.getPostParms(m_paging.page(), m_paging.count(), m_filterSerach, m_filterPostId.toArray(),
+    const QString body = links.getPostParms(m_model->page(), m_model->count(), m_filterSerach, m_filterPostId.toArray(),
         m_filterCatId.toArray(), m_filterTag.toArray(), m_sort);
     if (m_gd)
         m_gd->getByPost(links.getPostLink(), body);
@@ -83,9 +103,8 @@ void VC_FilterPosts::addNewPost()
 void VC_FilterPosts::onCompleteData(const QByteArray &, const QString &str_data)
 {
     m_loading->hide();
-    const int elements = m_paging.takeReply(str_data);
+    const int elements = m_model->takeReply(str_data);
     PlatformLog::write(QStringLiteral("COUNT=%1").arg(elements));
-    m_tableV->reloadData();
 }
 
 void VC_FilterPosts::onError(int)
@@ -95,33 +114,19 @@ void VC_FilterPosts::onError(int)
     m_loading->hide();
 }
 
-int VC_FilterPosts::numberOfSections(PostListView *) const
+void VC_FilterPosts::fillCell(Cell1 *cell, int section) const
 {
-    return int(m_paging.posts().size());
-}
-
-Cell1 *VC_FilterPosts::cellForSection(PostListView *list, int section)
-{
-    Cell1 *cell = list->dequeueReusableCell();
-    if (!cell)
-        cell = new Cell1;
-    const ObjPost post(m_paging.posts().at(section));
+    const ObjPost post(m_model->post(section));
     cell->lbl_title()->setText(post.getTitle());
     cell->lbl_time()->setText(post.getPersianTime());
     cell->setPicture(post.getIndexImageUrl());
-
-    if (m_paging.isNextPageTrigger(section)) {
-        PlatformLog::write(QStringLiteral("END OF LIST"));
-        addNewPost();
-    }
-    return cell;
 }
 
-void VC_FilterPosts::didSelectSection(PostListView *, int section)
+void VC_FilterPosts::didSelectSection(int section)
 {
-    if (section < 0 || section >= m_paging.posts().size())
+    if (section < 0 || section >= m_model->rowCount())
         return;
-    m_dicSelectedPost = m_paging.posts().at(section);
+    m_dicSelectedPost = m_model->post(section);
     performSegue(QStringLiteral("goShowPost"));
 }
 

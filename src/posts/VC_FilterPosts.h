@@ -2,20 +2,21 @@
 
 #include "core/GetDataDelegate.h"
 #include "platform/ViewController.h"
-#include "posts/PostListDataSource.h"
-#include "posts/PostListPaging.h"
+#include "posts/PostDictionary.h"
 
 #include <QColor>
 #include <QJsonValue>
 #include <QString>
 
+class Cell1;
 class GetData;
+class PostListModel;
 class PostListView;
 class ProgressIndicator;
 
 // The list of the site's posts for one filter: a search phrase, post ids,
 // category ids, tags and a sort text passed to the site unchanged. It pages
-// by 15 from page 0 by itself while the reader scrolls (see PostListPaging);
+// by 15 from page 0 by itself while the reader scrolls (see PagedListModel);
 // a tap on a row opens that post on the post screen with the row's
 // dictionary, without asking the site again (segue "goShowPost").
 //
@@ -23,7 +24,7 @@ class ProgressIndicator;
 // (AppSetting::goFilterPost) before the screen loads; the screen never
 // changes it. Arrays may be given as nothing; empty texts and lists are left
 // out of the request.
-class VC_FilterPosts : public ViewController, public GetDataDelegate, public PostListDataSource
+class VC_FilterPosts : public ViewController, public GetDataDelegate
 {
     Q_OBJECT
     Q_PROPERTY(QJsonValue filter_tag READ filter_tag WRITE setFilter_tag)
@@ -54,16 +55,16 @@ public:
     void onCompleteData(const QByteArray &data, const QString &str_data) override;
     void onError(int code) override;
 
-    // PostListDataSource
-    int numberOfSections(PostListView *list) const override;
-    Cell1 *cellForSection(PostListView *list, int section) override;
-    void didSelectSection(PostListView *list, int section) override;
+    // The list's rows: filling the row of a section, and a tap on it.
+    void fillCell(Cell1 *cell, int section) const;
+    void didSelectSection(int section);
 
     void prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender) override;
 
-    const QList<PostDictionary> &arr() const { return m_paging.posts(); }
-    int page() const { return m_paging.page(); }
-    int count() const { return m_paging.count(); }
+    const QList<PostDictionary> &arr() const;
+    int page() const;
+    int count() const;
+    PostListModel *model() const { return m_model; }
     PostDictionary selectedPost() const { return m_dicSelectedPost; }
     QColor colorMainBg() const { return m_colorMainBg; }
     PostListView *tableV() const { return m_tableV; }
@@ -80,7 +81,7 @@ private:
     QString m_filterSerach;
     QString m_sort;
 
-    PostListPaging m_paging;
+    PostListModel *m_model = nullptr;
     PostDictionary m_dicSelectedPost;
     QColor m_colorMainBg;
     GetData *m_gd = nullptr;

@@ -10,6 +10,8 @@
 #include "platform/IconFont.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
+#include "platform/ObjectListModel.h"
+#include "platform/RowListView.h"
 #include "platform/ShareSheet.h"
 #include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
@@ -22,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -114,9 +115,21 @@ VC_Menu::VC_Menu(QWidget *parent)
     m_btnLogin->raise();
     column->addWidget(m_viewUser, 0);
 
-    m_table = new RowsTable(this);
+    arr = new ObjectListModel(this);
+    arr->setTitleFunction([](const QJsonObject &object) {
+        // Post items are titled by their post's title.
+        const MenuItem item(object);
+        return item.isPost() ? Values::text(object.value(QStringLiteral("Post_title"))) : item.title();
+    });
+    m_table = new RowListView(this);
     m_table->setObjectName(QStringLiteral("table_v"));
+    m_table->setRowHeight(CellMenu::RowHeight);
+    m_table->setRowMaker([]() { return new CellMenu; });
+    m_table->setRowFiller(
+        [this](QWidget *row, const QModelIndex &index) { fillCell(qobject_cast<CellMenu *>(row), index.row()); });
+    m_table->setModel(arr);
     column->addWidget(m_table, 1);
+    connect(m_table, &RowListView::rowTapped, this, [this](int row) { didSelectRowAtIndexPath(row); });
 
     connect(m_btnLogin, &QPushButton::clicked, this, [this]() { click_login(); });
 }
@@ -158,44 +171,49 @@ void VC_Menu::viewDidLoad()
     pal.setColor(QPalette::Window, clr_bg);
     setPalette(pal);
     setAutoFillBackground(true);
-    QPalette tablePalette = m_table->palette();
-    tablePalette.setColor(QPalette::Window, clr_bg);
-    m_table->setPalette(tablePalette);
-    m_table->viewport()->setAutoFillBackground(true);
-    m_table->viewport()->setPalette(tablePalette);
-    m_table->rows()->setAutoFillBackground(true);
-    m_table->rows()->setPalette(tablePalette);
+    m_table->setGapColor(clr_bg);
 
-    arr = AppSetting().getMenu(m_menuNumber);
-    reloadData();
+    QList<QJsonObject> items;
+    for (const MenuItem &item : AppSetting().getMenu(m_menuNumber))
+        items.append(item.object());
+    arr->setItems(items);
     prepareLoginButton();
 }
 
 // ---- The list ---------------------------------------------------------------
 
+QList<MenuItem> VC_Menu::items() const
+{
+    QList<MenuItem> out;
+    for (const QJsonObject &object : arr->items())
+        out.append(MenuItem(object));
+    return out;
+}
+
+int VC_Menu::numberOfRowsInSection() const
+{
+    return arr->rowCount();
+}
+
+QString VC_Menu::titleForRow(int row) const
+{
+    return arr->title(row);
+}
+
 void VC_Menu::reloadData()
 {
-    const int rows = numberOfRowsInSection();
-    m_table->fitCells(m_cells, rows, [this](QWidget *holder) {
-        auto *cell = new CellMenu(holder);
-        connect(cell, &CellMenu::clicked, this, [this, cell]() { didSelectRowAtIndexPath(cell->row()); });
-        return cell;
-    });
-    for (int row = 0; row < rows; ++row)
-        fillCell(m_cells.at(row), row);
+    m_table->reloadData();
 }
 
 void VC_Menu::fillCell(CellMenu *cell, int row) const
 {
-    if (!cell || row < 0 || row >= arr.size())
+    if (!cell || row < 0 || row >= arr->rowCount())
         return;
-    const MenuItem &item = arr.at(row);
+    const MenuItem item(arr->item(row));
     cell->setRow(row);
     cell->setBackgroundColor(clr_bg);
     cell->setTitleColor(clr_txt);
-
-    const QJsonObject object = item.object();
-    cell->lbl_title()->setText(item.isPost() ? Values::text(object.value(QStringLiteral("Post_title"))) : item.title());
+    cell->lbl_title()->setText(arr->title(row));
 
     // Every row sets its picture, so a reused cell never keeps the icon of
     // the item it showed before: no icon (missing, null, not a text) shows
@@ -207,16 +225,14 @@ void VC_Menu::fillCell(CellMenu *cell, int row) const
 
 CellMenu *VC_Menu::cellForRow(int row) const
 {
-    if (row < 0 || row >= m_cells.size())
-        return nullptr;
-    return m_cells.at(row);
+    return qobject_cast<CellMenu *>(m_table->visibleRow(row));
 }
 
 void VC_Menu::didSelectRowAtIndexPath(int row)
 {
-    if (row < 0 || row >= arr.size())
+    if (row < 0 || row >= arr->rowCount())
         return;
-    const MenuItem item = arr.at(row);
+    const MenuItem item(arr->item(row));
     const AppSetting setting;
     if (item.requiresLogin() && !UserSetting().hasLogin()) {
         setting.showToast(LoginRequiredMessage, false);

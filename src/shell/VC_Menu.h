@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/MenuItem.h"
-#include "platform/RowsTable.h"
 #include "platform/ViewController.h"
 
 #include <QColor>
@@ -12,6 +11,8 @@
 #include <functional>
 
 class CellMenu;
+class ObjectListModel;
+class RowListView;
 class QLabel;
 class QPushButton;
 class VC_MainPage;
@@ -48,13 +49,16 @@ public:
     void setIsRight(bool right) { m_isRight = right; }
 
     // The rows, in document order.
-    QList<MenuItem> items() const { return arr; }
-    int numberOfRowsInSection() const { return int(arr.size()); }
-    // Builds the rows again, reusing the row cells already made.
+    QList<MenuItem> items() const;
+    ObjectListModel *model() const { return arr; }
+    int numberOfRowsInSection() const;
+    // The title a row shows.
+    QString titleForRow(int row) const;
+    // Fills the rows in view again.
     void reloadData();
     // Fills a row cell, new or reused, with the item of that row.
     void fillCell(CellMenu *cell, int row) const;
-    // The cell showing that row; nullptr out of range.
+    // The cell showing that row; nullptr when the row is out of view.
     CellMenu *cellForRow(int row) const;
     // A tap on the row.
     void didSelectRowAtIndexPath(int row);
@@ -68,7 +72,7 @@ public:
     // name on the first line and the site's root on the second.
     static QString shareText();
 
-    QScrollArea *table_v() const { return m_table; }
+    RowListView *table_v() const { return m_table; }
     QWidget *viewUser() const { return m_viewUser; }
     QPushButton *btn_login() const { return m_btnLogin; }
     QLabel *lbl_ic_login() const { return m_lblIcLogin; }
@@ -99,13 +103,13 @@ private:
     QPointer<VC_MainPage> m_myMP;
     int m_menuNumber = 0;
     bool m_isRight = false;
-    QList<MenuItem> arr;
+    // The items of the menu; rows are built only for those in view.
+    ObjectListModel *arr = nullptr;
     QColor clr_bg;
     QColor clr_txt;
     bool m_quitting = false;
 
-    RowsTable *m_table = nullptr;
-    QList<CellMenu *> m_cells;
+    RowListView *m_table = nullptr;
     QWidget *m_viewUser = nullptr;
     QPushButton *m_btnLogin = nullptr;
     QLabel *m_lblIcLogin = nullptr;

@@ -6,6 +6,8 @@
 #include "core/ParseData.h"
 #include "core/Values.h"
 #include "platform/IconFont.h"
+#include "platform/ObjectListModel.h"
+#include "platform/RowListView.h"
 #include "platform/RippleButton.h"
 #include "shell/CellCat.h"
 #include "shell/VC_MainPage.h"
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,18 +63,30 @@ VC_MenuCats::VC_MenuCats(QWidget *parent)
     bar->addWidget(m_btnAll, 1);
     column->addWidget(barView, 0);
 
-    m_table = new RowsTable(this);
+    arr_filter = new ObjectListModel(this);
+    arr_filter->setTitleFunction(
+        [](const QJsonObject &category) { return Values::text(category.value(QStringLiteral("name"))); });
+    m_table = new RowListView(this);
     m_table->setObjectName(QStringLiteral("tableV"));
+    m_table->setRowHeight(CellCat::RowHeight);
+    m_table->setRowMaker([]() { return new CellCat; });
+    m_table->setRowFiller([this](QWidget *row, const QModelIndex &index) {
+        if (auto *cell = qobject_cast<CellCat *>(row)) {
+            cell->setRow(index.row());
+            cell->lbl_title()->setText(arr_filter->title(index.row()));
+        }
+    });
+    m_table->setModel(arr_filter);
     column->addWidget(m_table, 1);
+    // A tap may rebuild the level: the rows are pooled, never deleted under
+    // the tap.
+    connect(m_table, &RowListView::rowTapped, this, [this](int row) { didSelectRowAtIndexPath(row); });
 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
-    m_table->viewport()->setPalette(pal);
-    m_table->viewport()->setAutoFillBackground(true);
-    m_table->rows()->setPalette(pal);
-    m_table->rows()->setAutoFillBackground(true);
+    m_table->setGapColor(Qt::white);
 
     connect(m_btnBack, &RippleButton::clicked, this, [this]() { click_back(); });
     connect(m_btnAll, &RippleButton::clicked, this, [this]() { click_all(); });
@@ -154,8 +167,8 @@ QList<QJsonObject> VC_MenuCats::level(int parent) const
 
 void VC_MenuCats::PrepareList(int r)
 {
-    arr_filter = level(m_parent);
-    if (arr_filter.isEmpty() && m_parent != r) {
+    QList<QJsonObject> shown = level(m_parent);
+    if (shown.isEmpty() && m_parent != r) {
         // A leaf: its post list opens, and the tree goes back to the level
         // the reader came from. That level holds the leaf, so it is shown
         // as it is and nothing more opens.
@@ -163,41 +176,39 @@ void VC_MenuCats::PrepareList(int r)
         if (m_vcmp)
             m_vcmp->goByCatPost(leaf);
         m_parent = r;
-        arr_filter = level(m_parent);
+        shown = level(m_parent);
     }
     // Otherwise an empty level (nothing at the top, a broken reply) is shown
     // empty and opens nothing.
-    reloadData();
+    arr_filter->setItems(shown);
 }
 
-void VC_MenuCats::reloadData()
+int VC_MenuCats::numberOfRowsInSection() const
 {
-    const int rows = numberOfRowsInSection();
-    m_table->fitCells(m_cells, rows, [this](QWidget *holder) {
-        auto *cell = new CellCat(holder);
-        connect(cell, &CellCat::clicked, this, [this, cell]() { didSelectRowAtIndexPath(cell->row()); });
-        return cell;
-    });
-    for (int row = 0; row < rows; ++row) {
-        CellCat *cell = m_cells.at(row);
-        cell->setRow(row);
-        cell->lbl_title()->setText(Values::text(arr_filter.at(row).value(QStringLiteral("name"))));
-    }
+    return arr_filter->rowCount();
+}
+
+QString VC_MenuCats::titleForRow(int row) const
+{
+    return arr_filter->title(row);
+}
+
+QList<QJsonObject> VC_MenuCats::shownCategories() const
+{
+    return arr_filter->items();
 }
 
 CellCat *VC_MenuCats::cellForRow(int row) const
 {
-    if (row < 0 || row >= m_cells.size())
-        return nullptr;
-    return m_cells.at(row);
+    return qobject_cast<CellCat *>(m_table->visibleRow(row));
 }
 
 void VC_MenuCats::didSelectRowAtIndexPath(int row)
 {
-    if (row < 0 || row >= arr_filter.size())
+    if (row < 0 || row >= arr_filter->rowCount())
         return;
     const int r = m_parent;
-    m_parent = idOf(arr_filter.at(row), TermId);
+    m_parent = idOf(arr_filter->item(row), TermId);
     PrepareList(r);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/GetDataDelegate.h"
-#include "platform/RowsTable.h"
 #include "platform/ViewController.h"
 
 #include <QJsonObject>
@@ -10,6 +9,8 @@
 
 class CellCat;
 class GetData;
+class ObjectListModel;
+class RowListView;
 class RippleButton;
 class VC_MainPage;
 
@@ -45,8 +46,10 @@ public:
     // post list then opens). With r equal to the level itself nothing opens.
     void PrepareList(int r);
 
-    int numberOfRowsInSection() const { return int(arr_filter.size()); }
-    // The cell showing that row; nullptr out of range.
+    int numberOfRowsInSection() const;
+    // The name a row shows.
+    QString titleForRow(int row) const;
+    // The cell showing that row; nullptr when the row is out of view.
     CellCat *cellForRow(int row) const;
     void didSelectRowAtIndexPath(int row);
     void click_back();
@@ -56,9 +59,10 @@ public:
     int parentCategory() const { return m_parent; }
     // Every category of the reply, and those of the level shown.
     QList<QJsonObject> allCategories() const { return arr_all; }
-    QList<QJsonObject> shownCategories() const { return arr_filter; }
+    QList<QJsonObject> shownCategories() const;
+    ObjectListModel *model() const { return arr_filter; }
 
-    QScrollArea *tableV() const { return m_table; }
+    RowListView *tableV() const { return m_table; }
     RippleButton *btn_back() const { return m_btnBack; }
     RippleButton *btn_all() const { return m_btnAll; }
 
@@ -66,17 +70,16 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void reloadData();
     QList<QJsonObject> level(int parent) const;
 
     QPointer<VC_MainPage> m_vcmp;
     GetData *m_getData = nullptr;
     QList<QJsonObject> arr_all;
-    QList<QJsonObject> arr_filter;
+    // The level shown; rows are built only for those in view.
+    ObjectListModel *arr_filter = nullptr;
     int m_parent = 0;
 
-    RowsTable *m_table = nullptr;
-    QList<CellCat *> m_cells;
+    RowListView *m_table = nullptr;
     RippleButton *m_btnBack = nullptr;
     RippleButton *m_btnAll = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "platform/MessageBar.h"
 #include "platform/PlatformClock.h"
 #include "platform/ProgressIndicator.h"
+#include "platform/StackItem.h"
 #include "platform/StackScrollView.h"
 #include "posts/ObjPost.h"
 
@@ -28,6 +29,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -124,6 +128,12 @@ private slots:
     void replyShapes();
     void tileWithoutPictureShowsThePlaceholder();
     void tapOpensThePost();
+    void longReplyCostsWhatTheBlockShows_data();
+    void longReplyCostsWhatTheBlockShows();
+    void wheelOverAStripInTheColumn_data();
+    void wheelOverAStripInTheColumn();
+    void dragMovesTheStrip_data();
+    void dragMovesTheStrip();
     void moreOpensTheSameFilter_data();
     void moreOpensTheSameFilter();
     void replyAfterTheBlockIsGone();
@@ -420,6 +430,157 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
     list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "بی عکس"}, {"Post_pic", QJsonValue::Null}}}));
     QTest::qWait(20);
     QVERIFY(showsPlaceholder(list.cellAt(0)->img_pic()));
+}
+
+// A reply far longer than the block shows: the block keeps the first 10
+// posts, makes 10 tiles and asks for 10 pictures.
+void TestHList::longReplyCostsWhatTheBlockShows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("posts");
+    QTest::newRow("strip, 2,000 posts") << 2 << 2000;
+    QTest::newRow("grid, 2,000 posts") << 1 << 2000;
+    QTest::newRow("strip, 11 posts") << 2 << 11;
+}
+
+void TestHList::longReplyCostsWhatTheBlockShows()
+{
+    QFETCH(int, kind);
+    QFETCH(int, posts);
+    QJsonArray list;
+    for (int id = 1; id <= posts; ++id)
+        list.append(QJsonObject{{"id", id},
+                                {"Post_title", QStringLiteral("نوشته %1").arg(id)},
+                                {"Post_pic", QStringLiteral("http://pics.test/%1-%2/%3.png").arg(kind).arg(posts).arg(id)}});
+    auto *block = new CVHList(kind, m_home.page, m_home.page->viewContainer());
+    block->show();
+    block->onCompleteData(QByteArray(), replyOf(list));
+
+    QCOMPARE(block->numberOfItems(), 10);
+    QCOMPARE(block->arr().size(), 10);
+    QCOMPARE(block->collectionV()->cellCount(), 10);
+    QCOMPARE(block->findChildren<CellVertical *>().size(), 10);
+    QList<QUrl> pictures;
+    for (int id = 1; id <= 10; ++id)
+        pictures.append(QUrl(QStringLiteral("http://pics.test/%1-%2/%3.png").arg(kind).arg(posts).arg(id)));
+    QCOMPARE(ImageLoader::requestedUrls(), pictures);
+    QCOMPARE(block->cellAt(9)->lbl_title()->text(), QStringLiteral("نوشته 10"));
+}
+
+// A strip in a column taller than the screen: a vertical wheel over the
+// strip scrolls the column (at the strip's ends too), a sideways wheel
+// moves the strip and leaves the column where it is.
+void TestHList::wheelOverAStripInTheColumn_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("right to left") << Qt::RightToLeft;
+    QTest::newRow("left to right") << Qt::LeftToRight;
+}
+
+void TestHList::wheelOverAStripInTheColumn()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    StackScrollView column;
+    column.setLayoutDirection(direction);
+    column.resize(390, 500);
+    auto *above = new QWidget;
+    above->setFixedSize(390, 300);
+    column.addItem(new StackItem(above));
+    auto *strip = new CVHList(2, m_home.page);
+    column.addItem(new StackItem(strip));
+    auto *below = new QWidget;
+    below->setFixedSize(390, 900);
+    column.addItem(new StackItem(below));
+    column.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&column));
+    QJsonArray posts;
+    for (int i = 0; i < 10; ++i)
+        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+    strip->onCompleteData(QByteArray(), replyOf(posts));
+
+    QScrollBar *columnBar = column.verticalScrollBar();
+    QScrollBar *stripBar = strip->collectionV()->horizontalScrollBar();
+    QVERIFY(columnBar->maximum() > 0);
+    QVERIFY(stripBar->maximum() > 0);
+    // The wheel turned over the strip's second tile.
+    auto wheel = [&](const QPoint &angle) {
+        QWidget *tile = strip->cellAt(1);
+        const QPoint local = tile->rect().center();
+        QWheelEvent event(local, tile->mapToGlobal(local), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // As from the window system (delivered as QTest delivers its mouse
+        // events): only such a wheel goes on to the parents when a widget
+        // leaves it.
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(tile, &event);
+    };
+
+    // Down and up again, with the strip at its start, its middle and its end.
+    for (const int stripAt : {0, stripBar->maximum() / 2, stripBar->maximum()}) {
+        stripBar->setValue(stripAt);
+        columnBar->setValue(0);
+        wheel(QPoint(0, -120));
+        QVERIFY2(columnBar->value() > 0, "the column did not scroll");
+        const int scrolled = columnBar->value();
+        wheel(QPoint(0, 120));
+        QVERIFY(columnBar->value() < scrolled);
+        QCOMPARE(stripBar->value(), stripAt);
+    }
+
+    // Sideways: the strip moves, both ways, and the column stays.
+    columnBar->setValue(40);
+    stripBar->setValue(stripBar->maximum() / 2);
+    const int middle = stripBar->value();
+    wheel(QPoint(-120, 0));
+    const int once = stripBar->value();
+    QVERIFY(once != middle);
+    wheel(QPoint(120, 0));
+    QCOMPARE(stripBar->value(), middle);
+    QCOMPARE(columnBar->value(), 40);
+}
+
+// A drag with the mouse moves the strip with the pointer and opens no post;
+// a click after it still does.
+void TestHList::dragMovesTheStrip_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("right to left") << Qt::RightToLeft;
+    QTest::newRow("left to right") << Qt::LeftToRight;
+}
+
+void TestHList::dragMovesTheStrip()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    auto *strip = new CVHList(2, m_home.page, m_home.page->viewContainer());
+    strip->setLayoutDirection(direction);
+    strip->show();
+    QJsonArray posts;
+    for (int i = 0; i < 10; ++i)
+        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+    strip->onCompleteData(QByteArray(), replyOf(posts));
+    QScrollBar *bar = strip->collectionV()->horizontalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int start = bar->value();
+
+    // Pointer to the left by 100 points: the content goes along with it.
+    QWidget *tile = strip->cellAt(4);
+    const int before = tile->mapTo(strip, QPoint(0, 0)).x();
+    const QJsonValue selected = m_home.page->selectedPost();
+    // The pointer's places on the strip, given to the tile under the press
+    // (which moves along) in its own coordinates at each step.
+    const QPoint from = tile->mapTo(strip, tile->rect().center());
+    auto at = [&](int dx) { return tile->mapFrom(strip, from + QPoint(dx, 0)); };
+    QTest::mousePress(tile, Qt::LeftButton, {}, at(0));
+    QTest::mouseMove(tile, at(-50));
+    QTest::mouseMove(tile, at(-100));
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, at(-100));
+    QVERIFY(bar->value() != start);
+    QCOMPARE(tile->mapTo(strip, QPoint(0, 0)).x(), before - 100);
+    QCOMPARE(m_home.page->selectedPost(), selected);
+
+    tile = strip->cellAt(5);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    QCOMPARE(m_home.page->selectedPost(), QJsonValue(strip->arr().at(5)));
 }
 
 void TestHList::tapOpensThePost()

@@ -19,7 +19,7 @@
 #include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
 #include "posts/ListScreens.h"
-#include "posts/PostListPaging.h"
+#include "posts/PostListModel.h"
 #include "posts/PostListView.h"
 #include "posts/PostScreens.h"
 #include "posts/VC_FilterPosts.h"
@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace
@@ -328,7 +329,8 @@ private slots:
         QFETCH(int, lastCount);
         QFETCH(int, posts);
         QFETCH(bool, ended);
-        PostListPaging paging;
+        PostListModel paging;
+        QAbstractItemModelTester tester(&paging, QAbstractItemModelTester::FailureReportingMode::QtTest);
         paging.reset(-1);
         int count = -1;
         for (const QString &reply : replies) {
@@ -336,7 +338,7 @@ private slots:
             count = paging.takeReply(reply);
         }
         QCOMPARE(count, lastCount);
-        QCOMPARE(paging.posts().size(), posts);
+        QCOMPARE(paging.rowCount(), posts);
         QCOMPARE(paging.hasEnded(), ended);
         // The row that would ask for the next page, if the list goes on.
         const int trigger = paging.count() * paging.page();

@@ -17,6 +17,7 @@
 #include "platform/ShareSheet.h"
 #include "platform/Storyboard.h"
 #include "platform/SystemUrlHandler.h"
+#include "platform/RowListView.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "shell/CellMenu.h"
@@ -163,6 +164,7 @@ private slots:
     void rowIcons();
     void header_data();
     void header();
+    void longMenuBuildsTheRowsInView();
 
     // Ends the event loop of the process: keep it last.
     void quitSavesAndEnds();
@@ -172,6 +174,7 @@ private:
     VC_Menu *menu(SideMenuContainer::Side side) const;
     int rowOf(VC_Menu *menu, const QString &title) const;
     void tap(VC_Menu *menu, int row);
+    CellMenu *shownCell(VC_Menu *menu, int row) const;
     QStringList effects() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -252,17 +255,26 @@ VC_Menu *TestMenu::menu(SideMenuContainer::Side side) const
 int TestMenu::rowOf(VC_Menu *menu, const QString &title) const
 {
     for (int row = 0; row < menu->numberOfRowsInSection(); ++row) {
-        if (menu->cellForRow(row)->lbl_title()->text() == title)
+        if (menu->titleForRow(row) == title)
             return row;
     }
     return -1;
 }
 
+CellMenu *TestMenu::shownCell(VC_Menu *menu, int row) const
+{
+    // Rows exist only for a menu in view: open its side and scroll to it.
+    const auto side = menu->isRight() ? SideMenuContainer::Side::Right : SideMenuContainer::Side::Left;
+    if (!m_page->isSideVisible(side))
+        m_page->doButtonsAction(menu->isRight() ? 1 : 2);
+    menu->table_v()->scrollToRow(row);
+    return menu->cellForRow(row);
+}
+
 void TestMenu::tap(VC_Menu *menu, int row)
 {
-    CellMenu *cell = menu->cellForRow(row);
+    CellMenu *cell = shownCell(menu, row);
     QVERIFY(cell);
-    menu->table_v()->ensureWidgetVisible(cell);
     QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
 }
 
@@ -327,13 +339,13 @@ void TestMenu::rows()
 
     QStringList rowTitles;
     for (int row = 0; row < shown->numberOfRowsInSection(); ++row)
-        rowTitles << shown->cellForRow(row)->lbl_title()->text();
+        rowTitles << shownCell(shown, row)->lbl_title()->text();
     // Post items are titled by "Post_title", whatever their "Title".
     QCOMPARE(rowTitles, titles);
     QCOMPARE(shown->cellForRow(titles.size()), nullptr);
     QCOMPARE(PlatformLog::recorded().contains("This item login req !"), !loggedIn);
-    QCOMPARE(shown->cellForRow(0)->backgroundColor(), QColor(Qt::white));
-    QCOMPARE(shown->cellForRow(0)->lbl_title()->palette().color(QPalette::WindowText), shown->clrTxt());
+    QCOMPARE(shownCell(shown, 0)->backgroundColor(), QColor(Qt::white));
+    QCOMPARE(shownCell(shown, 0)->lbl_title()->palette().color(QPalette::WindowText), shown->clrTxt());
 }
 
 void TestMenu::noMenuDocument()
@@ -457,11 +469,11 @@ void TestMenu::rowIcons()
     showPage(false);
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
 
-    CellMenu *post = right->cellForRow(rowOf(right, "پست هفت"));
+    CellMenu *post = shownCell(right, rowOf(right, "پست هفت"));
     QTRY_COMPARE(post->img_icon()->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
     // A null "icon" and a missing one both show the placeholder.
-    QVERIFY(showsPlaceholder(right->cellForRow(rowOf(right, "دربارهٔ ما"))->img_icon()));
-    QVERIFY(showsPlaceholder(right->cellForRow(rowOf(right, "پیامک به ما"))->img_icon()));
+    QVERIFY(showsPlaceholder(shownCell(right, rowOf(right, "دربارهٔ ما"))->img_icon()));
+    QVERIFY(showsPlaceholder(shownCell(right, rowOf(right, "پیامک به ما"))->img_icon()));
 
     // A cell reused for an item with a null icon does not keep the picture of
     // the item it showed before, nor receive a picture still on its way.
@@ -469,7 +481,7 @@ void TestMenu::rowIcons()
     QCOMPARE(post->lbl_title()->text(), QStringLiteral("دربارهٔ ما"));
     QVERIFY(showsPlaceholder(post->img_icon()));
 
-    CellMenu *call = right->cellForRow(rowOf(right, "تماس تلفنی"));
+    CellMenu *call = shownCell(right, rowOf(right, "تماس تلفنی"));
     ImageLoader::clearMemoryCache();
     ImageLoader::setHoldingReplies(true);
     right->fillCell(call, rowOf(right, "تماس تلفنی"));
@@ -529,6 +541,32 @@ void TestMenu::header()
     }
     // The side view is not closed first.
     QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Right));
+}
+
+// A menu of 100,000 items holds them all but builds rows only for those in
+// view, wherever it is scrolled to; a real click on the last item acts on it.
+void TestMenu::longMenuBuildsTheRowsInView()
+{
+    constexpr int Items = 100000;
+    QJsonArray items;
+    for (int i = 0; i < Items - 1; ++i)
+        items.append(QJsonObject{{"Menu", 1}, {"Type", 0}, {"Title", QStringLiteral("بند %1").arg(i)}});
+    items.append(QJsonObject{{"Menu", 1}, {"Type", 6}, {"Title", QStringLiteral("جستجوی آخر")}});
+    AppSetting().UpdateAppost(QString::fromUtf8(QJsonDocument(QJsonObject{{"appost", items}}).toJson()));
+
+    showPage(false);
+    VC_Menu *right = menu(SideMenuContainer::Side::Right);
+    QCOMPARE(right->numberOfRowsInSection(), Items);
+    m_page->doButtonsAction(1);
+    const int inView = right->table_v()->viewport()->height() / CellMenu::RowHeight + 2;
+    QVERIFY(right->table_v()->builtRowCount() <= inView);
+    QCOMPARE(right->cellForRow(0)->lbl_title()->text(), QStringLiteral("بند 0"));
+
+    tap(right, Items - 1);
+    QCOMPARE(right->table_v()->visibleRows().last(), Items - 1);
+    QVERIFY(right->table_v()->builtRowCount() <= inView + 1);
+    QCOMPARE(effects(), QStringList{"push VC_Search"});
+    QVERIFY(!m_page->isSideVisible(SideMenuContainer::Side::Right));
 }
 
 void TestMenu::quitSavesAndEnds()

@@ -10,6 +10,7 @@
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
+#include "core/Values.h"
 #include "platform/AppPaths.h"
 #include "platform/Bundle.h"
 #include "platform/IconFont.h"
@@ -18,6 +19,7 @@
 #include "platform/NavigationController.h"
 #include "platform/PlatformLog.h"
 #include "platform/RippleButton.h"
+#include "platform/RowListView.h"
 #include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
 #include "posts/VC_FilterPosts.h"
@@ -40,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -76,7 +79,7 @@ QStringList names(const VC_MenuCats *tree)
 {
     QStringList out;
     for (int row = 0; row < tree->numberOfRowsInSection(); ++row)
-        out << tree->cellForRow(row)->lbl_title()->text();
+        out << tree->titleForRow(row);
     return out;
 }
 
@@ -96,6 +99,7 @@ private slots:
     void cleanup();
 
     void drillDownLeavesAndBack();
+    void realClicksOnEveryLevel();
     void all();
     void look();
     void brokenReplies_data();
@@ -216,8 +220,10 @@ void TestMenuCats::drillDownLeavesAndBack()
     auto tapRow = [cats](const QString &name) {
         const int row = names(cats).indexOf(name);
         QVERIFY2(row >= 0, qPrintable(name));
+        cats->tableV()->scrollToRow(row);
         CellCat *cell = cats->cellForRow(row);
-        cats->tableV()->ensureWidgetVisible(cell);
+        QVERIFY(cell);
+        QCOMPARE(cell->lbl_title()->text(), name);
         QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
     };
 
@@ -257,6 +263,54 @@ void TestMenuCats::drillDownLeavesAndBack()
     QCOMPARE(m_site.requestLog("cats").size(), 1);
 }
 
+// A real click on every row of every level, the rows whose level turns out
+// shorter than their place included (the third category at the top has two
+// sub-categories): the click never reaches a row that is gone, and the tree
+// shows what the tap asked for.
+void TestMenuCats::realClicksOnEveryLevel()
+{
+    showPage();
+    VC_MenuCats *cats = tree();
+    QTRY_COMPARE(names(cats), TopLevel);
+    m_page->doButtonsAction(2);
+
+    int levels = 0;
+    int leaves = 0;
+    std::function<void()> walk = [&]() {
+        ++levels;
+        const int parent = cats->parentCategory();
+        const QStringList level = names(cats);
+        for (int row = 0; row < level.size(); ++row) {
+            const int id = Values::intValue(cats->shownCategories().at(row).value("term_id"));
+            cats->tableV()->scrollToRow(row);
+            QPointer<CellCat> cell = cats->cellForRow(row);
+            QVERIFY(cell);
+            const qsizetype screens = m_nav->viewControllers().size();
+            QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (m_nav->viewControllers().size() == screens) {
+                // A level of its own: walk it, then come back.
+                QCOMPARE(cats->parentCategory(), id);
+                walk();
+                if (QTest::currentTestFailed())
+                    return;
+                QTest::mouseClick(cats->btn_back(), Qt::LeftButton);
+            } else {
+                // A leaf: its list opened over the tree; back to the tree.
+                ++leaves;
+                QCOMPARE(pushedLists().last(), QStringLiteral("[%1]").arg(id));
+                m_nav->popViewController(false);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            QCOMPARE(cats->parentCategory(), parent);
+            QCOMPARE(names(cats), level);
+        }
+    };
+    walk();
+    QCOMPARE(levels, 5);
+    QCOMPARE(leaves, 8);
+}
+
 void TestMenuCats::all()
 {
     showPage();
@@ -286,8 +340,12 @@ void TestMenuCats::look()
     QCOMPARE(cats->btn_back()->text(), IconFont::glyph("fa-angle-right"));
     QCOMPARE(cats->btn_back()->font().family(), IconFont::family());
     // Every row shows the onward arrow, leaves included.
-    for (int row = 0; row < cats->numberOfRowsInSection(); ++row)
+    m_page->doButtonsAction(2);
+    for (int row = 0; row < cats->numberOfRowsInSection(); ++row) {
+        cats->tableV()->scrollToRow(row);
+        QVERIFY(cats->cellForRow(row));
         QCOMPARE(cats->cellForRow(row)->lbl_icon()->text(), IconFont::glyph("fa-angle-left"));
+    }
 }
 
 void TestMenuCats::brokenReplies_data()

@@ -1,0 +1,160 @@
+// Lists against replies and documents far longer than they show: a post
+// strip given a reply of 100,000 posts (it shows 10), and a side menu of
+// 100,000 items (rows are built only for those in view). Time and the
+// growth of the resident memory; the counters give the tiles and rows built
+// and the pictures asked for.
+
+#include "app/AppStart.h"
+#include "core/AppSetting.h"
+#include "home/CVHList.h"
+#include "home/CellCollectionView.h"
+#include "platform/AppPaths.h"
+#include "platform/ImageLoader.h"
+#include "platform/RowListView.h"
+#include "platform/UserDefaults.h"
+#include "shell/VC_Menu.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int LongCount = 100000;
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString longReply(int count)
+{
+    QJsonArray posts;
+    for (int id = 1; id <= count; ++id) {
+        posts.append(QJsonObject { { "id", id }, { "Post_title", QStringLiteral("نوشتهٔ شماره %1").arg(id) },
+            { "Post_pic", QStringLiteral("http://pics.test/%1.png").arg(id) },
+            { "Post_date", "2024-03-20 10:30:00" } });
+    }
+    return QString::fromUtf8(QJsonDocument(QJsonObject { { "post", posts } }).toJson(QJsonDocument::Compact));
+}
+
+QString longMenu(int count)
+{
+    QJsonArray items;
+    for (int i = 0; i < count; ++i) {
+        items.append(QJsonObject { { "Menu", 1 }, { "Type", 3 }, { "Title", QStringLiteral("پیوند شماره %1").arg(i) },
+            { "icon", QJsonValue::Null }, { "Metadata", QStringLiteral("http://127.0.0.1:9/page/%1").arg(i) } });
+    }
+    return QString::fromUtf8(QJsonDocument(QJsonObject { { "appost", items } }).toJson(QJsonDocument::Compact));
+}
+
+// A strip given the long reply: the reply handled, the tiles shown.
+void BM_StripLongReply(benchmark::State &state)
+{
+    const QString reply = longReply(int(state.range(0)));
+    long growth = 0;
+    int tiles = 0;
+    qsizetype pictures = 0;
+    for (auto _ : state) {
+        ImageLoader::clearRequestedUrls();
+        const long before = residentKiB();
+        QElapsedTimer timer;
+        timer.start();
+        auto *strip = new CVHList(CVHList::Strip, nullptr);
+        strip->show();
+        strip->onCompleteData(QByteArray(), reply);
+        settle();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        growth = std::max(growth, residentKiB() - before);
+        tiles = strip->collectionV()->cellCount();
+        pictures = ImageLoader::requestedUrls().size();
+        delete strip;
+        settle();
+    }
+    state.counters["tiles"] = tiles;
+    state.counters["pictures_asked"] = double(pictures);
+    state.counters["rss_growth_KiB"] = double(growth);
+}
+BENCHMARK(BM_StripLongReply)
+    ->Arg(LongCount)
+    ->Arg(10)
+    ->ArgName("posts")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// A side menu of the long document: read, listed and shown.
+void BM_MenuLongDocument(benchmark::State &state)
+{
+    AppSetting().UpdateAppost(longMenu(int(state.range(0))));
+    long growth = 0;
+    int built = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const long before = residentKiB();
+        QElapsedTimer timer;
+        timer.start();
+        auto *menu = new VC_Menu;
+        menu->setMenu_number(1);
+        menu->resize(300, 844);
+        menu->loadViewIfNeeded();
+        menu->show();
+        settle();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        growth = std::max(growth, residentKiB() - before);
+        built = menu->table_v()->builtRowCount();
+        rows = menu->numberOfRowsInSection();
+        delete menu;
+        settle();
+    }
+    state.counters["rows"] = rows;
+    state.counters["rows_built"] = built;
+    state.counters["rss_growth_KiB"] = double(growth);
+}
+BENCHMARK(BM_MenuLongDocument)
+    ->Arg(LongCount)
+    ->Arg(10)
+    ->ArgName("items")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    AppStart::prepareEnvironment();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppPaths::setDataDir(dir.path());
+    UserDefaults::resetStandard();
+    ImageLoader::useMemorySource();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
