@@ -2,6 +2,7 @@
 
 #include "app/AppWindow.h"
 #include "app/VC_Splash.h"
+#include "media/MediaScreens.h"
 #include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
 #include "posts/ListScreens.h"
@@ -52,4 +53,5 @@ void MainStoryboard::registerAll()
     ListScreens::registerScreens(main);
     MenuScreens::registerScreens(main);
     WebScreens::registerScreens(main);
+    MediaScreens::registerScreens(main);
 }
