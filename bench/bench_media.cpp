@@ -110,6 +110,18 @@ void downloadAgainstCurl(benchmark::State &state, bool lengthKnown)
     double curlSeconds = 0, ownSeconds = 0;
     qint64 worstGrowth = 0;
 
+    {
+        // Warm-up, untimed: the first connection and the first pages of the cache folder.
+        DManager warm;
+        warm.setUrl(server->base() + QStringLiteral("/media/16.bin"));
+        Waiter waiter;
+        warm.setDelegate(&waiter);
+        warm.removeDownload();
+        warm.downloadFile();
+        waiter.loop.exec();
+        warm.removeDownload();
+    }
+
     for (auto _ : state) {
         DManager dm;
         dm.setUrl(url);

@@ -10,6 +10,7 @@
 #include "platform/ProgressIndicator.h"
 #include "platform/ShareSheet.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -35,16 +36,23 @@ CVDownloadCell::CVDownloadCell(QWidget *parent)
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
     m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setWordWrap(true);
-    m_lblTitle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_btnStart = new QPushButton(this);
     m_btnStart->setObjectName(QStringLiteral("btnStart"));
     m_btnShare = new QPushButton(this);
     m_btnShare->setObjectName(QStringLiteral("btnShare"));
     m_btnRemove = new QPushButton(this);
     m_btnRemove->setObjectName(QStringLiteral("btnRemove"));
+    // The white ring stands on a dimmed picture while a download runs.
+    m_veil = new QWidget(m_imgPic);
+    m_veil->setObjectName(QStringLiteral("veil"));
+    m_veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_veil->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 120);"));
+    m_veil->hide();
     m_progress = new ProgressIndicator(m_imgPic);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->hide();
+    m_progress->installEventFilter(this);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 6, 8, 6);
@@ -183,11 +191,19 @@ void CVDownloadCell::onError(int code, const QString &message)
     setStartIcon(QStringLiteral("fa-download"));
 }
 
+bool CVDownloadCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_progress && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        m_veil->setVisible(event->type() == QEvent::Show);
+    return QWidget::eventFilter(watched, event);
+}
+
 void CVDownloadCell::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int side = qMax(0, height() - 12);
     m_imgPic->setFixedSize(side, side);
+    m_veil->setGeometry(0, 0, side, side);
     const int ring = qMax(0, side * 2 / 3);
     m_progress->setGeometry((side - ring) / 2, (side - ring) / 2, ring, ring);
 }

@@ -57,6 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setStartIcon(const QString &icon);
@@ -71,6 +72,7 @@ private:
     QPushButton *m_btnShare;
     QPushButton *m_btnRemove;
     ProgressIndicator *m_progress;
+    QWidget *m_veil;
     QString m_startIcon;
     QColor m_buttonColor;
 };

@@ -20,7 +20,7 @@ CellPlayerHistory::CellPlayerHistory(QWidget *parent)
     m_lbl->setObjectName(QStringLiteral("lbl"));
     m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setWordWrap(true);
-    m_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lbl->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(10);

@@ -89,6 +89,12 @@ bool DManager::downloadFile()
     return m_downloading;
 }
 
+bool DManager::isDownloading() const
+{
+    // A removal through another manager may have stopped it.
+    return m_downloading && FileDownloader::shared()->isRunning(m_url);
+}
+
 void DManager::removeDownload()
 {
     FileDownloader *downloader = FileDownloader::shared();

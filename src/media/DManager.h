@@ -46,7 +46,7 @@ public:
     // manager, and for a URL that is not an http or https address).
     bool downloadFile();
     // Whether a download started by this manager is running.
-    bool isDownloading() const { return m_downloading; }
+    bool isDownloading() const;
 
     // Stops a running download of the URL (whoever started it) and deletes
     // the copy. Nothing happens for a copy that does not exist.

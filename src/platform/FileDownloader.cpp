@@ -229,7 +229,7 @@ void FileDownloader::reportProgress(Transfer *transfer)
 {
     const bool known = transfer->expected > 0;
     const double fraction = known ? qBound(0.0, double(transfer->received) / double(transfer->expected), 1.0) : -1.0;
-    const bool due = transfer->sinceReport.elapsed() >= ProgressIntervalMs;
+    const bool due = transfer->sinceReport.elapsed() >= ProgressIntervalMs || transfer->lastFraction < -1;
     if (!due && (!known || fraction - transfer->lastFraction < 0.001) && fraction < 1.0)
         return;
     if (fraction == transfer->lastFraction && !due)

@@ -78,6 +78,9 @@ private slots:
     void rowDownloadsThenPlays();
     void failedRowCanStartAgain_data();
     void failedRowCanStartAgain();
+    void unknownLengthShowsIndeterminateProgress();
+    void rowOfAnAddressThatIsNotWebStaysReady_data();
+    void rowOfAnAddressThatIsNotWebStaysReady();
     void removeDuringDownloadLeavesNoCopy();
     void rowGoneDuringDownloadIsNotCalled();
     void shareHandsThePathOnly();
@@ -315,6 +318,42 @@ void TstDownloadList::failedRowCanStartAgain()
     QVERIFY(cell->progress()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(cell->startIcon(), QStringLiteral("fa-play"), 20000);
     QCOMPARE(cacheEntries().size(), 1);
+}
+
+void TstDownloadList::unknownLengthShowsIndeterminateProgress()
+{
+    // The first 64 KiB arrive, then nothing: the row shows it is busy,
+    // never a fraction.
+    QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
+    VCDownloadManager *screen = open(QVariant::fromValue(fileOf(url("/media/4-nolen.bin"), QStringLiteral("بی‌اندازه"))));
+    CVDownloadCell *cell = screen->cellAt(0);
+    cell->btnStart()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(cell->progress()->type(), ProgressIndicator::Type::Busy, 20000);
+    QVERIFY(cell->progress()->isVisible());
+    QVERIFY(cell->progress()->isAnimating());
+    QCOMPARE(cell->progress()->progress(), 0.0);
+}
+
+void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("local file") << "file:///etc/hostname";
+    QTest::newRow("no address") << "";
+    QTest::newRow("words") << "آهنگ من";
+}
+
+void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady()
+{
+    QFETCH(QString, address);
+    VCDownloadManager *screen = open(QVariant::fromValue(fileOf(address, QStringLiteral("نادرست"))));
+    CVDownloadCell *cell = screen->cellAt(0);
+    QVERIFY(cell);
+    cell->btnStart()->click();
+    QVERIFY(cell->progress()->isHidden());
+    QCOMPARE(cell->startIcon(), QStringLiteral("fa-download"));
+    QVERIFY(FileDownloader::shared()->runningUrls().isEmpty());
+    QCOMPARE(m_nav->topViewController(), screen);
+    QCOMPARE(cacheEntries(), QStringList());
 }
 
 void TstDownloadList::removeDuringDownloadLeavesNoCopy()

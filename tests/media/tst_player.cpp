@@ -31,6 +31,9 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QToolButton>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QVideoWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -266,21 +269,32 @@ void TstPlayer::nothingToPlayShowsNothingBroken()
 void TstPlayer::playsServedFile_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("tune") << "/media/7.wav";
-    QTest::newRow("video clip") << "/media/3.avi";
+    QTest::addColumn<QSize>("frameSize"); // of the pictures shown, if any
+    QTest::newRow("tune") << "/media/7.wav" << QSize();
+    QTest::newRow("video clip") << "/media/3.avi" << QSize(128, 96);
 }
 
 void TstPlayer::playsServedFile()
 {
     QFETCH(QString, path);
+    QFETCH(QSize, frameSize);
     VCPlayer *player = openPlayer(fileOf(url(path), QStringLiteral("آهنگ")));
     QMediaPlayer *media = player->playerView()->player();
+    QVideoSink *sink = player->playerView()->videoWidget()->videoSink();
+    QVideoFrame lastFrame;
+    QObject frameGuard; // the connection ends with this function
+    connect(sink, &QVideoSink::videoFrameChanged, &frameGuard, [&lastFrame](const QVideoFrame &frame) { lastFrame = frame; });
     QVERIFY(media->audioOutput());
     QTRY_VERIFY_WITH_TIMEOUT(media->position() > 0, 20000);
     QCOMPARE(media->error(), QMediaPlayer::NoError);
     QCOMPARE(media->playbackState(), QMediaPlayer::PlayingState);
     QTRY_VERIFY(media->duration() > 2000);
     QCOMPARE(player->playerView()->totalLabel()->text(), PlayerView::timeText(media->duration()));
+
+    if (frameSize.isValid()) {
+        QTRY_VERIFY_WITH_TIMEOUT(lastFrame.isValid(), 10000);
+        QCOMPARE(lastFrame.size(), frameSize);
+    }
 
     player->playerView()->playButton()->click();
     QCOMPARE(media->playbackState(), QMediaPlayer::PausedState);
