@@ -240,11 +240,11 @@ void FileDownloader::reportProgress(Transfer *transfer)
     const QString url = transfer->urlText;
     if (transfer->progress)
         transfer->progress(fraction);
-    if (!m_transfers.contains(url))
+    if (m_transfers.value(url) != transfer)
         return; // the handler cancelled it
     emit progressed(url, fraction);
-    if (!known || !transfer->timeLeft || !m_transfers.contains(url))
-        return;
+    if (m_transfers.value(url) != transfer || !known || !transfer->timeLeft)
+        return; // an observer may have cancelled it
     const double seconds = qMax<qint64>(1, transfer->started.elapsed()) / 1000.0;
     const double rate = double(transfer->received) / seconds;
     const double left = rate > 0 ? double(transfer->expected - transfer->received) / rate : 0;
@@ -267,9 +267,10 @@ void FileDownloader::onFinished(Transfer *transfer)
         fail(transfer, QStringLiteral("HTTP %1").arg(status.toInt()));
         return;
     }
+    const QString url = transfer->urlText;
     onReadyRead(transfer);
-    if (!m_transfers.contains(transfer->urlText))
-        return;
+    if (m_transfers.value(url) != transfer)
+        return; // failed or cancelled while the last bytes were written
     if (transfer->expected >= 0 && transfer->received != transfer->expected) {
         fail(transfer, QStringLiteral("the connection ended before the whole file arrived"));
         return;

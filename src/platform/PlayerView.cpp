@@ -181,6 +181,8 @@ void PlayerView::updatePosition(qint64 position)
 void PlayerView::updateDuration(qint64 duration)
 {
     m_seek->setRange(0, int(qMin<qint64>(duration, INT_MAX)));
+    m_seek->setSingleStep(1000);
+    m_seek->setPageStep(int(qBound(qint64(1000), duration / 10, qint64(30000))));
     m_total->setText(timeText(duration));
 }
 

@@ -3,6 +3,7 @@
 // place, the history screen, one set-up per screen, and real playback of a
 // served tune and of a local copy through the GStreamer backend.
 
+#include "app/MainStoryboard.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "media/CellPlayerHistory.h"
@@ -10,6 +11,7 @@
 #include "media/MediaRowsView.h"
 #include "media/MediaScreens.h"
 #include "media/ObjFileListModel.h"
+#include "media/VCDownloadManager.h"
 #include "media/VCPlayer.h"
 #include "media/VCPlayerHistory.h"
 #include "platform/AppPaths.h"
@@ -30,6 +32,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QSlider>
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -67,6 +70,7 @@ private slots:
     void init();
     void cleanup();
 
+    void storyboardMakesTheMediaScreens();
     void historyRecordsOnceInPlace();
     void historyScreenListsAndReplays();
     void playbackSource_data();
@@ -93,7 +97,7 @@ void TstPlayer::initTestCase()
     QVERIFY(m_dir.isValid());
     AppPaths::setDataDir(m_dir.path());
     UserDefaults::resetStandard();
-    MediaScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
+    MainStoryboard::registerAll();
     QVERIFY(m_site.start());
 }
 
@@ -145,6 +149,17 @@ QByteArray TstPlayer::served(const QString &path)
     const QByteArray body = reply->readAll();
     reply->deleteLater();
     return body;
+}
+
+void TstPlayer::storyboardMakesTheMediaScreens()
+{
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+    std::unique_ptr<ViewController> list(main->instantiateViewController(QStringLiteral("VCDownloadManager")));
+    std::unique_ptr<ViewController> player(main->instantiateViewController(QStringLiteral("VCPlayer")));
+    std::unique_ptr<ViewController> history(main->instantiateViewController(QStringLiteral("VCPlayerHistory")));
+    QVERIFY(qobject_cast<VCDownloadManager *>(list.get()));
+    QVERIFY(qobject_cast<VCPlayer *>(player.get()));
+    QVERIFY(qobject_cast<VCPlayerHistory *>(history.get()));
 }
 
 void TstPlayer::historyRecordsOnceInPlace()
@@ -298,6 +313,13 @@ void TstPlayer::playsServedFile()
 
     player->playerView()->playButton()->click();
     QCOMPARE(media->playbackState(), QMediaPlayer::PausedState);
+
+    // The seek bar moves the position; the volume bar sets the volume.
+    const qint64 before = media->position();
+    player->playerView()->seekBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QTRY_VERIFY(media->position() >= before + 500);
+    player->playerView()->volumeBar()->setValue(30);
+    QCOMPARE(media->audioOutput()->volume(), 0.3f);
 }
 
 void TstPlayer::playsLocalCopyByItsPath()
