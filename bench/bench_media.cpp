@@ -181,8 +181,8 @@ void BM_Download200MiBNoLength(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Download200MiB)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Download200MiBNoLength)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download200MiB)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Download200MiBNoLength)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -18,7 +18,8 @@ namespace
 {
 
 // The reply keeps at most this much unread; the rest waits in the socket.
-constexpr qint64 ReadBufferBytes = 1 << 20;
+constexpr qint64 ReadBufferBytes = 512 << 10;
+constexpr qsizetype CopyBufferBytes = 256 << 10;
 // Progress is handed on when it moved by a thousandth, or after this long.
 constexpr qint64 ProgressIntervalMs = 100;
 
@@ -214,15 +215,22 @@ void FileDownloader::onReadyRead(Transfer *transfer)
 {
     if (transfer->refused)
         return; // an error page is not the file
-    const QByteArray chunk = transfer->reply->readAll();
-    if (chunk.isEmpty())
-        return;
-    if (transfer->file->write(chunk) != chunk.size()) {
-        fail(transfer, QStringLiteral("the copy cannot be written"));
-        return;
+    // Through one buffer that every transfer reuses: the body never gathers
+    // in memory, whatever the file's size.
+    if (m_buffer.isEmpty())
+        m_buffer.resize(CopyBufferBytes);
+    qint64 got = 0;
+    bool any = false;
+    while ((got = transfer->reply->read(m_buffer.data(), m_buffer.size())) > 0) {
+        any = true;
+        if (transfer->file->write(m_buffer.constData(), got) != got) {
+            fail(transfer, QStringLiteral("the copy cannot be written"));
+            return;
+        }
+        transfer->received += got;
     }
-    transfer->received += chunk.size();
-    reportProgress(transfer);
+    if (any)
+        reportProgress(transfer);
 }
 
 void FileDownloader::reportProgress(Transfer *transfer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -89,5 +90,6 @@ private:
     std::unique_ptr<Transfer> take(Transfer *transfer);
 
     QHash<QString, Transfer *> m_transfers; // by URL text; owned
+    QByteArray m_buffer; // the bytes on their way from a reply to its file
     int m_transferTimeoutMs;
 };
