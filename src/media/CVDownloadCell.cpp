@@ -112,9 +112,10 @@ void CVDownloadCell::styleButton(QPushButton *button, const QString &icon)
     button->setText(IconFont::glyph(icon));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 4px; }"
-                                         "QPushButton:pressed { color: %2; }")
-                              .arg(m_buttonColor.name(QColor::HexArgb), m_buttonColor.darker(140).name(QColor::HexArgb)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 4px; }"
+                       "QPushButton:pressed { color: %2; }")
+            .arg(m_buttonColor.name(QColor::HexArgb), m_buttonColor.darker(140).name(QColor::HexArgb)));
     button->setProperty("icon", icon);
 }
 

@@ -5,11 +5,11 @@
 #include "platform/PlatformLog.h"
 
 #include <QCryptographicHash>
-#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <cstring>
 
 namespace
 {

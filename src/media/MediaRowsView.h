@@ -37,7 +37,11 @@ public:
     void setModel(QAbstractItemModel *model);
     QAbstractItemModel *model() const { return m_model; }
     void setRowFunctions(MakeRow make, BindRow bind, RowKey key, KeepRow keep = {});
-    void setRowHeight(RowHeight height) { m_rowHeight = std::move(height); relayout(); }
+    void setRowHeight(RowHeight height)
+    {
+        m_rowHeight = std::move(height);
+        relayout();
+    }
 
     int rowHeight() const;
     // The widget of a row when it exists (in sight, or kept), else nullptr.

@@ -263,7 +263,8 @@ void FileDownloader::onFinished(Transfer *transfer)
 {
     QNetworkReply *reply = transfer->reply;
     if (transfer->refused) {
-        fail(transfer, QStringLiteral("HTTP %1").arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
+        fail(transfer,
+            QStringLiteral("HTTP %1").arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

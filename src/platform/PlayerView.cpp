@@ -161,7 +161,10 @@ QString PlayerView::timeText(qint64 milliseconds)
     const qint64 seconds = qMax<qint64>(0, milliseconds) / 1000;
     const qint64 hours = seconds / 3600, minutes = seconds / 60 % 60, rest = seconds % 60;
     if (hours > 0)
-        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1:%2:%3")
+            .arg(hours)
+            .arg(minutes, 2, 10, QLatin1Char('0'))
+            .arg(rest, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(minutes).arg(rest, 2, 10, QLatin1Char('0'));
 }
 

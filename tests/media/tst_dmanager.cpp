@@ -119,17 +119,28 @@ void TstDManager::urlEncode_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("name");
-    QTest::newRow("space") << "http://site/media/a b.mp3" << "http___site_media_a%20b.mp3";
-    QTest::newRow("query keeps ? = &") << "http://site/get?id=5&f=a" << "http___site_get?id=5&f=a";
-    QTest::newRow("percent") << "http://s/100%.mp3" << "http___s_100%25.mp3";
-    QTest::newRow("persian") << "http://s/آهنگ.mp3" << "http___s_%D8%A2%D9%87%D9%86%DA%AF.mp3";
-    QTest::newRow("hash and brackets") << "http://s/a#b[1].mp3" << "http___s_a%23b%5B1%5D.mp3";
-    QTest::newRow("kept marks") << "https://s:8080/~a!$'()*+,;=@-_.x" << "https___s_8080_~a!$'()*+,;=@-_.x";
-    QTest::newRow("line break and quote") << "http://s/a\n\"b" << "http___s_a%0A%22b";
-    QTest::newRow("nothing") << "" << "";
-    QTest::newRow("dot") << "." << "";
-    QTest::newRow("dots") << ".." << "";
-    QTest::newRow("slash only") << "/" << "_";
+    QTest::newRow("space") << "http://site/media/a b.mp3"
+                           << "http___site_media_a%20b.mp3";
+    QTest::newRow("query keeps ? = &") << "http://site/get?id=5&f=a"
+                                       << "http___site_get?id=5&f=a";
+    QTest::newRow("percent") << "http://s/100%.mp3"
+                             << "http___s_100%25.mp3";
+    QTest::newRow("persian") << "http://s/آهنگ.mp3"
+                             << "http___s_%D8%A2%D9%87%D9%86%DA%AF.mp3";
+    QTest::newRow("hash and brackets") << "http://s/a#b[1].mp3"
+                                       << "http___s_a%23b%5B1%5D.mp3";
+    QTest::newRow("kept marks") << "https://s:8080/~a!$'()*+,;=@-_.x"
+                                << "https___s_8080_~a!$'()*+,;=@-_.x";
+    QTest::newRow("line break and quote") << "http://s/a\n\"b"
+                                          << "http___s_a%0A%22b";
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("dot") << "."
+                         << "";
+    QTest::newRow("dots") << ".."
+                          << "";
+    QTest::newRow("slash only") << "/"
+                                << "_";
 }
 
 void TstDManager::urlEncode()
@@ -166,8 +177,8 @@ void TstDManager::longNamesAreHashedAndStable()
 void TstDManager::dictionaryForm_data()
 {
     QTest::addColumn<QJsonObject>("dic");
-    QTest::newRow("post screen record")
-        << QJsonObject { { "url", "http://s/a.mp3" }, { "title", "آهنگ" }, { "image", "http://s/p.png" } };
+    QTest::newRow("post screen record") << QJsonObject { { "url", "http://s/a.mp3" }, { "title", "آهنگ" },
+        { "image", "http://s/p.png" } };
     QTest::newRow("no image") << QJsonObject { { "url", "http://s/a.mp3" }, { "title", "t" } };
     QTest::newRow("empty texts kept") << QJsonObject { { "url", "" }, { "local", "" }, { "title", "" } };
     QTest::newRow("nothing") << QJsonObject {};
@@ -282,15 +293,21 @@ void TstDManager::failedTransfersLeaveNoCopy_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("status");
-    QTest::newRow("error page") << "/media/1.wav" << "error" << 404;
-    QTest::newRow("server error") << "/media/2.bin" << "error" << 500;
-    QTest::newRow("no answer") << "/media/1.wav" << "drop" << 0;
-    QTest::newRow("dropped mid-body") << "/media/2.bin" << "cut" << 0;
+    QTest::newRow("error page") << "/media/1.wav"
+                                << "error" << 404;
+    QTest::newRow("server error") << "/media/2.bin"
+                                  << "error" << 500;
+    QTest::newRow("no answer") << "/media/1.wav"
+                               << "drop" << 0;
+    QTest::newRow("dropped mid-body") << "/media/2.bin"
+                                      << "cut" << 0;
     // Not in this table: a body without a length cut between two chunks.
     // Qt's HTTP client (6.4) now and then ends such a reply as if it were
     // whole, and without a length nothing shows that it is not.
-    QTest::newRow("stall") << "/media/2.bin" << "stall" << 0;
-    QTest::newRow("stall, no length") << "/media/2-nolen.bin" << "stall" << 0;
+    QTest::newRow("stall") << "/media/2.bin"
+                           << "stall" << 0;
+    QTest::newRow("stall, no length") << "/media/2-nolen.bin"
+                                      << "stall" << 0;
 }
 
 void TstDManager::failedTransfersLeaveNoCopy()
@@ -298,7 +315,8 @@ void TstDManager::failedTransfersLeaveNoCopy()
     QFETCH(QString, path);
     QFETCH(QString, mode);
     QFETCH(int, status);
-    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "media" }, { "mode", mode }, { "status", status ? status : 500 } }));
+    QVERIFY(
+        m_site.setSwitch(QJsonObject { { "route", "media" }, { "mode", mode }, { "status", status ? status : 500 } }));
 
     Recorder rec;
     DManager dm;
@@ -327,8 +345,10 @@ void TstDManager::oneCutThenWholeGivesTheWholeFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("cut") << "/media/2.bin" << "cut";
-    QTest::newRow("no answer") << "/media/2-nolen.bin" << "drop";
+    QTest::newRow("cut") << "/media/2.bin"
+                         << "cut";
+    QTest::newRow("no answer") << "/media/2-nolen.bin"
+                               << "drop";
 }
 
 // The client may send a request again after its connection closed; what

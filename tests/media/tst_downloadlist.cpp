@@ -303,8 +303,8 @@ void TstDownloadList::failedRowCanStartAgain()
 {
     QFETCH(QString, mode);
     QFETCH(int, status);
-    QVERIFY(m_site.setSwitch(QJsonObject {
-        { "route", "media" }, { "mode", mode }, { "status", status ? status : 500 }, { "times", 1 } }));
+    QVERIFY(m_site.setSwitch(
+        QJsonObject { { "route", "media" }, { "mode", mode }, { "status", status ? status : 500 }, { "times", 1 } }));
     VCDownloadManager *screen = open(QVariant::fromValue(fileOf(url("/media/3.bin"), QStringLiteral("بزرگ"))));
     CVDownloadCell *cell = screen->cellAt(0);
     cell->btnStart()->click();
@@ -325,7 +325,8 @@ void TstDownloadList::unknownLengthShowsIndeterminateProgress()
     // The first 64 KiB arrive, then nothing: the row shows it is busy,
     // never a fraction.
     QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
-    VCDownloadManager *screen = open(QVariant::fromValue(fileOf(url("/media/4-nolen.bin"), QStringLiteral("بی‌اندازه"))));
+    VCDownloadManager *screen
+        = open(QVariant::fromValue(fileOf(url("/media/4-nolen.bin"), QStringLiteral("بی‌اندازه"))));
     CVDownloadCell *cell = screen->cellAt(0);
     cell->btnStart()->click();
     QTRY_COMPARE_WITH_TIMEOUT(cell->progress()->type(), ProgressIndicator::Type::Busy, 20000);
@@ -414,6 +415,12 @@ void TstDownloadList::shareHandsThePathOnly()
     QCOMPARE(items[1].kind, ShareSheet::Item::Kind::File);
     QCOMPARE(items[1].path, f.getLocalPath());
     QVERIFY(items[1].data.isEmpty());
+    // The sheet offers to save the file, beside the text's targets.
+    const ShareSheet sheet(items);
+    QCOMPARE(sheet.targets(),
+        (QList<ShareSheet::Target> {
+            ShareSheet::Target::Copy, ShareSheet::Target::Mail, ShareSheet::Target::SaveFile }));
+    QCOMPARE(sheet.sharedText(), QStringLiteral("Test"));
 }
 
 QTEST_MAIN(TstDownloadList)

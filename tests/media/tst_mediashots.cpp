@@ -32,12 +32,12 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
-#include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TstMediaShots : public QObject
@@ -117,7 +117,8 @@ void TstMediaShots::saveImage(const QImage &image, const QString &name)
 void TstMediaShots::downloadList()
 {
     const ObjFile done = fileOf(QStringLiteral("/media/11.wav"), QStringLiteral("نوای آرام صبحگاهی"), 3);
-    const ObjFile running = fileOf(QStringLiteral("/media/8.bin"), QStringLiteral("گفت‌وگوی کامل با نویسنده"), 5);
+    const ObjFile running
+        = fileOf(QStringLiteral("/media/8.bin"), QStringLiteral("گفت‌وگوی کامل با نویسنده"), 5);
     const ObjFile waiting = fileOf(QStringLiteral("/media/4.avi"), QStringLiteral("ویدئوی کوتاه از نمایشگاه کتاب"), 7);
     PrefSetting().WriteArrKey(
         QStringLiteral("download_list"), QJsonArray { running.getDic(), done.getDic(), waiting.getDic() });
@@ -172,9 +173,11 @@ void TstMediaShots::history()
 {
     m_nav->popToRootViewController(false);
     PrefSetting().WriteArrKey(QStringLiteral("playlist_history"),
-        QJsonArray { fileOf(QStringLiteral("/media/4.avi"), QStringLiteral("ویدئوی کوتاه از نمایشگاه کتاب"), 7).getDic(),
+        QJsonArray {
+            fileOf(QStringLiteral("/media/4.avi"), QStringLiteral("ویدئوی کوتاه از نمایشگاه کتاب"), 7).getDic(),
             fileOf(QStringLiteral("/media/11.wav"), QStringLiteral("نوای آرام صبحگاهی"), 3).getDic(),
-            QJsonObject { { "url", m_site.baseUrl() + "/media/2.wav" }, { "title", "پرونده‌ای بی‌تصویر" } } });
+            QJsonObject {
+                { "url", m_site.baseUrl() + "/media/2.wav" }, { "title", "پرونده‌ای بی‌تصویر" } } });
     auto *screen = qobject_cast<VCPlayerHistory *>(
         Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCPlayerHistory")));
     screen->setTitle(QStringLiteral("پخش‌شده‌ها"));

@@ -33,11 +33,11 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -190,7 +190,8 @@ void TstPlayer::historyScreenListsAndReplays()
     QCOMPARE(empty->tableView_numberOfRowsInSection(), 0);
     QCOMPARE(empty->tableV()->widgetCount(), 0);
 
-    const ObjFile a = fileOf(QStringLiteral("http://127.0.0.1:9/a.wav"), QStringLiteral("الف"), "http://127.0.0.1:9/a.png");
+    const ObjFile a
+        = fileOf(QStringLiteral("http://127.0.0.1:9/a.wav"), QStringLiteral("الف"), "http://127.0.0.1:9/a.png");
     const ObjFile b = fileOf(QStringLiteral("http://127.0.0.1:9/b.wav"), QStringLiteral("ب"));
     PrefSetting().WriteArrKey(QStringLiteral("playlist_history"), QJsonArray { b.getDic(), a.getDic() });
 
@@ -298,7 +299,8 @@ void TstPlayer::playsServedFile()
     QVideoSink *sink = player->playerView()->videoWidget()->videoSink();
     QVideoFrame lastFrame;
     QObject frameGuard; // the connection ends with this function
-    connect(sink, &QVideoSink::videoFrameChanged, &frameGuard, [&lastFrame](const QVideoFrame &frame) { lastFrame = frame; });
+    connect(sink, &QVideoSink::videoFrameChanged, &frameGuard,
+        [&lastFrame](const QVideoFrame &frame) { lastFrame = frame; });
     QVERIFY(media->audioOutput());
     QTRY_VERIFY_WITH_TIMEOUT(media->position() > 0, 20000);
     QCOMPARE(media->error(), QMediaPlayer::NoError);
