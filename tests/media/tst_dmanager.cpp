@@ -216,6 +216,7 @@ void TstDManager::downloadToCompletion()
     dm.setUrl(url(path));
     dm.setDelegate(&rec);
     QVERIFY(!dm.checkExist());
+    PlatformLog::startRecording();
     QVERIFY(dm.downloadFile());
     QVERIFY(FileDownloader::shared()->isRunning(dm.url()));
     QVERIFY(rec.progress.isEmpty()); // nothing is called back from within the start
@@ -238,6 +239,14 @@ void TstDManager::downloadToCompletion()
     QVERIFY(dm.checkExist());
     QCOMPARE(cacheEntries(), QStringList { DManager::urlEncode(dm.url()) });
     QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 1);
+
+    // The log: each fraction handed on, the time left while the length is
+    // known, and the end.
+    PlatformLog::stopRecording();
+    const QStringList log = PlatformLog::recorded();
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^-?\\d\\.\\d\\d$"))).size(), rec.progress.size());
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^ETA: \\d+ sec\\.$"))).isEmpty(), !lengthKnown);
+    QCOMPARE(log.filter(QStringLiteral("Download completed!")).size(), 1);
 
     QFile copy(dm.getLocalPath());
     QVERIFY(copy.open(QIODevice::ReadOnly));
