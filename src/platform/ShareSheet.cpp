@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -67,6 +68,15 @@ ShareSheet::Item ShareSheet::Item::fromData(const QByteArray &data, const QStrin
     return item;
 }
 
+ShareSheet::Item ShareSheet::Item::fromFile(const QString &path)
+{
+    Item item;
+    item.kind = Kind::File;
+    item.path = path;
+    item.fileName = QFileInfo(path).fileName();
+    return item;
+}
+
 ShareSheet::ShareSheet(const QList<Item> &items, QWidget *parent)
     : QDialog(parent)
     , m_items(items)
@@ -124,7 +134,7 @@ QUrl ShareSheet::firstWebLink() const
 const ShareSheet::Item *ShareSheet::firstData() const
 {
     for (const Item &item : m_items) {
-        if (item.kind == Item::Kind::Data)
+        if (item.kind == Item::Kind::Data || item.kind == Item::Kind::File)
             return &item;
     }
     return nullptr;
@@ -171,6 +181,16 @@ void ShareSheet::saveTo(const QString &path)
     const Item *item = firstData();
     if (!item || path.isEmpty())
         return;
+    if (item->kind == Item::Kind::File) {
+        QFile::remove(path); // the save dialog asked before replacing it
+        if (!QFile::copy(item->path, path)) {
+            qWarning().noquote() << "ShareSheet: could not save the shared file";
+            return;
+        }
+        emit shared(Target::SaveFile);
+        accept();
+        return;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(item->data) != item->data.size() || !file.commit()) {
         qWarning().noquote() << "ShareSheet: could not save the shared file";

@@ -8,7 +8,8 @@
 
 // The share sheet: a small dialog listing where the shared items can go:
 // the clipboard (texts and links), a new mail (texts and links in its body),
-// the browser (the first web link) and a file (the first item of bytes).
+// the browser (the first web link) and a file (the first item of bytes, or
+// the first local file, which is copied file to file).
 // Only the targets that fit the items are offered.
 //
 // Test seam: while recording, present() shows nothing and records the items.
@@ -17,16 +18,18 @@ class ShareSheet : public QDialog
     Q_OBJECT
 public:
     struct Item {
-        enum class Kind { Text, Url, Data };
+        enum class Kind { Text, Url, Data, File };
         Kind kind = Kind::Text;
         QString text;
         QUrl url;
         QByteArray data;
         QString fileName; // suggested name when data is saved
+        QString path; // a local file, shared by its path (never read into memory)
 
         static Item fromText(const QString &text);
         static Item fromUrl(const QUrl &url);
         static Item fromData(const QByteArray &data, const QString &fileName = QString());
+        static Item fromFile(const QString &path);
         bool operator==(const Item &other) const = default;
     };
 

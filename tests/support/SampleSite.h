@@ -45,7 +45,7 @@ public:
     void reset();
     // A failure switch for a route key, or "*" for every route. Modes:
     // "error" (status with an HTML page), "drop", "delay", "badjson",
-    // "empty", "binary", "off".
+    // "empty", "binary", "cut", "stall", "off".
     bool setSwitch(const QString &route, const QString &mode, int status = 500, int delayMs = 0);
     // The same with every option: {"route", "mode", "status", "delay_ms", "times", "match"}.
     bool setSwitch(const QJsonObject &settings);

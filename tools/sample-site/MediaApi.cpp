@@ -83,6 +83,18 @@ SiteReply MediaApi::avatar(const SiteRequest &request)
 
 SiteReply MediaApi::media(const SiteRequest &request)
 {
+    static const std::regex large(R"(^(\d{1,4})(-nolen)?\.bin$)");
+    std::smatch largeMatch;
+    const std::string largeFile = lastSegment(request.sitePath);
+    if (request.sitePath == "/media/" + largeFile && std::regex_match(largeFile, largeMatch, large)) {
+        const int mebibytes = std::stoi(largeMatch[1].str());
+        if (mebibytes < 1 || mebibytes > 1024)
+            return SiteReply::notFound(request.origin);
+        const uint64_t size = uint64_t(mebibytes) << 20;
+        return SiteReply::streamed("application/octet-stream", largeMatch[2].matched ? -1 : int64_t(size),
+            [size](uint64_t offset, size_t maxBytes) { return MediaFiles::largePiece(size, offset, maxBytes); });
+    }
+
     static const std::regex name(R"(^(\d{1,6})\.(wav|avi|txt)$)");
     std::smatch match;
     const std::string file = lastSegment(request.sitePath);

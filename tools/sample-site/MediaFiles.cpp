@@ -1,5 +1,6 @@
 #include "MediaFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -169,4 +170,36 @@ std::string MediaFiles::document(uint32_t seed)
         + "\n\nاین پرونده را سایت نمونه ساخته است تا بارگیری پرونده‌ها آزموده "
           "شود.\n"
           "هر بار همین متن با همین اندازه برگردانده می‌شود.\n";
+}
+
+const std::string &MediaFiles::pattern()
+{
+    static const std::string bytes = [] {
+        std::string out(1000003, '\0');
+        uint32_t state = 0x2545F491u;
+        for (char &c : out) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            c = char(state & 0xFF);
+        }
+        return out;
+    }();
+    return bytes;
+}
+
+std::string MediaFiles::largePiece(uint64_t size, uint64_t offset, size_t maxBytes)
+{
+    if (offset >= size)
+        return std::string();
+    const std::string &source = pattern();
+    std::string out;
+    out.reserve(size_t(std::min<uint64_t>(maxBytes, size - offset)));
+    while (out.size() < maxBytes && offset < size) {
+        const size_t at = size_t(offset % source.size());
+        const size_t take = size_t(std::min<uint64_t>({ uint64_t(source.size() - at), uint64_t(maxBytes - out.size()), size - offset }));
+        out.append(source, at, take);
+        offset += take;
+    }
+    return out;
 }

@@ -65,3 +65,13 @@ SiteReply SiteReply::errorPage(int status)
             + "</h1><p>سرور نتوانست درخواست را انجام دهد.</p></body></html>",
         std::string());
 }
+
+SiteReply SiteReply::streamed(
+    const std::string &contentType, int64_t length, std::function<std::string(uint64_t offset, size_t maxBytes)> stream)
+{
+    SiteReply reply;
+    reply.contentType = contentType;
+    reply.streamLength = length;
+    reply.stream = std::move(stream);
+    return reply;
+}

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -19,6 +20,8 @@ namespace
 {
 
 constexpr size_t LoggedBodyLimit = 1 << 20;
+constexpr size_t StreamChunkBytes = 256u << 10;
+constexpr int StallSeconds = 120;
 
 QJsonObject fieldsObject(const FormCodec::Fields &fields)
 {
@@ -85,6 +88,7 @@ bool SiteServer::run()
 
 void SiteServer::stop()
 {
+    m_stopping = true;
     m_server.stop();
 }
 
@@ -172,6 +176,7 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
     const SiteRequest request = makeRequest(raw, std::move(body));
 
     SiteReply reply;
+    std::string mode;
     if (ControlApi::isControlPath(request.path)) {
         reply = m_control.answer(request);
     } else {
@@ -183,7 +188,7 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
 
         if (setting && setting->delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(setting->delayMs));
-        const std::string mode = setting ? setting->mode : std::string();
+        mode = setting ? setting->mode : std::string();
         if (mode == "drop") {
             dropConnection(request);
             res.status = 500;
@@ -209,5 +214,66 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
     res.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         res.set_header(name.c_str(), value);
-    res.set_content(reply.body, reply.contentType.c_str());
+    if (mode == "cut" || mode == "stall")
+        sendBroken(request, res, std::move(reply), mode == "cut");
+    else if (reply.isStreamed())
+        sendStreamed(res, std::move(reply));
+    else
+        res.set_content(reply.body, reply.contentType.c_str());
+}
+
+void SiteServer::sendStreamed(httplib::Response &res, SiteReply reply)
+{
+    auto stream = std::move(reply.stream);
+    if (reply.streamLength >= 0) {
+        res.set_content_provider(size_t(reply.streamLength), reply.contentType,
+            [stream](size_t offset, size_t length, httplib::DataSink &sink) {
+                const std::string piece = stream(offset, std::min(length, StreamChunkBytes));
+                return !piece.empty() && sink.write(piece.data(), piece.size());
+            });
+        return;
+    }
+    res.set_chunked_content_provider(reply.contentType, [stream](size_t offset, httplib::DataSink &sink) {
+        const std::string piece = stream(offset, StreamChunkBytes);
+        if (piece.empty()) {
+            sink.done();
+            return true;
+        }
+        return sink.write(piece.data(), piece.size());
+    });
+}
+
+// Sends the first part of the answer's body (half of it, or 64 KiB when its
+// length is not announced), then closes the connection (cut) or sends nothing
+// more until the client leaves or the site stops (stall).
+void SiteServer::sendBroken(const SiteRequest &request, httplib::Response &res, SiteReply reply, bool cut)
+{
+    if (!reply.isStreamed()) {
+        auto body = std::make_shared<std::string>(std::move(reply.body));
+        reply.streamLength = int64_t(body->size());
+        reply.stream = [body](uint64_t offset, size_t maxBytes) {
+            return offset < body->size() ? body->substr(offset, maxBytes) : std::string();
+        };
+    }
+    const uint64_t part = reply.streamLength >= 0 ? uint64_t(reply.streamLength) / 2 : 64u << 10;
+    auto provide = [this, request, cut, part, stream = reply.stream](size_t offset, httplib::DataSink &sink) {
+        if (offset < part) {
+            const std::string piece = stream(offset, std::min<uint64_t>(part - offset, StreamChunkBytes));
+            return !piece.empty() && sink.write(piece.data(), piece.size());
+        }
+        if (cut) {
+            dropConnection(request);
+            return false;
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(StallSeconds);
+        while (!m_stopping && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return false;
+    };
+    if (reply.streamLength >= 0) {
+        res.set_content_provider(size_t(reply.streamLength), reply.contentType,
+            [provide](size_t offset, size_t, httplib::DataSink &sink) { return provide(offset, sink); });
+    } else {
+        res.set_chunked_content_provider(reply.contentType, provide);
+    }
 }

@@ -33,6 +33,8 @@ private:
     SiteRequest makeRequest(const httplib::Request &raw, std::string body) const;
     std::string logLine(const SiteRequest &request, const std::string &routeKey, const std::string &switchMode);
     static void dropConnection(const SiteRequest &request);
+    static void sendStreamed(httplib::Response &res, SiteReply reply);
+    void sendBroken(const SiteRequest &request, httplib::Response &res, SiteReply reply, bool cut);
 
     ContentStore &m_store;
     Router m_router;
@@ -44,4 +46,5 @@ private:
     httplib::Server m_server;
     int m_port = -1;
     std::atomic<long> m_sequence { 0 };
+    std::atomic<bool> m_stopping { false };
 };

@@ -16,6 +16,10 @@
 //        "badjson" answer 200 with the route's body cut short
 //        "empty"   answer 200 with an empty body
 //        "binary"  answer 200 with two bytes that are not UTF-8 (FF FE)
+//        "cut"     send the first half of the body (64 KiB when its length
+//                  is not known), then close the connection
+//        "stall"   send the same part, then nothing more (the connection
+//                  stays open until the client gives up or the site stops)
 //        "off"     remove the switch ("*" with "off" removes every switch)
 // Optional: "delay_ms" also delays the other modes; "times" limits how many
 // requests the switch serves before it removes itself; "match" limits it to

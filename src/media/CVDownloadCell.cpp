@@ -1,0 +1,218 @@
+#include "media/CVDownloadCell.h"
+
+#include "core/AppSetting.h"
+#include "core/LInkMaker.h"
+#include "media/DManager.h"
+#include "media/StoredFileList.h"
+#include "media/VCDownloadManager.h"
+#include "platform/IconFont.h"
+#include "platform/ImageLoader.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/ShareSheet.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace
+{
+
+const QString NotDownloadedMessage = QStringLiteral("فایل دانلود نشده است");
+
+} // namespace
+
+CVDownloadCell::CVDownloadCell(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CVDownloadCell"));
+    setLayoutDirection(Qt::RightToLeft);
+
+    m_imgPic = new QLabel(this);
+    m_imgPic->setObjectName(QStringLiteral("imgPic"));
+    m_imgPic->setScaledContents(true);
+    m_lblTitle = new QLabel(this);
+    m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    m_lblTitle->setTextFormat(Qt::PlainText);
+    m_lblTitle->setWordWrap(true);
+    m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_btnStart = new QPushButton(this);
+    m_btnStart->setObjectName(QStringLiteral("btnStart"));
+    m_btnShare = new QPushButton(this);
+    m_btnShare->setObjectName(QStringLiteral("btnShare"));
+    m_btnRemove = new QPushButton(this);
+    m_btnRemove->setObjectName(QStringLiteral("btnRemove"));
+    // The white ring stands on a dimmed picture while a download runs.
+    m_veil = new QWidget(m_imgPic);
+    m_veil->setObjectName(QStringLiteral("veil"));
+    m_veil->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_veil->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 120);"));
+    m_veil->hide();
+    m_progress = new ProgressIndicator(m_imgPic);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->hide();
+    m_progress->installEventFilter(this);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 6, 8, 6);
+    row->setSpacing(8);
+    row->addWidget(m_imgPic);
+    row->addWidget(m_lblTitle, 1);
+    row->addWidget(m_btnStart);
+    row->addWidget(m_btnShare);
+    row->addWidget(m_btnRemove);
+
+    connect(m_btnStart, &QPushButton::clicked, this, &CVDownloadCell::clickStart);
+    connect(m_btnShare, &QPushButton::clicked, this, &CVDownloadCell::clickShare);
+    connect(m_btnRemove, &QPushButton::clicked, this, &CVDownloadCell::clickRemove);
+}
+
+void CVDownloadCell::setMyVC(VCDownloadManager *screen)
+{
+    m_myVC = screen;
+}
+
+void CVDownloadCell::setupCell(const ObjFile &file)
+{
+    const bool sameFile = m_dm && file.url() == m_f.url();
+    const bool samePicture = m_dm && file.image() == m_f.image();
+    m_f = file;
+    m_lblTitle->setText(file.title());
+    if (!samePicture) {
+        ImageLoader::setImageWithURLString(
+            m_imgPic, LInkMaker::escapeUrl(file.image()), ImageLoader::placeholderImage());
+    }
+    if (!sameFile) {
+        delete m_dm;
+        m_dm = new DManager(this);
+        m_dm->setUrl(file.url());
+        m_dm->setDelegate(this);
+        m_progress->hide();
+    }
+    setApprance();
+}
+
+void CVDownloadCell::setApprance()
+{
+    const AppSetting setting;
+    m_progress->setType(ProgressIndicator::Type::Determinate);
+    m_progress->setColor(Qt::white);
+    setting.setAllFonts(m_lblTitle, 13);
+    m_buttonColor = setting.getColor(QStringLiteral("CLR_ACTBG"));
+    styleButton(m_btnShare, QStringLiteral("fa-share-alt"));
+    styleButton(m_btnRemove, QStringLiteral("fa-times"));
+    if (!isDownloading())
+        setStartIcon(m_dm && m_dm->checkExist() ? QStringLiteral("fa-play") : QStringLiteral("fa-download"));
+}
+
+void CVDownloadCell::styleButton(QPushButton *button, const QString &icon)
+{
+    button->setFont(IconFont::font(27));
+    button->setText(IconFont::glyph(icon));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 4px; }"
+                       "QPushButton:pressed { color: %2; }")
+            .arg(m_buttonColor.name(QColor::HexArgb), m_buttonColor.darker(140).name(QColor::HexArgb)));
+    button->setProperty("icon", icon);
+}
+
+void CVDownloadCell::setStartIcon(const QString &icon)
+{
+    m_startIcon = icon;
+    styleButton(m_btnStart, icon);
+}
+
+bool CVDownloadCell::isDownloading() const
+{
+    return m_dm && m_dm->isDownloading();
+}
+
+void CVDownloadCell::clickStart()
+{
+    if (!m_dm)
+        return;
+    if (m_dm->checkExist()) {
+        if (m_myVC)
+            AppSetting().goPlayer(QVariant::fromValue(m_f), m_myVC->navigationController());
+        return;
+    }
+    if (m_dm->downloadFile()) {
+        m_progress->setType(ProgressIndicator::Type::Determinate);
+        m_progress->setProgress(0);
+        m_progress->show();
+    }
+}
+
+void CVDownloadCell::clickShare()
+{
+    if (!m_dm || !m_dm->checkExist()) {
+        AppSetting().showToast(NotDownloadedMessage, false);
+        return;
+    }
+    ShareSheet::present(m_myVC ? static_cast<QWidget *>(m_myVC.data()) : this,
+        { ShareSheet::Item::fromText(QStringLiteral("Test")), ShareSheet::Item::fromFile(m_dm->getLocalPath()) });
+}
+
+void CVDownloadCell::clickRemove()
+{
+    StoredFileList(QStringLiteral("download_list")).remove(m_f);
+    if (m_dm)
+        m_dm->removeDownload();
+    m_progress->hide();
+    if (m_myVC)
+        m_myVC->reloadTable();
+}
+
+void CVDownloadCell::onComplete(const QString &localPath)
+{
+    Q_UNUSED(localPath)
+    setStartIcon(QStringLiteral("fa-play"));
+    m_progress->hide();
+}
+
+void CVDownloadCell::onProccess(double fraction)
+{
+    if (fraction < 0) {
+        m_progress->setType(ProgressIndicator::Type::Busy);
+    } else {
+        m_progress->setType(ProgressIndicator::Type::Determinate);
+        m_progress->setProgress(fraction);
+    }
+    m_progress->show();
+}
+
+void CVDownloadCell::onError(int code, const QString &message)
+{
+    Q_UNUSED(code)
+    Q_UNUSED(message)
+    m_progress->hide();
+    setStartIcon(QStringLiteral("fa-download"));
+}
+
+bool CVDownloadCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_progress && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        m_veil->setVisible(event->type() == QEvent::Show);
+    return QWidget::eventFilter(watched, event);
+}
+
+void CVDownloadCell::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int side = qMax(0, height() - 12);
+    m_imgPic->setFixedSize(side, side);
+    m_veil->setGeometry(0, 0, side, side);
+    const int ring = qMax(0, side * 2 / 3);
+    m_progress->setGeometry((side - ring) / 2, (side - ring) / 2, ring, ring);
+}
+
+void CVDownloadCell::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0, 0, 0, 30));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+}

@@ -1,0 +1,466 @@
+// Media files on disk: the copy's name for a URL, the dictionary form of a
+// file record, and downloads against the sample site (progress, completion,
+// refusals, failures, removal).
+
+#include "media/DManager.h"
+#include "media/ObjFile.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDownloader.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlatformLog.h"
+#include "support/SampleSite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+// Every DManagerDelegate call, in order.
+class Recorder : public DManagerDelegate
+{
+public:
+    QList<double> progress;
+    QStringList completed;
+    QStringList errors;
+    void onComplete(const QString &path) override { completed << path; }
+    void onProccess(double fraction) override { progress << fraction; }
+    void onError(int code, const QString &message) override
+    {
+        errors << QString::number(code) + QLatin1Char(' ') + message;
+    }
+    bool ended() const { return !completed.isEmpty() || !errors.isEmpty(); }
+};
+
+} // namespace
+
+class TstDManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void urlEncode_data();
+    void urlEncode();
+    void longNamesAreHashedAndStable();
+    void dictionaryForm_data();
+    void dictionaryForm();
+
+    void downloadToCompletion_data();
+    void downloadToCompletion();
+    void secondStartWhileRunningDoesNothing();
+    void existingCopyCompletesAtOnce();
+    void failedTransfersLeaveNoCopy_data();
+    void failedTransfersLeaveNoCopy();
+    void removeDuringDownloadLeavesNoCopy();
+    void oneCutThenWholeGivesTheWholeFile_data();
+    void oneCutThenWholeGivesTheWholeFile();
+    void onlyWebAddressesAreFetched_data();
+    void onlyWebAddressesAreFetched();
+    void refusedNamesTouchNothing();
+
+private:
+    QString url(const QString &path) const { return m_site.baseUrl() + path; }
+    QByteArray served(const QString &path);
+    QStringList cacheEntries() const;
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+};
+
+void TstDManager::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    AppPaths::setDataDir(m_dir.path());
+    QVERIFY(m_site.start());
+    FileDownloader::shared()->setTransferTimeout(1500);
+}
+
+void TstDManager::cleanupTestCase()
+{
+    NetworkAccess::resetManager();
+    m_site.stop();
+}
+
+void TstDManager::init()
+{
+    m_site.reset();
+    QDir(AppPaths::cacheDir()).removeRecursively();
+    QVERIFY(FileDownloader::shared()->runningUrls().isEmpty());
+}
+
+QByteArray TstDManager::served(const QString &path)
+{
+    QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(QUrl(url(path))));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        done.wait(20000);
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+QStringList TstDManager::cacheEntries() const
+{
+    return QDir(AppPaths::cacheDir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void TstDManager::urlEncode_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("space") << "http://site/media/a b.mp3"
+                           << "http___site_media_a%20b.mp3";
+    QTest::newRow("query keeps ? = &") << "http://site/get?id=5&f=a"
+                                       << "http___site_get?id=5&f=a";
+    QTest::newRow("percent") << "http://s/100%.mp3"
+                             << "http___s_100%25.mp3";
+    QTest::newRow("persian") << "http://s/آهنگ.mp3"
+                             << "http___s_%D8%A2%D9%87%D9%86%DA%AF.mp3";
+    QTest::newRow("hash and brackets") << "http://s/a#b[1].mp3"
+                                       << "http___s_a%23b%5B1%5D.mp3";
+    QTest::newRow("kept marks") << "https://s:8080/~a!$'()*+,;=@-_.x"
+                                << "https___s_8080_~a!$'()*+,;=@-_.x";
+    QTest::newRow("line break and quote") << "http://s/a\n\"b"
+                                          << "http___s_a%0A%22b";
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("dot") << "."
+                         << "";
+    QTest::newRow("dots") << ".."
+                          << "";
+    QTest::newRow("slash only") << "/"
+                                << "_";
+}
+
+void TstDManager::urlEncode()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, name);
+    QCOMPARE(DManager::urlEncode(url), name);
+    DManager dm;
+    dm.setUrl(url);
+    if (name.isEmpty())
+        QVERIFY(dm.getLocalPath().isEmpty());
+    else
+        QCOMPARE(dm.getLocalPath(), QDir(AppPaths::cacheDir()).filePath(name));
+}
+
+void TstDManager::longNamesAreHashedAndStable()
+{
+    const QString longUrl = QStringLiteral("http://s/") + QString(600, QLatin1Char('a')) + QStringLiteral(".mp3");
+    const QString name = DManager::urlEncode(longUrl);
+    QCOMPARE(name, DManager::urlEncode(longUrl));
+    QVERIFY(name.endsWith(QLatin1String(".mp3")));
+    QCOMPARE(name.size(), 64 + 4);
+    QVERIFY(name != DManager::urlEncode(longUrl + QLatin1Char('b')));
+
+    // Persian letters triple in length when encoded: 60 letters pass 255 bytes.
+    const QString persian = QStringLiteral("http://s/") + QString(60, QChar(0x0622)) + QStringLiteral("?x");
+    QVERIFY(DManager::urlEncode(persian).toUtf8().size() <= 255);
+    // 255 bytes exactly is kept as it is.
+    const QString edge = QStringLiteral("http://s/") + QString(255 - 9, QLatin1Char('b'));
+    QCOMPARE(DManager::urlEncode(edge).size(), 255);
+    QVERIFY(DManager::urlEncode(edge).startsWith(QLatin1String("http___s_")));
+}
+
+void TstDManager::dictionaryForm_data()
+{
+    QTest::addColumn<QJsonObject>("dic");
+    QTest::newRow("post screen record") << QJsonObject { { "url", "http://s/a.mp3" }, { "title", "آهنگ" },
+        { "image", "http://s/p.png" } };
+    QTest::newRow("no image") << QJsonObject { { "url", "http://s/a.mp3" }, { "title", "t" } };
+    QTest::newRow("empty texts kept") << QJsonObject { { "url", "" }, { "local", "" }, { "title", "" } };
+    QTest::newRow("nothing") << QJsonObject {};
+}
+
+void TstDManager::dictionaryForm()
+{
+    QFETCH(QJsonObject, dic);
+    const ObjFile file = ObjFile::init(dic);
+    QCOMPARE(file.getDic(), dic);
+    QCOMPARE(ObjFile::fromVariant(QVariant(dic.toVariantMap())).getDic(), dic);
+    QCOMPARE(ObjFile::fromVariant(QVariant::fromValue(file)).getDic(), dic);
+
+    // Values that are not texts are left out; arr_index is not carried.
+    ObjFile odd = ObjFile::init(QJsonObject { { "url", 5 }, { "title", QJsonValue::Null }, { "image", "i" } });
+    odd.setArr_index(3);
+    QCOMPARE(odd.getDic(), (QJsonObject { { "image", "i" } }));
+}
+
+void TstDManager::downloadToCompletion_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("lengthKnown");
+    QTest::newRow("with length") << "/media/2.bin" << true;
+    QTest::newRow("without length") << "/media/2-nolen.bin" << false;
+    QTest::newRow("tune") << "/media/3.wav" << true;
+}
+
+void TstDManager::downloadToCompletion()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, lengthKnown);
+    Recorder rec;
+    DManager dm;
+    dm.setUrl(url(path));
+    dm.setDelegate(&rec);
+    QVERIFY(!dm.checkExist());
+    PlatformLog::startRecording();
+    QVERIFY(dm.downloadFile());
+    QVERIFY(FileDownloader::shared()->isRunning(dm.url()));
+    QVERIFY(rec.progress.isEmpty()); // nothing is called back from within the start
+    QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+
+    QCOMPARE(rec.errors, QStringList());
+    QCOMPARE(rec.completed, QStringList { dm.getLocalPath() });
+    QVERIFY(!rec.progress.isEmpty());
+    for (int i = 0; i < rec.progress.size(); ++i) {
+        if (lengthKnown) {
+            QVERIFY(rec.progress[i] >= 0 && rec.progress[i] <= 1.0);
+            QVERIFY(i == 0 || rec.progress[i] >= rec.progress[i - 1]);
+        } else {
+            QCOMPARE(rec.progress[i], -1.0);
+        }
+    }
+    if (lengthKnown)
+        QCOMPARE(rec.progress.last(), 1.0);
+    QVERIFY(!FileDownloader::shared()->isRunning(dm.url()));
+    QVERIFY(dm.checkExist());
+    QCOMPARE(cacheEntries(), QStringList { DManager::urlEncode(dm.url()) });
+    QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 1);
+
+    // The log: each fraction handed on, the time left while the length is
+    // known, and the end.
+    PlatformLog::stopRecording();
+    const QStringList log = PlatformLog::recorded();
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^-?\\d\\.\\d\\d$"))).size(), rec.progress.size());
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^ETA: \\d+ sec\\.$"))).isEmpty(), !lengthKnown);
+    QCOMPARE(log.filter(QStringLiteral("Download completed!")).size(), 1);
+
+    QFile copy(dm.getLocalPath());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), served(path));
+}
+
+void TstDManager::secondStartWhileRunningDoesNothing()
+{
+    m_site.setSwitch(QStringLiteral("media"), QStringLiteral("delay"), 200, 400);
+    Recorder first, second;
+    DManager a, b;
+    a.setUrl(url(QStringLiteral("/media/1.bin")));
+    b.setUrl(a.url());
+    a.setDelegate(&first);
+    b.setDelegate(&second);
+    QVERIFY(a.downloadFile());
+    QVERIFY(!b.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(first.ended(), 20000);
+    QCOMPARE(first.completed.size(), 1);
+    QVERIFY(second.progress.isEmpty() && !second.ended());
+    QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 1);
+}
+
+void TstDManager::existingCopyCompletesAtOnce()
+{
+    DManager dm;
+    dm.setUrl(url(QStringLiteral("/media/1.wav")));
+    QVERIFY(QDir().mkpath(AppPaths::cacheDir()));
+    QFile copy(dm.getLocalPath());
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write("kept");
+    copy.close();
+
+    Recorder rec;
+    dm.setDelegate(&rec);
+    QVERIFY(!dm.downloadFile());
+    QCOMPARE(rec.completed, QStringList { dm.getLocalPath() });
+    QVERIFY(rec.progress.isEmpty());
+    QVERIFY(!FileDownloader::shared()->isRunning(dm.url()));
+    QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 0);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("kept"));
+
+    // ObjFile finds the same copy through its URL.
+    ObjFile file;
+    file.setUrl(dm.url());
+    QVERIFY(file.hasLocalFile());
+    QCOMPARE(file.getLocalPath(), dm.getLocalPath());
+}
+
+void TstDManager::failedTransfersLeaveNoCopy_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("status");
+    QTest::newRow("error page") << "/media/1.wav"
+                                << "error" << 404;
+    QTest::newRow("server error") << "/media/2.bin"
+                                  << "error" << 500;
+    QTest::newRow("no answer") << "/media/1.wav"
+                               << "drop" << 0;
+    QTest::newRow("dropped mid-body") << "/media/2.bin"
+                                      << "cut" << 0;
+    // Not in this table: a body without a length cut between two chunks.
+    // Qt's HTTP client (6.4) now and then ends such a reply as if it were
+    // whole, and without a length nothing shows that it is not.
+    QTest::newRow("stall") << "/media/2.bin"
+                           << "stall" << 0;
+    QTest::newRow("stall, no length") << "/media/2-nolen.bin"
+                                      << "stall" << 0;
+}
+
+void TstDManager::failedTransfersLeaveNoCopy()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, mode);
+    QFETCH(int, status);
+    QVERIFY(
+        m_site.setSwitch(QJsonObject { { "route", "media" }, { "mode", mode }, { "status", status ? status : 500 } }));
+
+    Recorder rec;
+    DManager dm;
+    dm.setUrl(url(path));
+    dm.setDelegate(&rec);
+    QVERIFY(dm.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+    QCOMPARE(rec.completed, QStringList());
+    QCOMPARE(rec.errors.size(), 1);
+    QVERIFY(rec.errors.first().startsWith(QLatin1String("-1 ")));
+    QVERIFY(rec.progress.isEmpty() || rec.progress.last() < 1.0);
+    QVERIFY(!dm.checkExist());
+    QCOMPARE(cacheEntries(), QStringList()); // no copy, no part left behind
+    QVERIFY(!FileDownloader::shared()->isRunning(dm.url()));
+
+    // The row can start again; the site answers now.
+    QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("off")));
+    rec = Recorder();
+    QVERIFY(dm.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+    QCOMPARE(rec.completed, QStringList { dm.getLocalPath() });
+    QVERIFY(dm.checkExist());
+}
+
+void TstDManager::oneCutThenWholeGivesTheWholeFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("cut") << "/media/2.bin"
+                         << "cut";
+    QTest::newRow("no answer") << "/media/2-nolen.bin"
+                               << "drop";
+}
+
+// The client may send a request again after its connection closed; what
+// ends in place is then the whole file, never a part joined to a whole.
+void TstDManager::oneCutThenWholeGivesTheWholeFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, mode);
+    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "media" }, { "mode", mode }, { "times", 1 } }));
+    Recorder rec;
+    DManager dm;
+    dm.setUrl(url(path));
+    dm.setDelegate(&rec);
+    QVERIFY(dm.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+    if (rec.completed.isEmpty()) {
+        QVERIFY(!dm.checkExist());
+        return;
+    }
+    QFile copy(dm.getLocalPath());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.size(), qint64(2) << 20);
+    QVERIFY(copy.readAll() == served(path));
+}
+
+void TstDManager::removeDuringDownloadLeavesNoCopy()
+{
+    Recorder rec;
+    auto dm = std::make_unique<DManager>();
+    dm->setUrl(url(QStringLiteral("/media/64.bin")));
+    dm->setDelegate(&rec);
+    QVERIFY(dm->downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.progress.isEmpty(), 20000);
+    QVERIFY(!dm->checkExist()); // no copy while the body arrives
+
+    // Another manager for the URL (a rebuilt row) removes it.
+    DManager other;
+    other.setUrl(dm->url());
+    other.removeDownload();
+    QVERIFY(!FileDownloader::shared()->isRunning(dm->url()));
+    QCOMPARE(cacheEntries(), QStringList());
+
+    // Nothing arrives afterwards, and a short transfer started after the
+    // removal finishes first without the removed copy reappearing.
+    Recorder later;
+    DManager next;
+    next.setUrl(url(QStringLiteral("/media/1.txt")));
+    next.setDelegate(&later);
+    QVERIFY(next.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(later.ended(), 20000);
+    QVERIFY(!rec.ended());
+    QCOMPARE(cacheEntries(), QStringList { DManager::urlEncode(next.url()) });
+
+    // Removing twice, or a copy that never existed, does nothing.
+    other.removeDownload();
+    next.removeDownload();
+    next.removeDownload();
+    QCOMPARE(cacheEntries(), QStringList());
+}
+
+void TstDManager::onlyWebAddressesAreFetched_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("local file") << "file:///etc/hostname";
+    QTest::newRow("no scheme") << "/etc/hostname";
+    QTest::newRow("other scheme") << "ftp://127.0.0.1/a.mp3";
+    QTest::newRow("unescaped space") << "http://127.0.0.1/a b.mp3";
+    QTest::newRow("no host") << "http:///a.mp3";
+}
+
+void TstDManager::onlyWebAddressesAreFetched()
+{
+    QFETCH(QString, text);
+    PlatformLog::startRecording();
+    Recorder rec;
+    DManager dm;
+    dm.setUrl(text);
+    dm.setDelegate(&rec);
+    QVERIFY(!dm.downloadFile());
+    PlatformLog::stopRecording();
+    QVERIFY(!FileDownloader::shared()->isRunning(text));
+    QVERIFY(!rec.ended() && rec.progress.isEmpty());
+    QCOMPARE(PlatformLog::recorded().filter(QStringLiteral("not a web address")).size(), 1);
+    QCOMPARE(cacheEntries(), QStringList());
+}
+
+void TstDManager::refusedNamesTouchNothing()
+{
+    // "", "." and ".." would name the cache folder or its parent.
+    QVERIFY(QDir().mkpath(AppPaths::cacheDir()));
+    for (const QString &text : { QString(), QStringLiteral("."), QStringLiteral("..") }) {
+        Recorder rec;
+        DManager dm;
+        dm.setUrl(text);
+        dm.setDelegate(&rec);
+        QVERIFY(!dm.checkExist());
+        QVERIFY(!dm.downloadFile());
+        dm.removeDownload();
+        QVERIFY(!rec.ended());
+    }
+    QVERIFY(QDir(AppPaths::cacheDir()).exists());
+    QVERIFY(QDir(m_dir.path()).exists());
+}
+
+QTEST_MAIN(TstDManager)
+#include "tst_dmanager.moc"

@@ -1,0 +1,427 @@
+// The download list: adding a file, the already-listed toast, order and
+// renumbering after a removal, rows made only in sight, and each row's
+// download, play, share and remove against the sample site.
+
+#include "core/AppSetting.h"
+#include "core/PrefSetting.h"
+#include "media/CVDownloadCell.h"
+#include "media/DManager.h"
+#include "media/MediaRowsView.h"
+#include "media/MediaScreens.h"
+#include "media/ObjFileListModel.h"
+#include "media/StoredFileList.h"
+#include "media/VCDownloadManager.h"
+#include "media/VCPlayer.h"
+#include "platform/AppPaths.h"
+#include "platform/FileDownloader.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/ShareSheet.h"
+#include "platform/Storyboard.h"
+#include "platform/ToastView.h"
+#include "platform/UserDefaults.h"
+#include "support/SampleSite.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+ObjFile fileOf(const QString &url, const QString &title)
+{
+    ObjFile f;
+    f.setUrl(url);
+    f.setTitle(title);
+    f.setImage(QStringLiteral("http://127.0.0.1:9/pics/1.png"));
+    return f;
+}
+
+QStringList urlsOf(const QJsonArray &entries)
+{
+    QStringList out;
+    for (const QJsonValue &entry : entries)
+        out << entry.toObject().value(QStringLiteral("url")).toString();
+    return out;
+}
+
+QByteArray stored(const QString &key)
+{
+    return QJsonDocument(PrefSetting().ReadArrKey(key)).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TstDownloadList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void addingKeepsNewestFirstAndToastsDuplicates();
+    void removingTheMiddleRowRenumbers();
+    void removalFindsTheEntryByUrl_data();
+    void removalFindsTheEntryByUrl();
+    void rowsExistOnlyInSight();
+    void rowDownloadsThenPlays();
+    void failedRowCanStartAgain_data();
+    void failedRowCanStartAgain();
+    void unknownLengthShowsIndeterminateProgress();
+    void rowOfAnAddressThatIsNotWebStaysReady_data();
+    void rowOfAnAddressThatIsNotWebStaysReady();
+    void removeDuringDownloadLeavesNoCopy();
+    void rowGoneDuringDownloadIsNotCalled();
+    void shareHandsThePathOnly();
+
+private:
+    VCDownloadManager *open(const QVariant &file = QVariant());
+    QString url(const QString &path) const { return m_site.baseUrl() + path; }
+    QStringList cacheEntries() const
+    {
+        return QDir(AppPaths::cacheDir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+    NavigationController *m_nav = nullptr;
+};
+
+void TstDownloadList::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    AppPaths::setDataDir(m_dir.path());
+    UserDefaults::resetStandard();
+    MediaScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
+    QVERIFY(m_site.start());
+    FileDownloader::shared()->setTransferTimeout(1500);
+}
+
+void TstDownloadList::cleanupTestCase()
+{
+    NetworkAccess::resetManager();
+    m_site.stop();
+}
+
+void TstDownloadList::init()
+{
+    m_site.reset();
+    PrefSetting().WriteArrKey(QStringLiteral("download_list"), QJsonArray());
+    QDir(AppPaths::cacheDir()).removeRecursively();
+    ToastView::startRecording();
+    ShareSheet::startRecording();
+    m_nav = new NavigationController(new ViewController);
+    m_nav->resize(375, 600);
+    m_nav->show();
+}
+
+void TstDownloadList::cleanup()
+{
+    delete m_nav;
+    m_nav = nullptr;
+    ToastView::stopRecording();
+    ShareSheet::stopRecording();
+    for (const QString &running : FileDownloader::shared()->runningUrls())
+        FileDownloader::shared()->cancel(running);
+}
+
+VCDownloadManager *TstDownloadList::open(const QVariant &file)
+{
+    AppSetting().goDownloadManager(file, m_nav);
+    auto *screen = qobject_cast<VCDownloadManager *>(m_nav->topViewController());
+    if (screen) {
+        screen->loadViewIfNeeded();
+        new QAbstractItemModelTester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, screen);
+    }
+    return screen;
+}
+
+void TstDownloadList::addingKeepsNewestFirstAndToastsDuplicates()
+{
+    const ObjFile x = fileOf(QStringLiteral("http://s/x.mp3"), QStringLiteral("ایکس"));
+    const ObjFile y = fileOf(QStringLiteral("http://s/y.mp3"), QStringLiteral("وای"));
+
+    VCDownloadManager *screen = open(QVariant::fromValue(x));
+    QVERIFY(screen);
+    QCOMPARE(PrefSetting().ReadArrKey(QStringLiteral("download_list")), QJsonArray { x.getDic() });
+    QCOMPARE(screen->model()->rowCount(), 1);
+
+    // The opener's dictionary form adds the same way.
+    screen = open(QVariant(y.getDic().toVariantMap()));
+    QCOMPARE(urlsOf(PrefSetting().ReadArrKey(QStringLiteral("download_list"))), (QStringList { y.url(), x.url() }));
+    QCOMPARE(screen->model()->rowCount(), 2);
+    QCOMPARE(screen->model()->file(0).title(), y.title());
+    QCOMPARE(screen->model()->file(1).arr_index(), 1);
+    QVERIFY(ToastView::recorded().isEmpty());
+
+    const QByteArray before = stored(QStringLiteral("download_list"));
+    screen = open(QVariant::fromValue(x));
+    QCOMPARE(stored(QStringLiteral("download_list")), before);
+    QCOMPARE(ToastView::recorded().size(), 1);
+    QCOMPARE(ToastView::recorded().first().text, QStringLiteral("فایل در لیست دانلود موجود است"));
+    QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+    QCOMPARE(screen->model()->rowCount(), 2);
+
+    // Opened from the menu: the stored rows only, no toast.
+    screen = open();
+    QCOMPARE(stored(QStringLiteral("download_list")), before);
+    QCOMPARE(ToastView::recorded().size(), 1);
+    QCOMPARE(screen->model()->rowCount(), 2);
+}
+
+void TstDownloadList::removingTheMiddleRowRenumbers()
+{
+    QVERIFY(QDir().mkpath(AppPaths::cacheDir()));
+    const QStringList urls { url("/media/1.txt"), url("/media/2.txt"), url("/media/3.txt") };
+    QJsonArray entries;
+    for (const QString &u : urls) {
+        entries.append(fileOf(u, u.right(5)).getDic());
+        DManager dm;
+        dm.setUrl(u);
+        QFile copy(dm.getLocalPath());
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+    }
+    PrefSetting().WriteArrKey(QStringLiteral("download_list"), entries);
+
+    VCDownloadManager *screen = open();
+    QCOMPARE(screen->model()->rowCount(), 3);
+    CVDownloadCell *middle = screen->cellAt(1);
+    QVERIFY(middle);
+    QCOMPARE(middle->startIcon(), QStringLiteral("fa-play"));
+    middle->btnRemove()->click();
+
+    QCOMPARE(urlsOf(PrefSetting().ReadArrKey(QStringLiteral("download_list"))), (QStringList { urls[0], urls[2] }));
+    QCOMPARE(screen->model()->rowCount(), 2);
+    QCOMPARE(screen->arr().at(0).arr_index(), 0);
+    QCOMPARE(screen->arr().at(1).arr_index(), 1);
+    QCOMPARE(screen->arr().at(1).url(), urls[2]);
+    QTRY_COMPARE(screen->cellAt(1)->f().url(), urls[2]);
+    QCOMPARE(screen->cellAt(1)->f().arr_index(), 1);
+    QCOMPARE(cacheEntries(), (QStringList { DManager::urlEncode(urls[0]), DManager::urlEncode(urls[2]) }));
+}
+
+void TstDownloadList::removalFindsTheEntryByUrl_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("index agrees") << "b" << 1 << QStringList { "a", "c", "b" };
+    QTest::newRow("index stale") << "b" << 0 << QStringList { "a", "c", "b" };
+    QTest::newRow("index out of range") << "c" << 7 << QStringList { "a", "b", "b" };
+    QTest::newRow("negative index") << "a" << -1 << QStringList { "b", "c", "b" };
+    QTest::newRow("second of two, by index") << "b" << 3 << QStringList { "a", "b", "c" };
+    QTest::newRow("not listed") << "z" << 1 << QStringList { "a", "b", "c", "b" };
+}
+
+void TstDownloadList::removalFindsTheEntryByUrl()
+{
+    QFETCH(QString, url);
+    QFETCH(int, index);
+    QFETCH(QStringList, left);
+    QJsonArray entries;
+    for (const char *u : { "a", "b", "c", "b" })
+        entries.append(QJsonObject { { "url", QString::fromLatin1(u) } });
+    PrefSetting().WriteArrKey(QStringLiteral("download_list"), entries);
+    ObjFile f;
+    f.setUrl(url);
+    f.setArr_index(index);
+    StoredFileList(QStringLiteral("download_list")).remove(f);
+    QCOMPARE(urlsOf(PrefSetting().ReadArrKey(QStringLiteral("download_list"))), left);
+}
+
+void TstDownloadList::rowsExistOnlyInSight()
+{
+    QJsonArray entries;
+    for (int i = 0; i < 60; ++i)
+        entries.append(fileOf(QStringLiteral("http://s/%1.mp3").arg(i), QString::number(i)).getDic());
+    PrefSetting().WriteArrKey(QStringLiteral("download_list"), entries);
+
+    VCDownloadManager *screen = open();
+    MediaRowsView *rows = screen->linearLayoutView();
+    QTRY_VERIFY(rows->viewport()->width() > 0);
+    QCOMPARE(rows->rowHeight(), rows->viewport()->width() / 5);
+    m_nav->resize(375 + (375 - rows->viewport()->width()), 600);
+    QTRY_COMPARE(rows->viewport()->width(), 375);
+    QCOMPARE(screen->cellAt(0)->height(), 75); // a fifth of the width
+    QVERIFY(rows->widgetCount() <= rows->viewport()->height() / 75 + 2);
+    QVERIFY(!screen->cellAt(40));
+
+    rows->scrollToRow(40);
+    QTRY_VERIFY(screen->cellAt(40));
+    QCOMPARE(screen->cellAt(40)->f().title(), QStringLiteral("40"));
+    QCOMPARE(screen->cellAt(40)->f().arr_index(), 40);
+    QVERIFY(!screen->cellAt(0));
+    QVERIFY(rows->widgetCount() <= rows->viewport()->height() / 75 + 2);
+}
+
+void TstDownloadList::rowDownloadsThenPlays()
+{
+    const ObjFile tune = fileOf(url("/media/4.wav"), QStringLiteral("آهنگ"));
+    VCDownloadManager *screen = open(QVariant::fromValue(tune));
+    CVDownloadCell *cell = screen->cellAt(0);
+    QVERIFY(cell);
+    QCOMPARE(cell->startIcon(), QStringLiteral("fa-download"));
+    QVERIFY(cell->progress()->isHidden());
+
+    cell->btnStart()->click();
+    QVERIFY(cell->progress()->isVisible());
+    QCOMPARE(cell->progress()->type(), ProgressIndicator::Type::Determinate);
+    QTRY_COMPARE_WITH_TIMEOUT(cell->startIcon(), QStringLiteral("fa-play"), 20000);
+    QVERIFY(cell->progress()->isHidden());
+    QVERIFY(tune.hasLocalFile());
+
+    // A second tap plays the copy.
+    cell->btnStart()->click();
+    auto *player = qobject_cast<VCPlayer *>(m_nav->topViewController());
+    QVERIFY(player);
+    QCOMPARE(player->file().url(), tune.url());
+    QCOMPARE(player->playbackUrl(), QUrl::fromLocalFile(tune.getLocalPath()));
+    QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 1);
+}
+
+void TstDownloadList::failedRowCanStartAgain_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("status");
+    QTest::newRow("error page") << "error" << 404;
+    QTest::newRow("dropped mid-body") << "cut" << 0;
+    QTest::newRow("stall") << "stall" << 0;
+}
+
+void TstDownloadList::failedRowCanStartAgain()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, status);
+    QVERIFY(m_site.setSwitch(
+        QJsonObject { { "route", "media" }, { "mode", mode }, { "status", status ? status : 500 }, { "times", 1 } }));
+    VCDownloadManager *screen = open(QVariant::fromValue(fileOf(url("/media/3.bin"), QStringLiteral("بزرگ"))));
+    CVDownloadCell *cell = screen->cellAt(0);
+    cell->btnStart()->click();
+    QVERIFY(cell->progress()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!cell->isDownloading(), 20000);
+    QVERIFY(cell->progress()->isHidden());
+    QCOMPARE(cell->startIcon(), QStringLiteral("fa-download"));
+    QCOMPARE(cacheEntries(), QStringList());
+
+    cell->btnStart()->click();
+    QVERIFY(cell->progress()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(cell->startIcon(), QStringLiteral("fa-play"), 20000);
+    QCOMPARE(cacheEntries().size(), 1);
+}
+
+void TstDownloadList::unknownLengthShowsIndeterminateProgress()
+{
+    // The first 64 KiB arrive, then nothing: the row shows it is busy,
+    // never a fraction.
+    QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
+    VCDownloadManager *screen
+        = open(QVariant::fromValue(fileOf(url("/media/4-nolen.bin"), QStringLiteral("بی‌اندازه"))));
+    CVDownloadCell *cell = screen->cellAt(0);
+    cell->btnStart()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(cell->progress()->type(), ProgressIndicator::Type::Busy, 20000);
+    QVERIFY(cell->progress()->isVisible());
+    QVERIFY(cell->progress()->isAnimating());
+    QCOMPARE(cell->progress()->progress(), 0.0);
+}
+
+void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("local file") << "file:///etc/hostname";
+    QTest::newRow("no address") << "";
+    QTest::newRow("words") << "آهنگ من";
+}
+
+void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady()
+{
+    QFETCH(QString, address);
+    VCDownloadManager *screen = open(QVariant::fromValue(fileOf(address, QStringLiteral("نادرست"))));
+    CVDownloadCell *cell = screen->cellAt(0);
+    QVERIFY(cell);
+    cell->btnStart()->click();
+    QVERIFY(cell->progress()->isHidden());
+    QCOMPARE(cell->startIcon(), QStringLiteral("fa-download"));
+    QVERIFY(FileDownloader::shared()->runningUrls().isEmpty());
+    QCOMPARE(m_nav->topViewController(), screen);
+    QCOMPARE(cacheEntries(), QStringList());
+}
+
+void TstDownloadList::removeDuringDownloadLeavesNoCopy()
+{
+    const ObjFile big = fileOf(url("/media/64.bin"), QStringLiteral("بزرگ"));
+    const ObjFile small = fileOf(url("/media/5.txt"), QStringLiteral("کوچک"));
+    PrefSetting().WriteArrKey(QStringLiteral("download_list"), QJsonArray { big.getDic(), small.getDic() });
+    VCDownloadManager *screen = open();
+    CVDownloadCell *cell = screen->cellAt(0);
+    cell->btnStart()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(cell->progress()->progress() > 0, 20000);
+    cell->btnRemove()->click();
+
+    QVERIFY(!FileDownloader::shared()->isRunning(big.url()));
+    QCOMPARE(cacheEntries(), QStringList());
+    QCOMPARE(screen->model()->rowCount(), 1);
+    QTRY_COMPARE(screen->cellAt(0)->f().url(), small.url());
+
+    // A download started after the removal ends, and the removed copy never
+    // comes back.
+    screen->cellAt(0)->btnStart()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(screen->cellAt(0)->startIcon(), QStringLiteral("fa-play"), 20000);
+    QCOMPARE(cacheEntries(), QStringList { DManager::urlEncode(small.url()) });
+}
+
+void TstDownloadList::rowGoneDuringDownloadIsNotCalled()
+{
+    const ObjFile f = fileOf(url("/media/8.bin"), QStringLiteral("بزرگ"));
+    VCDownloadManager *screen = open(QVariant::fromValue(f));
+    screen->cellAt(0)->btnStart()->click();
+    QSignalSpy finished(FileDownloader::shared(), &FileDownloader::finished);
+    QPointer<VCDownloadManager> gone(screen);
+    m_nav->popViewController(false);
+    QTRY_VERIFY(!gone); // the screen and its rows are destroyed
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(finished.first().at(1).toBool(), true);
+    QVERIFY(f.hasLocalFile()); // the download itself went on
+}
+
+void TstDownloadList::shareHandsThePathOnly()
+{
+    const ObjFile f = fileOf(url("/media/6.txt"), QStringLiteral("سند"));
+    VCDownloadManager *screen = open(QVariant::fromValue(f));
+    CVDownloadCell *cell = screen->cellAt(0);
+    cell->btnShare()->click();
+    QCOMPARE(ToastView::recorded().size(), 1);
+    QCOMPARE(ToastView::recorded().first().text, QStringLiteral("فایل دانلود نشده است"));
+    QCOMPARE(ToastView::recorded().first().duration, ToastView::ShortDuration);
+    QVERIFY(ShareSheet::recorded().isEmpty());
+
+    cell->btnStart()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(cell->startIcon(), QStringLiteral("fa-play"), 20000);
+    cell->btnShare()->click();
+    QCOMPARE(ShareSheet::recorded().size(), 1);
+    const QList<ShareSheet::Item> items = ShareSheet::recorded().first();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0], ShareSheet::Item::fromText(QStringLiteral("Test")));
+    QCOMPARE(items[1].kind, ShareSheet::Item::Kind::File);
+    QCOMPARE(items[1].path, f.getLocalPath());
+    QVERIFY(items[1].data.isEmpty());
+    // The sheet offers to save the file, beside the text's targets.
+    const ShareSheet sheet(items);
+    QCOMPARE(sheet.targets(),
+        (QList<ShareSheet::Target> {
+            ShareSheet::Target::Copy, ShareSheet::Target::Mail, ShareSheet::Target::SaveFile }));
+    QCOMPARE(sheet.sharedText(), QStringLiteral("Test"));
+}
+
+QTEST_MAIN(TstDownloadList)
+#include "tst_downloadlist.moc"
