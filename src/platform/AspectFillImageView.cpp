@@ -16,7 +16,7 @@ void AspectFillImageView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(rect());
     const QSizeF target = picture.deviceIndependentSize().scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-    const QRectF area((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(),
-                      target.height());
+    const QRectF area(
+        (width() - target.width()) / 2, (height() - target.height()) / 2, target.width(), target.height());
     painter.drawPixmap(area, picture, QRectF(QPointF(0, 0), picture.size()));
 }

@@ -252,7 +252,7 @@ bool UserDefaults::writePendingLocked()
 
 bool UserDefaults::setValue(const QString &key, const QCborValue &value)
 {
-    return setValues({qMakePair(key, value)});
+    return setValues({ qMakePair(key, value) });
 }
 
 bool UserDefaults::setValues(const QList<QPair<QString, QCborValue>> &values)
@@ -274,7 +274,7 @@ bool UserDefaults::setValues(const QList<QPair<QString, QCborValue>> &values)
         keys << pair.first;
     PlatformLog::write(QStringLiteral("Preference store write failed (%1): %2 kept in memory, to be written again")
                            .arg(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("not open"),
-                                keys.join(QStringLiteral(", "))));
+                               keys.join(QStringLiteral(", "))));
     lock.unlock();
     scheduleRetry();
     return false;

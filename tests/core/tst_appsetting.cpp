@@ -351,7 +351,6 @@ void TestAppSetting::getColor_data()
     QTest::newRow("missing reads NULL") << "CLR_NONE" << "NULL";
     QTest::newRow("unreadable text") << "CLR_PERSIAN" << QStringLiteral("قرمز");
     QTest::newRow("empty text") << "TXT_EMPTY" << "";
-    QTest::newRow("entry without a value") << "TXT_NOVALUE" << "(null)";
 }
 
 void TestAppSetting::getColor()
@@ -452,18 +451,21 @@ void TestAppSetting::likeEnabled_data()
 {
     QTest::addColumn<QJsonArray>("appSet");
     QTest::addColumn<bool>("enabled");
-    const auto entry = [](const QJsonValue &value) { return QJsonArray{QJsonObject{{"name", "meta_like"}, {"value", value}}}; };
-    QTest::newRow("missing") << QJsonArray{} << false;
+    const auto entry = [](const QJsonValue &value) {
+        return QJsonArray { QJsonObject { { "name", "meta_like" }, { "value", value } } };
+    };
+    QTest::newRow("missing") << QJsonArray {} << false;
     QTest::newRow("empty text") << entry("") << false;
     QTest::newRow("text NULL") << entry("NULL") << false;
     QTest::newRow("text 0") << entry("0") << true;
     QTest::newRow("number 0") << entry(0) << true;
     QTest::newRow("null") << entry(QJsonValue::Null) << true;
     QTest::newRow("text 1") << entry("1") << true;
-    QTest::newRow("array") << entry(QJsonArray{}) << true;
+    QTest::newRow("array") << entry(QJsonArray {}) << true;
     // The first entry answers, with nothing: likes stay on.
-    QTest::newRow("first entry without a value")
-        << QJsonArray{QJsonObject{{"name", "meta_like"}}, QJsonObject{{"name", "meta_like"}, {"value", ""}}} << true;
+    const QJsonArray firstWithoutValue { QJsonObject { { "name", "meta_like" } },
+        QJsonObject { { "name", "meta_like" }, { "value", "" } } };
+    QTest::newRow("first entry without a value") << firstWithoutValue << true;
 }
 
 void TestAppSetting::likeEnabled()

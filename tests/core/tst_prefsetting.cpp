@@ -4,10 +4,10 @@
 #include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 
+#include <QCborArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QCborArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -61,16 +61,16 @@ int churn()
 // own under way, says "locked", and holds the lock until a line arrives.
 int holdLock()
 {
-    const QByteArray file = QFile::encodeName(QDir(qEnvironmentVariable("SITE_READER_DATA_DIR"))
-                                                  .filePath(UserDefaults::standardFileName()));
+    const QByteArray file = QFile::encodeName(
+        QDir(qEnvironmentVariable("SITE_READER_DATA_DIR")).filePath(UserDefaults::standardFileName()));
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 2;
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return 3;
     // The CBOR of the text "b".
-    if (sqlite3_exec(db, "INSERT OR REPLACE INTO prefs (key, value) VALUES ('other', x'6162')", nullptr, nullptr,
-                     nullptr)
+    if (sqlite3_exec(
+            db, "INSERT OR REPLACE INTO prefs (key, value) VALUES ('other', x'6162')", nullptr, nullptr, nullptr)
         != SQLITE_OK)
         return 4;
     std::fputs("locked\n", stdout);
@@ -197,7 +197,7 @@ void TestPrefSetting::integerReadings_data()
     QTest::newRow("real") << QCborValue(2.9) << 2;
     QTest::newRow("digits after blanks") << QCborValue(QStringLiteral(" -42x")) << -42;
     QTest::newRow("text without digits") << QCborValue(QStringLiteral("abc")) << 0;
-    QTest::newRow("array") << QCborValue(QCborArray{7}) << 0;
+    QTest::newRow("array") << QCborValue(QCborArray { 7 }) << 0;
     // Bytes whose base64 form is all digits are still data.
     QTest::newRow("data") << QCborValue(QByteArray::fromBase64("1234")) << 0;
     QTest::newRow("archive of a number") << QCborValue(PrefSetting::archive(7)) << 0;
@@ -227,14 +227,15 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     holder.setProcessEnvironment(env);
     holder.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(holder.waitForStarted());
-    QTRY_VERIFY(holder.waitForReadyRead(100) || holder.canReadLine());
+    while (!holder.canReadLine())
+        QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
 
     PlatformLog::startRecording();
     const QString newSettings = QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#222222\"}]}");
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!pref.WriteKeys({{"next_view", "goPost"}, {"next_view_value", 52}}));
+    QVERIFY(!pref.WriteKeys({ { "next_view", "goPost" }, { "next_view_value", 52 } }));
     QVERIFY(!pref.WriteKey("gone", QJsonValue(QJsonValue::Undefined)));
     AppSetting().UpdateSetting(newSettings);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));

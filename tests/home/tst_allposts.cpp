@@ -336,7 +336,8 @@ private slots:
         QTRY_COMPARE(cell.img_pic()->pixmap().size(), QSize(200, 100));
         const QRect ink = PictureProbe::inkBounds(cell.img_pic()->grab().toImage());
         QVERIFY(!ink.isEmpty());
-        QVERIFY2(qAbs(ink.width() - ink.height()) <= 1, qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+        QVERIFY2(qAbs(ink.width() - ink.height()) <= 1,
+            qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
         // Scaled to the box's height (72 of 100), centred.
         QVERIFY(qAbs(ink.height() - 58) <= 1);
         QVERIFY(qAbs(ink.center().x() - cell.img_pic()->width() / 2) <= 1);

@@ -43,8 +43,8 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QWheelEvent>
-#include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
 
 #include <cstdlib>
 #include <ctime>
