@@ -49,6 +49,9 @@ int churn()
     PrefSetting pref;
     int generation = pref.ReadIntKey("a");
     const QString filler(20000, u'ق');
+    // A writer killed between "a" and "big" left "big" one behind: bring it
+    // up first, so that "big" is never more than one round behind "a".
+    pref.WriteKey("big", QStringLiteral("%1:").arg(generation) + filler);
     for (;;) {
         ++generation;
         pref.WriteKeys({{"a", generation}, {"b", generation}});
@@ -382,6 +385,9 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(10000));
 
+        // Killed before it made the store: nothing to look at this round.
+        if (!QFile::exists(file))
+            continue;
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         sqlite3_stmt *st = nullptr;
@@ -400,7 +406,8 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         if (a > 0) {
             QVERIFY(big.isString());
             const int bigGeneration = big.toString().section(':', 0, 0).toInt();
-            QVERIFY(bigGeneration == a || bigGeneration == a - 1);
+            QVERIFY2(bigGeneration == a || bigGeneration == a - 1,
+                qPrintable(QStringLiteral("a %1, big %2").arg(a).arg(bigGeneration)));
             QCOMPARE(big.toString().size(), QString::number(bigGeneration).size() + 1 + 20000);
         }
         lastSeen = a;
