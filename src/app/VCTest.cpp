@@ -11,6 +11,7 @@
 #include "home/CellCollectionView.h"
 #include "platform/ImageLoader.h"
 #include "platform/LabeledTextField.h"
+#include "platform/PlatformLog.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
 #include "platform/SystemUrlHandler.h"
@@ -369,7 +370,9 @@ bool VCTest::isCurrentFetcher(Request request, const GetData *fetcher) const
 
 void VCTest::onCompleteData(Request request, const QString &str_data)
 {
+    int status = 0;
     if (GetData *fetcher = m_requests[int(request)]) {
+        status = fetcher->status();
         fetcher->deleteLater();
         m_requests[int(request)] = nullptr;
     }
@@ -381,8 +384,12 @@ void VCTest::onCompleteData(Request request, const QString &str_data)
     case Request::Setting:
         m_loading->hide();
         setBusy(false);
-        // Only a settings document is stored; the splash fetches again anyway.
-        AppSetting().UpdateSetting(str_data);
+        // Only a settings document of a successful answer is stored; the
+        // splash fetches again anyway.
+        if (status >= 200 && status < 300)
+            AppSetting().UpdateSetting(str_data);
+        else
+            PlatformLog::write(QStringLiteral("Rejected document for setting_data: status %1").arg(status));
         goStart();
         return;
     case Request::Catalogue: {

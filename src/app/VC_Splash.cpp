@@ -134,13 +134,23 @@ void VC_Splash::onCompleteData(const QByteArray &, const QString &str_data)
     // The fetcher carries one request at a time: its URL is that of the
     // request that answered.
     const QString url = gData->URL();
+    // A reply with an error status is no document, whatever its body: the
+    // copy kept from the last good start stays.
+    const int status = gData->status();
+    const bool storable = status >= 200 && status < 300;
     if (url == str_update_setting_link) {
         PlatformLog::write(QStringLiteral("Setting API"));
-        apps->UpdateSetting(str_data);
+        if (storable)
+            apps->UpdateSetting(str_data);
+        else
+            PlatformLog::write(QStringLiteral("Rejected document for setting_data: status %1").arg(status));
         gData->get(str_update_appost_link);
     } else if (url == str_update_appost_link) {
         PlatformLog::write(QStringLiteral("APPOST API"));
-        apps->UpdateAppost(str_data);
+        if (storable)
+            apps->UpdateAppost(str_data);
+        else
+            PlatformLog::write(QStringLiteral("Rejected document for appost_data: status %1").arg(status));
         afterUpdateSetting();
     }
 }

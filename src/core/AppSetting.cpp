@@ -136,7 +136,12 @@ void AppSetting::updateDocument(const QString &key, const QString &text)
         return;
     }
     const QJsonValue old = storedText(key);
-    PrefSetting().WriteKey(key, text);
+    if (!PrefSetting().WriteKey(key, text)) {
+        // Readers see the new text already; the store writes it once it is
+        // free. Not reported as done.
+        PlatformLog::write(QStringLiteral("Could not store %1 now: kept to be written again").arg(key));
+        return;
+    }
     UserDefaults::standard().synchronize();
     if (old.isString() && old.toString() == text) {
         PlatformLog::write(QStringLiteral("No Update !!"));
@@ -190,10 +195,12 @@ AppostDocument AppSetting::appostDocument() const
 
 QJsonValue AppSetting::getValue(const QString &name) const
 {
-    const QJsonValue v = settingDocument().value(name);
-    if (v.isUndefined())
+    // The first entry of that name answers, also when it has no "value"
+    // (then with nothing); "NULL" only when no entry has the name.
+    const SettingDocument document = settingDocument();
+    if (!document.hasEntry(name))
         return QStringLiteral("NULL");
-    return v;
+    return document.value(name);
 }
 
 QJsonValue AppSetting::getSlider() const

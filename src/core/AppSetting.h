@@ -43,7 +43,9 @@ public:
     SettingDocument settingDocument() const;
     AppostDocument appostDocument() const;
 
-    // The first "app_set" value of that name as stored, or the text "NULL".
+    // The value of the first "app_set" entry of that name as stored (nothing
+    // when that entry has no "value"), or the text "NULL" when no entry has
+    // the name.
     QJsonValue getValue(const QString &name) const;
     // "tarnel_slider" / "tarnel_mainpage" as stored, or nothing.
     QJsonValue getSlider() const;

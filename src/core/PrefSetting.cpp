@@ -53,22 +53,24 @@ bool onlyJsonKinds(const QCborValue &v, int depth = 0)
 
 } // namespace
 
-void PrefSetting::WriteKey(const QString &key, const QJsonValue &data) const
+bool PrefSetting::WriteKey(const QString &key, const QJsonValue &data) const
 {
-    UserDefaults::standard().setValue(key, toStored(data));
+    return UserDefaults::standard().setValue(key, toStored(data));
 }
 
-QJsonValue PrefSetting::ReadKey(const QString &key) const
+StoredValue PrefSetting::ReadKey(const QString &key) const
 {
     const QCborValue v = UserDefaults::standard().value(key);
     if (v.isUndefined())
-        return QStringLiteral("N/A");
+        return QJsonValue(QStringLiteral("N/A"));
+    if (v.isByteArray())
+        return StoredValue::fromData(v.toByteArray());
     return v.toJsonValue();
 }
 
-void PrefSetting::WriteArrKey(const QString &key, const QJsonValue &dic) const
+bool PrefSetting::WriteArrKey(const QString &key, const QJsonValue &dic) const
 {
-    UserDefaults::standard().setValue(key, toStored(dic));
+    return UserDefaults::standard().setValue(key, toStored(dic));
 }
 
 QJsonArray PrefSetting::ReadArrKey(const QString &key) const
@@ -79,9 +81,9 @@ QJsonArray PrefSetting::ReadArrKey(const QString &key) const
     return v.toJsonValue().toArray();
 }
 
-void PrefSetting::WriteDicKey(const QString &key, const QJsonValue &dic) const
+bool PrefSetting::WriteDicKey(const QString &key, const QJsonValue &dic) const
 {
-    UserDefaults::standard().setValue(key, QCborValue(archive(dic)));
+    return UserDefaults::standard().setValue(key, QCborValue(archive(dic)));
 }
 
 QJsonValue PrefSetting::ReadDicKey(const QString &key) const
@@ -92,28 +94,30 @@ QJsonValue PrefSetting::ReadDicKey(const QString &key) const
     return unarchive(v.toByteArray());
 }
 
-void PrefSetting::WriteIntKey(const QString &key, int data) const
+bool PrefSetting::WriteIntKey(const QString &key, int data) const
 {
-    UserDefaults::standard().setValue(key, QCborValue(qint64(data)));
+    return UserDefaults::standard().setValue(key, QCborValue(qint64(data)));
 }
 
 int PrefSetting::ReadIntKey(const QString &key) const
 {
     const QCborValue v = UserDefaults::standard().value(key);
+    // A whole number keeps every bit up to the narrowing, also beyond the
+    // precision of a real.
     if (v.isInteger())
         return static_cast<int>(static_cast<quint32>(v.toInteger()));
-    if (v.isDouble() || v.isString())
+    if (v.isDouble() || v.isString() || v.isBool())
         return Values::intValue(v.toJsonValue());
     return 0;
 }
 
-void PrefSetting::WriteKeys(const QList<QPair<QString, QJsonValue>> &pairs) const
+bool PrefSetting::WriteKeys(const QList<QPair<QString, QJsonValue>> &pairs) const
 {
     QList<QPair<QString, QCborValue>> stored;
     stored.reserve(pairs.size());
     for (const auto &p : pairs)
         stored.append(qMakePair(p.first, toStored(p.second)));
-    UserDefaults::standard().setValues(stored);
+    return UserDefaults::standard().setValues(stored);
 }
 
 QByteArray PrefSetting::archive(const QJsonValue &value)

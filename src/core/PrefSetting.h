@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StoredValue.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
@@ -8,32 +10,40 @@
 
 // The one door to the application's small persistent state. Holds nothing of
 // its own: make one wherever it is needed. Every write is durable at once.
+//
+// A write answers whether it is durably stored. When the store is held by
+// someone else, the write answers false at once (it is logged); the value is
+// then kept in memory, read back from there, and written again when the store
+// is free (see UserDefaults).
 class PrefSetting
 {
 public:
     // Stores any value; nothing (an undefined value) removes the key.
-    void WriteKey(const QString &key, const QJsonValue &data) const;
+    bool WriteKey(const QString &key, const QJsonValue &data) const;
     // The stored value of whatever kind, or the text "N/A" when there is none.
-    // Bytes (an archive) come back as their base64url text.
-    QJsonValue ReadKey(const QString &key) const;
+    // Data (an archive) comes back as data, never as a text.
+    StoredValue ReadKey(const QString &key) const;
 
     // Stores an array; nothing removes the key.
-    void WriteArrKey(const QString &key, const QJsonValue &dic) const;
+    bool WriteArrKey(const QString &key, const QJsonValue &dic) const;
     // A copy of the stored array; empty when absent or not an array.
     QJsonArray ReadArrKey(const QString &key) const;
 
     // Stores the archive (bytes) of the value.
-    void WriteDicKey(const QString &key, const QJsonValue &dic) const;
+    bool WriteDicKey(const QString &key, const QJsonValue &dic) const;
     // The value unarchived; nothing when absent or not an archive.
     QJsonValue ReadDicKey(const QString &key) const;
 
-    void WriteIntKey(const QString &key, int data) const;
-    // A stored number, or a text of digits, as a 32-bit integer; else 0.
+    bool WriteIntKey(const QString &key, int data) const;
+    // The integer value of what is stored, as the value rules give it: a
+    // stored integer narrowed to 32 bits, a real truncated, a text by its
+    // leading digits, true 1; anything else (false, null, containers, data,
+    // nothing) 0.
     int ReadIntKey(const QString &key) const;
 
     // Several keys in one transaction: a reader never sees some of them new
     // and others old. Nothing removes a key.
-    void WriteKeys(const QList<QPair<QString, QJsonValue>> &pairs) const;
+    bool WriteKeys(const QList<QPair<QString, QJsonValue>> &pairs) const;
 
     static QByteArray archive(const QJsonValue &value);
     // Nothing when the bytes are not an archive of a JSON value.

@@ -25,9 +25,12 @@ public:
     QJsonValue root() const { return m_root; }
 
     // The value of the first "app_set" entry whose "name" is a text equal to
-    // name, as stored (any kind, null included); nothing when there is none.
-    // Entries that are not objects are passed over.
+    // name, as stored (any kind, null included); nothing when there is no
+    // such entry, or when that entry has no "value". Entries that are not
+    // objects are passed over.
     QJsonValue value(const QString &name) const;
+    // Whether some "app_set" entry is named name (with a "value" or not).
+    bool hasEntry(const QString &name) const;
     // "tarnel_slider" and "tarnel_mainpage" as stored; nothing when missing.
     QJsonValue slider() const;
     QJsonValue mainPageElements() const;

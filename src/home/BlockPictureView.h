@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include "platform/AspectFillImageView.h"
 
-// The picture of a banner, a tile or a post cell: an image view that
-// ImageLoader fills like any label, drawn scaled to cover the whole view
-// (aspect fill) and clipped to it.
-class BlockPictureView : public QLabel
+// The picture of a banner, a tile or a post cell: an aspect-filling image
+// view that lets taps through to the block beneath it.
+class BlockPictureView : public AspectFillImageView
 {
     Q_OBJECT
 public:
     explicit BlockPictureView(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };

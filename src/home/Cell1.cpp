@@ -3,6 +3,7 @@
 #include "core/AppSetting.h"
 #include "home/HomeBlockSupport.h"
 #include "home/RoundedCorners.h"
+#include "platform/AspectFillImageView.h"
 #include "platform/ImageLoader.h"
 
 #include <QHBoxLayout>
@@ -31,10 +32,10 @@ Cell1::Cell1(QWidget *parent)
     row->setContentsMargins(Margin, Margin, Margin, Margin);
     row->setSpacing(Margin);
 
-    m_imgPic = new QLabel(this);
+    // The thumbnail covers its box with its aspect kept.
+    m_imgPic = new AspectFillImageView(this);
     m_imgPic->setObjectName(QStringLiteral("img_pic"));
     m_imgPic->setFixedSize(PictureWidth, PictureHeight);
-    m_imgPic->setScaledContents(true);
     row->addWidget(m_imgPic, 0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;

@@ -3,11 +3,14 @@
 #include "platform/AppPaths.h"
 #include "platform/PlatformLog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -39,11 +42,43 @@ UserDefaults::UserDefaults(const QString &filePath)
         moveAside();
         open();
     }
+    // Kept writes are tried again on the main thread's event loop; without
+    // an application (a helper process) only at the next write and at close.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        auto *timer = new QTimer;
+        timer->setSingleShot(true);
+        timer->setInterval(RetryIntervalMs);
+        QObject::connect(timer, &QTimer::timeout, timer, [this] {
+            if (!writePending())
+                scheduleRetry();
+        });
+        if (timer->thread() != app->thread())
+            timer->moveToThread(app->thread());
+        m_retryTimer = timer;
+    }
 }
 
 UserDefaults::~UserDefaults()
 {
+    if (QTimer *timer = m_retryTimer.data()) {
+        timer->disconnect();
+        if (timer->thread() == QThread::currentThread())
+            delete timer;
+        else
+            timer->deleteLater();
+    }
     QMutexLocker lock(&m_mutex);
+    // A last attempt for what is still kept; after that it is lost.
+    if (!m_pending.isEmpty() && m_db) {
+        sqlite3_busy_timeout(m_db, 10 * BusyTimeoutMs);
+        if (!writePendingLocked()) {
+            QStringList keys;
+            for (const auto &pair : std::as_const(m_pending))
+                keys << pair.first;
+            PlatformLog::write(QStringLiteral("Preference store closed with unwritten values, lost: %1")
+                                   .arg(keys.join(QStringLiteral(", "))));
+        }
+    }
     close();
 }
 
@@ -86,22 +121,34 @@ bool UserDefaults::open()
         != SQLITE_OK) {
         return false;
     }
-    sqlite3_busy_timeout(m_db, 5000);
-    if (!checkHealthy())
+    sqlite3_busy_timeout(m_db, BusyTimeoutMs);
+    // A store that another process holds locked is not damaged: it is used
+    // as it is, and its set-up is finished before the first write.
+    if (checkHealthy() == Health::Damaged)
         return false;
+    m_schemaReady = prepareSchema();
+    return true;
+}
+
+bool UserDefaults::prepareSchema()
+{
     return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") && exec("PRAGMA secure_delete=ON")
         && exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)");
 }
 
-bool UserDefaults::checkHealthy()
+UserDefaults::Health UserDefaults::checkHealthy()
 {
+    const auto busy = [this] {
+        const int code = sqlite3_errcode(m_db) & 0xff;
+        return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    };
     Statement st(m_db, "PRAGMA quick_check");
     if (!st)
-        return false;
+        return busy() ? Health::Busy : Health::Damaged;
     if (sqlite3_step(st.stmt) != SQLITE_ROW)
-        return false;
+        return busy() ? Health::Busy : Health::Damaged;
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0));
-    return text && qstrcmp(text, "ok") == 0;
+    return text && qstrcmp(text, "ok") == 0 ? Health::Healthy : Health::Damaged;
 }
 
 void UserDefaults::close()
@@ -131,6 +178,10 @@ bool UserDefaults::exec(const char *sql)
 QCborValue UserDefaults::value(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
+    for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it) {
+        if (it->first == key)
+            return it->second;
+    }
     if (!m_db)
         return {};
     Statement st(m_db, "SELECT value FROM prefs WHERE key = ?1");
@@ -153,7 +204,9 @@ bool UserDefaults::writeLocked(const QList<QPair<QString, QCborValue>> &values)
 {
     if (!m_db)
         return false;
-    if (!exec("BEGIN IMMEDIATE"))
+    if (!m_schemaReady)
+        m_schemaReady = prepareSchema();
+    if (!m_schemaReady || !exec("BEGIN IMMEDIATE"))
         return false;
     bool ok = true;
     for (const auto &pair : values) {
@@ -172,27 +225,87 @@ bool UserDefaults::writeLocked(const QList<QPair<QString, QCborValue>> &values)
         if (!ok)
             break;
     }
-    if (!ok) {
-        PlatformLog::write(QStringLiteral("Preference store write failed: %1")
-                               .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    if (!ok || !exec("COMMIT")) {
         exec("ROLLBACK");
         return false;
     }
-    return exec("COMMIT");
+    return true;
 }
 
-void UserDefaults::setValue(const QString &key, const QCborValue &value)
+void UserDefaults::keepPendingLocked(const QList<QPair<QString, QCborValue>> &values)
 {
-    setValues({qMakePair(key, value)});
+    for (const auto &pair : values) {
+        m_pending.removeIf([&](const QPair<QString, QCborValue> &kept) { return kept.first == pair.first; });
+        m_pending.append(pair);
+    }
 }
 
-void UserDefaults::setValues(const QList<QPair<QString, QCborValue>> &values)
+bool UserDefaults::writePendingLocked()
+{
+    if (m_pending.isEmpty())
+        return true;
+    if (!writeLocked(m_pending))
+        return false;
+    m_pending.clear();
+    return true;
+}
+
+bool UserDefaults::setValue(const QString &key, const QCborValue &value)
+{
+    return setValues({ qMakePair(key, value) });
+}
+
+bool UserDefaults::setValues(const QList<QPair<QString, QCborValue>> &values)
 {
     QMutexLocker lock(&m_mutex);
-    writeLocked(values);
-    // Even a failed write may have changed what a reader sees: move on.
+    // Values kept earlier go first, in the same transaction, so that the
+    // order of writes holds.
+    const bool hadPending = !m_pending.isEmpty();
+    keepPendingLocked(values);
     for (const auto &pair : values)
         m_generations.insert(pair.first, ++s_generationCounter);
+    if (writePendingLocked()) {
+        if (hadPending)
+            PlatformLog::write(QStringLiteral("Preference store: kept values written"));
+        return true;
+    }
+    QStringList keys;
+    for (const auto &pair : values)
+        keys << pair.first;
+    PlatformLog::write(QStringLiteral("Preference store write failed (%1): %2 kept in memory, to be written again")
+                           .arg(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("not open"),
+                               keys.join(QStringLiteral(", "))));
+    lock.unlock();
+    scheduleRetry();
+    return false;
+}
+
+bool UserDefaults::hasPendingWrites() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_pending.isEmpty();
+}
+
+bool UserDefaults::writePending()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_pending.isEmpty())
+        return true;
+    if (!writePendingLocked())
+        return false;
+    PlatformLog::write(QStringLiteral("Preference store: kept values written"));
+    return true;
+}
+
+void UserDefaults::scheduleRetry()
+{
+    QTimer *timer = m_retryTimer.data();
+    if (!timer)
+        return;
+    QMetaObject::invokeMethod(timer, [timer] {
+        if (!timer->isActive())
+            timer->start();
+    });
 }
 
 quint64 UserDefaults::generation(const QString &key) const
@@ -201,25 +314,34 @@ quint64 UserDefaults::generation(const QString &key) const
     return m_generations.value(key, m_createdGeneration);
 }
 
-void UserDefaults::removeValue(const QString &key)
+bool UserDefaults::removeValue(const QString &key)
 {
-    setValue(key, QCborValue());
+    return setValue(key, QCborValue());
 }
 
 QStringList UserDefaults::keys() const
 {
     QMutexLocker lock(&m_mutex);
     QStringList out;
-    if (!m_db)
-        return out;
-    Statement st(m_db, "SELECT key FROM prefs ORDER BY key");
-    while (st && sqlite3_step(st.stmt) == SQLITE_ROW)
-        out.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
+    if (m_db) {
+        Statement st(m_db, "SELECT key FROM prefs ORDER BY key");
+        while (st && sqlite3_step(st.stmt) == SQLITE_ROW)
+            out.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
+    }
+    for (const auto &pair : m_pending) {
+        if (pair.second.isUndefined())
+            out.removeAll(pair.first);
+        else if (!out.contains(pair.first))
+            out.append(pair.first);
+    }
+    out.sort();
     return out;
 }
 
 bool UserDefaults::synchronize()
 {
     QMutexLocker lock(&m_mutex);
+    if (!writePendingLocked())
+        return false;
     return m_db && exec("PRAGMA wal_checkpoint(PASSIVE)");
 }

@@ -8,14 +8,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <QPointer>
+
 #include <memory>
 
+class QTimer;
 struct sqlite3;
 
 // The application's key-value store: one SQLite database, values kept with
 // their kinds as CBOR (text, integer, real, boolean, null, array, map, bytes).
 // Every write is committed at once and durably. Safe from any thread.
 // A damaged database file is moved aside and a new, empty store is started.
+//
+// Writes never wait long: when the database cannot take a write within
+// BusyTimeoutMs (another process holds its write lock, the disk is full), the
+// write reports false and is logged, and its values are kept in memory:
+// readers of this store see them at once, and they are written again, still
+// together, every RetryIntervalMs on the application's main thread, at the
+// next write and when the store closes. A later write of a kept key takes its
+// place. Nothing written through this store is dropped while it is open.
 class UserDefaults
 {
 public:
@@ -33,14 +44,25 @@ public:
 
     // The stored value, or an undefined value when the key has none.
     QCborValue value(const QString &key) const;
-    // Stores the value; an undefined value removes the key.
-    void setValue(const QString &key, const QCborValue &value);
+    static constexpr int BusyTimeoutMs = 100;
+    static constexpr int RetryIntervalMs = 1000;
+
+    // Stores the value; an undefined value removes the key. True when it is
+    // durably stored; false when it is kept to be written later (see above).
+    bool setValue(const QString &key, const QCborValue &value);
     // Stores several values in one transaction: a reader sees all or none.
-    void setValues(const QList<QPair<QString, QCborValue>> &values);
-    void removeValue(const QString &key);
+    // True when they are durably stored, with every value kept earlier.
+    bool setValues(const QList<QPair<QString, QCborValue>> &values);
+    bool removeValue(const QString &key);
     QStringList keys() const;
-    // Every write is already durable; kept for the callers that ask.
+    // Writes the kept values now, if any, and makes the store durable on
+    // disk. False while values are still kept.
     bool synchronize();
+
+    // Whether written values wait in memory for the database.
+    bool hasPendingWrites() const;
+    // Tries to write the kept values now; true when none are left.
+    bool writePending();
 
     // A number that changes whenever the key is written through this store
     // (and differs between two stores of the process): readers cache what
@@ -51,16 +73,28 @@ public:
     bool isOpen() const { return m_db != nullptr; }
 
 private:
+    enum class Health { Healthy, Busy, Damaged };
+
     bool open();
     void close();
     bool exec(const char *sql);
-    bool checkHealthy();
+    Health checkHealthy();
+    bool prepareSchema();
     void moveAside();
     bool writeLocked(const QList<QPair<QString, QCborValue>> &values);
+    // With m_mutex held: one attempt to write every kept value.
+    bool writePendingLocked();
+    void keepPendingLocked(const QList<QPair<QString, QCborValue>> &values);
+    void scheduleRetry();
 
     QString m_path;
     sqlite3 *m_db = nullptr;
+    bool m_schemaReady = false;
     quint64 m_createdGeneration = 0;
     QHash<QString, quint64> m_generations;
+    // Written values not yet in the database, in the order written, one per
+    // key (an undefined value removes its key).
+    QList<QPair<QString, QCborValue>> m_pending;
+    QPointer<QTimer> m_retryTimer; // lives in the application's main thread
     mutable QMutex m_mutex;
 };

@@ -19,6 +19,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 namespace
 {
@@ -28,6 +29,8 @@ QPointer<WebCookieBridge> s_cookieBridge;
 
 const QString NoScrollScriptName = QStringLiteral("webview-no-scroll");
 const QString NoScrollStyleId = QStringLiteral("webview-no-scroll-style");
+const QString UserStyleScriptName = QStringLiteral("webview-user-style");
+const QString UserStyleId = QStringLiteral("webview-user-style");
 constexpr int MaxRememberedRefusals = 16;
 
 QString noScrollSource()
@@ -37,6 +40,19 @@ QString noScrollSource()
                           "s.textContent='html,body{overflow:hidden !important;}';"
                           "(document.head||document.documentElement).appendChild(s);})();")
         .arg(NoScrollStyleId);
+}
+
+// Puts css in the page's style element of that id, made at the end of the
+// head (after the page's own styles) when missing; an empty css removes it.
+QString styleSource(const QString &id, const QString &css)
+{
+    const QString args = QString::fromUtf8(QJsonDocument(QJsonArray { id, css }).toJson(QJsonDocument::Compact));
+    return QStringLiteral("(function(a){var s=document.getElementById(a[0]);"
+                          "if(!a[1]){if(s)s.remove();return;}"
+                          "if(!s){s=document.createElement('style');s.id=a[0];"
+                          "(document.head||document.documentElement).appendChild(s);}"
+                          "s.textContent=a[1];})(%1);")
+        .arg(args);
 }
 
 // The bottom of the body's content, its own padding, border and margin
@@ -128,6 +144,7 @@ WebView::WebView(QWidget *parent)
     });
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &WebView::onNewWindowRequested);
+    connect(m_page, &QWebEnginePage::urlChanged, this, &WebView::urlChanged);
     connect(s_cookieBridge, &WebCookieBridge::settled, this, &WebView::runDeferredLoad);
 
     auto *layout = new QVBoxLayout(this);
@@ -136,6 +153,8 @@ WebView::WebView(QWidget *parent)
     layout->addWidget(m_view);
     setFocusProxy(m_view);
     m_view->installEventFilter(this);
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
 
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
@@ -152,6 +171,8 @@ WebView::~WebView()
     m_page->disconnect(this);
     m_page->setDecider({});
     m_view->removeEventFilter(this);
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->removeEventFilter(this);
     delete m_view; // the page goes with it, while this object is still whole
     m_view = nullptr;
     m_page = nullptr;
@@ -411,6 +432,33 @@ void WebView::applyScrolling()
     }
 }
 
+void WebView::setUserStyleSheet(const QString &css)
+{
+    if (m_userStyleSheet == css)
+        return;
+    m_userStyleSheet = css;
+    applyUserStyleSheet();
+}
+
+void WebView::applyUserStyleSheet()
+{
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    const QList<QWebEngineScript> existing = scripts.find(UserStyleScriptName);
+    for (const QWebEngineScript &script : existing)
+        scripts.remove(script);
+    const QString source = styleSource(UserStyleId, m_userStyleSheet);
+    if (!m_userStyleSheet.isEmpty()) {
+        QWebEngineScript script;
+        script.setName(UserStyleScriptName);
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(false);
+        script.setSourceCode(source);
+        scripts.insert(script);
+    }
+    m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+}
+
 void WebView::setOpaque(bool opaque)
 {
     m_opaque = opaque;
@@ -446,12 +494,40 @@ void WebView::applyInteraction(QWidget *widget)
         applyInteraction(child);
 }
 
+bool WebView::passWheelOn(const QWheelEvent *event)
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        QWheelEvent copy(w->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
+            event->angleDelta(), event->buttons(), event->modifiers(), event->phase(), event->inverted(),
+            event->source());
+        copy.ignore();
+        QCoreApplication::sendEvent(w, &copy);
+        if (copy.isAccepted())
+            return true;
+        if (w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation))
+            break;
+    }
+    return false;
+}
+
 bool WebView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_destroying)
+        return QWidget::eventFilter(watched, event);
+    // With its own scrolling off the page has no use for a wheel turn but in
+    // an inner scrolling box: the widgets beneath (the column around the
+    // view) have it first, and the page only when none of them takes it.
+    if (event->type() == QEvent::Wheel && !m_scrollEnabled) {
+        if (passWheelOn(static_cast<QWheelEvent *>(event)))
+            return true;
+    }
     // The engine makes the widget that draws the page when it needs it.
-    if (watched == m_view && event->type() == QEvent::ChildAdded && !m_userInteraction) {
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-            applyInteraction(child);
+    if (watched == m_view && event->type() == QEvent::ChildAdded) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
+            child->installEventFilter(this);
+            if (!m_userInteraction)
+                applyInteraction(child);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

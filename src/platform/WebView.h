@@ -14,6 +14,7 @@ class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
+class QWheelEvent;
 class WebPage;
 
 // A web page inside a screen, over the web engine. It loads a URL request
@@ -71,9 +72,11 @@ public:
     void measureContentHeight(std::function<void(int)> done = {});
 
     // Switches. Scrolling off hides the scroll bars and lets the content not
-    // move; bouncing does not exist on the desktop (the switch is kept);
-    // not opaque gives a transparent background; media may play without a
-    // user's action only when that switch is off.
+    // move; a wheel turned over the page then goes first to the widgets
+    // beneath the view (the column that scrolls it). Bouncing does not exist
+    // on the desktop (the switch is kept); not opaque gives a transparent
+    // background; media may play without a user's action only when that
+    // switch is off.
     void setScrollEnabled(bool enabled);
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setBounces(bool bounces) { m_bounces = bounces; }
@@ -85,6 +88,12 @@ public:
     void setUserInteractionEnabled(bool enabled);
     bool isUserInteractionEnabled() const { return m_userInteraction; }
 
+    // A style sheet added to every page this view shows, after the page's own
+    // styles: it corrects a page's look without changing its text. Empty for
+    // none.
+    void setUserStyleSheet(const QString &css);
+    QString userStyleSheet() const { return m_userStyleSheet; }
+
     // Test support: a real press and release of the mouse on the centre of the
     // first element matching the CSS selector (scrolled into view first), as a
     // user's tap. Nothing happens when no element matches.
@@ -95,6 +104,10 @@ public:
     QWebEngineView *engineView() const { return m_view; }
 
 signals:
+    // The address of the page shown changed: by a navigation, or within the
+    // page (a link to a fragment, a script's history entry), which is no
+    // navigation and asks the delegate nothing.
+    void urlChanged(const QUrl &url);
     void loadDidFinish();
     void loadDidFail(const QString &error);
     void contentHeightChanged(int height);
@@ -112,6 +125,10 @@ private:
     void failLoad(const QString &error);
     void noteRefused(const QUrl &url);
     void applyScrolling();
+    void applyUserStyleSheet();
+    // A wheel turn the page did not use goes to the widgets beneath the view
+    // (a scrolling column around it); true when one of them took it.
+    bool passWheelOn(const QWheelEvent *event);
     void applyInteraction(QWidget *widget);
     void withdrawHtml();
 
@@ -138,4 +155,5 @@ private:
     bool m_bounces = true;
     bool m_opaque = true;
     bool m_userInteraction = true;
+    QString m_userStyleSheet;
 };

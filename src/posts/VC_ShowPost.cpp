@@ -6,6 +6,7 @@
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
 #include "core/Values.h"
+#include "platform/AspectFillImageView.h"
 #include "platform/BarButtonItem.h"
 #include "platform/IconFont.h"
 #include "platform/ImageLoader.h"
@@ -65,6 +66,12 @@ void showToggleTitle(RippleButton *button, bool selected, const QString &normal,
 {
     button->setText(IconFont::glyph(selected || button->isDown() ? chosen : normal));
 }
+
+// The page's style makes the body as wide as the page and gives it side
+// margins besides, and every element (the page itself too) at most 99% of
+// its container: in right to left the body then runs past the left edge.
+// Laid over the page's style, the body fills the page between its margins.
+const QString BodyBoxStyle = QStringLiteral("html{max-width:none !important;}body{width:auto !important;}");
 
 int labelHeightForWidth(QWidget *view, int width)
 {
@@ -138,9 +145,9 @@ void VC_ShowPost::buildScene()
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(0);
 
-    m_img_pic = new QLabel(m_view_header);
+    // The picture covers its box (the column's width, 16:9) with its aspect kept.
+    m_img_pic = new AspectFillImageView(m_view_header);
     m_img_pic->setObjectName(QStringLiteral("img_pic"));
-    m_img_pic->setScaledContents(true);
     m_img_pic->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_img_pic->setFixedHeight(0);
     headerLayout->addWidget(m_img_pic);
@@ -355,6 +362,7 @@ void VC_ShowPost::prepareWebView()
     m_webview->setMediaPlaybackRequiresUserAction(false);
     m_webview->setScrollEnabled(false);
     m_webview->setBounces(false);
+    m_webview->setUserStyleSheet(BodyBoxStyle);
 
     const AppSetting setting;
     // A family the page names but the system lacks falls back to the

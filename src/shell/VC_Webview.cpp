@@ -55,6 +55,12 @@ VC_Webview::VC_Webview(QWidget *parent)
 
     m_webview = new WebView(this);
     m_webview->setObjectName(QStringLiteral("webview"));
+    // A link within the page (to a marked fragment) changes the address
+    // without a navigation to ask about: the marker is sought there too.
+    connect(m_webview, &WebView::urlChanged, this, [this](const QUrl &url) {
+        if (!m_closing && hasCloseMarker(url))
+            closePage();
+    });
     m_loading = new ProgressIndicator(this);
     m_loading->setObjectName(QStringLiteral("loading"));
     placeViews();

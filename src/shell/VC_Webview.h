@@ -19,6 +19,8 @@ class WebView;
 // The site hands control back by navigating the page to a URL whose text
 // holds "CLOSE_WEBVIEW" or "close_webview" (case as written): the page then
 // closes, popped from its navigation stack or dismissed from its presenter.
+// The address is watched as well, so that a change within the page (a link
+// to a marked fragment, "#close_webview") closes it too.
 // It closes once, however many navigations carry the marker, and never takes
 // a screen beneath it along. The marked navigation itself goes on: a closed
 // page stays alive, hidden, until its load has ended (or CloseGraceMs has

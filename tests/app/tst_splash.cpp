@@ -243,6 +243,11 @@ void TestSplash::failures_data()
                                              << "drop" << false << true << true << 1;
     QTest::newRow("menu empty") << "appost"
                                 << "empty" << false << true << true << 0;
+    // A document that comes with an error status is no good copy either.
+    QTest::newRow("settings document with an error status") << "setting"
+                                                            << "errorbody" << true << false << true << 0;
+    QTest::newRow("menu document with an error status") << "appost"
+                                                        << "errorbody" << false << true << true << 0;
 }
 
 // Whatever fails, the main page opens once; a reply that is not a document

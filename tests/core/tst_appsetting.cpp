@@ -135,6 +135,8 @@ void TestAppSetting::getValue_data()
     QTest::newRow("array as stored") << "TXT_LIST" << QJsonValue(QJsonArray{1, "a"});
     QTest::newRow("Persian text") << "TXT_ACTT" << QJsonValue(QStringLiteral("خانه"));
     QTest::newRow("missing name") << "CLR_NONE" << QJsonValue("NULL");
+    // The first entry of the name answers even without a "value": nothing.
+    QTest::newRow("first entry has no value") << "TXT_NOVALUE" << QJsonValue(QJsonValue::Undefined);
     // Entries whose name is not a text, or that are not objects, never match.
     QTest::newRow("number name does not match its text") << "7" << QJsonValue("NULL");
     QTest::newRow("empty name") << "" << QJsonValue("NULL");
@@ -447,23 +449,30 @@ void TestAppSetting::showAllFontsName()
 
 void TestAppSetting::likeEnabled_data()
 {
-    QTest::addColumn<QJsonValue>("metaLike");
+    QTest::addColumn<QJsonArray>("appSet");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << false;
-    QTest::newRow("empty text") << QJsonValue("") << false;
-    QTest::newRow("text NULL") << QJsonValue("NULL") << false;
-    QTest::newRow("text 0") << QJsonValue("0") << true;
-    QTest::newRow("number 0") << QJsonValue(0) << true;
-    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << true;
-    QTest::newRow("text 1") << QJsonValue("1") << true;
-    QTest::newRow("array") << QJsonValue(QJsonArray{}) << true;
+    const auto entry = [](const QJsonValue &value) {
+        return QJsonArray { QJsonObject { { "name", "meta_like" }, { "value", value } } };
+    };
+    QTest::newRow("missing") << QJsonArray {} << false;
+    QTest::newRow("empty text") << entry("") << false;
+    QTest::newRow("text NULL") << entry("NULL") << false;
+    QTest::newRow("text 0") << entry("0") << true;
+    QTest::newRow("number 0") << entry(0) << true;
+    QTest::newRow("null") << entry(QJsonValue::Null) << true;
+    QTest::newRow("text 1") << entry("1") << true;
+    QTest::newRow("array") << entry(QJsonArray {}) << true;
+    // The first entry answers, with nothing: likes stay on.
+    const QJsonArray firstWithoutValue { QJsonObject { { "name", "meta_like" } },
+        QJsonObject { { "name", "meta_like" }, { "value", "" } } };
+    QTest::newRow("first entry without a value") << firstWithoutValue << true;
 }
 
 void TestAppSetting::likeEnabled()
 {
-    QFETCH(QJsonValue, metaLike);
+    QFETCH(QJsonArray, appSet);
     QFETCH(bool, enabled);
-    store("setting_data", metaLike.isUndefined() ? settingsWith({}) : settingsWithValue("meta_like", metaLike));
+    store("setting_data", settingsWith(appSet));
     QCOMPARE(AppSetting().likeEnabled(), enabled);
 }
 

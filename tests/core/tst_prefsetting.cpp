@@ -1,9 +1,12 @@
+#include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 
+#include <QCborArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,6 +17,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -45,12 +49,41 @@ int churn()
     PrefSetting pref;
     int generation = pref.ReadIntKey("a");
     const QString filler(20000, u'ق');
+    // A writer killed between "a" and "big" left "big" one behind: bring it
+    // up first, so that "big" is never more than one round behind "a".
+    pref.WriteKey("big", QStringLiteral("%1:").arg(generation) + filler);
     for (;;) {
         ++generation;
         pref.WriteKeys({{"a", generation}, {"b", generation}});
         pref.WriteKey("big", QStringLiteral("%1:").arg(generation) + filler);
         pref.WriteIntKey("c", generation);
     }
+}
+
+// Runs in a child process: takes the store's write lock, with a write of its
+// own under way, says "locked", and holds the lock until a line arrives.
+int holdLock()
+{
+    const QByteArray file = QFile::encodeName(
+        QDir(qEnvironmentVariable("SITE_READER_DATA_DIR")).filePath(UserDefaults::standardFileName()));
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return 2;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 3;
+    // The CBOR of the text "b".
+    if (sqlite3_exec(
+            db, "INSERT OR REPLACE INTO prefs (key, value) VALUES ('other', x'6162')", nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return 4;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 5;
+    const int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK ? 0 : 6;
 }
 
 } // namespace
@@ -64,6 +97,9 @@ private slots:
     void emptyResults();
     void arrayCopyIsDetached();
     void archiveRoundTrip();
+    void integerReadings_data();
+    void integerReadings();
+    void writesWhileAnotherProcessHoldsTheStore();
     void kindsSurviveANewProcess();
     void writeKeysIsOneTransaction();
     void damagedFileIsMovedAside();
@@ -133,13 +169,102 @@ void TestPrefSetting::archiveRoundTrip()
     PrefSetting pref;
     pref.WriteDicKey("archived", kArchived);
     QCOMPARE(pref.ReadDicKey("archived"), QJsonValue(kArchived));
-    // Read as a plain value, an archive is its data, not the dictionary.
-    const QJsonValue raw = pref.ReadKey("archived");
-    QVERIFY(raw.isString());
+    // Read as a plain value, an archive is its data, not the dictionary and
+    // not a text: no text, number or document is read out of it.
+    const StoredValue raw = pref.ReadKey("archived");
+    QVERIFY(raw.isData());
+    QVERIFY(!raw.isString());
     QVERIFY(raw != QJsonValue(kArchived));
+    QCOMPARE(raw.data(), PrefSetting::archive(kArchived));
+    QCOMPARE(PrefSetting::unarchive(raw.data()), QJsonValue(kArchived));
+    QVERIFY(raw != QJsonValue("N/A"));
+    // A stored text is no data.
+    pref.WriteKey("text", QString::fromLatin1(PrefSetting::archive(kArchived).toBase64()));
+    QVERIFY(!pref.ReadKey("text").isData());
+    QVERIFY(pref.ReadKey("text").isString());
     // Bytes that are not an archive read as nothing.
     UserDefaults::standard().setValue("junk", QCborValue(QByteArray("not an archive")));
     QVERIFY(pref.ReadDicKey("junk").isUndefined());
+}
+
+void TestPrefSetting::integerReadings_data()
+{
+    QTest::addColumn<QCborValue>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("nothing") << QCborValue() << 0;
+    QTest::newRow("true") << QCborValue(true) << 1;
+    QTest::newRow("false") << QCborValue(false) << 0;
+    QTest::newRow("null") << QCborValue(nullptr) << 0;
+    QTest::newRow("-1") << QCborValue(qint64(-1)) << -1;
+    QTest::newRow("whole number past 32 bits") << QCborValue(qint64(0x100000005LL)) << 5;
+    QTest::newRow("real") << QCborValue(2.9) << 2;
+    QTest::newRow("digits after blanks") << QCborValue(QStringLiteral(" -42x")) << -42;
+    QTest::newRow("text without digits") << QCborValue(QStringLiteral("abc")) << 0;
+    QTest::newRow("array") << QCborValue(QCborArray { 7 }) << 0;
+    // Bytes whose base64 form is all digits are still data.
+    QTest::newRow("data") << QCborValue(QByteArray::fromBase64("1234")) << 0;
+    QTest::newRow("archive of a number") << QCborValue(PrefSetting::archive(7)) << 0;
+}
+
+void TestPrefSetting::integerReadings()
+{
+    QFETCH(QCborValue, stored);
+    QFETCH(int, expected);
+    UserDefaults::standard().setValue("key", stored);
+    QCOMPARE(PrefSetting().ReadIntKey("key"), expected);
+}
+
+// While another process holds the store's write lock, a write answers false
+// at once and is logged as failed; what it wrote is read back from memory and
+// reaches the file once the lock is gone, beside the other process's write.
+void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
+{
+    PrefSetting pref;
+    QVERIFY(pref.WriteKey("next_view", "old"));
+    AppSetting().UpdateSetting(QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#111111\"}]}"));
+
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PREF_CHILD_MODE", "hold-lock");
+    env.insert("SITE_READER_DATA_DIR", m_dir->path());
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(holder.waitForStarted());
+    while (!holder.canReadLine())
+        QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    PlatformLog::startRecording();
+    const QString newSettings = QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#222222\"}]}");
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!pref.WriteKeys({ { "next_view", "goPost" }, { "next_view_value", 52 } }));
+    QVERIFY(!pref.WriteKey("gone", QJsonValue(QJsonValue::Undefined)));
+    AppSetting().UpdateSetting(newSettings);
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    const QStringList log = PlatformLog::recorded();
+    PlatformLog::stopRecording();
+    QVERIFY(!log.contains("Updated !!"));
+    QVERIFY(log.contains("Could not store setting_data now: kept to be written again"));
+    QCOMPARE(log.filter("Preference store write failed").size(), 3);
+    QVERIFY(UserDefaults::standard().hasPendingWrites());
+
+    // Meanwhile every reader sees what was written.
+    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goPost"));
+    QCOMPARE(pref.ReadKey("next_view_value"), QJsonValue(52));
+    QCOMPARE(AppSetting().getValue("CLR_MBG"), QJsonValue("#222222"));
+
+    holder.write("go\n");
+    QVERIFY(holder.waitForFinished(10000));
+    QCOMPARE(holder.exitCode(), 0);
+    QTRY_VERIFY(!UserDefaults::standard().hasPendingWrites());
+
+    // In the file, as a new start reads it.
+    UserDefaults::resetStandard();
+    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goPost"));
+    QCOMPARE(pref.ReadKey("next_view_value"), QJsonValue(52));
+    QCOMPARE(pref.ReadKey("setting_data"), QJsonValue(newSettings));
+    QCOMPARE(pref.ReadKey("other"), QJsonValue("b"));
 }
 
 void TestPrefSetting::kindsSurviveANewProcess()
@@ -260,6 +385,9 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(10000));
 
+        // Killed before it made the store: nothing to look at this round.
+        if (!QFile::exists(file))
+            continue;
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         sqlite3_stmt *st = nullptr;
@@ -278,7 +406,8 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         if (a > 0) {
             QVERIFY(big.isString());
             const int bigGeneration = big.toString().section(':', 0, 0).toInt();
-            QVERIFY(bigGeneration == a || bigGeneration == a - 1);
+            QVERIFY2(bigGeneration == a || bigGeneration == a - 1,
+                qPrintable(QStringLiteral("a %1, big %2").arg(a).arg(bigGeneration)));
             QCOMPARE(big.toString().size(), QString::number(bigGeneration).size() + 1 + 20000);
         }
         lastSeen = a;
@@ -294,6 +423,8 @@ int main(int argc, char *argv[])
         return writeKinds();
     if (mode == "churn")
         return churn();
+    if (mode == "hold-lock")
+        return holdLock();
     QCoreApplication app(argc, argv);
     TestPrefSetting test;
     return QTest::qExec(&test, argc, argv);

@@ -498,6 +498,7 @@ void TestDemo::brokenSettings_data()
     QTest::addColumn<bool>("starts"); // whether the splash follows
     QTest::newRow("error page") << "error" << true;
     QTest::newRow("broken JSON") << "badjson" << true;
+    QTest::newRow("document with an error status") << "errorbody" << true;
     QTest::newRow("dropped") << "drop" << false;
 }
 

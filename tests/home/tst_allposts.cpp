@@ -2,6 +2,7 @@
 // pages it asks for as rows come into view, the bodies the site receives,
 // failed and unreadable pages, its rows' look and the tap that opens a post.
 
+#include "support/PictureProbe.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -321,6 +322,25 @@ private slots:
         // The gap below the first row, above the second.
         QCOMPARE(QColor(shot.pixel(block->width() / 2, cellTop.y() + Cell1::RowHeight + 3)),
             setting.getColor(QStringLiteral("CLR_MBG")));
+    }
+
+    // The thumbnail covers its box with the picture's aspect kept: a disc on
+    // a picture twice as wide as high stays round.
+    void rowPictureKeepsItsAspect()
+    {
+        const QUrl url(QStringLiteral("http://127.0.0.1:9/pics/disc-200x100.png"));
+        ImageLoader::addMemoryPicture(url, PictureProbe::png(PictureProbe::discPicture(QSize(200, 100), 80)));
+        Cell1 cell;
+        cell.resize(360, Cell1::RowHeight);
+        cell.setPicture(url);
+        QTRY_COMPARE(cell.img_pic()->pixmap().size(), QSize(200, 100));
+        const QRect ink = PictureProbe::inkBounds(cell.img_pic()->grab().toImage());
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(qAbs(ink.width() - ink.height()) <= 1,
+            qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+        // Scaled to the box's height (72 of 100), centred.
+        QVERIFY(qAbs(ink.height() - 58) <= 1);
+        QVERIFY(qAbs(ink.center().x() - cell.img_pic()->width() / 2) <= 1);
     }
 
     // A tap hands exactly that row's dictionary to the main page.

@@ -3,6 +3,7 @@
 // that arrive after the screen has gone. The web engine is slow to start:
 // every case shares one process.
 
+#include "support/PictureProbe.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -12,6 +13,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/Bundle.h"
 #include "platform/IconFont.h"
+#include "platform/ImageLoader.h"
 #include "platform/MessageBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
@@ -37,7 +39,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWebEngineView>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include <cstdlib>
@@ -202,6 +208,76 @@ private slots:
         QCOMPARE(screen->tblCF()->y(), web->geometry().bottom() + 1 + 5 + 5);
         QCOMPARE(screen->tblCF()->height(), 50); // no rows yet: its empty height plus 50
         QCOMPARE(screen->lbl_auther()->y(), screen->tblCF()->geometry().bottom() + 1 + 5 + 5);
+    }
+
+    // The header picture covers its box with the picture's aspect kept: a
+    // disc on a picture twice as wide as high stays round.
+    void headerPictureKeepsItsAspect()
+    {
+        const QUrl url(m_site.baseUrl() + QStringLiteral("/pics/disc-200x100.png"));
+        ImageLoader::useMemorySource();
+        const auto restore = qScopeGuard([] { ImageLoader::useNetwork(); });
+        ImageLoader::addMemoryPicture(url, PictureProbe::png(PictureProbe::discPicture(QSize(200, 100), 80)));
+        VC_ShowPost *screen = openRecord(QJsonObject { { "id", 33 }, { "Post_pic", url.toString() } });
+        QTRY_COMPARE(screen->img_pic()->pixmap().size(), QSize(200, 100));
+        const QRect ink = PictureProbe::inkBounds(screen->img_pic()->grab().toImage());
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(qAbs(ink.width() - ink.height()) <= 1,
+            qPrintable(QStringLiteral("%1x%2").arg(ink.width()).arg(ink.height())));
+        // Scaled to the box's height, centred in the column.
+        QVERIFY(qAbs(ink.height() - qRound(screen->img_pic()->height() * 0.8)) <= 1);
+        QVERIFY(qAbs(ink.center().x() - screen->img_pic()->width() / 2) <= 1);
+    }
+
+    // The wheel turned over the body (whose own scrolling is off) scrolls the
+    // column, down and back up.
+    void wheelOverTheBodyScrollsTheColumn()
+    {
+        VC_ShowPost *screen = openRecord(longPost());
+        WAIT_LOADED(screen);
+        QScrollBar *bar = screen->linerL()->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        QWidget *viewport = screen->linerL()->viewport();
+        WebView *web = screen->webview();
+        // The widget the engine draws the page in, at a point of the body on screen.
+        QWidget *surface = web->engineView()->focusProxy();
+        QVERIFY(surface);
+        const QPoint inViewport(viewport->width() / 2, viewport->height() - 40);
+        QVERIFY(web->geometry().contains(screen->linerL()->contentView()->mapFrom(viewport, inViewport)));
+
+        const auto turn = [&](int delta) {
+            const QPoint local = surface->mapFrom(viewport, inViewport);
+            QWheelEvent wheel(local, surface->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            QApplication::sendEvent(surface, &wheel);
+        };
+        turn(-120);
+        QTRY_VERIFY(bar->value() > 0);
+        const int down = bar->value();
+        turn(120);
+        QTRY_VERIFY(bar->value() < down);
+    }
+
+    // The body stands in the middle of the page, its side margins equal, and
+    // nothing is wider than the view; the page text stays as written.
+    void bodyIsCentred()
+    {
+        VC_ShowPost *screen = openRecord(longPost());
+        WAIT_LOADED(screen);
+        QVariantList margins;
+        screen->webview()->runJavaScript(
+            QStringLiteral("(function(){var r=document.body.getBoundingClientRect(),w=window.innerWidth,"
+                           "l=w,m=0;document.body.querySelectorAll('*').forEach(function(e){"
+                           "var b=e.getBoundingClientRect();l=Math.min(l,b.left);m=Math.max(m,b.right);});"
+                           "return [r.left, w - r.right, l, w - m];})()"),
+            [&](const QVariant &result) { margins = result.toList(); });
+        QTRY_COMPARE(margins.size(), 4);
+        QCOMPARE(margins.at(0).toDouble(), 10.0);
+        QCOMPARE(margins.at(1).toDouble(), 10.0);
+        // What the body holds stays inside it.
+        QVERIFY2(margins.at(2).toDouble() >= 10 && margins.at(3).toDouble() >= 10,
+            qPrintable(QStringLiteral("%1 %2").arg(margins.at(2).toDouble()).arg(margins.at(3).toDouble())));
     }
 
     // ---- Opened by id ---------------------------------------------------------

@@ -172,6 +172,8 @@ void TestWebviewPage::initTestCase()
             "<a id=close href='/x?CLOSE_WEBVIEW' style='display:block;height:60px'>close</a>"
             "<a id=mixed href='/y?Close_Webview' style='display:block;height:60px'>mixed</a>"
             "<a id=next href='/next' style='display:block;height:60px'>next</a>"
+            "<a id=same href='#close_webview' style='display:block;height:60px'>same page</a>"
+            "<a id=samemixed href='#Close_Webview' style='display:block;height:60px'>same page, mixed</a>"
             "</body></html>" });
 }
 
@@ -293,6 +295,9 @@ void TestWebviewPage::tappedLinks_data()
     QTest::addColumn<bool>("closes");
     QTest::newRow("marked") << "#close" << QByteArray("/x") << true;
     QTest::newRow("marker in mixed case") << "#mixed" << QByteArray("/y") << false;
+    // A link to a fragment of the same page: no request, the address changes.
+    QTest::newRow("same page, marked fragment") << "#same" << QByteArray() << true;
+    QTest::newRow("same page, mixed case") << "#samemixed" << QByteArray() << false;
 }
 
 void TestWebviewPage::tappedLinks()
@@ -306,13 +311,17 @@ void TestWebviewPage::tappedLinks()
     QVERIFY(!page->isClosing());
 
     page->webview()->tapElement(link);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.count(path), 1, LoadMs);
+    if (!path.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.count(path), 1, LoadMs);
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), LoadMs);
         QVERIFY(stackIntact());
         QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QString::fromLatin1(path), LoadMs);
+        if (path.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().fragment(), QStringLiteral("Close_Webview"), LoadMs);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QString::fromLatin1(path), LoadMs);
         QTest::qWait(300);
         QCOMPARE(presentedPage(), page.data());
         QVERIFY(!page->isClosing());

@@ -196,6 +196,9 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
         }
         if (mode == "error") {
             reply = SiteReply::errorPage(setting->status);
+        } else if (mode == "errorbody" && route) {
+            reply = route->handler(request);
+            reply.status = setting->status;
         } else if (mode == "empty") {
             reply = SiteReply::bytes("application/json; charset=UTF-8", std::string());
         } else if (mode == "binary") {

@@ -11,6 +11,7 @@
 // Failure switches, per route key or "*" for every route. A route's own
 // switch wins over "*".
 //   mode "error"   answer `status` with an HTML error page
+//        "errorbody" answer `status` with the route's own body
 //        "drop"    close the connection without an answer
 //        "delay"   answer normally after `delay_ms`
 //        "badjson" answer 200 with the route's body cut short
