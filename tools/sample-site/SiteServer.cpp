@@ -1,5 +1,7 @@
 #include "SiteServer.h"
 
+#include "RedirectApi.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +47,7 @@ SiteServer::SiteServer(ContentStore &store)
 {
     m_content.addRoutes(m_router);
     m_media.addRoutes(m_router);
+    RedirectApi::addRoutes(m_router);
 
     m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     m_server.set_payload_max_length(64u << 20);
@@ -169,6 +172,8 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
     const SiteRequest request = makeRequest(raw, std::move(body));
 
     SiteReply reply;
+    std::string mode;
+    int delayMs = 0;
     if (ControlApi::isControlPath(request.path)) {
         reply = m_control.answer(request);
     } else {
@@ -178,9 +183,11 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
             = route ? m_switches.take(key, request.target + "\n" + request.inText) : std::nullopt;
         m_log.add(logLine(request, key, setting ? setting->mode : std::string()));
 
-        if (setting && setting->delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(setting->delayMs));
-        const std::string mode = setting ? setting->mode : std::string();
+        mode = setting ? setting->mode : std::string();
+        delayMs = setting ? setting->delayMs : 0;
+        // A trickle spends its delay between the bytes of the answer.
+        if (delayMs > 0 && mode != "trickle")
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (mode == "drop") {
             dropConnection(request);
             res.status = 500;
@@ -206,5 +213,34 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
     res.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         res.set_header(name.c_str(), value);
-    res.set_content(reply.body, reply.contentType.c_str());
+    if (mode == "trickle")
+        sendSlowly(res, reply, delayMs > 0 ? delayMs : 1000);
+    else if (mode == "cut")
+        sendHalf(res, reply);
+    else
+        res.set_content(reply.body, reply.contentType.c_str());
+}
+
+// The whole length announced, then one byte every intervalMs.
+void SiteServer::sendSlowly(httplib::Response &res, const SiteReply &reply, int intervalMs)
+{
+    auto body = std::make_shared<std::string>(reply.body);
+    res.set_content_provider(body->size(), reply.contentType.c_str(),
+        [body, intervalMs](size_t offset, size_t, httplib::DataSink &sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+            return sink.write(body->data() + offset, 1);
+        });
+}
+
+// The whole length announced, half the body sent, then the connection closed.
+void SiteServer::sendHalf(httplib::Response &res, const SiteReply &reply)
+{
+    auto body = std::make_shared<std::string>(reply.body.empty() ? std::string("{}") : reply.body);
+    res.set_content_provider(body->size(), reply.contentType.c_str(),
+        [body](size_t offset, size_t, httplib::DataSink &sink) {
+            const size_t half = body->size() / 2;
+            if (offset >= half)
+                return false; // the server closes the connection
+            return sink.write(body->data() + offset, half - offset);
+        });
 }

@@ -33,6 +33,8 @@ private:
     SiteRequest makeRequest(const httplib::Request &raw, std::string body) const;
     std::string logLine(const SiteRequest &request, const std::string &routeKey, const std::string &switchMode);
     static void dropConnection(const SiteRequest &request);
+    static void sendSlowly(httplib::Response &res, const SiteReply &reply, int intervalMs);
+    static void sendHalf(httplib::Response &res, const SiteReply &reply);
 
     ContentStore &m_store;
     Router m_router;

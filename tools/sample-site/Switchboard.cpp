@@ -6,7 +6,7 @@
 
 std::string Switchboard::set(const QJsonObject &request, const std::set<std::string> &knownKeys)
 {
-    static const std::set<std::string> modes = { "error", "drop", "delay", "badjson", "empty", "binary", "off" };
+    static const std::set<std::string> modes = { "error", "drop", "delay", "badjson", "empty", "binary", "trickle", "cut", "off" };
     const std::string route = request.value(QLatin1String("route")).toString().toStdString();
     const std::string mode = request.value(QLatin1String("mode")).toString().toStdString();
     if (route.empty())

@@ -16,6 +16,10 @@
 //        "badjson" answer 200 with the route's body cut short
 //        "empty"   answer 200 with an empty body
 //        "binary"  answer 200 with two bytes that are not UTF-8 (FF FE)
+//        "trickle" answer normally, the body one byte every `delay_ms`
+//                  (1000 when 0)
+//        "cut"     answer normally with the whole length announced, but
+//                  close the connection after half the body
 //        "off"     remove the switch ("*" with "off" removes every switch)
 // Optional: "delay_ms" also delays the other modes; "times" limits how many
 // requests the switch serves before it removes itself; "match" limits it to
