@@ -123,9 +123,13 @@ void GetData::start(Method method, const QString &url, const QString &parms)
         request.body = parms.toUtf8();
         request.contentType = QByteArrayLiteral("application/x-www-form-urlencoded");
     }
-    request.delivery = changesSite(method, request.url) ? HttpTransfer::Delivery::AtMostOnce
-                                                        : HttpTransfer::Delivery::Repeatable;
-    auto *transfer = new HttpTransfer(this);
+    request.delivery
+        = changesSite(method, request.url) ? HttpTransfer::Delivery::AtMostOnce : HttpTransfer::Delivery::Repeatable;
+    // Not a Qt child: a finished transfer waits for its deleteLater, and a
+    // fetcher released while the application winds down must not take it
+    // along (Qt would remove its posted events under a lock it holds then).
+    // The destructor ends the transfers still running.
+    auto *transfer = new HttpTransfer;
     m_transfers.append(transfer);
     connect(transfer, &HttpTransfer::finished, this, [this, transfer, method, keepAlive] {
         releaseLater(keepAlive);
@@ -143,8 +147,8 @@ bool GetData::changesSite(Method method, const QUrl &url)
         return true;
     // The site's actions are named by the first field of the query
     // ("?scomments&in=..."), or by the path of the account routes.
-    static const QStringList actions = { QStringLiteral("scomments"), QStringLiteral("zaff_changepass"),
-        QStringLiteral("zaff_forget") };
+    static const QStringList actions
+        = { QStringLiteral("scomments"), QStringLiteral("zaff_changepass"), QStringLiteral("zaff_forget") };
     const QString query = url.query(QUrl::FullyDecoded);
     const QString action = query.section(u'&', 0, 0).section(u'=', 0, 0);
     if (actions.contains(action))

@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 const QString Masked = QStringLiteral("***");
 

@@ -6,7 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
-namespace {
+namespace
+{
 
 int httpStatus(const QNetworkReply *reply)
 {
@@ -44,7 +45,7 @@ HttpTransfer::~HttpTransfer()
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
-        m_reply->deleteLater();
+        delete m_reply.data(); // at once: no event is left behind for a loop that may not run again
     }
 }
 

@@ -41,9 +41,9 @@ private slots:
         QCOMPARE(view.url().scheme(), QString::fromLatin1(HtmlSchemeHandler::scheme()));
 
         QString sizes;
-        const QString script = QStringLiteral(
-            "Array.from(document.images).map(function (i) {"
-            "  return i.complete ? i.naturalWidth + 'x' + i.naturalHeight : 'loading'; }).join(',')");
+        const QString script
+            = QStringLiteral("Array.from(document.images).map(function (i) {"
+                             "  return i.complete ? i.naturalWidth + 'x' + i.naturalHeight : 'loading'; }).join(',')");
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             view.runJavaScript(script, [&sizes](const QVariant &result) { sizes = result.toString(); });
             return sizes == QLatin1String("40x30,20x10");
