@@ -10,6 +10,8 @@
 
 namespace {
 QPointer<QNetworkAccessManager> s_manager;
+int s_transferTimeoutMs = NetworkAccess::TransferTimeoutMs;
+int s_requestDeadlineMs = NetworkAccess::RequestDeadlineMs;
 }
 
 QNetworkAccessManager *NetworkAccess::manager()
@@ -22,7 +24,7 @@ QNetworkAccessManager *NetworkAccess::manager()
         // setCookieJar adopts the jar; the shared store must outlive the manager.
         jar->setParent(nullptr);
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        manager->setTransferTimeout(TransferTimeoutMs);
+        manager->setTransferTimeout(s_transferTimeoutMs);
         s_manager = manager;
     }
     return s_manager;
@@ -38,4 +40,26 @@ void NetworkAccess::resetManager()
         reply->abort();
     delete s_manager.data();
     s_manager = nullptr;
+}
+
+int NetworkAccess::transferTimeoutMs()
+{
+    return s_transferTimeoutMs;
+}
+
+int NetworkAccess::requestDeadlineMs()
+{
+    return s_requestDeadlineMs;
+}
+
+void NetworkAccess::setTransferTimeoutMs(int ms)
+{
+    s_transferTimeoutMs = ms > 0 ? ms : TransferTimeoutMs;
+    if (s_manager)
+        s_manager->setTransferTimeout(s_transferTimeoutMs);
+}
+
+void NetworkAccess::setRequestDeadlineMs(int ms)
+{
+    s_requestDeadlineMs = ms > 0 ? ms : RequestDeadlineMs;
 }

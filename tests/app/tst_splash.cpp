@@ -88,6 +88,8 @@ private slots:
     void installReportFailure();
     void installAnswers_data();
     void installAnswers();
+    void installAnswerLength_data();
+    void installAnswerLength();
 
 private:
     VC_Splash *showSplash();
@@ -458,6 +460,31 @@ void TestSplash::installAnswers()
     ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
     QCOMPARE(ObjCollection::readInstallID(), id);
     QVERIFY(MessageBar::recorded().isEmpty());
+}
+
+// The identifier goes back with every report: one longer than 256
+// characters is not kept, and the log says so.
+void TestSplash::installAnswerLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("256 characters") << 256 << true;
+    QTest::newRow("257 characters") << 257 << false;
+    QTest::newRow("a megabyte") << (1 << 20) << false;
+}
+
+void TestSplash::installAnswerLength()
+{
+    QFETCH(int, length);
+    QFETCH(bool, kept);
+    const QString id(length, u'ک');
+    const QString answer = QStringLiteral(R"({"av":{"install_id":"%1"}})").arg(id);
+    ObjCollection::saveInstallID("5");
+    ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
+    QCOMPARE(ObjCollection::readInstallID(), kept ? id : QStringLiteral("5"));
+    const QStringList logged = PlatformLog::recorded().filter("install_id");
+    QCOMPARE(logged,
+        kept ? QStringList {} : QStringList { QStringLiteral("Ignored install_id of %1 characters").arg(length) });
 }
 
 QTEST_MAIN(TestSplash)

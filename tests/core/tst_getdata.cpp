@@ -155,6 +155,33 @@ private slots:
                                     << "email=a%40b&password=***&app_key=k";
         QTest::newRow("no query") << "http://s//?setting"
                                   << "http://s//?setting";
+        QTest::newRow("nested object") << R"(in={"user":{"name":"a","user_pass":"x"},"n":1})"
+                                       << R"(in={"user":{"name":"a","user_pass":"***"},"n":1})";
+        QTest::newRow("objects in an array") << R"(in={"users":[{"pass":"a"},{"n":2,"Pass":{"x":1}}]})"
+                                             << R"(in={"users":[{"pass":"***"},{"n":2,"Pass":"***"}]})";
+        QTest::newRow("object and array under a secret key, whole")
+            << "{\"passwords\": {\"old\": \"a\", \"new\": [\"b\", \"}\"]}, \"pass\" : [1, [2]], \"id\": 7}"
+            << "{\"passwords\": \"***\", \"pass\" : \"***\", \"id\": 7}";
+        QTest::newRow("escaped key names") << "{\"pa\\u0073s\":\"x\",\"my\\\"pass\\\\\":\"y\",\"a\":\"b\"}"
+                                           << "{\"pa\\u0073s\":\"***\",\"my\\\"pass\\\\\":\"***\",\"a\":\"b\"}";
+        QTest::newRow("value with quotes and braces") << "{\"pass\":\"a\\\"},{\\\\\",\"b\":\"pass\"}"
+                                                      << "{\"pass\":\"***\",\"b\":\"pass\"}";
+        QTest::newRow("a text that says pass is no key") << R"({"note":"pass","list":["pass", "x"]})"
+                                                         << R"({"note":"pass","list":["pass", "x"]})";
+        QTest::newRow("broken JSON") << "in={\"a\":{\"old_pass\":\"abc"
+                                     << "in={\"a\":{\"old_pass\":\"***\"";
+        QTest::newRow("GET URL, nested and escaped") << "http://s//?x&in="
+                + LInkMaker::inValue("{\"user\":{\"pa\\u0073sword\":\"n\",\"id\":\"7\"}}")
+                                                     << "http://s//?x&in="
+                + LInkMaker::inValue("{\"user\":{\"pa\\u0073sword\":\"***\",\"id\":\"7\"}}");
+        QTest::newRow("user information") << "http://reza:s3cr@t@site.example:8080//?setting"
+                                          << "http://***@site.example:8080//?setting";
+        QTest::newRow("fragment") << "https://s/a?x=1#token=abc"
+                                  << "https://s/a?x=1#***";
+        QTest::newRow("both, no query") << "http://u@s/page#f"
+                                        << "http://***@s/page#***";
+        QTest::newRow("at sign in the query") << "http://s//?in=a%40b&m=a@b.co"
+                                              << "http://s//?in=a%40b&m=a@b.co";
     }
 
     void maskSecrets()

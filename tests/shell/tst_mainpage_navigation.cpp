@@ -110,6 +110,7 @@ private slots:
 
     void pushTargetAtLoad_data();
     void pushTargetAtLoad();
+    void pushTargetAtActivation_data();
     void pushTargetAtActivation();
     void pushTargetOpensBeforeTheLoginCheck();
 
@@ -456,34 +457,71 @@ void TestMainPageNavigation::pushTargetAtLoad()
     QVERIFY(Destination::made.isEmpty());
 }
 
-// At activation the target opens on top of whatever screen shows.
+void TestMainPageNavigation::pushTargetAtActivation_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("input");
+
+    QTest::newRow("category") << "goCat" << QJsonValue("12") << "VC_FilterPosts"
+                              << "[12]";
+    QTest::newRow("post") << "goPost" << QJsonValue(345) << "VC_ShowPost"
+                          << "345";
+    QTest::newRow("link") << "goURL" << QJsonValue("http://127.0.0.1:1/page/about") << "VC_Webview"
+                          << "http://127.0.0.1:1/page/about";
+}
+
+// At activation the target opens on top of whatever screen shows: pushed,
+// or presented for a link.
 void TestMainPageNavigation::pushTargetAtActivation()
 {
+    QFETCH(QString, view);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, opens);
+    QFETCH(QString, input);
+
     VC_MainPage *page = showPage();
     page->goByPostID(1);
     QCOMPARE(stack().size(), 2);
+    Destination::made.clear();
 
     const PrefSetting prefs;
-    prefs.WriteKeys({ { "next_view", "goCat" }, { "next_view_value", "12" } });
+    prefs.WriteKeys({ { "next_view", view }, { "next_view_value", value } });
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QCOMPARE(stack().size(), 3);
-    QCOMPARE(top()->id, "VC_FilterPosts");
-    QCOMPARE(top()->filter_cat_id, QJsonValue(QJsonArray { 12 }));
+    QCOMPARE(Destination::made, QStringList { opens });
+    if (opens == "VC_Webview") {
+        QCOMPARE(stack().size(), 2);
+        auto *presented = qobject_cast<Destination *>(m_nav->presentedViewController());
+        QVERIFY(presented);
+        QCOMPARE(presented->id, opens);
+        QCOMPARE(presented->value, input);
+        QVERIFY(PlatformLog::recorded().filter("goByLink").isEmpty());
+    } else {
+        QCOMPARE(stack().size(), 3);
+        QCOMPARE(top()->id, opens);
+        if (opens == "VC_ShowPost")
+            QCOMPARE(QString::number(top()->post_id), input);
+        else
+            QCOMPARE(top()->filter_cat_id, QJsonValue(QJsonArray { 12 }));
+    }
     QCOMPARE(prefs.ReadKey("next_view"), QJsonValue(""));
+    QCOMPARE(prefs.ReadKey("next_view_value"), QJsonValue(""));
 
+    // A target opens once.
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QCOMPARE(stack().size(), 3);
+    QCOMPARE(Destination::made, QStringList { opens });
 
     // A page that is gone no longer listens.
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_page);
-    prefs.WriteKeys({ { "next_view", "goPost" }, { "next_view_value", 3 } });
+    prefs.WriteKeys({ { "next_view", view }, { "next_view_value", value } });
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QCOMPARE(prefs.ReadKey("next_view"), QJsonValue("goPost"));
+    QCOMPARE(prefs.ReadKey("next_view"), QJsonValue(view));
 }
 
 void TestMainPageNavigation::pushTargetOpensBeforeTheLoginCheck()

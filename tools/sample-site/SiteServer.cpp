@@ -1,6 +1,7 @@
 #include "SiteServer.h"
 
 #include "AccountApi.h"
+#include "RedirectApi.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -51,6 +52,7 @@ SiteServer::SiteServer(ContentStore &store)
     m_content.addRoutes(m_router);
     AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
     m_media.addRoutes(m_router);
+    RedirectApi::addRoutes(m_router);
 
     m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     m_server.set_payload_max_length(64u << 20);
@@ -177,6 +179,7 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
 
     SiteReply reply;
     std::string mode;
+    int delayMs = 0;
     if (ControlApi::isControlPath(request.path)) {
         reply = m_control.answer(request);
     } else {
@@ -186,9 +189,11 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
             = route ? m_switches.take(key, request.target + "\n" + request.inText) : std::nullopt;
         m_log.add(logLine(request, key, setting ? setting->mode : std::string()));
 
-        if (setting && setting->delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(setting->delayMs));
         mode = setting ? setting->mode : std::string();
+        delayMs = setting ? setting->delayMs : 0;
+        // A trickle spends its delay between the bytes of the answer.
+        if (delayMs > 0 && mode != "trickle")
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (mode == "drop") {
             dropConnection(request);
             res.status = 500;
@@ -217,7 +222,9 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
     res.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         res.set_header(name.c_str(), value);
-    if (mode == "cut" || mode == "stall")
+    if (mode == "trickle")
+        sendSlowly(res, reply, delayMs > 0 ? delayMs : 1000);
+    else if (mode == "cut" || mode == "stall")
         sendBroken(request, res, std::move(reply), mode == "cut");
     else if (reply.isStreamed())
         sendStreamed(res, std::move(reply));
@@ -279,4 +286,15 @@ void SiteServer::sendBroken(const SiteRequest &request, httplib::Response &res, 
     } else {
         res.set_chunked_content_provider(reply.contentType, provide);
     }
+}
+
+// The whole length announced, then one byte every intervalMs.
+void SiteServer::sendSlowly(httplib::Response &res, const SiteReply &reply, int intervalMs)
+{
+    auto body = std::make_shared<std::string>(reply.body);
+    res.set_content_provider(body->size(), reply.contentType.c_str(),
+        [body, intervalMs](size_t offset, size_t, httplib::DataSink &sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+            return sink.write(body->data() + offset, 1);
+        });
 }
