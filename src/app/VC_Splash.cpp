@@ -131,11 +131,11 @@ void VC_Splash::onCompleteData(const QByteArray &, const QString &str_data)
     // request that answered.
     const QString url = gData->URL();
     if (url == str_update_setting_link) {
-        PlatformLog::write(QStringLiteral("Setting API"));
+        PlatformLog::write(lcSettings(), QStringLiteral("Setting API"));
         apps->UpdateSetting(str_data);
         gData->get(str_update_appost_link);
     } else if (url == str_update_appost_link) {
-        PlatformLog::write(QStringLiteral("APPOST API"));
+        PlatformLog::write(lcSettings(), QStringLiteral("APPOST API"));
         apps->UpdateAppost(str_data);
         afterUpdateSetting();
     }

@@ -119,7 +119,7 @@ void UserDefaults::moveAside()
     QFile::rename(m_path, aside);
     QFile::remove(m_path + QStringLiteral("-wal"));
     QFile::remove(m_path + QStringLiteral("-shm"));
-    PlatformLog::write(QStringLiteral("Preference store %1 was damaged; moved aside to %2, starting empty")
+    PlatformLog::write(lcStore(), QStringLiteral("Preference store %1 was damaged; moved aside to %2, starting empty")
                            .arg(m_path, aside));
 }
 
@@ -173,7 +173,7 @@ bool UserDefaults::writeLocked(const QList<QPair<QString, QCborValue>> &values)
             break;
     }
     if (!ok) {
-        PlatformLog::write(QStringLiteral("Preference store write failed: %1")
+        PlatformLog::write(lcStore(), QStringLiteral("Preference store write failed: %1")
                                .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         exec("ROLLBACK");
         return false;

@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/KeychainSecretBackend.h"
@@ -55,7 +57,7 @@ private slots:
 
     void cleanup()
     {
-        PlatformLog::stopRecording();
+        LogRecorder::stopRecording();
         store().setBackend(std::make_unique<MemorySecretBackend>());
         m_fake = nullptr;
         UserDefaults::resetStandard();
@@ -175,7 +177,7 @@ private slots:
     void withoutSecretServiceSecretsLiveForTheProcess()
     {
         m_fake->setAvailable(false);
-        PlatformLog::startRecording();
+        LogRecorder::startRecording();
         QSignalSpy loaded(&store(), &SecretStore::loaded);
 
         SecretStore::loadAtStartup();
@@ -192,7 +194,7 @@ private slots:
         QVERIFY(!store().secret(Pass).has_value());
         QTest::qWait(20);
 
-        const QStringList lines = PlatformLog::recorded();
+        const QStringList lines = LogRecorder::recorded();
         QCOMPARE(lines.filter(QStringLiteral("Secret store unavailable")).size(), 1);
         QVERIFY(lines.filter(QStringLiteral("only-here")).isEmpty());
     }

@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "accounts/UserSetting.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
@@ -98,7 +100,7 @@ private slots:
 
     void cleanup()
     {
-        PlatformLog::stopRecording();
+        LogRecorder::stopRecording();
         ServiceRoots::reset();
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
         m_secrets = nullptr;
@@ -390,7 +392,7 @@ private slots:
         const QString changed = QStringLiteral("Pw-changed-7q2z");
         const QString marker = QStringLiteral("uname-marker-5t8w");
 
-        PlatformLog::startRecording();
+        LogRecorder::startRecording();
         s_qtMessages.clear();
         s_previousHandler = qInstallMessageHandler(captureMessage);
 
@@ -412,8 +414,8 @@ private slots:
         const QByteArray after = storeFileBytes();
 
         qInstallMessageHandler(s_previousHandler);
-        const QStringList logged = PlatformLog::recorded();
-        PlatformLog::stopRecording();
+        const QStringList logged = LogRecorder::recorded();
+        LogRecorder::stopRecording();
 
         QVERIFY(before.contains(marker.toUtf8())); // the bytes read are the store's
         for (const QString &secret : { password, changed }) {

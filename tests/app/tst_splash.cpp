@@ -2,6 +2,8 @@
 // sample site: which requests leave and in which order, what is stored, and
 // that the main page is asked for exactly once whatever fails.
 
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "app/MainStoryboard.h"
@@ -120,8 +122,8 @@ void TestSplash::init()
     ImageLoader::useMemorySource();
     ImageLoader::clearRequestedUrls();
     ImageLoader::clearMemoryCache();
-    MessageBar::startRecording();
-    PlatformLog::startRecording();
+    MessageBarRecorder::startRecording();
+    LogRecorder::startRecording();
     g_segues.clear();
     m_site.reset();
 }
@@ -130,8 +132,8 @@ void TestSplash::cleanup()
 {
     m_splash.reset();
     NetworkAccess::resetManager();
-    MessageBar::stopRecording();
-    PlatformLog::stopRecording();
+    MessageBarRecorder::stopRecording();
+    LogRecorder::stopRecording();
     ImageLoader::useNetwork();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
@@ -180,11 +182,11 @@ void TestSplash::startUpRun()
     QVERIFY(settings["tarnel_mainpage"].isArray());
     const QJsonValue menu = QJsonDocument::fromJson(g_segues[0].menu.toString().toUtf8()).object();
     QVERIFY(menu["appost"].isArray());
-    const QStringList log = PlatformLog::recorded();
+    const QStringList log = LogRecorder::recorded();
     QVERIFY(log.indexOf("i am alive splash ") < log.indexOf("Setting API"));
     QVERIFY(log.indexOf("Setting API") < log.indexOf("APPOST API"));
     QVERIFY(log.contains("SPLASH URL =NULL")); // no documents before this start
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
     // One run per launch: a later activation asks nothing and opens nothing.
     const int requests = m_site.requestLog().size();
@@ -202,7 +204,7 @@ void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
     VC_Splash *splash = showSplash();
     QCOMPARE(splash->loadingIndicator()->color(), QColor("#123456"));
     activate();
-    QVERIFY(PlatformLog::recorded().contains("SPLASH URL =http://old.example/splash.png"));
+    QVERIFY(LogRecorder::recorded().contains("SPLASH URL =http://old.example/splash.png"));
     QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { QUrl("http://old.example/splash.png") });
     QTRY_COMPARE(g_segues.size(), 1);
 
@@ -210,14 +212,14 @@ void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
     const QString served = stored("setting_data").toString();
     m_splash.reset();
     ApplicationLifecycle::instance().enterBackground();
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     splash = showSplash();
     QCOMPARE(splash->loadingIndicator()->color(), QColor("#1565C0"));
     activate();
     QTRY_COMPARE(g_segues.size(), 2);
-    QVERIFY(PlatformLog::recorded().contains("No Update !!"));
+    QVERIFY(LogRecorder::recorded().contains("No Update !!"));
     QCOMPARE(stored("setting_data").toString(), served);
-    QVERIFY(PlatformLog::recorded().contains("SPLASH URL =" + m_site.baseUrl() + "/pics/90-720x1280.png"));
+    QVERIFY(LogRecorder::recorded().contains("SPLASH URL =" + m_site.baseUrl() + "/pics/90-720x1280.png"));
 }
 
 void TestSplash::failures_data()
@@ -266,7 +268,7 @@ void TestSplash::failures()
     QCOMPARE(stored("setting_data") == QJsonValue(OldSettings), settingsKept);
     QCOMPARE(stored("appost_data") == QJsonValue(OldMenu), menuKept);
     QCOMPARE(g_segues[0].menu, stored("appost_data"));
-    QCOMPARE(MessageBar::recorded().size(), bars);
+    QCOMPARE(MessageBarRecorder::recorded().size(), bars);
 }
 
 void TestSplash::settingsOnADeadSite()
@@ -282,7 +284,7 @@ void TestSplash::settingsOnADeadSite()
     QCOMPARE(siteRoutes(), QStringList { "newav" });
     QCOMPARE(stored("setting_data"), QJsonValue(OldSettings));
     QCOMPARE(stored("appost_data"), QJsonValue(OldMenu));
-    QCOMPARE(MessageBar::recorded(),
+    QCOMPARE(MessageBarRecorder::recorded(),
         (QList<MessageBar::Shown> { { "خطای اتصال", "اتصال به اینترنت را چک کنید", QColor(Qt::red) } }));
 }
 
@@ -316,7 +318,7 @@ void TestSplash::demoBuildStartsAtOnce()
     QTRY_COMPARE(g_segues.size(), 1);
     QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }), (QStringList { "setting", "appost" }));
     QTRY_COMPARE(routes(m_site.requestLog(), { "newav" }).size(), 1);
-    const QStringList log = PlatformLog::recorded();
+    const QStringList log = LogRecorder::recorded();
     QCOMPARE(log.first(), "i am alive splash ");
 }
 
@@ -378,15 +380,15 @@ void TestSplash::installReportFailure()
     ObjCollection::saveInstallID("41");
     QVERIFY(m_site.setSwitch("newav", "error", 500));
     ObjCollection::create()->setAV(1);
-    QTRY_COMPARE(MessageBar::recorded().size(), 1);
-    QCOMPARE(MessageBar::recorded().first(), (MessageBar::Shown { "کد:500", "خطا در اتصال به سرور", QColor(Qt::red) }));
+    QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+    QCOMPARE(MessageBarRecorder::recorded().first(), (MessageBar::Shown { "کد:500", "خطا در اتصال به سرور", QColor(Qt::red) }));
     QCOMPARE(ObjCollection::readInstallID(), "41");
 
     QVERIFY(m_site.setSwitch("newav", "badjson"));
     ObjCollection::create()->setAV(1);
     QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
     QTest::qWait(100);
-    QCOMPARE(MessageBar::recorded().size(), 1);
+    QCOMPARE(MessageBarRecorder::recorded().size(), 1);
     QCOMPARE(ObjCollection::readInstallID(), "41");
 }
 
@@ -425,7 +427,7 @@ void TestSplash::installAnswers()
     ObjCollection::saveInstallID("5");
     ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
     QCOMPARE(ObjCollection::readInstallID(), id);
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 }
 
 QTEST_MAIN(TestSplash)

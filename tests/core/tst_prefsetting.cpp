@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/PlatformLog.h"
@@ -190,11 +192,11 @@ void TestPrefSetting::damagedFileIsMovedAside()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray(8192, '\x5a'));
     }
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     PrefSetting pref;
     QCOMPARE(pref.ReadKey("before"), QJsonValue("N/A"));
-    PlatformLog::stopRecording();
-    QVERIFY(PlatformLog::recorded().join('\n').contains("moved aside"));
+    LogRecorder::stopRecording();
+    QVERIFY(LogRecorder::recorded().join('\n').contains("moved aside"));
     const QStringList aside = QDir(m_dir->path()).entryList({UserDefaults::standardFileName() + ".damaged-*"});
     QCOMPARE(aside.size(), 1);
     QCOMPARE(QFileInfo(QDir(m_dir->path()).filePath(aside.first())).size(), 8192); // kept as it was

@@ -7,7 +7,10 @@
 // Screenshots of the demo screen and of the web page over the main page are
 // written as PNG files to SITE_READER_SHOTS_DIR when it is set.
 
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include "app/AppWindow.h"
 #include "app/CellDemoApps.h"
@@ -83,7 +86,7 @@ QString stored(const char *key)
 QStringList toastTexts()
 {
     QStringList out;
-    for (const ToastView::Record &r : ToastView::recorded())
+    for (const ToastView::Record &r : ToastRecorder::recorded())
         out << r.text;
     return out;
 }
@@ -154,10 +157,10 @@ void TestDemo::init()
     Storyboard::named("Main")->registerScreen("VC_Splash", []() -> ViewController * { return new StubSplash; });
     StubSplash::made = 0;
     StubSplash::baseUrlAtLoad.clear();
-    ToastView::startRecording();
-    MessageBar::startRecording();
+    ToastRecorder::startRecording();
+    MessageBarRecorder::startRecording();
     SystemUrlHandler::startRecording();
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
 }
 
 void TestDemo::cleanup()
@@ -165,10 +168,10 @@ void TestDemo::cleanup()
     m_host.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     NetworkAccess::resetManager();
-    ToastView::stopRecording();
-    MessageBar::stopRecording();
+    ToastRecorder::stopRecording();
+    MessageBarRecorder::stopRecording();
     SystemUrlHandler::stopRecording();
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
     m_dir.reset();
@@ -272,7 +275,7 @@ void TestDemo::catalogueChoice()
     QCOMPARE(m_site.requestLog("setting")[0].value("site").toString(), variant);
     QCOMPARE(StubSplash::made, 0);
     QCOMPARE(toastTexts(), QStringList({ FetchingSettings }));
-    const ToastView::Record toast = ToastView::recorded().value(0);
+    const ToastView::Record toast = ToastRecorder::recorded().value(0);
     QCOMPARE(toast.duration, 3.5);
     QCOMPARE(toast.gravity, 48);
     QCOMPARE(toast.backgroundColor, QColor::fromRgbF(0, 0.2f, 0.5f, 0.8f));
@@ -338,7 +341,7 @@ void TestDemo::typedLookUp()
     if (variant == "-") {
         // Refused: the service's text, and the stored address stays.
         QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList({ UnknownPair }), ReplyMs);
-        QCOMPARE(ToastView::recorded()[0].duration, 2.0);
+        QCOMPARE(ToastRecorder::recorded()[0].duration, 2.0);
         QVERIFY(!demo->isBusy());
         QVERIFY(!demo->loading()->isVisible());
         QTest::qWait(300);
@@ -374,7 +377,7 @@ void TestDemo::emptyFields()
     demo->txt_appkey()->setText(key);
     QTest::mouseClick(demo->btnTest(), Qt::LeftButton);
     QCOMPARE(toastTexts(), QStringList({ FillBoth }));
-    QCOMPARE(ToastView::recorded()[0].duration, 2.0);
+    QCOMPARE(ToastRecorder::recorded()[0].duration, 2.0);
     QVERIFY(!demo->isBusy());
     waitForCatalogue();
     QTest::qWait(200);
@@ -391,7 +394,7 @@ void TestDemo::storedSiteStartsAtOnce()
     demo->didSelectItem(3);
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
     QCOMPARE(toastTexts(), QStringList({ Preparing }));
-    QCOMPARE(ToastView::recorded()[0].duration, 3.5);
+    QCOMPARE(ToastRecorder::recorded()[0].duration, 3.5);
     QTest::qWait(300);
     QVERIFY(m_site.requestLog("setting").isEmpty());
     QCOMPARE(stored("base_url"), siteUrl("night"));
@@ -474,7 +477,7 @@ void TestDemo::brokenLookUps()
         QVERIFY(!demo->isBusy());
     }
     QVERIFY(!demo->loading()->isVisible());
-    QCOMPARE(!MessageBar::recorded().isEmpty(), bar);
+    QCOMPARE(!MessageBarRecorder::recorded().isEmpty(), bar);
     QTest::qWait(300);
     QCOMPARE(stored("base_url"), OldSite);
     QVERIFY(m_site.requestLog("setting").isEmpty());
@@ -515,12 +518,12 @@ void TestDemo::brokenSettings()
     QCOMPARE(StubSplash::made, starts ? 1 : 0);
     if (starts)
         return;
-    QCOMPARE(MessageBar::recorded().value(0).text, QStringLiteral("خطای اتصال"));
+    QCOMPARE(MessageBarRecorder::recorded().value(0).text, QStringLiteral("خطای اتصال"));
 
     // Chosen again: the address is the stored one, so straight on.
     m_site.setSwitch("*", "off");
     m_site.clearLog();
-    ToastView::clearRecorded();
+    ToastRecorder::clearRecorded();
     demo->didSelectItem(2);
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
     QCOMPARE(toastTexts(), QStringList({ Preparing }));
@@ -545,9 +548,9 @@ void TestDemo::brokenCatalogue()
     VCTest *demo = showDemo();
     QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog("get_ios_demo").isEmpty(), ReplyMs);
     if (spinnerStays) {
-        QTRY_COMPARE_WITH_TIMEOUT(MessageBar::recorded().size(), 1, ReplyMs);
-        QCOMPARE(MessageBar::recorded()[0].text, QStringLiteral("خطای اتصال"));
-        QCOMPARE(MessageBar::recorded()[0].actionTitle, QStringLiteral("اتصال به اینترنت را چک کنید"));
+        QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, ReplyMs);
+        QCOMPARE(MessageBarRecorder::recorded()[0].text, QStringLiteral("خطای اتصال"));
+        QCOMPARE(MessageBarRecorder::recorded()[0].actionTitle, QStringLiteral("اتصال به اینترنت را چک کنید"));
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!demo->loading_demo_apps()->isVisible(), ReplyMs);
     }

@@ -2,6 +2,7 @@
 // bars and deliveries, and every builder's request as the site decodes it.
 
 #include "support/DelegateRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/GetData.h"
@@ -98,13 +99,13 @@ private slots:
 
     void init()
     {
-        MessageBar::startRecording();
+        MessageBarRecorder::startRecording();
         CookieStore::shared()->removeAll();
     }
 
     void cleanup()
     {
-        MessageBar::stopRecording();
+        MessageBarRecorder::stopRecording();
         NetworkAccess::resetManager();
         m_site.reset();
     }
@@ -128,7 +129,7 @@ private slots:
         QVERIFY(calls.first().text.contains(QLatin1String("<html"), Qt::CaseInsensitive));
         QCOMPARE(calls.first().data, calls.first().text.toUtf8());
         QVERIFY(ParseData().toDic(calls.first().text).isUndefined());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     void getEmptyBody()
@@ -141,7 +142,7 @@ private slots:
         QVERIFY(calls.first().data.isEmpty());
         QVERIFY(!calls.first().text.isNull());
         QCOMPARE(calls.first().text, QString());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Bytes that are not UTF-8 arrive as data with no text, whatever the method.
@@ -163,7 +164,7 @@ private slots:
         QVERIFY(calls.first().completed);
         QCOMPARE(calls.first().data, QByteArray("\xFF\xFE"));
         QVERIFY(calls.first().text.isNull());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // A POST succeeds only on 200; any other status shows "کد:<status>".
@@ -186,7 +187,7 @@ private slots:
         QVERIFY(!calls.first().completed);
         QCOMPARE(calls.first().code, -1);
         QCOMPARE(calls.first().status, status);
-        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { postFailureBar(status) });
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { postFailureBar(status) });
     }
 
     // The site reads the post-list body as a form: the "in" it decodes is
@@ -272,7 +273,7 @@ private slots:
         QCOMPARE(like, (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
         QVERIFY(like.value(QStringLiteral("like")).isDouble());
         QCOMPARE(visit, (QJsonObject { { QStringLiteral("post_id"), 12 } }));
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Two fetchers in flight each deliver once, to their own delegate, with
@@ -313,7 +314,7 @@ private slots:
         }
         QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/visit")).size(), 1);
         QTest::qWait(100);
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QVERIFY(m_site.setSwitch(QStringLiteral("post/visit"), QStringLiteral("drop")));
         std::weak_ptr<GetData> seen;
@@ -322,7 +323,7 @@ private slots:
             seen = fetcher;
             fetcher->getByPost(LInkMaker().getVisitURL(), LInkMaker().getAddvisitParms(12));
         }
-        QTRY_COMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
+        QTRY_COMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
         QTRY_VERIFY(seen.expired());
     }
 
@@ -387,7 +388,7 @@ private slots:
 
         for (const BuiltRequest &r : everyBuilderRequest()) {
             const QString row = r.route + QLatin1Char(' ') + mode;
-            MessageBar::clearRecorded();
+            MessageBarRecorder::clearRecorded();
             const auto calls = r.post ? run(true, r.url, r.body) : run(false, r.url);
             QVERIFY2(calls.size() == 1, qPrintable(row));
 
@@ -395,12 +396,12 @@ private slots:
             const bool fails = connectionFails || postRefused;
             QVERIFY2(calls.first().completed == !fails, qPrintable(row));
             if (!fails) {
-                QVERIFY2(MessageBar::recorded().isEmpty(), qPrintable(row));
+                QVERIFY2(MessageBarRecorder::recorded().isEmpty(), qPrintable(row));
                 continue;
             }
             QCOMPARE(calls.first().code, -1);
             const MessageBar::Shown bar = !r.post ? GetFailureBar : postFailureBar(connectionFails ? 0 : status);
-            QVERIFY2(MessageBar::recorded() == QList<MessageBar::Shown> { bar }, qPrintable(row));
+            QVERIFY2(MessageBarRecorder::recorded() == QList<MessageBar::Shown> { bar }, qPrintable(row));
         }
         // Every route was reached and filed under its key.
         if (!connectionFails) {

@@ -4,6 +4,8 @@
 // navigation stack, once, built from the documents just stored (or from the
 // copies kept when the site fails).
 
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "app/AppDelegate.h"
@@ -99,8 +101,8 @@ void TestStartup::init()
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
     Bundle::setInfoValue("CFBundleName", "خواننده");
-    MessageBar::startRecording();
-    PlatformLog::startRecording();
+    MessageBarRecorder::startRecording();
+    LogRecorder::startRecording();
     m_site.reset();
 }
 
@@ -110,8 +112,8 @@ void TestStartup::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_delegate.reset();
     NetworkAccess::resetManager();
-    MessageBar::stopRecording();
-    PlatformLog::stopRecording();
+    MessageBarRecorder::stopRecording();
+    LogRecorder::stopRecording();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
     m_dir.reset();
@@ -187,7 +189,7 @@ void TestStartup::launchOpensTheHomePage()
     QVERIFY(seen.indexOf("setting") < seen.indexOf("appost"));
     // The report left first (the site may take the two parallel requests in
     // either order); the menu request left only after the settings reply.
-    const QStringList log = PlatformLog::recorded();
+    const QStringList log = LogRecorder::recorded();
     const auto line = [&log](const QString &start) {
         for (qsizetype i = 0; i < log.size(); ++i) {
             if (log.at(i).startsWith(start))
@@ -213,7 +215,7 @@ void TestStartup::launchOpensTheHomePage()
     QCOMPARE(page->btnLeftType(), 2);
     QVERIFY(page->linearLayoutView());
     QCOMPARE(mainPageCount(), 1);
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
     // Back from the background: no second run, no second main page.
     const int documentsAsked = routes(m_site.requestLog(), { "setting", "appost" }).size();

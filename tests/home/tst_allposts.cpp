@@ -2,6 +2,8 @@
 // pages it asks for as rows come into view, the bodies the site receives,
 // failed and unreadable pages, its rows' look and the tap that opens a post.
 
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -48,7 +50,7 @@ QList<int> pagesAsked(const SampleSite &site)
 
 int linesEqualTo(const QString &line)
 {
-    return int(PlatformLog::recorded().count(line));
+    return int(LogRecorder::recorded().count(line));
 }
 
 // Scrolls the block's list to its end a few rows at a time, letting every
@@ -132,10 +134,10 @@ private slots:
 
     void init()
     {
-        PlatformLog::startRecording();
-        PlatformLog::clearRecorded();
-        MessageBar::startRecording();
-        MessageBar::clearRecorded();
+        LogRecorder::startRecording();
+        LogRecorder::clearRecorded();
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
     }
 
     void cleanup()
@@ -246,8 +248,8 @@ private slots:
             { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
         auto block = makeBlock();
         block->setup();
-        QTRY_COMPARE(MessageBar::recorded().size(), 1);
-        QCOMPARE(MessageBar::recorded().first(),
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first(),
             (MessageBar::Shown { QStringLiteral("کد:500"), QStringLiteral("خطا در اتصال به سرور"), QColor(Qt::red) }));
         QTRY_VERIFY(block->loading()->isHidden());
         QCOMPARE(block->arr().size(), 15);

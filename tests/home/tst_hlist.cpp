@@ -1,6 +1,7 @@
 #include "HomePageFixture.h"
 
 #include "support/DelegateRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -158,15 +159,15 @@ void TestHList::init()
     m_site.clearLog();
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    MessageBar::startRecording();
-    MessageBar::clearRecorded();
+    MessageBarRecorder::startRecording();
+    MessageBarRecorder::clearRecorded();
     m_home.setUp();
 }
 
 void TestHList::cleanup()
 {
     m_home.tearDown();
-    MessageBar::stopRecording();
+    MessageBarRecorder::stopRecording();
 }
 
 void TestHList::cleanupTestCase()
@@ -333,7 +334,7 @@ void TestHList::firstPageFromTheSite()
     QVERIFY(!pictures.isEmpty());
     const QList<QUrl> asked = ImageLoader::requestedUrls();
     QCOMPARE(QSet<QUrl>(asked.begin(), asked.end()), pictures);
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 }
 
 void TestHList::failedOrBrokenReplies_data()
@@ -358,7 +359,7 @@ void TestHList::failedOrBrokenReplies()
     QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), mode, status));
     CVHList *list = makeList(1, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
     if (bar)
-        QTRY_VERIFY(!MessageBar::recorded().isEmpty());
+        QTRY_VERIFY(!MessageBarRecorder::recorded().isEmpty());
     else
         QTRY_VERIFY(list->loading()->isHidden());
     QTest::qWait(50);
@@ -465,7 +466,7 @@ void TestHList::replyAfterTheBlockIsGone()
     delete list.data();
     QTest::qWait(600);
     QVERIFY(list.isNull());
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 }
 
 // The home column from the sample site's settings, every block made by

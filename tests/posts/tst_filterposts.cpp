@@ -3,6 +3,8 @@
 // come into view, failed and odd replies, rows without pictures, the tap
 // that opens the post screen, and replies that come after the list closed.
 
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -59,7 +61,7 @@ QList<int> pagesAsked(const SampleSite &site)
 QStringList linesStartingWith(const QString &prefix)
 {
     QStringList lines;
-    for (const QString &line : PlatformLog::recorded()) {
+    for (const QString &line : LogRecorder::recorded()) {
         if (line.startsWith(prefix))
             lines.append(line);
     }
@@ -141,10 +143,10 @@ private slots:
     void init()
     {
         ImageLoader::useMemorySource();
-        PlatformLog::startRecording();
-        PlatformLog::clearRecorded();
-        MessageBar::startRecording();
-        MessageBar::clearRecorded();
+        LogRecorder::startRecording();
+        LogRecorder::clearRecorded();
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
         QTest::qWait(50);
         m_site.reset();
     }
@@ -279,8 +281,8 @@ private slots:
             { QStringLiteral("mode"), QStringLiteral("error") }, { QStringLiteral("status"), 500 },
             { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
         VC_FilterPosts *list = open(QString(), None, None, None, QString());
-        QTRY_COMPARE(MessageBar::recorded().size(), 1);
-        QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("کد:500"));
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
         QTRY_VERIFY(list->loading()->isHidden());
         scrollThrough(list);
         QTest::qWait(100);
@@ -418,7 +420,7 @@ private slots:
         QTRY_VERIFY(list.isNull());
         QTest::qWait(700);
         QVERIFY(linesStartingWith(QStringLiteral("COUNT=")).isEmpty());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 // missing keys, dates), custom fields with their sale terms, and the like,
 // favourite and visit actions against the sample site.
 
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -76,12 +77,12 @@ private slots:
         pref.WriteKey(LikeList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(QStringLiteral("setting_data"), QJsonValue(QJsonValue::Undefined));
-        MessageBar::startRecording();
+        MessageBarRecorder::startRecording();
     }
 
     void cleanup()
     {
-        MessageBar::stopRecording();
+        MessageBarRecorder::stopRecording();
         m_site.reset();
     }
 
@@ -243,7 +244,7 @@ private slots:
         p.RemoveLikePost(); // not liked: nothing to tell
         settle();
         QCOMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 2);
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Membership and removal compare integer values: copies stored as texts
@@ -265,8 +266,8 @@ private slots:
         QVERIFY(m_site.setSwitch(QStringLiteral("post/like"), QStringLiteral("error"), 500));
         const ObjPost p(QJsonObject { { QStringLiteral("id"), 12 } });
         p.LikePost();
-        QTRY_COMPARE(MessageBar::recorded().size(), 1);
-        QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("کد:500"));
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 12 }));
         QVERIFY(p.isLiked());
     }
@@ -372,7 +373,7 @@ private slots:
             settle();
             QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
         }
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
 private:

@@ -3,6 +3,8 @@
 // that arrive after the screen has gone. The web engine is slow to start:
 // every case shares one process.
 
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -95,8 +97,8 @@ private slots:
         setSettings({ { QStringLiteral("meta_like"), QStringLiteral("1") } });
         SystemUrlHandler::startRecording();
         ShareSheet::startRecording();
-        MessageBar::startRecording();
-        PlatformLog::startRecording();
+        MessageBarRecorder::startRecording();
+        LogRecorder::startRecording();
     }
 
     void cleanup()
@@ -106,8 +108,8 @@ private slots:
         m_site.reset();
         SystemUrlHandler::stopRecording();
         ShareSheet::stopRecording();
-        MessageBar::stopRecording();
-        PlatformLog::stopRecording();
+        MessageBarRecorder::stopRecording();
+        LogRecorder::stopRecording();
     }
 
     void cleanupTestCase()
@@ -252,8 +254,8 @@ private slots:
         // (Qt's HTTP stack may send a request again once when the connection drops.)
         QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("post/get")).isEmpty(), SiteMs);
         if (!bar.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(MessageBar::recorded().size(), 1, SiteMs);
-            QCOMPARE(MessageBar::recorded().first().text, bar);
+            QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, SiteMs);
+            QCOMPARE(MessageBarRecorder::recorded().first().text, bar);
         }
         QTest::qWait(300);
         QVERIFY(!screen->isFilled());
@@ -512,7 +514,7 @@ private slots:
         QCOMPARE(screen.webViewShouldStartLoadWithRequest(nullptr, url, WebNavigationType(type)), allowed);
         QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
         const bool dropped = type == int(WebNavigationType::LinkClicked) && !handed;
-        QCOMPARE(PlatformLog::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
+        QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
     }
 
     // ---- The body page ------------------------------------------------------------
@@ -586,7 +588,7 @@ private slots:
         QTRY_VERIFY(screen.isNull());
         QTest::qWait(1800);
         QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QPointer<VC_ShowPost> loading = openRecord(longPost());
         loading->clickLike(); // a like request in flight too

@@ -2,6 +2,9 @@
 // state, what a tap on each item type opens through the main page, the
 // share text, row icons, the login header, and quitting.
 
+#include "support/LogRecorder.h"
+#include "support/ToastRecorder.h"
+
 #include "accounts/UserSetting.h"
 #include "app/MainStoryboard.h"
 #include "core/AppSetting.h"
@@ -213,18 +216,18 @@ void TestMenu::init()
     ImageLoader::clearRequestedUrls();
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings.json")));
     AppSetting().UpdateAppost(QString::fromUtf8(readFixture("appost.json")));
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     SystemUrlHandler::startRecording();
     ShareSheet::startRecording();
-    ToastView::startRecording();
+    ToastRecorder::startRecording();
 }
 
 void TestMenu::cleanup()
 {
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     SystemUrlHandler::stopRecording();
     ShareSheet::stopRecording();
-    ToastView::stopRecording();
+    ToastRecorder::stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();
@@ -286,7 +289,7 @@ QStringList TestMenu::effects() const
             texts << item.text;
         lines << QStringLiteral("share ") + texts.join('|');
     }
-    for (const ToastView::Record &toast : ToastView::recorded())
+    for (const ToastView::Record &toast : ToastRecorder::recorded())
         lines << QStringLiteral("toast ") + toast.text;
     return lines;
 }
@@ -331,7 +334,7 @@ void TestMenu::rows()
     // Post items are titled by "Post_title", whatever their "Title".
     QCOMPARE(rowTitles, titles);
     QCOMPARE(shown->cellForRow(titles.size()), nullptr);
-    QCOMPARE(PlatformLog::recorded().contains("This item login req !"), !loggedIn);
+    QCOMPARE(LogRecorder::recorded().contains("This item login req !"), !loggedIn);
     QCOMPARE(shown->cellForRow(0)->backgroundColor(), QColor(Qt::white));
     QCOMPARE(shown->cellForRow(0)->lbl_title()->palette().color(QPalette::WindowText), shown->clrTxt());
 }
@@ -428,7 +431,7 @@ void TestMenu::loginOnlyItemOnAMenuBuiltBeforeTheLogout()
     m_page->doButtonsAction(2);
     tap(left, row);
     QCOMPARE(effects(), QStringList{"toast " + LoginRequiredToast});
-    QCOMPARE(ToastView::recorded().first().duration, ToastView::ShortDuration);
+    QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::ShortDuration);
     // Refused before anything closes.
     QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Left));
 }

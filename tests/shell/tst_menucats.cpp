@@ -27,6 +27,8 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "shell/VC_MenuCats.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include <QDir>
@@ -141,14 +143,14 @@ void TestMenuCats::init()
     // Right side: a menu; left side: the tree.
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings-tree.json")));
     m_site.reset();
-    MessageBar::startRecording();
-    PlatformLog::startRecording();
+    MessageBarRecorder::startRecording();
+    LogRecorder::startRecording();
 }
 
 void TestMenuCats::cleanup()
 {
-    MessageBar::stopRecording();
-    PlatformLog::stopRecording();
+    MessageBarRecorder::stopRecording();
+    LogRecorder::stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();
@@ -208,7 +210,7 @@ void TestMenuCats::drillDownLeavesAndBack()
     QCOMPARE(cats->vcmp(), m_page.data());
     // The request goes out while the main page loads.
     QTRY_COMPARE(m_site.requestLog("cats").size(), 1);
-    QVERIFY(PlatformLog::recorded().contains("Request-GET-URL = " + m_site.baseUrl() + "//?cats"));
+    QVERIFY(LogRecorder::recorded().contains("Request-GET-URL = " + m_site.baseUrl() + "//?cats"));
     QTRY_COMPARE(names(cats), TopLevel);
 
     m_page->doButtonsAction(2);
@@ -317,7 +319,7 @@ void TestMenuCats::brokenReplies()
     QVERIFY(cats);
     QTRY_COMPARE(cats->replies + cats->errors, 1);
     QCOMPARE(cats->errors, failed ? 1 : 0);
-    QCOMPARE(MessageBar::recorded().size(), failed ? 1 : 0);
+    QCOMPARE(MessageBarRecorder::recorded().size(), failed ? 1 : 0);
 
     // An empty tree that opened nothing; back does nothing and "all" lists
     // every post.
