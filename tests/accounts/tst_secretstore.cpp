@@ -1,3 +1,4 @@
+#include "support/EventQueue.h"
 #include "support/LogRecorder.h"
 
 #include "core/PrefSetting.h"
@@ -187,12 +188,12 @@ private slots:
 
         store().setSecret(Pass, QStringLiteral("only-here"));
         QCOMPARE(store().secret(Pass), std::optional<QString>(QStringLiteral("only-here")));
-        QTest::qWait(20);
+        EventQueue::drain(); // the store's answer has come
         QCOMPARE(store().secret(Pass), std::optional<QString>(QStringLiteral("only-here")));
         QVERIFY(UserDefaults::standard().value(Pass).isUndefined());
         store().removeSecret(Pass);
         QVERIFY(!store().secret(Pass).has_value());
-        QTest::qWait(20);
+        EventQueue::drain();
 
         const QStringList lines = LogRecorder::recorded();
         QCOMPARE(lines.filter(QStringLiteral("Secret store unavailable")).size(), 1);
@@ -212,7 +213,7 @@ private slots:
         m_fake = fresh.get();
         store().setBackend(std::move(fresh));
         Q_UNUSED(old)
-        QTest::qWait(20);
+        EventQueue::drain(); // past the turn on which the old answers were due
         QCOMPARE(loaded.count(), 0);
         QVERIFY(!store().secret(Pass).has_value());
         QVERIFY(!store().isLoaded());

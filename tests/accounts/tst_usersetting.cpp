@@ -1,3 +1,4 @@
+#include "support/EventQueue.h"
 #include "support/LogRecorder.h"
 
 #include "accounts/UserSetting.h"
@@ -402,7 +403,7 @@ private slots:
         QCOMPARE(UserSetting().getPassword(), password);
         UserSetting().setPassword(changed); // a password change
         QCOMPARE(UserSetting().getPassword(), changed);
-        QTest::qWait(20); // let the background writes answer
+        EventQueue::drain(); // let the background writes answer
         QCOMPARE(SecretStore::instance().isPersistent(), serviceAvailable);
 
         // Checked while logged in, then after a log-out and a sign-in client
@@ -410,7 +411,7 @@ private slots:
         const QByteArray before = storeFileBytes();
         UserSetting().logout();
         QVERIFY(UserSetting().HandelGoogleLoginResult(QJsonObject {}, QStringLiteral("g@example.com"), password));
-        QTest::qWait(20);
+        EventQueue::drain();
         const QByteArray after = storeFileBytes();
 
         qInstallMessageHandler(s_previousHandler);

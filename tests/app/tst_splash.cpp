@@ -2,6 +2,7 @@
 // sample site: which requests leave and in which order, what is stored, and
 // that the main page is asked for exactly once whatever fails.
 
+#include "support/EventQueue.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
@@ -190,8 +191,10 @@ void TestSplash::startUpRun()
 
     // One run per launch: a later activation asks nothing and opens nothing.
     const int requests = m_site.requestLog().size();
+    const qsizetype sent = LogRecorder::recorded().filter("Request-").size();
     activate();
-    QTest::qWait(300);
+    EventQueue::drain(); // a run starts on the activation itself, or not at all
+    QCOMPARE(LogRecorder::recorded().filter("Request-").size(), sent);
     QCOMPARE(m_site.requestLog().size(), requests);
     QCOMPARE(g_segues.size(), 1);
 }
@@ -262,6 +265,8 @@ void TestSplash::failures()
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
+    // A second segue could only come from a late reply, and nothing marks
+    // that none comes: a short bounded wait.
     QTest::qWait(100);
     QCOMPARE(g_segues.size(), 1);
     QCOMPARE(siteRoutes().contains("appost"), menuAsked);
@@ -279,7 +284,7 @@ void TestSplash::settingsOnADeadSite()
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    QTest::qWait(100);
+    QTest::qWait(100); // bounded, as above
     QCOMPARE(g_segues.size(), 1);
     QCOMPARE(siteRoutes(), QStringList { "newav" });
     QCOMPARE(stored("setting_data"), QJsonValue(OldSettings));
@@ -299,6 +304,8 @@ void TestSplash::overlappingActivations()
     QTRY_COMPARE(routes(m_site.requestLog(), { "setting" }).size(), 1);
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
+    // The replaced run's reply (400 ms late) is dropped without a trace:
+    // a bounded wait past its time.
     QTest::qWait(600);
     QCOMPARE(g_segues.size(), 1);
     QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }), (QStringList { "setting", "setting", "appost" }));
@@ -357,6 +364,8 @@ void TestSplash::installReport()
     QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
     QCOMPARE(m_site.requestLog("newav").at(1)["form"].toObject()["install_id"].toString(), id);
     QVERIFY(m_site.requestLog("newav").at(1)["body"].toString().contains("&install_id=" + id + "&"));
+    // The answer changes nothing, so nothing marks that it was taken: a
+    // short bounded wait.
     QTest::qWait(100);
     QCOMPARE(ObjCollection::readInstallID(), id);
 }
@@ -370,7 +379,8 @@ void TestSplash::installReportSendsOddIdentifiersIntact()
     const QJsonObject form = m_site.requestLog("newav").first()["form"].toObject();
     QCOMPARE(form["install_id"].toString(), "7&event=9 +%");
     QCOMPARE(form["event"].toString(), "1");
-    // The site answers with the same identifier: nothing changes.
+    // The site answers with the same identifier: nothing changes (and
+    // nothing marks the answer: a short bounded wait).
     QTest::qWait(100);
     QCOMPARE(ObjCollection::readInstallID(), "7&event=9 +%");
 }
@@ -387,7 +397,7 @@ void TestSplash::installReportFailure()
     QVERIFY(m_site.setSwitch("newav", "badjson"));
     ObjCollection::create()->setAV(1);
     QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
-    QTest::qWait(100);
+    QTest::qWait(100); // an unreadable answer is dropped without a trace: bounded
     QCOMPARE(MessageBarRecorder::recorded().size(), 1);
     QCOMPARE(ObjCollection::readInstallID(), "41");
 }

@@ -1,4 +1,6 @@
 #include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 
@@ -187,13 +189,16 @@ private slots:
     void destroyedFetcherCancels_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::newRow("in flight") << QStringLiteral("http://127.0.0.1:%1//?setting").arg(closedPort());
+        QTest::newRow("in flight") << QStringLiteral("http://site.test//?setting");
         QTest::newRow("not a web URL") << QStringLiteral("N/A/?setting");
     }
 
     void destroyedFetcherCancels()
     {
         QFETCH(QString, url);
+        FakeNetworkAccessManager net; // answers every request, unless cancelled
+        net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes("{}"));
+        NetworkAccess::setManager(&net);
         DelegateRecorder recorder;
         auto *owner = new QObject;
         auto *fetcher = new GetData(owner);
@@ -201,7 +206,8 @@ private slots:
         fetcher->get(url);
         fetcher->getByPost(url, QStringLiteral("in=%7B%7D"));
         delete owner;
-        QTest::qWait(300);
+        QVERIFY(net.settle());
+        EventQueue::drain();
         QVERIFY(recorder.calls.isEmpty());
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }

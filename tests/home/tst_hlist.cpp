@@ -1,6 +1,7 @@
 #include "HomePageFixture.h"
 
 #include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
@@ -187,10 +188,10 @@ CVHList *TestHList::makeList(int kind, const QJsonValue &value, const QJsonValue
 QJsonObject TestHList::lastPostRequest()
 {
     QList<QJsonObject> log;
-    for (int i = 0; i < 500 && log.isEmpty(); ++i) {
-        QTest::qWait(10);
+    QTest::qWaitFor([&] {
         log = m_site.requestLog(QStringLiteral("post/get"));
-    }
+        return !log.isEmpty();
+    }, 5000);
     return log.isEmpty() ? QJsonObject() : log.last();
 }
 
@@ -362,7 +363,7 @@ void TestHList::failedOrBrokenReplies()
         QTRY_VERIFY(!MessageBarRecorder::recorded().isEmpty());
     else
         QTRY_VERIFY(list->loading()->isHidden());
-    QTest::qWait(50);
+    EventQueue::drain();
     QCOMPARE(!list->loading()->isHidden(), stillLoading);
     QCOMPARE(list->numberOfItems(), 0);
     QCOMPARE(list->collectionV()->cellCount(), 0);
@@ -419,7 +420,7 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
 
     // The next reply's first post has no picture: no picture left over.
     list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "بی عکس"}, {"Post_pic", QJsonValue::Null}}}));
-    QTest::qWait(20);
+    EventQueue::drain();
     QVERIFY(showsPlaceholder(list.cellAt(0)->img_pic()));
 }
 
@@ -464,7 +465,13 @@ void TestHList::replyAfterTheBlockIsGone()
     QPointer<CVHList> list = makeList(2, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
     QVERIFY(!lastPostRequest().isEmpty());
     delete list.data();
-    QTest::qWait(600);
+    // A page asked for afterwards, as slow, has come: the first answer had
+    // its turn.
+    DelegateRecorder probe;
+    GetData fetcher;
+    fetcher.setGdata_delegate(&probe);
+    fetcher.getByPost(LInkMaker().getPostLink(), LInkMaker().getPostParms(0, 15, QString(), {}, {}, {}, QString()));
+    QTRY_COMPARE(probe.calls.size(), 1);
     QVERIFY(list.isNull());
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
 }
@@ -543,7 +550,7 @@ void TestHList::screenshots()
     StackScrollView *column = page->linearLayoutView();
     for (CVHList *list : column->contentView()->findChildren<CVHList *>())
         QTRY_VERIFY_WITH_TIMEOUT(list->numberOfItems() > 0, 10'000);
-    QTest::qWait(1500); // pictures
+    QTest::qWait(1500); // pictures: one the site lacks never arrives, so bounded
     const QStringList names{"slider", "banner1", "banner4", "strip", "banner1b", "grid", "strip2", "grid2"};
     for (int i = 0; i < column->itemCount(); ++i) {
         QWidget *view = column->itemAt(i)->view();

@@ -2,6 +2,7 @@
 // state, what a tap on each item type opens through the main page, the
 // share text, row icons, the login header, and quitting.
 
+#include "support/EventQueue.h"
 #include "support/LogRecorder.h"
 #include "support/ToastRecorder.h"
 
@@ -479,7 +480,7 @@ void TestMenu::rowIcons()
     right->fillCell(call, rowOf(right, "جستجو"));
     ImageLoader::deliverHeld();
     ImageLoader::setHoldingReplies(false);
-    QTest::qWait(20);
+    EventQueue::drain();
     QVERIFY(showsPlaceholder(call->img_icon()));
 }
 
