@@ -489,12 +489,15 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), 1, SiteMs);
             QCOMPARE(SystemUrlHandler::recorded().first(), QUrl(handed));
         }
-        // The tap goes through the web engine's own process, and a link it
-        // drops leaves no trace here: a bounded wait.
-        QTest::qWait(800);
-        if (handed.isEmpty())
-            QVERIFY(SystemUrlHandler::recorded().isEmpty());
-        QCOMPARE(SystemUrlHandler::recorded().size(), handed.isEmpty() ? 0 : 1);
+        // A later tap on a link that is handed over has come through: the
+        // first tap was decided by then.
+        const QUrl probe(QStringLiteral("https://example.org/b"));
+        screen->webview()->tapElement(QStringLiteral("#l_https"));
+        QList<QUrl> expected { probe };
+        if (!handed.isEmpty())
+            expected.prepend(QUrl(handed));
+        QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), expected.size(), SiteMs);
+        QCOMPARE(SystemUrlHandler::recorded(), expected);
         QCOMPARE(screen->webview()->html(), html);
         QCOMPARE(screen->webview()->url(), shownUrl);
         QCOMPARE(finished.size(), 0);
