@@ -7,6 +7,7 @@
 // Screenshots of the demo screen and of the web page over the main page are
 // written as PNG files to SITE_READER_SHOTS_DIR when it is set.
 
+#include "support/EventQueue.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
@@ -56,6 +57,18 @@
 
 namespace
 {
+
+// The requests the client sent whose URL holds the text, as logged when
+// they went out.
+int sentTo(const char *fragment)
+{
+    int sent = 0;
+    for (const QString &line : LogRecorder::recorded()) {
+        if (line.startsWith(QLatin1String("Request-")) && line.contains(QLatin1String(fragment)))
+            ++sent;
+    }
+    return sent;
+}
 
 constexpr int ReplyMs = 10000;
 
@@ -344,7 +357,8 @@ void TestDemo::typedLookUp()
         QCOMPARE(ToastRecorder::recorded()[0].duration, 2.0);
         QVERIFY(!demo->isBusy());
         QVERIFY(!demo->loading()->isVisible());
-        QTest::qWait(300);
+        EventQueue::drain();
+        QCOMPARE(sentTo("?setting"), 0);
         QCOMPARE(stored("base_url"), OldSite);
         QVERIFY(m_site.requestLog("setting").isEmpty());
         QCOMPARE(StubSplash::made, 0);
@@ -380,7 +394,8 @@ void TestDemo::emptyFields()
     QCOMPARE(ToastRecorder::recorded()[0].duration, 2.0);
     QVERIFY(!demo->isBusy());
     waitForCatalogue();
-    QTest::qWait(200);
+    EventQueue::drain();
+    QCOMPARE(sentTo("/geturl"), 0);
     QVERIFY(m_site.requestLog("geturl").isEmpty());
     QCOMPARE(stored("test_email"), QStringLiteral("N/A"));
     QCOMPARE(stored("test_key"), QStringLiteral("N/A"));
@@ -395,7 +410,8 @@ void TestDemo::storedSiteStartsAtOnce()
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
     QCOMPARE(toastTexts(), QStringList({ Preparing }));
     QCOMPARE(ToastRecorder::recorded()[0].duration, 3.5);
-    QTest::qWait(300);
+    EventQueue::drain();
+    QCOMPARE(sentTo("?setting"), 0);
     QVERIFY(m_site.requestLog("setting").isEmpty());
     QCOMPARE(stored("base_url"), siteUrl("night"));
     QCOMPARE(StubSplash::made, 1);
@@ -478,7 +494,8 @@ void TestDemo::brokenLookUps()
     }
     QVERIFY(!demo->loading()->isVisible());
     QCOMPARE(!MessageBarRecorder::recorded().isEmpty(), bar);
-    QTest::qWait(300);
+    EventQueue::drain();
+    QCOMPARE(sentTo("?setting"), 0);
     QCOMPARE(stored("base_url"), OldSite);
     QVERIFY(m_site.requestLog("setting").isEmpty());
     QCOMPARE(StubSplash::made, 0);
