@@ -3,6 +3,9 @@
 // of marked navigations, without the screen beneath), presented or pushed,
 // and the messenger links it hands to the system.
 
+#include "support/EventQueue.h"
+#include "support/WebViewProbe.h"
+
 #include "core/AppSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/NavigationController.h"
@@ -251,7 +254,7 @@ void TestWebviewPage::closeMarkers()
         QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
-        QTest::qWait(300);
+        QVERIFY(WebViewProbe::caughtUp(page->webview()));
         QCOMPARE(presentedPage(), page.data());
         QVERIFY(!page->isClosing());
         QCOMPARE(m_nav->viewControllers().size(), 2);
@@ -282,7 +285,7 @@ void TestWebviewPage::redirectChainClosesOnce()
     QCOMPARE(m_server.count("/pay/start"), 1);
     QCOMPARE(m_server.count("/pay/result"), 1);
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
-    QTest::qWait(200);
+    EventQueue::drain();
     QVERIFY(stackIntact());
 }
 
@@ -313,7 +316,7 @@ void TestWebviewPage::tappedLinks()
         QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QString::fromLatin1(path), LoadMs);
-        QTest::qWait(300);
+        QVERIFY(WebViewProbe::caughtUp(page->webview()));
         QCOMPARE(presentedPage(), page.data());
         QVERIFY(!page->isClosing());
     }
@@ -329,7 +332,7 @@ void TestWebviewPage::htmlTextStaysOpen()
     QVERIFY(page);
     QCOMPARE(page->webview()->html(), html);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
-    QTest::qWait(300);
+    QVERIFY(WebViewProbe::caughtUp(page->webview()));
     QCOMPARE(presentedPage(), page.data());
     QVERIFY(!page->isClosing());
     QVERIFY(SystemUrlHandler::recorded().isEmpty());
@@ -389,6 +392,8 @@ void TestWebviewPage::loadsOnlyWebUrls()
     QVERIFY(page);
     QVERIFY(page->webview()->requestedUrl().isEmpty());
     QVERIFY(page->webview()->html().isEmpty());
+    // Nothing is loaded, so nothing in the engine marks that nothing will
+    // be: a bounded wait.
     QTest::qWait(500);
     // Nothing asked of the site; the spinner stays; the page stays open.
     QVERIFY(m_server.targets.isEmpty());
@@ -408,7 +413,7 @@ void TestWebviewPage::spinnerHidesOnceForGood()
 
     page->webview()->tapElement("#next");
     QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QStringLiteral("/next"), LoadMs);
-    QTest::qWait(300);
+    QVERIFY(WebViewProbe::caughtUp(page->webview()));
     QVERIFY(!page->loading()->isVisible());
     QCOMPARE(counter.shows, 0);
 
@@ -437,7 +442,7 @@ void TestWebviewPage::backButton()
     QTRY_VERIFY_WITH_TIMEOUT(stackIntact(), LoadMs);
     // Nothing under way: let go at once.
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), LoadMs);
-    QTest::qWait(200);
+    EventQueue::drain();
     QVERIFY(stackIntact());
 }
 
