@@ -1,7 +1,7 @@
-// The category tree on a side of the main page, against the sample site's
-// "?cats": drilling down, leaves opening their post list, "all", back, and
-// replies that are broken, empty or failed, which must give an empty tree
-// that opens nothing.
+// The category tree on a side of the main page, answered by the fake network
+// with the sample site's "?cats": drilling down, leaves opening their post
+// list, "all", back, and replies that are broken, empty or failed, which
+// must give an empty tree that opens nothing.
 
 #include "accounts/UserSetting.h"
 #include "app/MainStoryboard.h"
@@ -16,6 +16,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/MessageBar.h"
 #include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
 #include "platform/PlatformLog.h"
 #include "platform/RippleButton.h"
 #include "platform/Storyboard.h"
@@ -27,6 +28,7 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "shell/VC_MenuCats.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
@@ -111,11 +113,12 @@ private:
     VC_MenuCats *tree() const;
     // The post lists pushed so far, by their category filter.
     QStringList pushedLists() const;
-    // The category filters of the post-list requests the site received, each
-    // once, sorted.
+    // The category filters of the post-list requests sent, each once, sorted.
     QStringList requestedFilters() const;
+    // The requests sent whose URL ends so.
+    int requestsTo(const QString &end) const;
 
-    SampleSite m_site;
+    FakeNetworkAccessManager m_net;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
@@ -123,8 +126,8 @@ private:
 
 void TestMenuCats::initTestCase()
 {
-    QVERIFY(m_site.start());
-    ServiceRoots::setSite(m_site.baseUrl() + "/");
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     MainStoryboard::registerAll();
 }
 
@@ -142,7 +145,10 @@ void TestMenuCats::init()
                                  [](auto *, bool) { return HomeBlock(); }});
     // Right side: a menu; left side: the tree.
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings-tree.json")));
-    m_site.reset();
+    m_net.clearRoutes();
+    m_net.clearRequests();
+    m_net.route("GET", QStringLiteral("*//?cats"), FakeNetworkAccessManager::file(QStringLiteral(SAMPLE_SITE_DATA "/categories.json")));
+    m_net.route("POST", QStringLiteral("*/post/get"), FakeNetworkAccessManager::bytes(R"({"post":[]})"));
     MessageBarRecorder::startRecording();
     LogRecorder::startRecording();
 }
@@ -193,13 +199,24 @@ QStringList TestMenuCats::pushedLists() const
 QStringList TestMenuCats::requestedFilters() const
 {
     QStringList out;
-    for (const QJsonObject &entry : m_site.requestLog("post/get")) {
-        const QJsonObject filter = entry.value("in").toObject().value("filter").toObject();
-        out << QString::fromUtf8(QJsonDocument(filter).toJson(QJsonDocument::Compact));
+    for (const FakeNetworkAccessManager::Request &request : m_net.requests()) {
+        if (!request.url.path().endsWith(QLatin1String("/post/get")))
+            continue;
+        const QJsonObject in
+            = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8()).object();
+        out << QString::fromUtf8(QJsonDocument(in.value("filter").toObject()).toJson(QJsonDocument::Compact));
     }
     out.removeDuplicates();
     out.sort();
     return out;
+}
+
+int TestMenuCats::requestsTo(const QString &end) const
+{
+    int count = 0;
+    for (const FakeNetworkAccessManager::Request &request : m_net.requests())
+        count += request.url.toString().endsWith(end) ? 1 : 0;
+    return count;
 }
 
 void TestMenuCats::drillDownLeavesAndBack()
@@ -209,8 +226,8 @@ void TestMenuCats::drillDownLeavesAndBack()
     QVERIFY(cats);
     QCOMPARE(cats->vcmp(), m_page.data());
     // The request goes out while the main page loads.
-    QTRY_COMPARE(m_site.requestLog("cats").size(), 1);
-    QVERIFY(LogRecorder::recorded().contains("Request-GET-URL = " + m_site.baseUrl() + "//?cats"));
+    QCOMPARE(requestsTo("//?cats"), 1);
+    QVERIFY(LogRecorder::recorded().contains("Request-GET-URL = http://site.test//?cats"));
     QTRY_COMPARE(names(cats), TopLevel);
 
     m_page->doButtonsAction(2);
@@ -256,7 +273,7 @@ void TestMenuCats::drillDownLeavesAndBack()
     // The lists asked the site for those categories.
     QTRY_COMPARE(requestedFilters(), (QStringList{R"({"cat_id":[11]})", R"({"cat_id":[6]})"}));
     // One fetch for the tree's whole life.
-    QCOMPARE(m_site.requestLog("cats").size(), 1);
+    QCOMPARE(requestsTo("//?cats"), 1);
 }
 
 void TestMenuCats::all()
@@ -294,26 +311,25 @@ void TestMenuCats::look()
 
 void TestMenuCats::brokenReplies_data()
 {
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<FakeReply::Answer>("answer");
     QTest::addColumn<bool>("failed");
 
-    QTest::newRow("500 with an HTML page") << "error" << 500 << false;
-    QTest::newRow("404 with an HTML page") << "error" << 404 << false;
-    QTest::newRow("broken JSON") << "badjson" << 200 << false;
-    QTest::newRow("empty body") << "empty" << 200 << false;
-    QTest::newRow("binary body") << "binary" << 200 << false;
-    QTest::newRow("dropped connection") << "drop" << 500 << true;
+    const QByteArray page = "<html><body><h1>Error</h1></body></html>";
+    QTest::newRow("500 with an HTML page") << FakeNetworkAccessManager::bytes(page, 500) << false;
+    QTest::newRow("404 with an HTML page") << FakeNetworkAccessManager::bytes(page, 404) << false;
+    QTest::newRow("broken JSON") << FakeNetworkAccessManager::bytes(R"({"cats":[{"term_id":1,"par)") << false;
+    QTest::newRow("empty body") << FakeNetworkAccessManager::bytes(QByteArray()) << false;
+    QTest::newRow("binary body") << FakeNetworkAccessManager::bytes(QByteArray("\xFF\xFE", 2)) << false;
+    QTest::newRow("dropped connection") << FakeReply::Answer { FakeReply::Mode::Drop } << true;
 }
 
 void TestMenuCats::brokenReplies()
 {
-    QFETCH(QString, mode);
-    QFETCH(int, status);
+    QFETCH(FakeReply::Answer, answer);
     QFETCH(bool, failed);
 
     Storyboard::named("Main")->registerScreen<CountingTree>("VC_MenuCats");
-    QVERIFY(m_site.setSwitch("cats", mode, status));
+    m_net.route("GET", QStringLiteral("*//?cats"), answer);
     showPage();
     auto *cats = qobject_cast<CountingTree *>(tree());
     QVERIFY(cats);
@@ -396,6 +412,11 @@ void TestMenuCats::screenshots()
     if (folder.isEmpty())
         QSKIP("SITE_READER_SHOTS_DIR is not set");
     QVERIFY(QDir().mkpath(folder));
+    // The real sample site, for its menu document and pictures.
+    SampleSite site;
+    QVERIFY(site.start());
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::setSite(site.baseUrl() + "/");
 
     // The site's own menu document, with its pictures.
     {
@@ -414,7 +435,7 @@ void TestMenuCats::screenshots()
         fetch.get(LInkMaker().getAppost());
         QTRY_VERIFY(store.stored);
     }
-    ServiceRoots::setServices(m_site.baseUrl());
+    ServiceRoots::setServices(site.baseUrl());
     ImageLoader::useNetwork();
 
     for (bool loggedIn : {false, true}) {
@@ -445,6 +466,8 @@ void TestMenuCats::screenshots()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ServiceRoots::setServices(QString());
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    NetworkAccess::setManager(&m_net);
 }
 
 QTEST_MAIN(TestMenuCats)
