@@ -2,6 +2,7 @@
 // bars and deliveries, and every builder's request as the site decodes it.
 
 #include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
@@ -294,7 +295,7 @@ private slots:
         quick.get(LInkMaker().getAppost());
 
         QTRY_COMPARE(slowSeen.calls.size() + quickSeen.calls.size(), 2);
-        QTest::qWait(200);
+        EventQueue::drain();
         QCOMPARE(slowSeen.calls.size(), 1);
         QCOMPARE(quickSeen.calls.size(), 1);
         QCOMPARE(slowSeen.calls.first().url, LInkMaker().getSetting());
@@ -308,12 +309,15 @@ private slots:
     // A fetcher with no delegate: success goes nowhere, failure shows its bar.
     void withoutDelegate()
     {
+        std::weak_ptr<GetData> held;
         {
             auto fetcher = GetData::create();
+            held = fetcher;
             fetcher->getByPost(LInkMaker().getVisitURL(), LInkMaker().getAddvisitParms(12));
         }
         QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/visit")).size(), 1);
-        QTest::qWait(100);
+        QTRY_VERIFY(held.expired()); // the request lets the fetcher go once it has delivered
+        EventQueue::drain();
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QVERIFY(m_site.setSwitch(QStringLiteral("post/visit"), QStringLiteral("drop")));
@@ -411,8 +415,8 @@ private slots:
     }
 
 private:
-    // Runs one request on a fresh fetcher and waits for its call, and a
-    // little longer, so that a second call would show.
+    // Runs one request on a fresh fetcher and waits for its call, and for
+    // what was queued after it, so that a second call would show.
     QList<DelegateRecorder::Call> run(bool post, const QString &url, const QString &body = QString())
     {
         GetData fetcher;
@@ -422,7 +426,7 @@ private:
         post ? fetcher.getByPost(url, body) : fetcher.get(url);
         if (!QTest::qWaitFor([&] { return !recorder.calls.isEmpty(); }, 10000))
             qWarning("no call for %s", qPrintable(url));
-        QTest::qWait(20);
+        EventQueue::drain();
         return recorder.calls;
     }
 

@@ -4,6 +4,7 @@
 // navigation stack, once, built from the documents just stored (or from the
 // copies kept when the site fails).
 
+#include "support/EventQueue.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
@@ -219,9 +220,11 @@ void TestStartup::launchOpensTheHomePage()
 
     // Back from the background: no second run, no second main page.
     const int documentsAsked = routes(m_site.requestLog(), { "setting", "appost" }).size();
+    const qsizetype sent = LogRecorder::recorded().filter(QStringLiteral("Request-")).size();
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QTest::qWait(300);
+    EventQueue::drain(); // a run would start on the activation itself
+    QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Request-")).size(), sent);
     QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }).size(), documentsAsked);
     QCOMPARE(mainPageCount(), 1);
     QCOMPARE(mainPage(), page);
@@ -241,7 +244,7 @@ void TestStartup::deadSiteOpensTheKeptDocuments()
     QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(KeptSettings));
     QCOMPARE(PrefSetting().ReadKey("appost_data"), QJsonValue(KeptMenu));
     QVERIFY(routes(m_site.requestLog(), { "setting", "appost" }).isEmpty());
-    QTest::qWait(100);
+    QTest::qWait(100); // a second main page could only follow a late reply: bounded
     QCOMPARE(mainPageCount(), 1);
 }
 
@@ -255,7 +258,7 @@ void TestStartup::settingsErrorPageKeepsTheStoredCopy()
     QCOMPARE(mainPage()->btnRightType(), 4);
     // The menu was still fetched and stored.
     QVERIFY(storedDocument("appost_data")["appost"].isArray());
-    QTest::qWait(100);
+    QTest::qWait(100); // bounded, as above
     QCOMPARE(mainPageCount(), 1);
 }
 
