@@ -8,8 +8,8 @@
 // QTest::ignoreMessage and the test output keep working). Safe from any
 // thread.
 //
-// The handler is installed by the first start and stays; the recording is
-// process-wide, like the log itself:
+// Each start puts the handler on top (passing on to whatever was there) and
+// it stays; the recording is process-wide, like the log itself:
 //     LogRecorder::startRecording();   // clears
 //     ...;
 //     QVERIFY(LogRecorder::recorded().contains("Updated !!"));
