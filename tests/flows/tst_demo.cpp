@@ -300,7 +300,8 @@ void TestDemo::catalogueChoice()
     QCOMPARE(StubSplash::baseUrlAtLoad, siteUrl(variant));
     QCOMPARE(demo->presentedViewController()->storyboardIdentifier(), QStringLiteral("VC_Splash"));
     QVERIFY(!demo->loading()->isVisible());
-    QTest::qWait(300);
+    EventQueue::drain();
+    QCOMPARE(sentTo("?setting"), 1); // a second splash would need a second answer
     QCOMPARE(StubSplash::made, 1);
 
     // A catalogue pick changes neither the fields nor the stored key and e-mail.
@@ -528,7 +529,7 @@ void TestDemo::brokenSettings()
     QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog("setting").isEmpty(), ReplyMs);
     QTRY_VERIFY_WITH_TIMEOUT(!demo->isBusy(), ReplyMs);
     QVERIFY(!demo->loading()->isVisible());
-    QTest::qWait(300);
+    EventQueue::drain();
     // Whatever came, the stored settings stay; the chosen address is kept.
     QCOMPARE(AppSetting().getValue("TXT_ACTT").toString(), QStringLiteral("kept"));
     QCOMPARE(stored("base_url"), siteUrl("plain"));
@@ -571,7 +572,7 @@ void TestDemo::brokenCatalogue()
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!demo->loading_demo_apps()->isVisible(), ReplyMs);
     }
-    QTest::qWait(300);
+    EventQueue::drain();
     QCOMPARE(demo->loading_demo_apps()->isVisible(), spinnerStays);
     QCOMPARE(demo->numberOfItems(), 0);
     QCOMPARE(demo->colV()->cellCount(), 0);
@@ -597,7 +598,8 @@ void TestDemo::lookUpWhileTheCatalogueIsOnItsWay()
     QCOMPARE(demo->numberOfItems(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(demo->numberOfItems(), 4, ReplyMs);
-    QTest::qWait(200);
+    EventQueue::drain();
+    QCOMPARE(sentTo("?setting"), 1);
     QCOMPARE(stored("base_url"), siteUrl("tree"));
     QCOMPARE(StubSplash::made, 1);
     QCOMPARE(m_site.requestLog("setting").size(), 1);
@@ -629,9 +631,13 @@ void TestDemo::tapsWhileARequestRuns()
 
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
     // After the move, nothing more.
+    const int lookUps = sentTo("/geturl");
+    const int settings = sentTo("?setting");
     demo->didSelectItem(3);
     demo->clickDemo();
-    QTest::qWait(1000);
+    EventQueue::drain();
+    QCOMPARE(sentTo("/geturl"), lookUps);
+    QCOMPARE(sentTo("?setting"), settings);
     QCOMPARE(StubSplash::made, 1);
     QCOMPARE(stored("base_url"), siteUrl("tree"));
     QCOMPARE(m_site.requestLog("geturl").size(), 1);
@@ -652,7 +658,7 @@ void TestDemo::wholeFlowToTheMainPage()
     QTRY_COMPARE_WITH_TIMEOUT(demo->numberOfItems(), 4, ReplyMs);
     QTRY_VERIFY_WITH_TIMEOUT(
         ImageLoader::cachedImage(QUrl(m_site.baseUrl() + "/pics/604-240x240.png")).width() > 0, ReplyMs);
-    QTest::qWait(200);
+    QTest::qWait(200); // the other pictures, for the shot: bounded
     saveShot(window, "demo-screen");
 
     demo->didSelectItem(3);
@@ -675,7 +681,7 @@ void TestDemo::wholeFlowToTheMainPage()
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), 60000);
     QCOMPARE(page->viewBAR()->palette().color(QPalette::Window), QColor("#212121"));
-    QTest::qWait(500);
+    QTest::qWait(500); // the page's painting, for the shot: bounded
     saveShot(window, "web-page-over-main-page");
 }
 
