@@ -338,7 +338,8 @@ void AppSetting::ShowAllFontsName() const
     for (const QString &family : families) {
         const QStringList styles = QFontDatabase::styles(family);
         for (const QString &style : styles)
-            PlatformLog::write(lcSettings(), QStringLiteral("Family: %1    Font: %2").arg(family, family + QLatin1Char(' ') + style));
+            PlatformLog::write(
+                lcSettings(), QStringLiteral("Family: %1    Font: %2").arg(family, family + QLatin1Char(' ') + style));
     }
 }
 

@@ -7,11 +7,16 @@
 // at info level, so QT_LOGGING_RULES silences a layer, e.g.
 // "sitereader.network.info=false" (the request lines) or
 // "sitereader.screens.info=false" (the slider's lines among them).
-Q_DECLARE_LOGGING_CATEGORY(lcNetwork)    // "sitereader.network": requests, replies, parsing
-Q_DECLARE_LOGGING_CATEGORY(lcSettings)   // "sitereader.settings": the site's documents, fonts, menus
-Q_DECLARE_LOGGING_CATEGORY(lcNavigation) // "sitereader.navigation": screens opened, links, push targets
-Q_DECLARE_LOGGING_CATEGORY(lcScreens)    // "sitereader.screens": what screens and blocks do
-Q_DECLARE_LOGGING_CATEGORY(lcStore)      // "sitereader.store": preferences, secrets, fatal store errors
+// "sitereader.network": requests, replies, parsing.
+Q_DECLARE_LOGGING_CATEGORY(lcNetwork)
+// "sitereader.settings": the site's documents, fonts, menus.
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+// "sitereader.navigation": screens opened, links, push targets.
+Q_DECLARE_LOGGING_CATEGORY(lcNavigation)
+// "sitereader.screens": what screens and blocks do.
+Q_DECLARE_LOGGING_CATEGORY(lcScreens)
+// "sitereader.store": preferences, secrets, fatal store errors.
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 // The platform log: one line per call, written to the Qt log under a
 // category; the line is the message text as given. Safe from any thread.

@@ -86,7 +86,7 @@ void ToastView::setGravity(int gravity)
 void ToastView::showToast()
 {
     if (const ToastView::Observer tell = observer())
-        tell({m_text, m_textColor, m_backgroundColor, m_font, m_duration, m_gravity});
+        tell({ m_text, m_textColor, m_backgroundColor, m_font, m_duration, m_gravity });
 
     QWidget *host = parentWidget() ? parentWidget()->window() : hostWindow();
     if (!host) {

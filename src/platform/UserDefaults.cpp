@@ -119,8 +119,8 @@ void UserDefaults::moveAside()
     QFile::rename(m_path, aside);
     QFile::remove(m_path + QStringLiteral("-wal"));
     QFile::remove(m_path + QStringLiteral("-shm"));
-    PlatformLog::write(lcStore(), QStringLiteral("Preference store %1 was damaged; moved aside to %2, starting empty")
-                           .arg(m_path, aside));
+    PlatformLog::write(lcStore(),
+        QStringLiteral("Preference store %1 was damaged; moved aside to %2, starting empty").arg(m_path, aside));
 }
 
 bool UserDefaults::exec(const char *sql)
@@ -173,8 +173,8 @@ bool UserDefaults::writeLocked(const QList<QPair<QString, QCborValue>> &values)
             break;
     }
     if (!ok) {
-        PlatformLog::write(lcStore(), QStringLiteral("Preference store write failed: %1")
-                               .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        PlatformLog::write(lcStore(),
+            QStringLiteral("Preference store write failed: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         exec("ROLLBACK");
         return false;
     }

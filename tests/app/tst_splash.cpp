@@ -391,7 +391,8 @@ void TestSplash::installReportFailure()
     QVERIFY(m_site.setSwitch("newav", "error", 500));
     ObjCollection::create()->setAV(1);
     QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
-    QCOMPARE(MessageBarRecorder::recorded().first(), (MessageBar::Shown { "کد:500", "خطا در اتصال به سرور", QColor(Qt::red) }));
+    QCOMPARE(MessageBarRecorder::recorded().first(),
+        (MessageBar::Shown { "کد:500", "خطا در اتصال به سرور", QColor(Qt::red) }));
     QCOMPARE(ObjCollection::readInstallID(), "41");
 
     QVERIFY(m_site.setSwitch("newav", "badjson"));

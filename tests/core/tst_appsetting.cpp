@@ -257,7 +257,7 @@ void TestAppSetting::updateSettingLogsAndNotifies()
 
     // Nothing stored yet: a new text.
     apps.UpdateSetting(first);
-    QCOMPARE(LogRecorder::recorded(), QStringList{"Updated !!"});
+    QCOMPARE(LogRecorder::recorded(), QStringList { "Updated !!" });
     QCOMPARE(senders, QList<QObject *>{&apps});
     QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(first));
     QCOMPARE(AppSetting().getValue("CLR_MBG"), QJsonValue("#111111")); // the very next read
@@ -265,7 +265,7 @@ void TestAppSetting::updateSettingLogsAndNotifies()
     // The same text again.
     LogRecorder::clearRecorded();
     apps.UpdateSetting(first);
-    QCOMPARE(LogRecorder::recorded(), QStringList{"No Update !!"});
+    QCOMPARE(LogRecorder::recorded(), QStringList { "No Update !!" });
     QCOMPARE(senders.size(), 1);
 
     // An error page, broken JSON, a bare JSON value, no text: the stored copy stays.
@@ -274,7 +274,7 @@ void TestAppSetting::updateSettingLogsAndNotifies()
                                QString(), QString("")}) {
         LogRecorder::clearRecorded();
         apps.UpdateSetting(bad);
-        QCOMPARE(LogRecorder::recorded(), QStringList{"Rejected document for setting_data"});
+        QCOMPARE(LogRecorder::recorded(), QStringList { "Rejected document for setting_data" });
         QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(first));
     }
     QCOMPARE(senders.size(), 1);
@@ -282,7 +282,7 @@ void TestAppSetting::updateSettingLogsAndNotifies()
     // A different text after the rejected ones.
     LogRecorder::clearRecorded();
     apps.UpdateSetting(second);
-    QCOMPARE(LogRecorder::recorded(), QStringList{"Updated !!"});
+    QCOMPARE(LogRecorder::recorded(), QStringList { "Updated !!" });
     QCOMPARE(senders.size(), 2);
     QCOMPARE(AppSetting().getValue("CLR_MBG"), QJsonValue("#222222"));
 }
@@ -299,8 +299,8 @@ void TestAppSetting::updateAppostFollowsTheSameRules()
     apps.UpdateAppost(menu);
     apps.UpdateAppost(menu);
     apps.UpdateAppost(QStringLiteral("<html>502</html>"));
-    QCOMPARE(LogRecorder::recorded(),
-             (QStringList{"Updated !!", "No Update !!", "Rejected document for appost_data"}));
+    QCOMPARE(
+        LogRecorder::recorded(), (QStringList { "Updated !!", "No Update !!", "Rejected document for appost_data" }));
     QCOMPARE(posted, 1);
     QCOMPARE(PrefSetting().ReadKey("appost_data"), QJsonValue(menu));
     // The settings document is untouched by the menu's store.

@@ -3,9 +3,9 @@
 // into view, the bodies it sends, failed and unreadable pages, its rows'
 // look and the tap that opens a post.
 
+#include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
-#include "support/FakeNetworkAccessManager.h"
 
 #include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
@@ -288,7 +288,8 @@ private slots:
     void unusableFirstReply_data()
     {
         QTest::addColumn<FakeReply::Answer>("answer");
-        const QByteArray page = pageOf(firstPosts(1000), { { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 15 } });
+        const QByteArray page
+            = pageOf(firstPosts(1000), { { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 15 } });
         QTest::newRow("cut short") << FakeNetworkAccessManager::bytes(page.left(page.size() / 2));
         QTest::newRow("not UTF-8") << FakeNetworkAccessManager::bytes(QByteArray("\xFF\xFE", 2));
         QTest::newRow("no body") << FakeNetworkAccessManager::bytes(QByteArray());

@@ -301,7 +301,7 @@ void TestBanners::fourBannerTaps()
     QTest::mouseClick(tiles.tapControl(tile), Qt::LeftButton);
     QCOMPARE(HomePageFixture::opened(), opened);
     QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("clicked")),
-             QStringList{QStringLiteral("Banner #%1 clicked !!!").arg(tile)});
+        QStringList { QStringLiteral("Banner #%1 clicked !!!").arg(tile) });
 }
 
 QTEST_MAIN(TestBanners)

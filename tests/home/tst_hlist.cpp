@@ -188,10 +188,12 @@ CVHList *TestHList::makeList(int kind, const QJsonValue &value, const QJsonValue
 QJsonObject TestHList::lastPostRequest()
 {
     QList<QJsonObject> log;
-    QTest::qWaitFor([&] {
-        log = m_site.requestLog(QStringLiteral("post/get"));
-        return !log.isEmpty();
-    }, 5000);
+    QTest::qWaitFor(
+        [&] {
+            log = m_site.requestLog(QStringLiteral("post/get"));
+            return !log.isEmpty();
+        },
+        5000);
     return log.isEmpty() ? QJsonObject() : log.last();
 }
 

@@ -64,8 +64,8 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QByteArray>("body");
         const QByteArray file("{\"answer\":\"از پرونده\"}\n");
-        QTest::newRow("file") << QByteArray("GET") << "http://site.test//?cats" << 200
-                              << int(QNetworkReply::NoError) << file;
+        QTest::newRow("file") << QByteArray("GET") << "http://site.test//?cats" << 200 << int(QNetworkReply::NoError)
+                              << file;
         QTest::newRow("later route wins") << QByteArray("GET") << "http://site.test//?setting" << 200
                                           << int(QNetworkReply::NoError) << QByteArray("second");
         QTest::newRow("method matters") << QByteArray("POST") << "http://site.test//?cats" << 404
@@ -89,9 +89,11 @@ private slots:
         QFETCH(QByteArray, body);
         FakeNetworkAccessManager fake;
         fake.route("GET", QStringLiteral("http://site.test//?*"), FakeNetworkAccessManager::bytes("first"));
-        fake.route("GET", QStringLiteral("*//?cats"), FakeNetworkAccessManager::file(QStringLiteral("platform/data/answer.json")));
+        fake.route("GET", QStringLiteral("*//?cats"),
+            FakeNetworkAccessManager::file(QStringLiteral("platform/data/answer.json")));
         fake.route("GET", QStringLiteral("http://site.test//?setting"), FakeNetworkAccessManager::bytes("second"));
-        fake.route(QByteArray(), QStringLiteral("http://site.test/any/*"), FakeNetworkAccessManager::bytes("oops", 500));
+        fake.route(
+            QByteArray(), QStringLiteral("http://site.test/any/*"), FakeNetworkAccessManager::bytes("oops", 500));
         fake.route("GET", QStringLiteral("*/drop"), FakeReply::Answer { Mode::Drop });
         fake.route("POST", QStringLiteral("*/echo"), [](const FakeNetworkAccessManager::Request &request) {
             return FakeNetworkAccessManager::bytes(request.body, 201);
@@ -118,15 +120,17 @@ private slots:
         FakeNetworkAccessManager fake;
         NetworkAccess::setManager(&fake);
         fake.route("GET", QStringLiteral("*/login"),
-                   FakeReply::Answer { Mode::Answer, 200, "ok", { { "Set-Cookie", "sid=42; Path=/" } } });
+            FakeReply::Answer { Mode::Answer, 200, "ok", { { "Set-Cookie", "sid=42; Path=/" } } });
         QSignalSpy made(&fake, &FakeNetworkAccessManager::requestMade);
 
-        QNetworkReply *login = NetworkAccess::manager()->get(QNetworkRequest(QUrl(QStringLiteral("http://site.test/login"))));
+        QNetworkReply *login
+            = NetworkAccess::manager()->get(QNetworkRequest(QUrl(QStringLiteral("http://site.test/login"))));
         QCOMPARE(fake.requests().size(), 1);
         QVERIFY(QSignalSpy(login, &QNetworkReply::finished).wait(1000));
         QCOMPARE(CookieStore::shared()->cookiesForUrl(QUrl(QStringLiteral("http://site.test/"))).size(), 1);
 
-        NetworkAccess::manager()->post(QNetworkRequest(QUrl(QStringLiteral("http://site.test/like"))), QByteArray("in=%7B%7D"));
+        NetworkAccess::manager()->post(
+            QNetworkRequest(QUrl(QStringLiteral("http://site.test/like"))), QByteArray("in=%7B%7D"));
         QCOMPARE(made.size(), 2);
         const QList<FakeNetworkAccessManager::Request> sent = fake.requests();
         QCOMPARE(sent.size(), 2);
@@ -151,10 +155,12 @@ private slots:
         fake.route(QByteArray(), QStringLiteral("*"), FakeReply::Answer { Mode::NeverAnswer });
         fake.route(QByteArray(), QStringLiteral("*/later"), FakeNetworkAccessManager::bytes("later"));
         NetworkAccess::setManager(&fake);
-        QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(QUrl(QStringLiteral("http://site.test/"))));
+        QNetworkReply *reply
+            = NetworkAccess::manager()->get(QNetworkRequest(QUrl(QStringLiteral("http://site.test/"))));
         QSignalSpy finished(reply, &QNetworkReply::finished);
         // A reply asked for afterwards has come: the first one had its turn.
-        QNetworkReply *later = NetworkAccess::manager()->get(QNetworkRequest(QUrl(QStringLiteral("http://site.test/later"))));
+        QNetworkReply *later
+            = NetworkAccess::manager()->get(QNetworkRequest(QUrl(QStringLiteral("http://site.test/later"))));
         QVERIFY(QSignalSpy(later, &QNetworkReply::finished).wait(1000));
         QCOMPARE(finished.size(), 0);
         QCOMPARE(fake.pendingReplies(), 1);

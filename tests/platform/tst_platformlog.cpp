@@ -8,7 +8,8 @@
 #include <QLoggingCategory>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 struct Line {
     QByteArray category;

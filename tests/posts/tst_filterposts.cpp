@@ -3,9 +3,9 @@
 // come into view, failed and odd replies, rows without pictures, the tap
 // that opens the post screen, and replies that come after the list closed.
 
-#include "support/LogRecorder.h"
 #include "support/DelegateRecorder.h"
 #include "support/EventQueue.h"
+#include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 

@@ -2,8 +2,8 @@
 // missing keys, dates), custom fields with their sale terms, and the like,
 // favourite and visit actions, answered by the fake network.
 
-#include "support/MessageBarRecorder.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/MessageBarRecorder.h"
 
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
@@ -88,10 +88,7 @@ private slots:
             });
     }
 
-    void cleanup()
-    {
-        MessageBarRecorder::stopRecording();
-    }
+    void cleanup() { MessageBarRecorder::stopRecording(); }
 
     void cleanupTestCase()
     {

@@ -147,7 +147,8 @@ void TestMenuCats::init()
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings-tree.json")));
     m_net.clearRoutes();
     m_net.clearRequests();
-    m_net.route("GET", QStringLiteral("*//?cats"), FakeNetworkAccessManager::file(QStringLiteral(SAMPLE_SITE_DATA "/categories.json")));
+    m_net.route("GET", QStringLiteral("*//?cats"),
+        FakeNetworkAccessManager::file(QStringLiteral(SAMPLE_SITE_DATA "/categories.json")));
     m_net.route("POST", QStringLiteral("*/post/get"), FakeNetworkAccessManager::bytes(R"({"post":[]})"));
     MessageBarRecorder::startRecording();
     LogRecorder::startRecording();

@@ -9,7 +9,8 @@
 #include <QNetworkCookieJar>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 QRegularExpression patternToRegex(const QString &pattern)
 {
@@ -47,8 +48,8 @@ FakeNetworkAccessManager::FakeNetworkAccessManager(QObject *parent)
 {
 }
 
-void FakeNetworkAccessManager::route(const QByteArray &method, const QString &urlPattern,
-                                     const FakeReply::Answer &answer)
+void FakeNetworkAccessManager::route(
+    const QByteArray &method, const QString &urlPattern, const FakeReply::Answer &answer)
 {
     route(method, urlPattern, [answer](const Request &) { return answer; });
 }
@@ -145,8 +146,8 @@ FakeReply::Answer FakeNetworkAccessManager::answerFor(const Request &request) co
     return bytes(QByteArray(), 404);
 }
 
-QNetworkReply *FakeNetworkAccessManager::createRequest(Operation operation, const QNetworkRequest &request,
-                                                       QIODevice *outgoingData)
+QNetworkReply *FakeNetworkAccessManager::createRequest(
+    Operation operation, const QNetworkRequest &request, QIODevice *outgoingData)
 {
     const QByteArray method = methodOf(operation, request);
     QNetworkRequest sent = request;

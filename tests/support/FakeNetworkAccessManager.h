@@ -77,8 +77,8 @@ signals:
     void requestMade(const QByteArray &method, const QUrl &url);
 
 protected:
-    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
-                                 QIODevice *outgoingData = nullptr) override;
+    QNetworkReply *createRequest(
+        Operation operation, const QNetworkRequest &request, QIODevice *outgoingData = nullptr) override;
 
 private:
     struct Route {

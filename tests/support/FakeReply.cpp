@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The error Qt's HTTP backend reports for an error status.
 QNetworkReply::NetworkError errorOfStatus(int status)
@@ -42,8 +43,8 @@ QNetworkReply::NetworkError errorOfStatus(int status)
 
 } // namespace
 
-FakeReply::FakeReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request,
-                     const Answer &answer, QNetworkAccessManager *manager)
+FakeReply::FakeReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request, const Answer &answer,
+    QNetworkAccessManager *manager)
     : QNetworkReply(manager)
     , m_answer(answer)
 {

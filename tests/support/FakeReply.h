@@ -28,7 +28,7 @@ public:
     };
 
     FakeReply(QNetworkAccessManager::Operation operation, const QNetworkRequest &request, const Answer &answer,
-              QNetworkAccessManager *manager);
+        QNetworkAccessManager *manager);
 
     Mode mode() const { return m_answer.mode; }
 

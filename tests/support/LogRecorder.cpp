@@ -6,7 +6,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 
 QMutex s_mutex;
 bool s_recording = false;

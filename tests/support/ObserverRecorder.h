@@ -16,8 +16,7 @@
 //     recorded), recorded(), clearRecorded().
 // Only one observer is installed at a time: the latest start wins, and an
 // instance's end or stopRecording() removes whichever observer is set.
-template<typename Source, typename Item>
-class ObserverRecorder
+template<typename Source, typename Item> class ObserverRecorder
 {
 public:
     ObserverRecorder()
