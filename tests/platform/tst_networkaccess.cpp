@@ -7,6 +7,7 @@
 #include "platform/CookieStore.h"
 #include "platform/NetworkAccess.h"
 
+#include <QFile>
 #include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QPointer>
@@ -63,7 +64,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("error");
         QTest::addColumn<QByteArray>("body");
-        const QByteArray file("{\"answer\":\"از پرونده\"}\n");
+        QFile fixture(QStringLiteral(TESTS_SOURCE_DIR "/platform/data/answer.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray file = fixture.readAll();
+        QVERIFY(file.contains("از پرونده"));
         QTest::newRow("file") << QByteArray("GET") << "http://site.test//?cats" << 200 << int(QNetworkReply::NoError)
                               << file;
         QTest::newRow("later route wins") << QByteArray("GET") << "http://site.test//?setting" << 200
