@@ -2,6 +2,7 @@
 
 #include "support/DelegateRecorder.h"
 #include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
@@ -19,6 +20,7 @@
 #include "platform/Bundle.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageBar.h"
+#include "platform/NetworkAccess.h"
 #include "platform/PlatformClock.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/StackScrollView.h"
@@ -57,6 +59,41 @@ QByteArray png(const QColor &color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The sample site's posts.
+QJsonArray samplePosts()
+{
+    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/posts.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("post")).toArray();
+}
+
+// What the site answers to "post/get" here: the posts a "post_id" filter
+// names, in its order, else the first page of the posts.
+QByteArray postsFor(const QByteArray &body)
+{
+    const QJsonObject in
+        = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
+    const QJsonArray ids = in.value(QStringLiteral("filter")).toObject().value(QStringLiteral("post_id")).toArray();
+    const QJsonArray all = samplePosts();
+    QJsonArray out;
+    if (!ids.isEmpty()) {
+        for (const QJsonValue &id : ids) {
+            for (const QJsonValue &post : all) {
+                if (Values::intValue(post[QStringLiteral("id")]) == Values::intValue(id))
+                    out.append(post);
+            }
+        }
+    } else {
+        for (int i = 0; i < all.size() && i < in.value(QStringLiteral("count")).toInt(); ++i)
+            out.append(all.at(i));
+    }
+    // The site writes its own address into its content.
+    return QJsonDocument(QJsonObject { { QStringLiteral("post"), out } })
+        .toJson(QJsonDocument::Compact)
+        .replace("{{BASE}}", "http://site.test");
 }
 
 QString replyOf(const QJsonArray &posts)
@@ -134,11 +171,13 @@ private slots:
 
 private:
     CVHList *makeList(int kind, const QJsonValue &value, const QJsonValue &title = QStringLiteral("عنوان"));
-    QJsonObject lastPostRequest();
+    // The "in" of the last "post/get" request sent.
+    QJsonObject lastPostIn() const;
+    QList<FakeNetworkAccessManager::Request> postGets() const;
     bool storeSampleSettings();
 
     QTemporaryDir m_dir;
-    SampleSite m_site;
+    FakeNetworkAccessManager m_net;
     HomePageFixture m_home;
 };
 
@@ -148,16 +187,19 @@ void TestHList::initTestCase()
     AppPaths::setDataDir(m_dir.path());
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
-    QVERIFY(m_site.start());
-    ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
-    ServiceRoots::setServices(m_site.baseUrl());
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     ImageLoader::useMemorySource();
 }
 
 void TestHList::init()
 {
-    m_site.setSwitch(QStringLiteral("*"), QStringLiteral("off"));
-    m_site.clearLog();
+    m_net.clearRoutes();
+    m_net.clearRequests();
+    m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"),
+        [](const FakeNetworkAccessManager::Request &request) {
+            return FakeNetworkAccessManager::bytes(postsFor(request.body));
+        });
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
     MessageBarRecorder::startRecording();
@@ -173,7 +215,8 @@ void TestHList::cleanup()
 
 void TestHList::cleanupTestCase()
 {
-    m_site.stop();
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::reset();
 }
 
 CVHList *TestHList::makeList(int kind, const QJsonValue &value, const QJsonValue &title)
@@ -185,27 +228,30 @@ CVHList *TestHList::makeList(int kind, const QJsonValue &value, const QJsonValue
     return list;
 }
 
-QJsonObject TestHList::lastPostRequest()
+QList<FakeNetworkAccessManager::Request> TestHList::postGets() const
 {
-    QList<QJsonObject> log;
-    QTest::qWaitFor(
-        [&] {
-            log = m_site.requestLog(QStringLiteral("post/get"));
-            return !log.isEmpty();
-        },
-        5000);
-    return log.isEmpty() ? QJsonObject() : log.last();
+    QList<FakeNetworkAccessManager::Request> out;
+    for (const FakeNetworkAccessManager::Request &request : m_net.requests()) {
+        if (request.url.path().endsWith(QLatin1String("/post/get")))
+            out.append(request);
+    }
+    return out;
+}
+
+QJsonObject TestHList::lastPostIn() const
+{
+    const QList<FakeNetworkAccessManager::Request> sent = postGets();
+    if (sent.isEmpty())
+        return {};
+    return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(sent.last().body, "in").toUtf8()).object();
 }
 
 bool TestHList::storeSampleSettings()
 {
-    GetData fetcher;
-    DelegateRecorder recorder;
-    fetcher.setGdata_delegate(&recorder);
-    fetcher.get(LInkMaker().getSetting());
-    if (!QTest::qWaitFor([&]() { return !recorder.calls.isEmpty(); }, 10'000) || !recorder.calls.first().completed)
+    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    AppSetting().UpdateSetting(recorder.calls.first().text);
+    AppSetting().UpdateSetting(QString::fromUtf8(file.readAll()));
     return AppSetting().getMainPageElements().isArray();
 }
 
@@ -309,10 +355,9 @@ void TestHList::requestBody()
     QFETCH(QJsonValue, value);
     QFETCH(QJsonObject, in);
     CVHList *list = makeList(kind, value);
-    const QJsonObject request = lastPostRequest();
-    QCOMPARE(request.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
-    QCOMPARE(request.value(QStringLiteral("in")).toObject(), in);
-    QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
+    QCOMPARE(postGets().size(), 1);
+    QCOMPARE(postGets().first().method, QByteArray("POST"));
+    QCOMPARE(lastPostIn(), in);
     QTRY_VERIFY(list->loading()->isHidden());
 }
 
@@ -342,24 +387,24 @@ void TestHList::firstPageFromTheSite()
 
 void TestHList::failedOrBrokenReplies_data()
 {
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<FakeReply::Answer>("answer");
     QTest::addColumn<bool>("stillLoading");
     QTest::addColumn<bool>("bar");
-    QTest::newRow("server error") << "error" << 500 << true << true;
-    QTest::newRow("no answer") << "drop" << 500 << true << true;
-    QTest::newRow("empty body") << "empty" << 200 << false << false;
-    QTest::newRow("broken JSON") << "badjson" << 200 << false << false;
-    QTest::newRow("bytes, not text") << "binary" << 200 << false << false;
+    const QByteArray page = postsFor("in=%7B%22count%22%3A10%7D");
+    QTest::newRow("server error") << FakeNetworkAccessManager::bytes("<html><body>Error</body></html>", 500) << true
+                                  << true;
+    QTest::newRow("no answer") << FakeReply::Answer { FakeReply::Mode::Drop } << true << true;
+    QTest::newRow("empty body") << FakeNetworkAccessManager::bytes(QByteArray()) << false << false;
+    QTest::newRow("broken JSON") << FakeNetworkAccessManager::bytes(page.left(page.size() / 2)) << false << false;
+    QTest::newRow("bytes, not text") << FakeNetworkAccessManager::bytes(QByteArray("\xFF\xFE", 2)) << false << false;
 }
 
 void TestHList::failedOrBrokenReplies()
 {
-    QFETCH(QString, mode);
-    QFETCH(int, status);
+    QFETCH(FakeReply::Answer, answer);
     QFETCH(bool, stillLoading);
     QFETCH(bool, bar);
-    QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), mode, status));
+    m_net.route("POST", QStringLiteral("*/post/get"), answer);
     CVHList *list = makeList(1, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
     if (bar)
         QTRY_VERIFY(!MessageBarRecorder::recorded().isEmpty());
@@ -463,17 +508,10 @@ void TestHList::moreOpensTheSameFilter()
 // A block that goes before its reply arrives is not told.
 void TestHList::replyAfterTheBlockIsGone()
 {
-    QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("delay"), 200, 300));
     QPointer<CVHList> list = makeList(2, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
-    QVERIFY(!lastPostRequest().isEmpty());
+    QCOMPARE(postGets().size(), 1);
     delete list.data();
-    // A page asked for afterwards, as slow, has come: the first answer had
-    // its turn.
-    DelegateRecorder probe;
-    GetData fetcher;
-    fetcher.setGdata_delegate(&probe);
-    fetcher.getByPost(LInkMaker().getPostLink(), LInkMaker().getPostParms(0, 15, QString(), {}, {}, {}, QString()));
-    QTRY_COMPARE(probe.calls.size(), 1);
+    QVERIFY(m_net.settle()); // its answer has come
     QVERIFY(list.isNull());
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
 }
@@ -528,7 +566,7 @@ void TestHList::columnWithEveryBlock()
     // The strips and grids filled from the site.
     for (CVHList *list : column->contentView()->findChildren<CVHList *>())
         QTRY_VERIFY(list->numberOfItems() > 0);
-    QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), int(made.filter("CVHList").size()));
+    QCOMPARE(postGets().size(), int(made.filter("CVHList").size()));
     HomeBlockFactory::resetMakers();
 }
 
@@ -540,6 +578,12 @@ void TestHList::screenshots()
     if (dir.isEmpty())
         QSKIP("BLOCKS_SHOTS_DIR not set");
     QVERIFY(QDir().mkpath(dir));
+    // The real sample site, for its posts and pictures.
+    SampleSite site;
+    QVERIFY(site.start());
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::setSite(site.baseUrl() + QStringLiteral("/"));
+    ServiceRoots::setServices(site.baseUrl());
     QVERIFY(storeSampleSettings());
     ImageLoader::useNetwork();
     m_home.tearDown();
@@ -563,6 +607,9 @@ void TestHList::screenshots()
     QVERIFY(column->contentView()->grab().save(QDir(dir).filePath(QStringLiteral("column.png"))));
     ImageLoader::useMemorySource();
     HomeBlockFactory::resetMakers();
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    ServiceRoots::setServices(QString());
 }
 
 QTEST_MAIN(TestHList)
