@@ -28,6 +28,7 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "shell/VC_MenuCats.h"
+#include "support/EventQueue.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
@@ -450,18 +451,18 @@ void TestMenuCats::screenshots()
         QTRY_COMPARE(names(cats), TopLevel);
         auto *menu = qobject_cast<VC_Menu *>(m_page->sideViewController(SideMenuContainer::Side::Right));
         QVERIFY(menu);
-        QTest::qWait(1500); // the pictures
+        QTest::qWait(1500); // the pictures: one the site lacks never arrives, so bounded
 
         m_page->doButtonsAction(2);
-        QTest::qWait(50);
+        EventQueue::drain();
         if (!loggedIn) {
             QVERIFY(m_nav->grab().save(folder + "/tree-top.png"));
             cats->didSelectRowAtIndexPath(names(cats).indexOf("آموزش"));
-            QTest::qWait(50);
+            EventQueue::drain();
             QVERIFY(m_nav->grab().save(folder + "/tree-level.png"));
         }
         m_page->doButtonsAction(1);
-        QTest::qWait(50);
+        EventQueue::drain();
         QVERIFY(m_nav->grab().save(folder + (loggedIn ? "/menu-right-logged-in.png" : "/menu-right.png")));
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
