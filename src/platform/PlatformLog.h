@@ -7,6 +7,7 @@
 // at info level, so QT_LOGGING_RULES silences a layer, e.g.
 // "sitereader.network.info=false" (the request lines) or
 // "sitereader.screens.info=false" (the slider's lines among them).
+
 // "sitereader.network": requests, replies, parsing.
 Q_DECLARE_LOGGING_CATEGORY(lcNetwork)
 // "sitereader.settings": the site's documents, fonts, menus.

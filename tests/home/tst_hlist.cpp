@@ -174,7 +174,8 @@ private:
     // The "in" of the last "post/get" request sent.
     QJsonObject lastPostIn() const;
     QList<FakeNetworkAccessManager::Request> postGets() const;
-    bool storeSampleSettings();
+    // The sample site's settings as the site at base sends them.
+    bool storeSampleSettings(const QByteArray &base = "http://site.test");
 
     QTemporaryDir m_dir;
     FakeNetworkAccessManager m_net;
@@ -246,12 +247,13 @@ QJsonObject TestHList::lastPostIn() const
     return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(sent.last().body, "in").toUtf8()).object();
 }
 
-bool TestHList::storeSampleSettings()
+bool TestHList::storeSampleSettings(const QByteArray &base)
 {
     QFile file(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    AppSetting().UpdateSetting(QString::fromUtf8(file.readAll()));
+    // As the site sends it, with its own address written in.
+    AppSetting().UpdateSetting(QString::fromUtf8(file.readAll().replace("{{BASE}}", base)));
     return AppSetting().getMainPageElements().isArray();
 }
 
@@ -584,7 +586,7 @@ void TestHList::screenshots()
     NetworkAccess::setManager(nullptr);
     ServiceRoots::setSite(site.baseUrl() + QStringLiteral("/"));
     ServiceRoots::setServices(site.baseUrl());
-    QVERIFY(storeSampleSettings());
+    QVERIFY(storeSampleSettings(site.baseUrl().toUtf8()));
     ImageLoader::useNetwork();
     m_home.tearDown();
     m_home.setUp();
