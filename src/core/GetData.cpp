@@ -88,14 +88,14 @@ void GetData::setGdata_delegate(std::shared_ptr<GetDataDelegate> delegate)
 void GetData::get(const QString &url)
 {
     m_url = url;
-    PlatformLog::write(QStringLiteral("Request-GET-URL = %1").arg(maskSecrets(url)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-GET-URL = %1").arg(maskSecrets(url)));
     start(Method::Get, url, QString());
 }
 
 void GetData::getByPost(const QString &url, const QString &parms)
 {
-    PlatformLog::write(QStringLiteral("Request-POST-URL = %1").arg(maskSecrets(url)));
-    PlatformLog::write(QStringLiteral("Request-POST-Parms = %1").arg(maskSecrets(parms)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-URL = %1").arg(maskSecrets(url)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-Parms = %1").arg(maskSecrets(parms)));
     m_url = url;
     start(Method::Post, url, parms);
 }
@@ -180,7 +180,7 @@ void GetData::finish(HttpTransfer *transfer, Method method)
         deliverData(body);
         return;
     }
-    PlatformLog::write(QStringLiteral("Response is Nil"));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Response is Nil"));
     showError(status);
     deliverError();
 }
@@ -188,7 +188,7 @@ void GetData::finish(HttpTransfer *transfer, Method method)
 void GetData::failWithoutAnswer(Method method)
 {
     m_status = 0;
-    PlatformLog::write(QStringLiteral("Response is Nil"));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Response is Nil"));
     if (method == Method::Get)
         MessageBar::show(ConnectionErrorText, ConnectionErrorAction, Qt::red);
     else

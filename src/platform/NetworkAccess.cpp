@@ -12,6 +12,17 @@ namespace {
 QPointer<QNetworkAccessManager> s_manager;
 int s_transferTimeoutMs = NetworkAccess::TransferTimeoutMs;
 int s_requestDeadlineMs = NetworkAccess::RequestDeadlineMs;
+bool s_ownsManager = false;
+
+void applySettings(QNetworkAccessManager *manager)
+{
+    CookieStore *jar = CookieStore::shared();
+    manager->setCookieJar(jar);
+    // setCookieJar adopts the jar; the shared store must outlive the manager.
+    jar->setParent(nullptr);
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    manager->setTransferTimeout(s_transferTimeoutMs);
+}
 }
 
 QNetworkAccessManager *NetworkAccess::manager()
@@ -19,15 +30,21 @@ QNetworkAccessManager *NetworkAccess::manager()
     if (!s_manager) {
         Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
         auto *manager = new QNetworkAccessManager;
-        CookieStore *jar = CookieStore::shared();
-        manager->setCookieJar(jar);
-        // setCookieJar adopts the jar; the shared store must outlive the manager.
-        jar->setParent(nullptr);
-        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        manager->setTransferTimeout(s_transferTimeoutMs);
+        applySettings(manager);
         s_manager = manager;
+        s_ownsManager = true;
     }
     return s_manager;
+}
+
+void NetworkAccess::setManager(QNetworkAccessManager *manager)
+{
+    resetManager();
+    if (!manager)
+        return;
+    applySettings(manager);
+    s_manager = manager;
+    s_ownsManager = false;
 }
 
 void NetworkAccess::resetManager()
@@ -38,8 +55,10 @@ void NetworkAccess::resetManager()
     const auto replies = s_manager->findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : replies)
         reply->abort();
-    delete s_manager.data();
+    if (s_ownsManager)
+        delete s_manager.data();
     s_manager = nullptr;
+    s_ownsManager = false;
 }
 
 int NetworkAccess::transferTimeoutMs()

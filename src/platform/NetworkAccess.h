@@ -2,18 +2,28 @@
 
 class QNetworkAccessManager;
 
-// The application's one QNetworkAccessManager, made on first use on the main
-// thread. Its cookie jar is the shared CookieStore (which stays owned by
-// nobody, so it outlives the manager). A transfer that stays silent for the
-// transfer time-out fails. The requests of the system go through HttpTransfer,
-// which follows redirects itself and adds an overall deadline per request.
+// The application's one QNetworkAccessManager, main thread only. By default
+// it is made on first use and owned here; tests may install their own
+// (setManager). Its cookie jar is the shared CookieStore (which stays owned by
+// nobody, so it outlives any manager). A transfer that stays silent for the
+// transfer time-out fails. The requests of the system go through
+// HttpTransfer, which follows redirects itself and adds an overall deadline
+// per request.
 class NetworkAccess
 {
 public:
     static QNetworkAccessManager *manager();
 
+    // Makes manager() return the given manager from now on (a test's fake
+    // one); nullptr goes back to the manager made here. The caller keeps
+    // ownership: a manager destroyed while installed is forgotten, and the
+    // next manager() makes one of its own. The installed manager gets the
+    // shared cookie jar and the redirect and time-out settings. A manager
+    // made here before is reset first (see resetManager).
+    static void setManager(QNetworkAccessManager *manager);
+
     // Aborts the replies in flight (their requests fail the ordinary way) and
-    // destroys the manager; the next
+    // forgets the manager, destroying it when it was made here; the next
     // manager() makes a new one. For tests: a local server stops at once only
     // after the client's connections are gone.
     static void resetManager();

@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "app/AppDelegate.h"
 #include "app/LaunchArguments.h"
 #include "core/PrefSetting.h"
@@ -98,24 +100,24 @@ void TestAppDelegate::pushTarget()
     pref.WriteKey("next_view", "goPost");
     pref.WriteKey("next_view_value", 99);
 
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     AppDelegate::handleNotificationOpened(PushClient::notificationFromJson(payload));
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
 
     QCOMPARE(pref.ReadKey("next_view"), QJsonValue(view));
     QCOMPARE(pref.ReadKey("next_view_value"), value);
-    QCOMPARE(PlatformLog::recorded(), log);
+    QCOMPARE(LogRecorder::recorded(), log);
 }
 
 void TestAppDelegate::notificationWithoutCustomDataChangesNothing()
 {
     PrefSetting pref;
     pref.WriteKey("next_view", "goCat");
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     AppDelegate::handleNotificationOpened(PushNotification{});
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goCat"));
-    QVERIFY(PlatformLog::recorded().isEmpty());
+    QVERIFY(LogRecorder::recorded().isEmpty());
 }
 
 void TestAppDelegate::launchStepsAndTheLaunchingNotification()
@@ -169,15 +171,15 @@ void TestAppDelegate::cookiesAreRestoredBeforeLaterObservers()
 
     // Later activations do not restore: a cookie the site removed meanwhile
     // stays removed.
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     ApplicationLifecycle::instance().enterBackground();
     CookieStore::shared()->removeAll();
     ApplicationLifecycle::instance().becomeActive();
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     QCOMPARE(seen, QStringList{});
     // Both passages are still logged, once each.
-    QCOMPARE(PlatformLog::recorded().count(QStringLiteral("TESTAPP-Go BackGround")), 1);
-    QCOMPARE(PlatformLog::recorded().count(QStringLiteral("TESTAPP-Go BackGround FOR")), 1);
+    QCOMPARE(LogRecorder::recorded().count(QStringLiteral("TESTAPP-Go BackGround")), 1);
+    QCOMPARE(LogRecorder::recorded().count(QStringLiteral("TESTAPP-Go BackGround FOR")), 1);
     ApplicationLifecycle::instance().enterBackground();
 }
 
@@ -185,10 +187,10 @@ void TestAppDelegate::firstActivationWithNoArchive()
 {
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions({});
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     ApplicationLifecycle::instance().becomeActive();
-    PlatformLog::stopRecording();
-    QVERIFY(PlatformLog::recorded().contains("TESTAPP-Go BackGround FOR"));
+    LogRecorder::stopRecording();
+    QVERIFY(LogRecorder::recorded().contains("TESTAPP-Go BackGround FOR"));
     QVERIFY(CookieStore::shared()->cookies().isEmpty());
     ApplicationLifecycle::instance().enterBackground();
 }

@@ -2,6 +2,8 @@
 // bars and deliveries, and every builder's request as the site decodes it.
 
 #include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/GetData.h"
@@ -103,13 +105,13 @@ private slots:
 
     void init()
     {
-        MessageBar::startRecording();
+        MessageBarRecorder::startRecording();
         CookieStore::shared()->removeAll();
     }
 
     void cleanup()
     {
-        MessageBar::stopRecording();
+        MessageBarRecorder::stopRecording();
         NetworkAccess::resetManager();
         NetworkAccess::setTransferTimeoutMs(0);
         NetworkAccess::setRequestDeadlineMs(0);
@@ -135,7 +137,7 @@ private slots:
         QVERIFY(calls.first().text.contains(QLatin1String("<html"), Qt::CaseInsensitive));
         QCOMPARE(calls.first().data, calls.first().text.toUtf8());
         QVERIFY(ParseData().toDic(calls.first().text).isUndefined());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     void getEmptyBody()
@@ -148,7 +150,7 @@ private slots:
         QVERIFY(calls.first().data.isEmpty());
         QVERIFY(!calls.first().text.isNull());
         QCOMPARE(calls.first().text, QString());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Bytes that are not UTF-8 arrive as data with no text, whatever the method.
@@ -170,7 +172,7 @@ private slots:
         QVERIFY(calls.first().completed);
         QCOMPARE(calls.first().data, QByteArray("\xFF\xFE"));
         QVERIFY(calls.first().text.isNull());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // A POST succeeds only on 200; any other status shows "کد:<status>".
@@ -193,7 +195,7 @@ private slots:
         QVERIFY(!calls.first().completed);
         QCOMPARE(calls.first().code, -1);
         QCOMPARE(calls.first().status, status);
-        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { postFailureBar(status) });
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { postFailureBar(status) });
     }
 
     // The site reads the post-list body as a form: the "in" it decodes is
@@ -279,7 +281,7 @@ private slots:
         QCOMPARE(like, (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
         QVERIFY(like.value(QStringLiteral("like")).isDouble());
         QCOMPARE(visit, (QJsonObject { { QStringLiteral("post_id"), 12 } }));
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Two fetchers in flight each deliver once, to their own delegate, with
@@ -300,7 +302,7 @@ private slots:
         quick.get(LInkMaker().getAppost());
 
         QTRY_COMPARE(slowSeen.calls.size() + quickSeen.calls.size(), 2);
-        QTest::qWait(200);
+        EventQueue::drain();
         QCOMPARE(slowSeen.calls.size(), 1);
         QCOMPARE(quickSeen.calls.size(), 1);
         QCOMPARE(slowSeen.calls.first().url, LInkMaker().getSetting());
@@ -314,13 +316,16 @@ private slots:
     // A fetcher with no delegate: success goes nowhere, failure shows its bar.
     void withoutDelegate()
     {
+        std::weak_ptr<GetData> held;
         {
             auto fetcher = GetData::create();
+            held = fetcher;
             fetcher->getByPost(LInkMaker().getVisitURL(), LInkMaker().getAddvisitParms(12));
         }
         QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/visit")).size(), 1);
-        QTest::qWait(100);
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QTRY_VERIFY(held.expired()); // the request lets the fetcher go once it has delivered
+        EventQueue::drain();
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QVERIFY(m_site.setSwitch(QStringLiteral("post/visit"), QStringLiteral("drop")));
         std::weak_ptr<GetData> seen;
@@ -329,7 +334,7 @@ private slots:
             seen = fetcher;
             fetcher->getByPost(LInkMaker().getVisitURL(), LInkMaker().getAddvisitParms(12));
         }
-        QTRY_COMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
+        QTRY_COMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
         QTRY_VERIFY(seen.expired());
     }
 
@@ -394,7 +399,7 @@ private slots:
 
         for (const BuiltRequest &r : everyBuilderRequest()) {
             const QString row = r.route + QLatin1Char(' ') + mode;
-            MessageBar::clearRecorded();
+            MessageBarRecorder::clearRecorded();
             const auto calls = r.post ? run(true, r.url, r.body) : run(false, r.url);
             QVERIFY2(calls.size() == 1, qPrintable(row));
 
@@ -402,12 +407,12 @@ private slots:
             const bool fails = connectionFails || postRefused;
             QVERIFY2(calls.first().completed == !fails, qPrintable(row));
             if (!fails) {
-                QVERIFY2(MessageBar::recorded().isEmpty(), qPrintable(row));
+                QVERIFY2(MessageBarRecorder::recorded().isEmpty(), qPrintable(row));
                 continue;
             }
             QCOMPARE(calls.first().code, -1);
             const MessageBar::Shown bar = !r.post ? GetFailureBar : postFailureBar(connectionFails ? 0 : status);
-            QVERIFY2(MessageBar::recorded() == QList<MessageBar::Shown> { bar }, qPrintable(row));
+            QVERIFY2(MessageBarRecorder::recorded() == QList<MessageBar::Shown> { bar }, qPrintable(row));
         }
         // Every route was reached and filed under its key.
         if (!connectionFails) {
@@ -473,14 +478,14 @@ private slots:
 
         if (endsAt.isEmpty()) {
             QVERIFY(!calls.first().completed);
-            QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(status) : GetFailureBar });
+            QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(status) : GetFailureBar });
             QCOMPARE(m_site.requestLog(QStringLiteral("redirect")).size(), log.size()); // nothing else reached
             QVERIFY(log.size() <= HttpTransfer::MaxRedirects + 1);
             return;
         }
         QVERIFY(calls.first().completed);
         QCOMPARE(calls.first().status, 200);
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
         QCOMPARE(log.size(), 2);
         const QJsonObject last = log.last();
         QCOMPARE(last.value(QStringLiteral("route")).toString(), endsAt);
@@ -568,10 +573,10 @@ private slots:
         for (int i = 0; i < 10; ++i) {
             const QString row = QStringLiteral("run %1").arg(i + 1);
             m_site.clearLog();
-            MessageBar::clearRecorded();
+            MessageBarRecorder::clearRecorded();
             const auto calls = run(post, url, body);
             QVERIFY2(calls.size() == 1 && !calls.first().completed, qPrintable(row));
-            QVERIFY2(MessageBar::recorded().size() == 1, qPrintable(row));
+            QVERIFY2(MessageBarRecorder::recorded().size() == 1, qPrintable(row));
             const int arrivals = int(m_site.requestLog(route).size());
             QVERIFY2(arrivals == 1, qPrintable(row + QStringLiteral(": %1 arrivals").arg(arrivals)));
         }
@@ -623,7 +628,7 @@ private slots:
         QVERIFY(!calls.first().completed);
         QCOMPARE(calls.first().code, -1);
         QVERIFY2(elapsed >= failsAfterMs * 9 / 10 && elapsed < failsAfterMs + 4000, qPrintable(QString::number(elapsed)));
-        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(barCode) : GetFailureBar });
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(barCode) : GetFailureBar });
         QCOMPARE(m_site.requestLog(route).size(), 1);
     }
 
@@ -647,12 +652,12 @@ private slots:
         QVERIFY(!calls.first().completed);
         QCOMPARE(calls.first().code, -1);
         // A POST names the status of the answer that broke off.
-        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(200) : GetFailureBar });
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(200) : GetFailureBar });
     }
 
 private:
-    // Runs one request on a fresh fetcher and waits for its call, and a
-    // little longer, so that a second call would show.
+    // Runs one request on a fresh fetcher and waits for its call, and for
+    // what was queued after it, so that a second call would show.
     QList<DelegateRecorder::Call> run(bool post, const QString &url, const QString &body = QString())
     {
         GetData fetcher;
@@ -662,7 +667,7 @@ private:
         post ? fetcher.getByPost(url, body) : fetcher.get(url);
         if (!QTest::qWaitFor([&] { return !recorder.calls.isEmpty(); }, 10000))
             qWarning("no call for %s", qPrintable(url));
-        QTest::qWait(20);
+        EventQueue::drain();
         return recorder.calls;
     }
 

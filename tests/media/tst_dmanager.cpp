@@ -2,6 +2,7 @@
 // file record, and downloads against the sample site (progress, completion,
 // refusals, failures, removal).
 
+#include "support/LogRecorder.h"
 #include "media/DManager.h"
 #include "media/ObjFile.h"
 #include "platform/AppPaths.h"
@@ -216,7 +217,7 @@ void TstDManager::downloadToCompletion()
     dm.setUrl(url(path));
     dm.setDelegate(&rec);
     QVERIFY(!dm.checkExist());
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     QVERIFY(dm.downloadFile());
     QVERIFY(FileDownloader::shared()->isRunning(dm.url()));
     QVERIFY(rec.progress.isEmpty()); // nothing is called back from within the start
@@ -242,8 +243,8 @@ void TstDManager::downloadToCompletion()
 
     // The log: each fraction handed on, the time left while the length is
     // known, and the end.
-    PlatformLog::stopRecording();
-    const QStringList log = PlatformLog::recorded();
+    LogRecorder::stopRecording();
+    const QStringList log = LogRecorder::recorded();
     QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^-?\\d\\.\\d\\d$"))).size(), rec.progress.size());
     QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^ETA: \\d+ sec\\.$"))).isEmpty(), !lengthKnown);
     QCOMPARE(log.filter(QStringLiteral("Download completed!")).size(), 1);
@@ -431,16 +432,16 @@ void TstDManager::onlyWebAddressesAreFetched_data()
 void TstDManager::onlyWebAddressesAreFetched()
 {
     QFETCH(QString, text);
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     Recorder rec;
     DManager dm;
     dm.setUrl(text);
     dm.setDelegate(&rec);
     QVERIFY(!dm.downloadFile());
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     QVERIFY(!FileDownloader::shared()->isRunning(text));
     QVERIFY(!rec.ended() && rec.progress.isEmpty());
-    QCOMPARE(PlatformLog::recorded().filter(QStringLiteral("not a web address")).size(), 1);
+    QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("not a web address")).size(), 1);
     QCOMPARE(cacheEntries(), QStringList());
 }
 

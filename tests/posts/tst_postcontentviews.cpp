@@ -2,6 +2,7 @@
 // the post slideshow (escaped picture URLs in a carousel that starts one
 // second after set-up).
 
+#include "support/LogRecorder.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
@@ -58,7 +59,7 @@ QByteArray png(const QColor &color)
 QStringList slideshowLines()
 {
     QStringList lines;
-    for (const QString &line : PlatformLog::recorded())
+    for (const QString &line : LogRecorder::recorded())
         if (line.startsWith(QStringLiteral("Slideshow")))
             lines << line;
     return lines;
@@ -112,14 +113,14 @@ void TestPostContentViews::init()
 {
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    PlatformLog::startRecording();
-    PlatformLog::clearRecorded();
+    LogRecorder::startRecording();
+    LogRecorder::clearRecorded();
 }
 
 void TestPostContentViews::cleanup()
 {
     PlatformClock::setVirtualTime(false);
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
 }
 
 // The eight lines, the family, the size and the body in place, a body that
@@ -313,7 +314,7 @@ void TestPostContentViews::tapOnlyLogs()
     auto slider = makeSlider({ "https://s.example/1.png", "https://s.example/2.png" });
     PlatformClock::advance(1500);
     QCOMPARE(slider->slideshow()->currentIndex(), 1);
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     QTest::mouseClick(slider->slideshow(), Qt::LeftButton, {}, QPoint(100, 100));
     QCOMPARE(slideshowLines(), QStringList { "Slideshow clicked: 1" });
     QCOMPARE(slider->slideshow()->currentIndex(), 1);

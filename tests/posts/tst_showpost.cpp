@@ -3,10 +3,16 @@
 // that arrive after the screen has gone. The web engine is slow to start:
 // every case shares one process.
 
+#include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/AppPaths.h"
@@ -101,19 +107,22 @@ private slots:
         setSettings({ { QStringLiteral("meta_like"), QStringLiteral("1") } });
         SystemUrlHandler::startRecording();
         ShareSheet::startRecording();
-        MessageBar::startRecording();
-        PlatformLog::startRecording();
+        MessageBarRecorder::startRecording();
+        LogRecorder::startRecording();
     }
 
     void cleanup()
     {
         m_nav->popToRootViewController(false);
-        QTest::qWait(20); // screens that left the stack are deleted
+        // Screens that left the stack are deleted, and their last requests
+        // reach the site before its log is cleared (no event marks that: a
+        // short bounded wait).
+        QTest::qWait(20);
         m_site.reset();
         SystemUrlHandler::stopRecording();
         ShareSheet::stopRecording();
-        MessageBar::stopRecording();
-        PlatformLog::stopRecording();
+        MessageBarRecorder::stopRecording();
+        LogRecorder::stopRecording();
     }
 
     void cleanupTestCase()
@@ -328,16 +337,19 @@ private slots:
         // (Qt's HTTP stack may send a request again once when the connection drops.)
         QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("post/get")).isEmpty(), SiteMs);
         if (!bar.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(MessageBar::recorded().size(), 1, SiteMs);
-            QCOMPARE(MessageBar::recorded().first().text, bar);
+            QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, SiteMs);
+            QCOMPARE(MessageBarRecorder::recorded().first().text, bar);
         }
+        // A reply that fills nothing leaves no trace to wait for: a short
+        // bounded wait for it to be taken.
         QTest::qWait(300);
         QVERIFY(!screen->isFilled());
         QVERIFY(!screen->loading()->isHidden());
         QCOMPARE(screen->linerL()->itemCount(), 0);
 
         tapEverything(screen);
-        QTest::qWait(300);
+        EventQueue::drain();
+        QCOMPARE(sentTo(QStringLiteral("post/like")), 0);
         QVERIFY(ShareSheet::recorded().isEmpty());
         QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
         QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
@@ -378,7 +390,8 @@ private slots:
     void neitherRecordNorId()
     {
         VC_ShowPost *screen = openId(-1);
-        QTest::qWait(400);
+        EventQueue::drain();
+        QVERIFY(LogRecorder::recorded().filter(QStringLiteral("Request-")).isEmpty()); // nothing went out
         QVERIFY(m_site.requestLog().isEmpty());
         QVERIFY(!screen->isFilled());
         QVERIFY(!screen->gd());
@@ -423,8 +436,9 @@ private slots:
         QVERIFY(again->isLikeSelected());
         again->btnFav()->click();
         QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
-        QTest::qWait(300);
-        QCOMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 3); // favourites send nothing
+        EventQueue::drain();
+        QCOMPARE(sentTo(QStringLiteral("post/like")), 3); // favourites send nothing
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 3, SiteMs);
     }
 
     void likeSwitch_data()
@@ -551,10 +565,15 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), 1, SiteMs);
             QCOMPARE(SystemUrlHandler::recorded().first(), QUrl(handed));
         }
-        QTest::qWait(800);
-        if (handed.isEmpty())
-            QVERIFY(SystemUrlHandler::recorded().isEmpty());
-        QCOMPARE(SystemUrlHandler::recorded().size(), handed.isEmpty() ? 0 : 1);
+        // A later tap on a link that is handed over has come through: the
+        // first tap was decided by then.
+        const QUrl probe(QStringLiteral("https://example.org/b"));
+        screen->webview()->tapElement(QStringLiteral("#l_https"));
+        QList<QUrl> expected { probe };
+        if (!handed.isEmpty())
+            expected.prepend(QUrl(handed));
+        QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), expected.size(), SiteMs);
+        QCOMPARE(SystemUrlHandler::recorded(), expected);
         QCOMPARE(screen->webview()->html(), html);
         QCOMPARE(screen->webview()->url(), shownUrl);
         QCOMPARE(finished.size(), 0);
@@ -588,7 +607,7 @@ private slots:
         QCOMPARE(screen.webViewShouldStartLoadWithRequest(nullptr, url, WebNavigationType(type)), allowed);
         QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
         const bool dropped = type == int(WebNavigationType::LinkClicked) && !handed;
-        QCOMPARE(PlatformLog::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
+        QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
     }
 
     // ---- The body page ------------------------------------------------------------
@@ -644,7 +663,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
             QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 31 } }));
         } else {
-            QTest::qWait(400);
+            EventQueue::drain(); // the visit goes out as the screen fills, or never
+            QCOMPARE(sentTo(QStringLiteral("post/visit")), 0);
             QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
         }
     }
@@ -660,16 +680,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/get")).size(), 1, SiteMs);
         m_nav->popViewController(false);
         QTRY_VERIFY(screen.isNull());
-        QTest::qWait(1800);
+        waitForLaterReply(LInkMaker().getPostLink(),
+            LInkMaker().getPostParms(0, 1, QString(), QJsonArray { 12 }, QJsonArray(), QJsonArray(), QString()));
+        QCOMPARE(sentTo(QStringLiteral("post/visit")), 0);
         QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QPointer<VC_ShowPost> loading = openRecord(longPost());
         loading->clickLike(); // a like request in flight too
         m_nav->popViewController(false);
         QTRY_VERIFY(loading.isNull());
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, SiteMs);
-        QTest::qWait(500);
+        waitForLaterReply(LInkMaker().getLikeURL(), LInkMaker().getLikeParms(0, 12));
         QCOMPARE(m_nav->viewControllers().size(), 1);
     }
 
@@ -722,6 +744,30 @@ private:
         screen->clickFav();
         screen->clickShare();
         screen->clickComment();
+    }
+
+    // The requests the client sent to a route ("post/like"), as logged when
+    // they went out.
+    static int sentTo(const QString &route)
+    {
+        int sent = 0;
+        for (const QString &line : LogRecorder::recorded()) {
+            if (line.startsWith(QLatin1String("Request-")) && line.endsWith(QLatin1Char('/') + route))
+                ++sent;
+        }
+        return sent;
+    }
+
+    // Sends a request of the same kind as one in flight and waits for its
+    // answer: the earlier request's answer (as slow or quicker) has had its
+    // turn by then.
+    static void waitForLaterReply(const QString &url, const QString &body)
+    {
+        DelegateRecorder probe;
+        GetData fetcher;
+        fetcher.setGdata_delegate(&probe);
+        fetcher.getByPost(url, body);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 10000);
     }
 
     QJsonObject inOf(const QString &route, int index) const

@@ -3,6 +3,9 @@
 // to the system, and the login and subscription checks that replace the
 // navigation stack.
 
+#include "support/LogRecorder.h"
+#include "support/ToastRecorder.h"
+
 #include "app/MainStoryboard.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
@@ -151,16 +154,16 @@ void TestMainPageNavigation::init()
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
         [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     SystemUrlHandler::startRecording();
-    ToastView::startRecording();
+    ToastRecorder::startRecording();
 }
 
 void TestMainPageNavigation::cleanup()
 {
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     SystemUrlHandler::stopRecording();
-    ToastView::stopRecording();
+    ToastRecorder::stopRecording();
     VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -269,7 +272,7 @@ void TestMainPageNavigation::postByDictionaryThenById()
     page->goByPostID(9);
     QVERIFY(top()->dic_post.isUndefined());
     QCOMPARE(top()->post_id, 9);
-    QCOMPARE(PlatformLog::recorded().filter("goByPost"), (QStringList { "goByPost", "goByPostID" }));
+    QCOMPARE(LogRecorder::recorded().filter("goByPost"), (QStringList { "goByPost", "goByPostID" }));
 }
 
 void TestMainPageNavigation::operations()
@@ -298,13 +301,13 @@ void TestMainPageNavigation::operations()
     QCOMPARE(stack().first(), page);
 
     page->goByCatPost(5);
-    QVERIFY(PlatformLog::recorded().contains("goByCat = 5"));
+    QVERIFY(LogRecorder::recorded().contains("goByCat = 5"));
     // A link that is not a web address is logged and opens nothing.
     page->goByLink("javascript:alert(1)");
-    QVERIFY(PlatformLog::recorded().contains("goByLink = javascript:alert(1)"));
+    QVERIFY(LogRecorder::recorded().contains("goByLink = javascript:alert(1)"));
     QVERIFY(!m_nav->presentedViewController());
     page->goByLink("http://127.0.0.1/page/about");
-    QVERIFY(PlatformLog::recorded().contains("goByLink = http://127.0.0.1/page/about"));
+    QVERIFY(LogRecorder::recorded().contains("goByLink = http://127.0.0.1/page/about"));
     QVERIFY(m_nav->presentedViewController());
 }
 
@@ -434,7 +437,7 @@ void TestMainPageNavigation::pushTargetAtLoad()
     if (opens == "VC_Webview") {
         QCOMPARE(qobject_cast<Destination *>(m_nav->presentedViewController())->value, input);
         // The push target opens the web page itself, not through goByLink.
-        QVERIFY(PlatformLog::recorded().filter("goByLink").isEmpty());
+        QVERIFY(LogRecorder::recorded().filter("goByLink").isEmpty());
     } else if (opens == "VC_ShowPost") {
         QCOMPARE(QString::number(top()->post_id), input);
     } else if (opens == "VC_FilterPosts") {
@@ -497,7 +500,7 @@ void TestMainPageNavigation::pushTargetAtActivation()
         QVERIFY(presented);
         QCOMPARE(presented->id, opens);
         QCOMPARE(presented->value, input);
-        QVERIFY(PlatformLog::recorded().filter("goByLink").isEmpty());
+        QVERIFY(LogRecorder::recorded().filter("goByLink").isEmpty());
     } else {
         QCOMPARE(stack().size(), 3);
         QCOMPARE(top()->id, opens);
@@ -549,9 +552,9 @@ void TestMainPageNavigation::loginRequired()
     QCOMPARE(login->id, "VCLogin");
     QVERIFY(login->loadedWithInputs);
     QCOMPARE(login->myVC, page);
-    QCOMPARE(ToastView::recorded().size(), 1);
-    QCOMPARE(ToastView::recorded().first().text, "لطفا وارد حساب کاربری خود شوید");
-    QCOMPARE(ToastView::recorded().first().duration, 2.0);
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
+    QCOMPARE(ToastRecorder::recorded().first().text, "لطفا وارد حساب کاربری خود شوید");
+    QCOMPARE(ToastRecorder::recorded().first().duration, 2.0);
     // The page waits, held by the login screen.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_page);
@@ -575,7 +578,7 @@ void TestMainPageNavigation::loginRequired()
     QVERIFY(right->isRight);
     QVERIFY(!page->isSideVisible(SideMenuContainer::Side::Right));
     QCOMPARE(stack(), QList<ViewController *> { page });
-    QCOMPARE(ToastView::recorded().size(), 1);
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
 
     // Logged out again: the check replaces the stack once more.
     PrefSetting().WriteKey("has_login", "NO");
@@ -601,7 +604,7 @@ void TestMainPageNavigation::subscriptionCheck()
     PrefSetting().WriteKey("user_file_shop_info", R"({"data":{"vip_time":"3","orders":[]}})");
     page->afterVIPStateUpdate();
     QCOMPARE(stack(), QList<ViewController *> { page });
-    QVERIFY(ToastView::recorded().isEmpty());
+    QVERIFY(ToastRecorder::recorded().isEmpty());
 
     PrefSetting().WriteKey("user_file_shop_info", R"({"data":{"vip_time":0}})");
     page->afterVIPStateUpdate();
@@ -609,7 +612,7 @@ void TestMainPageNavigation::subscriptionCheck()
     QCOMPARE(top()->id, "VCSubmitOrder");
     QVERIFY(top()->vip_mode);
     QCOMPARE(top()->vcMain, page);
-    QCOMPARE(ToastView::recorded().first().text, "لطفا حساب خود را تمدید کنید");
+    QCOMPARE(ToastRecorder::recorded().first().text, "لطفا حساب خود را تمدید کنید");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_page);
 }
