@@ -1,6 +1,7 @@
 #include "SiteServer.h"
 
 #include "AccountApi.h"
+#include "TileApi.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -48,6 +49,7 @@ SiteServer::SiteServer(ContentStore &store)
     m_content.addRoutes(m_router);
     AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
     m_media.addRoutes(m_router);
+    TileApi::addRoutes(m_router);
 
     m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     m_server.set_payload_max_length(64u << 20);
