@@ -70,10 +70,12 @@ void VCSelectMap::stopFindingLocation()
 
 void VCSelectMap::didUpdateToLocation(const QGeoPositionInfo &info)
 {
-    if (m_location_find || !info.isValid())
+    if (!info.isValid())
         return;
+    stopFindingLocation(); // one fix is all the picker needs
+    if (m_location_find)
+        return; // the user's tap came first and stays
     m_location_find = true;
-    stopFindingLocation();
     const double lat = info.coordinate().latitude();
     const double lang = info.coordinate().longitude();
     m_marker->setPosition(lat, lang);
@@ -87,7 +89,6 @@ void VCSelectMap::didTapAtCoordinate(double lat, double lang)
 {
     PlatformLog::write(QStringLiteral("TAPED"));
     m_location_find = true; // a fix arriving later must not move the user's choice
-    stopFindingLocation();
     m_marker->setPosition(lat, lang);
     if (m_fe)
         m_fe->setLocation(lat, lang);
