@@ -11,7 +11,7 @@ FeSingleSelect::FeSingleSelect(QWidget *parent)
 {
     m_txtText = new QLineEdit(body());
     m_txtText->setObjectName(QStringLiteral("txtText"));
-    m_txtText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_txtText->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // Latin text too
     body()->layout()->addWidget(m_txtText);
 }
 

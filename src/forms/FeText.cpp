@@ -43,7 +43,7 @@ FeText::FeText(QWidget *parent)
 {
     m_txtText = new QLineEdit(body());
     m_txtText->setObjectName(QStringLiteral("txtText"));
-    m_txtText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_txtText->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // Latin text too
     body()->layout()->addWidget(m_txtText);
     connect(m_txtText, &QLineEdit::returnPressed, this, &FeText::doneKeyboard);
 }
