@@ -20,7 +20,8 @@
 #include <QPainter>
 #include <QUrl>
 
-namespace {
+namespace
+{
 constexpr int PictureSide = 60;
 constexpr int IndicatorSize = 25;
 
@@ -109,8 +110,8 @@ void FeImage::pickedFile(const QString &path)
         return;
     }
     ImageLoader::cancel(m_img);
-    m_img->setPixmap(QPixmap::fromImage(image.scaled(m_img->size() * devicePixelRatioF(), Qt::KeepAspectRatio,
-        Qt::SmoothTransformation)));
+    m_img->setPixmap(QPixmap::fromImage(
+        image.scaled(m_img->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     upload(image);
 }
 
@@ -122,8 +123,8 @@ QImage FeImage::scaledForUpload(const QImage &image, qreal scale)
     const int width = int(image.width() * factor);
     if (width <= 0)
         return {};
-    return image.scaled(qRound(width * scale), qRound(UploadHeight * scale), Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation);
+    return image.scaled(
+        qRound(width * scale), qRound(UploadHeight * scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QByteArray FeImage::imageToString(const QImage &image)

@@ -10,7 +10,6 @@
 class GetData;
 class ProgressIndicator;
 
-
 // A picture ("file" fields): shows the picture at the field's "default" URL;
 // a tap opens the photo picker; the chosen picture shows at once and is sent
 // to the site (scaled to a height of 250 points, JPEG, Base64); the URL the

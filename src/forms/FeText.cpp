@@ -5,7 +5,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 
 bool onlyEnglishDigits(const QString &text)
 {

@@ -6,7 +6,8 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 QString fixed6(double value)
 {

@@ -10,7 +10,8 @@
 #include <QGeoPositionInfoSource>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 constexpr float Zoom = 15;
 }
 

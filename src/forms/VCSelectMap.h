@@ -34,7 +34,7 @@ public:
     bool isFindingLocation() const { return m_locationManager != nullptr; }
     bool locationFound() const { return m_location_find; }
 
-    void clickSelect() {}
+    void clickSelect() { }
 
 protected:
     void viewDidLoad() override;

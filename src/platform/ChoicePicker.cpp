@@ -11,7 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 constexpr int PickerHeight = 260;
 constexpr int RowHeight = 44;

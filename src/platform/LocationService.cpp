@@ -2,13 +2,14 @@
 
 #include <QGeoPositionInfoSource>
 
-namespace {
+namespace
+{
 LocationService::Factory &factory()
 {
     static LocationService::Factory f;
     return f;
 }
-}
+} // namespace
 
 QGeoPositionInfoSource *LocationService::createSource(QObject *parent)
 {

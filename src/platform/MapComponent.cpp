@@ -13,12 +13,13 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-namespace {
+namespace
+{
 QMutex s_mutex;
 bool s_provided = false;
 QString s_key;
 QString s_tiles = QStringLiteral(SITE_READER_MAP_TILES);
-}
+} // namespace
 
 bool MapComponent::provideApiKey(const QString &key)
 {

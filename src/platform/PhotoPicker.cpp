@@ -5,13 +5,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace {
+namespace
+{
 std::function<QString()> &chooser()
 {
     static std::function<QString()> c;
     return c;
 }
-}
+} // namespace
 
 void PhotoPicker::pick(QWidget *parent, QObject *context, Chosen chosen)
 {

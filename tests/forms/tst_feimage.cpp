@@ -26,7 +26,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString OldUrl = QStringLiteral("http://127.0.0.1:9/old.jpg");
 
@@ -141,7 +142,8 @@ void TestFeImage::cleanupTestCase()
 std::unique_ptr<FeImage> TestFeImage::makeElement()
 {
     auto element = std::make_unique<FeImage>();
-    element->setup(QJsonObject { { "type", "file" }, { "title", "تصویر" }, { "required", "1" }, { "default", OldUrl } });
+    element->setup(
+        QJsonObject { { "type", "file" }, { "title", "تصویر" }, { "required", "1" }, { "default", OldUrl } });
     element->resize(375, FeImage::heightFor(FormElement::Kind::Image));
     element->show();
     if (!QTest::qWaitFor([&] { return showsOldPicture(*element); }, 5000))
@@ -196,15 +198,20 @@ void TestFeImage::replies_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("toast");
     const QString failed = FeImage::uploadFailedText();
-    QTest::newRow("true") << QByteArray(R"({"status":true,"url":"http://h/new.jpg"})") << "http://h/new.jpg" << "";
-    QTest::newRow("text 1") << QByteArray(R"({"status":"1","url":"https://h/n.jpg"})") << "https://h/n.jpg" << "";
-    QTest::newRow("number") << QByteArray(R"({"status":2,"url":"http://h/n.jpg"})") << "http://h/n.jpg" << "";
-    QTest::newRow("false with msg") << QByteArray(R"({"status":false,"msg":"فایل نامعتبر است"})") << OldUrl << "فایل نامعتبر است";
+    QTest::newRow("true") << QByteArray(R"({"status":true,"url":"http://h/new.jpg"})") << "http://h/new.jpg"
+                          << "";
+    QTest::newRow("text 1") << QByteArray(R"({"status":"1","url":"https://h/n.jpg"})") << "https://h/n.jpg"
+                            << "";
+    QTest::newRow("number") << QByteArray(R"({"status":2,"url":"http://h/n.jpg"})") << "http://h/n.jpg"
+                            << "";
+    QTest::newRow("false with msg") << QByteArray(R"({"status":false,"msg":"فایل نامعتبر است"})") << OldUrl
+                                    << "فایل نامعتبر است";
     QTest::newRow("false, no msg") << QByteArray(R"({"status":false})") << OldUrl << failed;
     QTest::newRow("false, msg null") << QByteArray(R"({"status":0,"msg":null})") << OldUrl << failed;
     QTest::newRow("true, no url") << QByteArray(R"({"status":true})") << OldUrl << failed;
     QTest::newRow("true, empty url") << QByteArray(R"({"status":true,"url":""})") << OldUrl << failed;
-    QTest::newRow("true, not web url") << QByteArray(R"({"status":true,"url":"file:///etc/passwd"})") << OldUrl << failed;
+    QTest::newRow("true, not web url") << QByteArray(R"({"status":true,"url":"file:///etc/passwd"})") << OldUrl
+                                       << failed;
     QTest::newRow("true, url a number") << QByteArray(R"({"status":true,"url":5})") << OldUrl << failed;
     QTest::newRow("not JSON") << QByteArray("<html>oops") << OldUrl << failed;
 }
@@ -266,7 +273,9 @@ void TestFeImage::uploadFailures_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("toast");
     QTest::addColumn<QString>("bar");
-    QTest::newRow("status 500") << "error" << "" << "کد:500";
+    QTest::newRow("status 500") << "error"
+                                << ""
+                                << "کد:500";
     QTest::newRow("broken JSON") << "badjson" << FeImage::uploadFailedText() << "";
     QTest::newRow("empty body") << "empty" << FeImage::uploadFailedText() << "";
 }
@@ -308,7 +317,8 @@ void TestFeImage::notAPicture()
 // picture's, whatever order the replies would come in.
 void TestFeImage::newestChoiceWins()
 {
-    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "upload" }, { "mode", "delay" }, { "delay_ms", 800 }, { "times", 1 } }));
+    QVERIFY(m_site.setSwitch(
+        QJsonObject { { "route", "upload" }, { "mode", "delay" }, { "delay_ms", 800 }, { "times", 1 } }));
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
     QTemporaryDir dir;

@@ -35,7 +35,8 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+namespace
+{
 
 QJsonObject fixtureField(const QString &name)
 {
@@ -128,25 +129,42 @@ void TestFormElements::fieldShapes_data()
     QTest::addColumn<bool>("required");
     QTest::addColumn<bool>("editable");
     using K = FormElement::Kind;
-    QTest::newRow("text") << "text plain" << int(K::Text) << "علی" << "نام" << true << true;
-    QTest::newRow("text null default") << "text null default" << int(K::Text) << "" << "نام" << false << true;
-    QTest::newRow("text missing keys") << "text missing keys" << int(K::Text) << "" << "" << false << false;
+    QTest::newRow("text") << "text plain" << int(K::Text) << "علی"
+                          << "نام" << true << true;
+    QTest::newRow("text null default") << "text null default" << int(K::Text) << ""
+                                       << "نام" << false << true;
+    QTest::newRow("text missing keys") << "text missing keys" << int(K::Text) << ""
+                                       << "" << false << false;
     // numbers are texts for reading, but never the flag "1"
-    QTest::newRow("text numbers") << "text number default" << int(K::Text) << "42" << "7" << false << false;
-    QTest::newRow("text inactive keeps default") << "text inactive" << int(K::Text) << "ثبت نشده" << "کد" << false << false;
-    QTest::newRow("paragraph") << "paragraph" << int(K::Paragraph) << "خط ۱\nخط ۲" << "درباره" << true << true;
-    QTest::newRow("paragraph read-only") << "paragraph readonly" << int(K::Paragraph) << "ثابت" << "درباره" << false << false;
+    QTest::newRow("text numbers") << "text number default" << int(K::Text) << "42"
+                                  << "7" << false << false;
+    QTest::newRow("text inactive keeps default") << "text inactive" << int(K::Text) << "ثبت نشده"
+                                                 << "کد" << false << false;
+    QTest::newRow("paragraph") << "paragraph" << int(K::Paragraph) << "خط ۱\nخط ۲"
+                               << "درباره" << true << true;
+    QTest::newRow("paragraph read-only") << "paragraph readonly" << int(K::Paragraph) << "ثابت"
+                                         << "درباره" << false << false;
     // a choice can always be changed: "active" is not read
-    QTest::newRow("list") << "list" << int(K::SingleSelect) << "تهران" << "شهر" << true << true;
-    QTest::newRow("radio null default") << "radio null default" << int(K::SingleSelect) << "" << "جنسیت" << false << true;
-    QTest::newRow("list values null") << "list values null" << int(K::SingleSelect) << "x" << "شهر" << false << true;
-    QTest::newRow("map") << "map" << int(K::Map) << "35.689200,51.389000" << "محل" << false << true;
-    QTest::newRow("map null") << "map null" << int(K::Map) << "0.000000,0.000000" << "محل" << false << false;
-    QTest::newRow("file") << "file" << int(K::Image) << "http://127.0.0.1:9/a.jpg" << "تصویر" << true << true;
-    QTest::newRow("file missing default") << "file missing default" << int(K::Image) << "" << "تصویر" << false << true;
-    QTest::newRow("unknown type") << "unknown type" << -1 << "" << "" << false << false;
-    QTest::newRow("type a number") << "type number" << -1 << "" << "" << false << false;
-    QTest::newRow("no type") << "no type" << -1 << "" << "" << false << false;
+    QTest::newRow("list") << "list" << int(K::SingleSelect) << "تهران"
+                          << "شهر" << true << true;
+    QTest::newRow("radio null default") << "radio null default" << int(K::SingleSelect) << ""
+                                        << "جنسیت" << false << true;
+    QTest::newRow("list values null") << "list values null" << int(K::SingleSelect) << "x"
+                                      << "شهر" << false << true;
+    QTest::newRow("map") << "map" << int(K::Map) << "35.689200,51.389000"
+                         << "محل" << false << true;
+    QTest::newRow("map null") << "map null" << int(K::Map) << "0.000000,0.000000"
+                              << "محل" << false << false;
+    QTest::newRow("file") << "file" << int(K::Image) << "http://127.0.0.1:9/a.jpg"
+                          << "تصویر" << true << true;
+    QTest::newRow("file missing default") << "file missing default" << int(K::Image) << ""
+                                          << "تصویر" << false << true;
+    QTest::newRow("unknown type") << "unknown type" << -1 << ""
+                                  << "" << false << false;
+    QTest::newRow("type a number") << "type number" << -1 << ""
+                                   << "" << false << false;
+    QTest::newRow("no type") << "no type" << -1 << ""
+                             << "" << false << false;
 }
 
 void TestFormElements::fieldShapes()
@@ -188,31 +206,55 @@ void TestFormElements::checks_data()
     QTest::addColumn<QString>("toast");
     const QByteArray req = R"({"type":"text","title":"T","required":"1","active":"1")";
     const QByteArray opt = R"({"type":"text","title":"T","required":"0","active":"1")";
-    QTest::newRow("required empty") << req + "}" << "" << false << "T را وارد کنید";
-    QTest::newRow("required number 1 is not required") << QByteArray(R"({"type":"text","title":"T","required":1})") << "" << true << "";
-    QTest::newRow("required, shown nowhere") << req + R"(,"display_register":"0","display_edit":"0"})" << "" << true << "";
-    QTest::newRow("required, shown at edit only") << req + R"(,"display_register":"0","display_edit":"1"})" << "" << false << "T را وارد کنید";
-    QTest::newRow("email ok") << opt + R"(,"validate":"email"})" << "a.b@mail.example.ir" << true << "";
-    QTest::newRow("email bad") << opt + R"(,"validate":"email"})" << "a@b" << false << "فرمت ایمیل برای T صحیح نیست";
-    QTest::newRow("email empty, optional") << opt + R"(,"validate":"email"})" << "" << true << "";
-    QTest::newRow("phone ok") << opt + R"(,"validate":"phone"})" << "09121234567" << true << "";
-    QTest::newRow("phone short") << opt + R"(,"validate":"phone"})" << "0912" << false << "فرمت تلفن برای T باید ۱۱ رقم باشد";
-    QTest::newRow("phone Persian digits") << opt + R"(,"validate":"phone"})" << "۰۹۱۲۱۲۳۴۵۶۷" << false
-                                          << "فرمت تلفن برای T صحیح نیست ٬ اعداد را انگلیسی وارد کنید";
-    QTest::newRow("phone hidden still checked") << opt + R"(,"validate":"phone","display_register":"0","display_edit":"0"})"
-                                                << "12" << false << "فرمت تلفن برای T باید ۱۱ رقم باشد";
-    QTest::newRow("number ok") << opt + R"(,"validate":"number"})" << "0123" << true << "";
-    QTest::newRow("number with sign") << opt + R"(,"validate":"number"})" << "-1" << false
-                                      << "فرمت عددی برای T صحیح نیست اعداد را انگلیسی وارد کنید";
-    QTest::newRow("unknown validate") << opt + R"(,"validate":"zip"})" << "x y" << true << "";
-    QTest::newRow("paragraph required empty") << QByteArray(R"({"type":"paragraph","title":"P","required":"1","active":"1"})") << "" << false << "P را وارد کنید";
-    QTest::newRow("paragraph hidden by flags still required") << QByteArray(R"({"type":"paragraph","title":"P","required":"1","active":"1","display_register":"0","display_edit":"0"})") << "" << false << "P را وارد کنید";
-    QTest::newRow("list required, no default") << QByteArray(R"({"type":"list","title":"L","required":"1","values":["a"]})") << "" << false << "L را وارد کنید";
-    QTest::newRow("list required, default") << QByteArray(R"({"type":"list","title":"L","required":"1","default":"a","values":["a"]})") << "" << true << "";
+    QTest::newRow("required empty") << req + "}"
+                                    << "" << false << "T را وارد کنید";
+    QTest::newRow("required number 1 is not required")
+        << QByteArray(R"({"type":"text","title":"T","required":1})") << "" << true << "";
+    QTest::newRow("required, shown nowhere") << req + R"(,"display_register":"0","display_edit":"0"})"
+                                             << "" << true << "";
+    QTest::newRow("required, shown at edit only") << req + R"(,"display_register":"0","display_edit":"1"})"
+                                                  << "" << false << "T را وارد کنید";
+    QTest::newRow("email ok") << opt + R"(,"validate":"email"})"
+                              << "a.b@mail.example.ir" << true << "";
+    QTest::newRow("email bad") << opt + R"(,"validate":"email"})"
+                               << "a@b" << false << "فرمت ایمیل برای T صحیح نیست";
+    QTest::newRow("email empty, optional") << opt + R"(,"validate":"email"})"
+                                           << "" << true << "";
+    QTest::newRow("phone ok") << opt + R"(,"validate":"phone"})"
+                              << "09121234567" << true << "";
+    QTest::newRow("phone short") << opt + R"(,"validate":"phone"})"
+                                 << "0912" << false << "فرمت تلفن برای T باید ۱۱ رقم باشد";
+    QTest::newRow("phone Persian digits")
+        << opt + R"(,"validate":"phone"})"
+        << "۰۹۱۲۱۲۳۴۵۶۷" << false << "فرمت تلفن برای T صحیح نیست ٬ اعداد را انگلیسی وارد کنید";
+    QTest::newRow("phone hidden still checked")
+        << opt + R"(,"validate":"phone","display_register":"0","display_edit":"0"})"
+        << "12" << false << "فرمت تلفن برای T باید ۱۱ رقم باشد";
+    QTest::newRow("number ok") << opt + R"(,"validate":"number"})"
+                               << "0123" << true << "";
+    QTest::newRow("number with sign") << opt + R"(,"validate":"number"})"
+                                      << "-1" << false << "فرمت عددی برای T صحیح نیست اعداد را انگلیسی وارد کنید";
+    QTest::newRow("unknown validate") << opt + R"(,"validate":"zip"})"
+                                      << "x y" << true << "";
+    QTest::newRow("paragraph required empty")
+        << QByteArray(R"({"type":"paragraph","title":"P","required":"1","active":"1"})") << "" << false
+        << "P را وارد کنید";
+    QTest::newRow("paragraph hidden by flags still required") << QByteArray(
+        R"({"type":"paragraph","title":"P","required":"1","active":"1","display_register":"0","display_edit":"0"})")
+                                                              << "" << false << "P را وارد کنید";
+    QTest::newRow("list required, no default")
+        << QByteArray(R"({"type":"list","title":"L","required":"1","values":["a"]})") << "" << false
+        << "L را وارد کنید";
+    QTest::newRow("list required, default")
+        << QByteArray(R"({"type":"list","title":"L","required":"1","default":"a","values":["a"]})") << "" << true << "";
     // a point that was never chosen passes: the site may rely on it
-    QTest::newRow("map required, no point") << QByteArray(R"({"type":"map","title":"M","required":"1","default":""})") << "" << true << "";
-    QTest::newRow("file required, none") << QByteArray(R"({"type":"file","title":"F","required":"1"})") << "" << false << "F را وارد کنید";
-    QTest::newRow("file required, url") << QByteArray(R"({"type":"file","title":"F","required":"1","default":"http://h/a.jpg"})") << "" << true << "";
+    QTest::newRow("map required, no point")
+        << QByteArray(R"({"type":"map","title":"M","required":"1","default":""})") << "" << true << "";
+    QTest::newRow("file required, none") << QByteArray(R"({"type":"file","title":"F","required":"1"})") << "" << false
+                                         << "F را وارد کنید";
+    QTest::newRow("file required, url") << QByteArray(
+        R"({"type":"file","title":"F","required":"1","default":"http://h/a.jpg"})")
+                                        << "" << true << "";
 }
 
 void TestFormElements::checks()
@@ -256,7 +298,10 @@ void TestFormElements::keyboards_data()
     QTest::newRow("email") << "email" << int(Qt::ImhEmailCharactersOnly) << false;
     QTest::newRow("phone") << "phone" << int(Qt::ImhDialableCharactersOnly) << false;
     QTest::newRow("number") << "number" << int(Qt::ImhDigitsOnly) << false;
-    QTest::newRow("password") << "password" << int(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase) << true;
+    QTest::newRow("password") << "password"
+                              << int(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText
+                                     | Qt::ImhNoAutoUppercase)
+                              << true;
     QTest::newRow("general") << "general" << int(Qt::ImhNone) << false;
     QTest::newRow("other") << "zip" << int(Qt::ImhNone) << false;
 }
@@ -284,15 +329,43 @@ void TestFormElements::picker_data()
     const QByteArray none = R"({"type":"list","title":"L","default":"","values":["a","b"]})";
     const QByteArray b = R"({"type":"list","title":"L","default":"b","values":["a","b"]})";
     const QByteArray z = R"({"type":"list","title":"L","default":"z","values":["a","b"]})";
-    QTest::newRow("open, done") << none << "od" << "a" << "انتخاب کنید" << "a" << 2;
-    QTest::newRow("open, cancel keeps nothing chosen") << none << "oc" << "" << "انتخاب..." << "" << 1;
-    QTest::newRow("open, turn, done") << none << "o1d" << "b" << "انتخاب کنید" << "b" << 3;
-    QTest::newRow("known default, open is quiet") << b << "o" << "b" << "انتخاب..." << "b" << 0;
-    QTest::newRow("known default, turn, cancel") << b << "o0c" << "b" << "انتخاب..." << "b" << 1;
-    QTest::newRow("unknown default, open, cancel") << z << "oc" << "z" << "انتخاب..." << "z" << 1;
-    QTest::newRow("unknown default, untouched") << z << "" << "z" << "انتخاب..." << "z" << 0;
-    QTest::newRow("no values never opens") << QByteArray(R"({"type":"list","title":"L","default":"q","values":[]})") << "od" << "q" << "انتخاب..." << "q" << 0;
-    QTest::newRow("number values as texts") << QByteArray(R"({"type":"list","title":"L","values":[1,2.5]})") << "o1d" << "2.5" << "انتخاب کنید" << "2.5" << 3;
+    QTest::newRow("open, done") << none << "od"
+                                << "a"
+                                << "انتخاب کنید"
+                                << "a" << 2;
+    QTest::newRow("open, cancel keeps nothing chosen") << none << "oc"
+                                                       << ""
+                                                       << "انتخاب..."
+                                                       << "" << 1;
+    QTest::newRow("open, turn, done") << none << "o1d"
+                                      << "b"
+                                      << "انتخاب کنید"
+                                      << "b" << 3;
+    QTest::newRow("known default, open is quiet") << b << "o"
+                                                  << "b"
+                                                  << "انتخاب..."
+                                                  << "b" << 0;
+    QTest::newRow("known default, turn, cancel") << b << "o0c"
+                                                 << "b"
+                                                 << "انتخاب..."
+                                                 << "b" << 1;
+    QTest::newRow("unknown default, open, cancel") << z << "oc"
+                                                   << "z"
+                                                   << "انتخاب..."
+                                                   << "z" << 1;
+    QTest::newRow("unknown default, untouched") << z << ""
+                                                << "z"
+                                                << "انتخاب..."
+                                                << "z" << 0;
+    QTest::newRow("no values never opens")
+        << QByteArray(R"({"type":"list","title":"L","default":"q","values":[]})") << "od"
+        << "q"
+        << "انتخاب..."
+        << "q" << 0;
+    QTest::newRow("number values as texts") << QByteArray(R"({"type":"list","title":"L","values":[1,2.5]})") << "o1d"
+                                            << "2.5"
+                                            << "انتخاب کنید"
+                                            << "2.5" << 3;
 }
 
 void TestFormElements::picker()
@@ -354,17 +427,28 @@ void TestFormElements::mapPoint_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");
-    QTest::newRow("plain") << "35.6892,51.389" << "35.689200,51.389000";
-    QTest::newRow("space after comma") << "35.6892, 51.389" << "35.689200,51.389000";
-    QTest::newRow("empty") << "" << "0.000000,0.000000";
-    QTest::newRow("three parts") << "1,2,3" << "0.000000,0.000000";
-    QTest::newRow("one part") << "35.7" << "0.000000,0.000000";
-    QTest::newRow("words") << "abc,def" << "0.000000,0.000000";
-    QTest::newRow("trailing letters") << "12abc,3" << "12.000000,3.000000";
-    QTest::newRow("negative") << "-12.5,-0.000001" << "-12.500000,-0.000001";
-    QTest::newRow("plus and exponent") << "+1e1,.5" << "10.000000,0.500000";
-    QTest::newRow("inf nan hex") << "inf,0x10" << "0.000000,0.000000";
-    QTest::newRow("Persian digits") << "۳۵,۵۱" << "0.000000,0.000000";
+    QTest::newRow("plain") << "35.6892,51.389"
+                           << "35.689200,51.389000";
+    QTest::newRow("space after comma") << "35.6892, 51.389"
+                                       << "35.689200,51.389000";
+    QTest::newRow("empty") << ""
+                           << "0.000000,0.000000";
+    QTest::newRow("three parts") << "1,2,3"
+                                 << "0.000000,0.000000";
+    QTest::newRow("one part") << "35.7"
+                              << "0.000000,0.000000";
+    QTest::newRow("words") << "abc,def"
+                           << "0.000000,0.000000";
+    QTest::newRow("trailing letters") << "12abc,3"
+                                      << "12.000000,3.000000";
+    QTest::newRow("negative") << "-12.5,-0.000001"
+                              << "-12.500000,-0.000001";
+    QTest::newRow("plus and exponent") << "+1e1,.5"
+                                       << "10.000000,0.500000";
+    QTest::newRow("inf nan hex") << "inf,0x10"
+                                 << "0.000000,0.000000";
+    QTest::newRow("Persian digits") << "۳۵,۵۱"
+                                    << "0.000000,0.000000";
 }
 
 void TestFormElements::mapPoint()

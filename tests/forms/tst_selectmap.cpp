@@ -30,7 +30,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A recorded NMEA log replayed in simulation mode, whose start the test
 // holds back until it lets it go.
@@ -86,7 +87,8 @@ void tapPage(MapComponent *map, const QPoint &point)
     QWidget *target = map->engineView()->focusProxy() ? map->engineView()->focusProxy() : map->engineView();
     const QPointF global = target->mapToGlobal(QPointF(point));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
     QCoreApplication::sendEvent(target, &release);
 }
@@ -173,7 +175,8 @@ VCSelectMap *TestSelectMap::openPicker(const QString &defaultPoint)
     m_navigation->resize(375, 667);
     m_navigation->show();
     m_element = new FeMap(root);
-    m_element->setup(QJsonObject { { "type", "map" }, { "title", "محل" }, { "default", defaultPoint }, { "active", "1" } });
+    m_element->setup(
+        QJsonObject { { "type", "map" }, { "title", "محل" }, { "default", defaultPoint }, { "active", "1" } });
     m_element->setNavigationController(m_navigation.get());
     if (!m_element->click())
         return nullptr;
@@ -186,7 +189,8 @@ VCSelectMap *TestSelectMap::openPicker(const QString &defaultPoint)
 void TestSelectMap::waitForTiles(MapComponent *map)
 {
     QTRY_VERIFY_WITH_TIMEOUT(map->isPageReady(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(map, QStringLiteral("document.querySelectorAll('.leaflet-tile-loaded').length")).toInt() >= 4, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(map, QStringLiteral("document.querySelectorAll('.leaflet-tile-loaded').length")).toInt() >= 4, 20000);
 }
 
 void TestSelectMap::shoot(const QString &name)
@@ -277,8 +281,11 @@ void TestSelectMap::firstFix()
         QCOMPARE(map->camera().latitude, 35.7);
         QCOMPARE(map->camera().zoom, 15.0f);
         // the page follows: its centre is the fix
-        QTRY_COMPARE_WITH_TIMEOUT(qRound(pointUnder(map, QPoint(map->width() / 2, map->height() / 2)).x() * 1000), 35700, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(evaluate(map, QStringLiteral("document.querySelectorAll('.leaflet-marker-icon').length")).toInt(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            qRound(pointUnder(map, QPoint(map->width() / 2, map->height() / 2)).x() * 1000), 35700, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(map, QStringLiteral("document.querySelectorAll('.leaflet-marker-icon').length")).toInt(), 1,
+            10000);
     }
 }
 

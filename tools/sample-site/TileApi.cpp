@@ -4,7 +4,8 @@
 
 #include <regex>
 
-namespace {
+namespace
+{
 
 constexpr int MaxZoom = 19;
 constexpr int TileSide = 256;
