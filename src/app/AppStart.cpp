@@ -9,6 +9,7 @@
 #include "platform/AppResources.h"
 #include "platform/Bundle.h"
 #include "platform/ApplicationLifecycle.h"
+#include "platform/MapComponent.h"
 #include "platform/MessageBar.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/SecretStore.h"
@@ -47,6 +48,8 @@ void AppStart::apply(const LaunchArguments &args)
         ServiceRoots::setSite(args.site);
     if (!args.services.isEmpty())
         ServiceRoots::setServices(args.services);
+    if (!args.mapTiles.isEmpty())
+        MapComponent::setTileTemplate(args.mapTiles);
 }
 
 void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)

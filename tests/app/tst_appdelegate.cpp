@@ -217,6 +217,9 @@ void TestAppDelegate::launchArguments_data()
     QTest::newRow("services not web") << QStringList{"app", "--services=ftp://127.0.0.1/"} << false;
     QTest::newRow("missing value") << QStringList{"app", "--data-dir"} << false;
     QTest::newRow("unknown option") << QStringList{"app", "--frobnicate"} << false;
+    QTest::newRow("map tiles") << QStringList{"app", "--map-tiles", "http://127.0.0.1:1/tiles/{z}/{x}/{y}.png"} << true;
+    QTest::newRow("map tiles without {y}") << QStringList{"app", "--map-tiles=http://h/{z}/{x}.png"} << false;
+    QTest::newRow("map tiles not web") << QStringList{"app", "--map-tiles=file:///t/{z}/{x}/{y}.png"} << false;
 }
 
 void TestAppDelegate::launchArguments()
@@ -234,18 +237,19 @@ void TestAppDelegate::launchArgumentValues()
     LaunchArguments args;
     QString error;
     QVERIFY(args.parse({"app", "--site", "http://127.0.0.1:8642", "--services=https://x.test/a=b", "--data-dir", "/tmp/x",
-                        "--push", R"({"action":2,"value":52})"},
+                        "--push", R"({"action":2,"value":52})", "--map-tiles=https://t.test/{z}/{x}/{y}.png?a=b"},
                        &error));
     QCOMPARE(args.site, QStringLiteral("http://127.0.0.1:8642"));
     QCOMPARE(args.services, QStringLiteral("https://x.test/a=b")); // split at the first "=" only
     QCOMPARE(args.dataDir, QStringLiteral("/tmp/x"));
+    QCOMPARE(args.mapTiles, QStringLiteral("https://t.test/{z}/{x}/{y}.png?a=b"));
     QCOMPARE(args.launchOptions().value(PushClient::LaunchOptionPush).toString(),
              QStringLiteral(R"({"action":2,"value":52})"));
 
     LaunchArguments none;
     QVERIFY(none.parse({"app"}, &error));
     QVERIFY(none.launchOptions().isEmpty());
-    QVERIFY(none.site.isEmpty() && none.services.isEmpty() && none.dataDir.isEmpty());
+    QVERIFY(none.site.isEmpty() && none.services.isEmpty() && none.dataDir.isEmpty() && none.mapTiles.isEmpty());
 }
 
 QTEST_MAIN(TestAppDelegate)

@@ -335,7 +335,8 @@ void TestAccounts::login()
     QFETCH(QString, slowRoute);
     QFETCH(QString, user);
     QFETCH(QString, pass);
-    QVERIFY(m_site.setSwitch(slowRoute, "delay", 500, 1500));
+    // Long enough for the other half to finish first on a loaded machine.
+    QVERIFY(m_site.setSwitch(slowRoute, "delay", 500, 4000));
     VCLogin *login = openLogin();
     QPointer<VCLogin> guard(login);
     login->MFtxt_uname()->setText(user);

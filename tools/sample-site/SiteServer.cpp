@@ -2,6 +2,7 @@
 
 #include "AccountApi.h"
 #include "RedirectApi.h"
+#include "TileApi.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -53,6 +54,7 @@ SiteServer::SiteServer(ContentStore &store)
     AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
     m_media.addRoutes(m_router);
     RedirectApi::addRoutes(m_router);
+    TileApi::addRoutes(m_router);
 
     m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     m_server.set_payload_max_length(64u << 20);
