@@ -1,5 +1,6 @@
 #include "platform/WebView.h"
 
+#include "platform/BundledFonts.h"
 #include "platform/CookieStore.h"
 #include "platform/HtmlSchemeHandler.h"
 #include "platform/WebCookieBridge.h"
@@ -27,6 +28,7 @@ QPointer<HtmlSchemeHandler> s_htmlHandler;
 QPointer<WebCookieBridge> s_cookieBridge;
 
 const QString NoScrollScriptName = QStringLiteral("webview-no-scroll");
+const QString FontsScriptName = QStringLiteral("webview-bundled-fonts");
 const QString NoScrollStyleId = QStringLiteral("webview-no-scroll-style");
 constexpr int MaxRememberedRefusals = 16;
 
@@ -214,6 +216,7 @@ void WebView::loadRequest(const QUrl &url, CachePolicy cachePolicy, int timeoutM
     withdrawHtml();
     m_html.clear();
     m_requestedUrl = url;
+    provideFonts(QString());
     if (!isWebUrl(url)) {
         beginLoad({});
         const quint64 generation = m_loadGeneration;
@@ -240,6 +243,7 @@ void WebView::loadHtml(const QString &html)
     withdrawHtml();
     m_html = html;
     m_requestedUrl = QUrl();
+    provideFonts(html);
     beginLoad([this] {
         withdrawHtml();
         m_htmlUrl = s_htmlHandler->publish(m_html);
@@ -386,6 +390,26 @@ void WebView::setScrollEnabled(bool enabled)
         return;
     m_scrollEnabled = enabled;
     applyScrolling();
+}
+
+// The page names its font family in its own style; a bundled family reaches
+// the engine (which sees only the system's fonts) through a script that runs
+// as each document is created, before the page's text is laid out.
+void WebView::provideFonts(const QString &html)
+{
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &script : scripts.find(FontsScriptName))
+        scripts.remove(script);
+    const QString source = BundledFonts::webFontScript(html);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(FontsScriptName);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
 }
 
 void WebView::applyScrolling()

@@ -112,6 +112,7 @@ private:
     void failLoad(const QString &error);
     void noteRefused(const QUrl &url);
     void applyScrolling();
+    void provideFonts(const QString &html);
     void applyInteraction(QWidget *widget);
     void withdrawHtml();
 
