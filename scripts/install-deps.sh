@@ -10,7 +10,7 @@ PACKAGES=(
   libicu-dev libsqlite3-dev libcpp-httplib-dev libssl-dev qtkeychain-qt6-dev
   libbenchmark-dev curl
   xvfb xauth
-  fonts-font-awesome fonts-noto-core fonts-dejavu-core
+  fonts-font-awesome fonts-noto-core fonts-dejavu-core fonts-farsiweb fonts-freefarsi python3-fonttools
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AppResources.h"
 #include "platform/Bundle.h"
+#include "platform/BundledFonts.h"
 #include "platform/ApplicationLifecycle.h"
 #include "platform/MapComponent.h"
 #include "platform/MessageBar.h"
@@ -58,6 +59,7 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     // launch steps; the initial screen's view loads when the window shows,
     // and the first activation follows from the event loop.
     AppResources::init();
+    BundledFonts::registerAll();
     MainStoryboard::registerAll();
     auto *window = new AppWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);

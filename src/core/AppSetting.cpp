@@ -6,6 +6,7 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
+#include "platform/BundledFonts.h"
 #include "platform/ColorParser.h"
 #include "platform/CookieStore.h"
 #include "platform/NavigationController.h"
@@ -259,6 +260,7 @@ namespace {
 // changes (an application font added or removed), and per application.
 QString drawnFamily(const QString &selected)
 {
+    BundledFonts::registerAll();
     static QHash<QString, QString> known;
     static QPointer<QCoreApplication> watched;
     static bool watching = false;

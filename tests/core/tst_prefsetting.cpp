@@ -405,7 +405,9 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         QCOMPARE(pref.ReadIntKey("b"), a); // written together
         QVERIFY(a >= lastSeen);             // nothing committed was lost
         const QJsonValue big = pref.ReadKey("big");
-        if (a > 0) {
+        // The first generation's text may not have been written yet.
+        const bool firstBigPending = a == 1 && big == QJsonValue(QStringLiteral("N/A"));
+        if (a > 0 && !firstBigPending) {
             QVERIFY(big.isString());
             const int bigGeneration = big.toString().section(':', 0, 0).toInt();
             QVERIFY2(bigGeneration == a || bigGeneration == a - 1,

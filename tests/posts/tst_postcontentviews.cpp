@@ -6,6 +6,7 @@
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/BundledFonts.h"
 #include "platform/ImageCarousel.h"
 #include "platform/ImageLoader.h"
 #include "platform/PlatformClock.h"
@@ -97,6 +98,9 @@ private:
 
 void TestPostContentViews::initTestCase()
 {
+    // As at the application's start: the bundled faces are there before any
+    // view is laid out (adding them later changes the metrics of laid-out text).
+    BundledFonts::registerAll();
     QVERIFY(m_dir.isValid());
     AppPaths::setDataDir(m_dir.path());
     UserDefaults::resetStandard();
@@ -169,13 +173,14 @@ void TestPostContentViews::growsToATallBody()
     screen.resize(375, 700);
     CVShowPContent view(&screen, &m_host);
     view.show();
-    const int webBefore = view.webv_content()->height();
-    const int viewBefore = view.height();
     QString body;
     for (int i = 0; i < 40; ++i)
         body += QStringLiteral("<p>بند %1: متنی برای آزمودن بلندی بدنهٔ نوشته در نمای محتوا.</p>").arg(i);
     QSignalSpy loaded(view.webv_content(), &WebView::loadDidFinish);
     view.setup(QJsonObject { { "Post_title", "بلند" }, { "Post_content", body } });
+    // The sizes once the title is placed, before the body has loaded.
+    const int webBefore = view.webv_content()->height();
+    const int viewBefore = view.height();
     QVERIFY(loaded.wait(EngineStartMs));
 
     const int content = view.webv_content()->contentHeight();

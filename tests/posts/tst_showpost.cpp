@@ -38,7 +38,9 @@
 #include "shell/VC_MainPage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -625,6 +627,45 @@ private slots:
         VC_ShowPost *screen = openRecord(
             QJsonObject { { "id", 31 }, { "Post_content", "<p>50%% and %@</p>" }, { "post_visit", "12" } });
         QCOMPARE(screen->webview()->html().toUtf8(), expected);
+    }
+
+    // Each font setting draws the screen's texts and the body in its own
+    // bundled face (never the fallback), the default one with Persian digits.
+    // With SITE_READER_SHOTS_DIR set, each is also written as a picture.
+    void everyFontFamily_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("0: default") << 0 << QStringLiteral("IRANSansMobileFaNum-Light");
+        QTest::newRow("1") << 1 << QStringLiteral("WebYekan");
+        QTest::newRow("2") << 2 << QStringLiteral("BKoodakBold");
+        QTest::newRow("3") << 3 << QStringLiteral("2--TrafficBold");
+        QTest::newRow("4") << 4 << QStringLiteral("Nazanin");
+    }
+    void everyFontFamily()
+    {
+        QFETCH(int, setting);
+        QFETCH(QString, family);
+        setSettings({ { QStringLiteral("NUM_FMAIN"), setting }, { QStringLiteral("meta_like"), QStringLiteral("1") } });
+        VC_ShowPost *screen = openRecord(longPost());
+        WAIT_LOADED(screen);
+        QCOMPARE(QFontInfo(screen->lbl_title()->font()).family(), family);
+        QCOMPARE(QFontInfo(screen->lblLike()->font()).family(), family);
+
+        QVariant loaded;
+        screen->webview()->runJavaScript(
+            QStringLiteral("document.fonts.check('15px \"%1\"') && getComputedStyle(document.body).fontFamily")
+                .arg(family),
+            [&loaded](const QVariant &v) { loaded = v; });
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.isValid(), SiteMs);
+        QCOMPARE(loaded.toString().remove(QLatin1Char('"')), family);
+
+        const QString shots = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("pics")).isEmpty(), SiteMs);
+            m_nav->grab().save(QStringLiteral("%1/post-font-%2.png").arg(shots).arg(setting));
+        }
     }
 
     void visitLine_data()
