@@ -27,6 +27,7 @@ private slots:
     void relayoutWhenTheColumnResizes();
     void removeAllItemsEmptiesTheColumn();
     void scrollRangeFollowsContent();
+    void viewsFarBelowWaitUntilScrolledNear();
 
 private:
     static QWidget *block(const QSize &size)
@@ -186,6 +187,57 @@ void TestStackScrollView::scrollRangeFollowsContent()
     // Scrolling moves the content, not the frames.
     column.verticalScrollBar()->setValue(100);
     QCOMPARE(column.contentView()->y(), -100);
+}
+
+// Counts the show events a view gets.
+class ShowCounter : public QWidget
+{
+public:
+    int shows = 0;
+
+protected:
+    void showEvent(QShowEvent *) override { ++shows; }
+};
+
+void TestStackScrollView::viewsFarBelowWaitUntilScrolledNear()
+{
+    // Twenty views 100 high in a column 300 high: shown while within one
+    // column height of the visible part, the rest waiting hidden in place.
+    StackScrollView column;
+    column.setGeometry(0, 0, 360, 300);
+    column.show();
+    QList<ShowCounter *> views;
+    {
+        const StackScrollView::UpdateBatch batch(&column);
+        for (int i = 0; i < 20; ++i) {
+            auto *view = new ShowCounter;
+            view->resize(360, 100);
+            views << view;
+            column.addItem(new StackItem(view));
+        }
+    }
+    QWidget *hidden = block({ 360, 100 });
+    hidden->hide();
+    column.addItem(new StackItem(hidden));
+    QCOMPARE(column.contentHeight(), 2100);
+
+    auto check = [&](int lastShown) {
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(views[i]->y(), 100 * i);
+            QCOMPARE(column.isItemWaiting(i), i > lastShown);
+            QCOMPARE(views[i]->isVisible(), i <= lastShown);
+            QCOMPARE(views[i]->shows, i <= lastShown ? 1 : 0);
+        }
+        QVERIFY(!hidden->isVisible());
+        QVERIFY(!column.isItemWaiting(20));
+    };
+    check(6); // tops up to 600
+    column.verticalScrollBar()->setValue(700);
+    check(13); // tops up to 700 + 600
+    column.verticalScrollBar()->setValue(0);
+    check(13); // once shown, a view stays shown
+    column.verticalScrollBar()->setValue(column.verticalScrollBar()->maximum());
+    check(19);
 }
 
 QTEST_MAIN(TestStackScrollView)
