@@ -201,10 +201,11 @@ void StackScrollView::revealNearViewport()
 {
     if (m_updateDepth > 0 || m_layingOut)
         return;
-    // The view's own height: its viewport is placed only once it shows.
-    const int reach = contentsRect().height();
-    const int top = verticalScrollBar()->value() - reach;
-    const int bottom = verticalScrollBar()->value() + 2 * reach;
+    // The view's own height (its viewport is placed only once it shows);
+    // half of it on either side of the visible part.
+    const int height = contentsRect().height();
+    const int top = verticalScrollBar()->value() - height / 2;
+    const int bottom = verticalScrollBar()->value() + height + height / 2;
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (!m_waiting[i])
             continue;

@@ -27,7 +27,7 @@ class ScrollIndicator;
 //
 // A long column costs no more to open than a short one: a view waits hidden
 // (placed, taking its room, but neither polished nor painted) until it comes
-// within one viewport's height of the visible part; it is shown then, and
+// within half a viewport's height of the visible part; it is shown then, and
 // stays shown. Views shown this way get their first show event at that
 // moment, which is where a view may build what it only needs on screen.
 class StackScrollView : public QScrollArea
@@ -91,8 +91,8 @@ protected:
 
 private:
     void updateIndicator();
-    // Shows the waiting views that are within a viewport's height of the
-    // visible part.
+    // Shows the waiting views that are within half a viewport's height of
+    // the visible part.
     void revealNearViewport();
     // Lays out now, or once the current batch ends.
     void requestLayout();

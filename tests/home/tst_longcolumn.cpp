@@ -237,7 +237,7 @@ void TestLongColumn::blocksFarBelowWaitWithoutTheirViews()
 
     // Near the screen: made and shown; further down: waiting, hidden, with no
     // views and no picture asked for.
-    const int reach = 2 * col->height();
+    const int reach = col->height() * 3 / 2;
     const QList<QUrl> pictures = ImageLoader::requestedUrls();
     int waiting = 0;
     for (int i = 0; i < ElementCount; ++i) {

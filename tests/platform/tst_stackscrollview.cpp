@@ -201,8 +201,9 @@ protected:
 
 void TestStackScrollView::viewsFarBelowWaitUntilScrolledNear()
 {
-    // Twenty views 100 high in a column 300 high: shown while within one
-    // column height of the visible part, the rest waiting hidden in place.
+    // Twenty views 100 high in a column 300 high: shown while within half
+    // the column's height of the visible part, the rest waiting hidden in
+    // place.
     StackScrollView column;
     column.setGeometry(0, 0, 360, 300);
     column.show();
@@ -224,19 +225,26 @@ void TestStackScrollView::viewsFarBelowWaitUntilScrolledNear()
     auto check = [&](int lastShown) {
         for (int i = 0; i < 20; ++i) {
             QCOMPARE(views[i]->y(), 100 * i);
-            QCOMPARE(column.isItemWaiting(i), i > lastShown);
+            QVERIFY2(column.isItemWaiting(i) == (i > lastShown), qPrintable(QString::number(i)));
             QCOMPARE(views[i]->isVisible(), i <= lastShown);
             QCOMPARE(views[i]->shows, i <= lastShown ? 1 : 0);
         }
         QVERIFY(!hidden->isVisible());
         QVERIFY(!column.isItemWaiting(20));
     };
-    check(6); // tops up to 600
+    check(4); // tops up to 450
     column.verticalScrollBar()->setValue(700);
-    check(13); // tops up to 700 + 600
+    check(11); // tops up to 700 + 450
     column.verticalScrollBar()->setValue(0);
-    check(13); // once shown, a view stays shown
-    column.verticalScrollBar()->setValue(column.verticalScrollBar()->maximum());
+    check(11); // once shown, a view stays shown
+    // A jump to the end shows what is near the end only; the views passed
+    // over show when the column comes back to them.
+    QScrollBar *bar = column.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(column.isItemWaiting(13));
+    QVERIFY(!column.isItemWaiting(19));
+    for (int value = bar->maximum(); value >= 700; value -= 300)
+        bar->setValue(value);
     check(19);
 }
 
