@@ -51,6 +51,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -372,6 +373,10 @@ void TestRegister::registerWithSms()
     QTRY_VERIFY_WITH_TIMEOUT(!image->getValue().isEmpty(), 10000);
     const QString avatar = image->getValue();
     shoot(m_nav->grab(), "register-form");
+    QScrollBar *bar = screen->linearLayoutView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    shoot(m_nav->grab(), "register-form-lower");
+    bar->setValue(0);
     m_site.clearLog();
 
     screen->btnSubmit()->click();
@@ -564,12 +569,24 @@ void TestRegister::edit()
     QCOMPARE(names,
         QStringList({ "user_email", "first_name", "mobile", "age", "bio", "city", "gender", "location", "avatar_file",
             "member_code" }));
+    QCOMPARE(elementNamed(screen, "user_email")->getValue(), QStringLiteral("ali@example.com"));
+    QCOMPARE(elementNamed(screen, "first_name")->getValue(), QStringLiteral("علی"));
     QCOMPARE(elementNamed(screen, "mobile")->getValue(), QStringLiteral("09120000000"));
     QCOMPARE(elementNamed(screen, "age")->getValue(), QStringLiteral("34"));
     QCOMPARE(elementNamed(screen, "gender")->getValue(), QStringLiteral("مرد"));
+    if (!qEnvironmentVariableIsEmpty("SITE_READER_SHOTS_DIR")) {
+        // The picture without the welcome toast over it.
+        auto toastShown = [] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                if (qobject_cast<ToastView *>(widget) && widget->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!toastShown(), 10000);
+    }
     shoot(m_nav->grab(), "edit-form");
 
-    type(screen, "user_email", "ali@example.com"); // the site keeps no e-mail in the meta
     type(screen, "bio", QStringLiteral("عکاس \"شهری\""));
     type(screen, "mobile", "09127778899");
     m_site.clearLog();
@@ -601,7 +618,6 @@ void TestRegister::editRefused()
     QVERIFY(screen);
     const QJsonValue before = PrefSetting().ReadDicKey("customer_data");
     UserSetting().setPassword("not-the-password");
-    type(screen, "user_email", "ali@example.com");
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("اطلاعات کاربر معتبر نیست")), 10000);
     QCOMPARE(top(), screen);

@@ -42,7 +42,7 @@ QString scrambled(const QString &code)
     return out;
 }
 
-// The fields of a registration or edit that belong to the customer object.
+// The fields of a registration or edit that the customer object also holds.
 const char *const CustomerFields[] = { "first_name", "last_name" };
 
 SiteReply text(const std::string &body)
@@ -222,8 +222,11 @@ SiteReply AccountApi::registerUser(const SiteRequest &request)
         { QStringLiteral("user_login"), login }, { QStringLiteral("email"), email },
         { QStringLiteral("display_name"), login } };
     for (const char *name : CustomerFields)
-        user.customer.insert(QLatin1String(name), textValue(in.take(QLatin1String(name))));
+        user.customer.insert(QLatin1String(name), textValue(in.value(QLatin1String(name))));
+    // The meta holds every field of the form, the e-mail too (the edit form
+    // reads its values from there).
     user.meta = in;
+    user.meta.insert(QStringLiteral("user_email"), email);
     m_users[login.toStdString()] = user;
     return result(QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("msg"), QStringLiteral("ok") } },
         request.origin);
@@ -243,10 +246,10 @@ SiteReply AccountApi::editUser(const SiteRequest &request)
     }
     if (!user || user->password != pass)
         return refusal(QStringLiteral("اطلاعات کاربر معتبر نیست"), request.origin);
-    if (const QJsonValue email = in.take(QLatin1String("user_email")); email.isString())
+    if (const QJsonValue email = in.value(QLatin1String("user_email")); email.isString())
         user->customer.insert(QStringLiteral("email"), email);
     for (const char *name : CustomerFields) {
-        if (const QJsonValue value = in.take(QLatin1String(name)); value.isString())
+        if (const QJsonValue value = in.value(QLatin1String(name)); value.isString())
             user->customer.insert(QLatin1String(name), value);
     }
     for (auto it = in.constBegin(); it != in.constEnd(); ++it)
