@@ -8,6 +8,7 @@
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 #include "support/ToastRecorder.h"
+#include "accounts/LinkMakerProfRegister.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
 #include "accounts/VCLogin.h"
@@ -122,6 +123,7 @@ private slots:
     void unusableSmsReplies();
     void withoutSms();
     void failedRequestKeepsForm();
+    void replyForGoneScreen();
     void edit();
     void editRefused();
 
@@ -133,7 +135,9 @@ private:
     void fillRegistration(VCProfRegister *screen, const QString &login, const QString &mobile);
     QString smsCode(const QString &mobile) const;
     void confirmCode(const QString &code);
-    // The stored form document with SMS on or off and the e-mail optional.
+    // The stored form document with SMS on or off, the e-mail optional, and
+    // two required fields that registration does not show: one with a
+    // default, one without.
     void setSmsSwitch(bool on);
     bool pageAlone() const { return m_nav->viewControllers() == QList<ViewController *> { m_page.data() }; }
     void shoot(QPixmap picture, const QString &name, bool withSheet = false);
@@ -307,8 +311,12 @@ void TestRegister::setSmsSwitch(bool on)
         QJsonObject field = fields[i].toObject();
         if (field["name"] == "user_email")
             field["required"] = "0";
+        if (field["name"] == "member_code")
+            field["required"] = "1";
         fields[i] = field;
     }
+    fields.append(QJsonObject { { "type", "paragraph" }, { "name", "note" }, { "title", QStringLiteral("یادداشت") },
+        { "required", "1" }, { "default", "" }, { "display_register", "0" }, { "display_edit", "1" } });
     doc["register_form"] = fields;
     PrefSetting().WriteKey("register_form", QString::fromUtf8(QJsonDocument(doc).toJson()));
 }
@@ -521,7 +529,8 @@ void TestRegister::unusableSmsReplies()
 }
 
 // SMS off: the registration goes out at once; an empty optional e-mail
-// becomes the user name at the site's host.
+// becomes the user name at the site's host; required fields that are not
+// shown block nothing and send their defaults.
 void TestRegister::withoutSms()
 {
     setSmsSwitch(false);
@@ -533,7 +542,10 @@ void TestRegister::withoutSms()
     QCOMPARE(m_site.requestLog("register_sms").size(), 0);
     const QList<QJsonObject> sent = m_site.requestLog("register");
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first()["in"].toObject()["user_email"].toString(), QStringLiteral("sina@127.0.0.1"));
+    const QJsonObject in = sent.first()["in"].toObject();
+    QCOMPARE(in["user_email"].toString(), QStringLiteral("sina@127.0.0.1"));
+    QCOMPARE(in["member_code"].toString(), QStringLiteral("ثبت نشده"));
+    QCOMPARE(in["note"], QJsonValue(""));
     QCOMPARE(UserSetting().getUsername(), QStringLiteral("sina"));
 }
 
@@ -553,6 +565,31 @@ void TestRegister::failedRequestKeepsForm()
     QVERIFY(!openSheet());
     QCOMPARE(elementNamed(screen, "mobile")->getValue(), QStringLiteral("09125556677"));
     QCOMPARE(top(), screen);
+}
+
+// A reply that comes after its screen has gone is dropped: no sheet, no
+// toast, no crash.
+void TestRegister::replyForGoneScreen()
+{
+    QVERIFY(m_site.setSwitch("register_sms", "delay", 500, 800));
+    VCProfRegister *screen = openRegister();
+    fillRegistration(screen, "parsa", "09124445566");
+    screen->btnSubmit()->click();
+    ToastRecorder::clearRecorded();
+    QPointer<VCProfRegister> guard(screen);
+    delete m_nav->popViewController(false);
+    QVERIFY(!guard);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("register_sms").size(), 1, 10000);
+
+    // A later request of the same delay: once it is answered, so is the first.
+    DelegateRecorder probe;
+    GetData fetcher;
+    fetcher.setGdata_delegate(&probe);
+    const LinkMakerProfRegister links;
+    fetcher.getByPost(links.getSMSURL(), links.getSMSParm("09120000009"));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 10000);
+    QVERIFY(!openSheet());
+    QCOMPARE(toastTexts(), QStringList());
 }
 
 // Edit: only the shown fields, "ID" as a number and the stored password;
