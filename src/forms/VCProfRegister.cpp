@@ -193,8 +193,8 @@ void VCProfRegister::BuildForm()
             continue;
         if (auto *image = qobject_cast<FeImage *>(element))
             image->setVcParent(this);
-        const bool shown = FormElement::flag(field,
-            m_isEditMode ? QStringLiteral("display_edit") : QStringLiteral("display_register"));
+        const bool shown = FormElement::flag(
+            field, m_isEditMode ? QStringLiteral("display_edit") : QStringLiteral("display_register"));
         element->setDisplayed(shown);
         if (!shown && m_isEditMode) {
             delete element; // neither shown nor sent
@@ -389,8 +389,9 @@ void VCProfRegister::showCodeSheet()
     sheet->setButtonFont(setting.getFont(15));
     setting.setAllFonts(input, 14);
     AppResources::init();
-    sheet->showAlert(QPixmap(QStringLiteral(":/git.png")), setting.getColor(QStringLiteral("COLOR_GENERAL_ACTIONBAR_BG")),
-        QString(), QStringLiteral("کد پیامک شده را در زیر وارد کنید"), QStringLiteral("انصراف"), 0);
+    sheet->showAlert(QPixmap(QStringLiteral(":/git.png")),
+        setting.getColor(QStringLiteral("COLOR_GENERAL_ACTIONBAR_BG")), QString(),
+        QStringLiteral("کد پیامک شده را در زیر وارد کنید"), QStringLiteral("انصراف"), 0);
     input->lineEdit()->setFocus();
 }
 

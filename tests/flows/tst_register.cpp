@@ -4,10 +4,6 @@
 //
 //     SITE_READER_SHOTS_DIR=/tmp/shots ctest -R flows_tst_register
 
-#include "support/LogRecorder.h"
-#include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
-#include "support/ToastRecorder.h"
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
@@ -42,6 +38,10 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "support/DelegateRecorder.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
+#include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -492,12 +492,14 @@ void TestRegister::closeChangeAndRefusal()
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
     QCOMPARE(m_site.requestLog("register").size(), 0);
-    QCOMPARE(m_site.requestLog("register_sms").first()["in"].toObject()["mobile"].toString(), QStringLiteral("09120000002"));
+    QCOMPARE(
+        m_site.requestLog("register_sms").first()["in"].toObject()["mobile"].toString(), QStringLiteral("09120000002"));
     confirmCode(smsCode("09120000001")); // the old number's code is wrong now
     QVERIFY(toastTexts().contains(WrongCode));
     confirmCode(smsCode("09120000002"));
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 15000);
-    QCOMPARE(m_site.requestLog("register").first()["in"].toObject()["mobile"].toString(), QStringLiteral("09120000002"));
+    QCOMPARE(
+        m_site.requestLog("register").first()["in"].toObject()["mobile"].toString(), QStringLiteral("09120000002"));
     QCOMPARE(UserSetting().getUsername(), QStringLiteral("ali2"));
 }
 

@@ -218,9 +218,9 @@ SiteReply AccountApi::registerUser(const SiteRequest &request)
         return refusal(QStringLiteral("نام کاربری تکراری است"), request.origin);
     User user;
     user.password = pass.toStdString();
-    user.customer = QJsonObject { { QStringLiteral("id"), QString::number(m_nextId++) },
-        { QStringLiteral("user_login"), login }, { QStringLiteral("email"), email },
-        { QStringLiteral("display_name"), login } };
+    user.customer
+        = QJsonObject { { QStringLiteral("id"), QString::number(m_nextId++) }, { QStringLiteral("user_login"), login },
+              { QStringLiteral("email"), email }, { QStringLiteral("display_name"), login } };
     for (const char *name : CustomerFields)
         user.customer.insert(QLatin1String(name), textValue(in.value(QLatin1String(name))));
     // The meta holds every field of the form, the e-mail too (the edit form
