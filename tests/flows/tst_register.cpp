@@ -15,9 +15,11 @@
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "forms/FeImage.h"
+#include "forms/FeMap.h"
 #include "forms/FeParag.h"
 #include "forms/FeText.h"
 #include "forms/VCProfRegister.h"
+#include "forms/VCSelectMap.h"
 #include "platform/AlertSheet.h"
 #include "platform/AlertSheetInput.h"
 #include "platform/AppPaths.h"
@@ -625,6 +627,12 @@ void TestRegister::edit()
         QTRY_VERIFY_WITH_TIMEOUT(!toastShown(), 10000);
     }
     shoot(m_nav->grab(), "edit-form");
+
+    // The map field opens its picker on the screen's navigation controller.
+    QTest::mouseClick(elementNamed(screen, "location"), Qt::LeftButton, {}, QPoint(60, 30));
+    QVERIFY(qobject_cast<VCSelectMap *>(m_nav->topViewController()));
+    m_nav->popViewController(false);
+    QCOMPARE(top(), screen);
 
     type(screen, "bio", QStringLiteral("عکاس \"شهری\""));
     type(screen, "mobile", "09127778899");
