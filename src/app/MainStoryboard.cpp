@@ -15,6 +15,7 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "shell/WebScreens.h"
+#include "shop/ShopScreens.h"
 
 namespace
 {
@@ -76,6 +77,7 @@ void MainStoryboard::registerAll()
     WebScreens::registerScreens(main);
     AccountScreens::registerScreens(main);
     MediaScreens::registerScreens(main);
+    ShopScreens::registerScreens(main);
 
     // The side menu's header opens the profile sheet while a user is logged in.
     VC_Menu::setProfileMenuPresenter([](VC_MainPage *page) { SettingProfRegister().showProfileMenu(page); });

@@ -1,6 +1,7 @@
 #include "SiteServer.h"
 
 #include "AccountApi.h"
+#include "ShopApi.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -50,6 +51,7 @@ SiteServer::SiteServer(ContentStore &store)
 {
     m_content.addRoutes(m_router);
     AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
+    ShopApi::addRoutes(m_router, store);
     m_media.addRoutes(m_router);
 
     m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
