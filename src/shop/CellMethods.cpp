@@ -12,8 +12,7 @@ CellMethods::CellMethods(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellMethods"));
     m_lbl->setObjectName(QStringLiteral("lbl"));
-    m_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_lbl->setAutoFillBackground(true);
+    m_lbl->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 2, 10, 2);
     layout->addWidget(m_lbl);
@@ -25,8 +24,8 @@ void CellMethods::setPicked(bool picked)
 {
     m_picked = picked;
     const AppSetting setting;
-    QPalette pal = m_lbl->palette();
-    pal.setColor(QPalette::Window, picked ? setting.getColor(QStringLiteral("CLR_ACTBG")) : QColor(0xf2, 0xf2, 0xf2));
-    pal.setColor(QPalette::WindowText, picked ? setting.getColor(QStringLiteral("CLR_ACTTX")) : QColor(0x22, 0x22, 0x22));
-    m_lbl->setPalette(pal);
+    const QColor background = picked ? setting.getColor(QStringLiteral("CLR_ACTBG")) : QColor(0xf2, 0xf2, 0xf2);
+    const QColor text = picked ? setting.getColor(QStringLiteral("CLR_ACTTX")) : QColor(0x22, 0x22, 0x22);
+    m_lbl->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px; padding: 0 10px; }")
+                             .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb)));
 }

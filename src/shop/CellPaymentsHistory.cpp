@@ -4,6 +4,7 @@
 #include "core/Helper.h"
 #include "core/Values.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -42,16 +43,21 @@ CellPaymentsHistory::CellPaymentsHistory(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellPaymentsHistory"));
     m_lbl->setObjectName(QStringLiteral("lbl"));
-    m_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lbl->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_lbl->setWordWrap(true);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 4, 12, 4);
+    layout->setContentsMargins(12, 6, 12, 6);
     layout->addWidget(m_lbl);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, QColor(0xf5, 0xf5, 0xf5));
     setPalette(pal);
     AppSetting().setAllFonts(this, 12);
+}
+
+int CellPaymentsHistory::rowHeight()
+{
+    return 4 * QFontMetrics(AppSetting().getFont(12)).lineSpacing() + 16;
 }
 
 QString CellPaymentsHistory::orderText(const QJsonValue &order)

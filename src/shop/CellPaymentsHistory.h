@@ -16,7 +16,8 @@ class CellPaymentsHistory : public PressableWidget
 public:
     explicit CellPaymentsHistory(QWidget *parent = nullptr);
 
-    static constexpr int RowHeight = 96;
+    // Room for the four lines in the row's font.
+    static int rowHeight();
 
     QLabel *lbl() const { return m_lbl; }
 

@@ -24,7 +24,7 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label->setWordWrap(true);
     return label;
 }
@@ -52,9 +52,9 @@ VCManageShop::VCManageShop(QWidget *parent)
 
     m_tableV = new RowListView(m_content);
     m_tableV->setObjectName(QStringLiteral("tableV"));
-    m_tableV->setRowHeight(CellPaymentsHistory::RowHeight);
+    m_tableV->setRowHeight(CellPaymentsHistory::rowHeight());
     m_tableV->setGapHeight(6);
-    m_tableV->setGapColor(QColor(0xee, 0xee, 0xee));
+    m_tableV->setGapColor(Qt::white);
     m_tableV->setRowMaker([] { return new CellPaymentsHistory; });
     m_tableV->setRowFiller([](QWidget *row, const QModelIndex &index) {
         static_cast<CellPaymentsHistory *>(row)->lbl()->setText(index.data(Qt::DisplayRole).toString());

@@ -39,7 +39,7 @@ QString shown(const QJsonValue &value)
 QLabel *heading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label->setWordWrap(true);
     return label;
 }
@@ -75,10 +75,10 @@ VCSubmitOrder::VCSubmitOrder(QWidget *parent)
 
     layout->addWidget(m_lblSingle);
     layout->addWidget(m_lblServices);
-    layout->addWidget(m_tableService, 1);
+    layout->addWidget(m_tableService);
     layout->addWidget(m_lblMethods);
     layout->addWidget(m_tableMethod);
-    layout->addStretch(0);
+    layout->addStretch(1);
     layout->addWidget(m_btnSubmit);
 
     m_loading = new ProgressIndicator(this);
@@ -326,8 +326,12 @@ void VCSubmitOrder::resizeEvent(QResizeEvent *event)
 void VCSubmitOrder::layoutScene()
 {
     m_content->setGeometry(rect());
-    const int methodsHeight = std::max(1, methodCount()) * (CellMethods::RowHeight + m_tableMethod->gapHeight());
-    m_tableMethod->setFixedHeight(methodsHeight);
+    // Each list as high as its rows (one row's room while it is empty); the
+    // plans scroll when they outgrow the screen.
+    const int stride = CellMethods::RowHeight + m_tableMethod->gapHeight();
+    m_tableMethod->setFixedHeight(std::max(1, methodCount()) * stride);
+    m_tableService->setMaximumHeight(std::max(1, planCount()) * stride);
+    m_tableService->setMinimumHeight(std::min(std::max(1, planCount()), 3) * stride);
     m_loading->move((width() - m_loading->width()) / 2, 20);
     m_loading->raise();
 }

@@ -8,6 +8,8 @@
 #include "accounts/UserSetting.h"
 #include "app/MainStoryboard.h"
 #include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "media/ObjFile.h"
@@ -20,6 +22,7 @@
 #include "platform/RippleButton.h"
 #include "platform/RowListView.h"
 #include "platform/SecretStore.h"
+#include "platform/StackScrollView.h"
 #include "platform/Storyboard.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
@@ -30,12 +33,14 @@
 #include "shell/VC_Webview.h"
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
+#include "support/DelegateRecorder.h"
 #include "support/SampleSite.h"
 
 #include <QDir>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -123,6 +128,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<NavigationController> m_nav;
     QPointer<ViewController> m_root;
+    QString m_settings;
 };
 
 void TestShop::initTestCase()
@@ -136,6 +142,15 @@ void TestShop::initTestCase()
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
         [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+
+    // The site's settings document, for the site's colours and font.
+    ServiceRoots::setSite(m_site.baseUrl());
+    DelegateRecorder recorder;
+    GetData fetcher;
+    fetcher.setGdata_delegate(&recorder);
+    fetcher.get(LInkMaker().getSetting());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls.size(), 1, SiteMs);
+    m_settings = recorder.calls.first().text;
 }
 
 void TestShop::init()
@@ -145,6 +160,7 @@ void TestShop::init()
     UserDefaults::resetStandard();
     ServiceRoots::setSite(m_site.baseUrl());
     m_site.reset();
+    AppSetting().UpdateSetting(m_settings);
     ToastView::startRecording();
     ToastView::clearRecorded();
     MessageBar::startRecording();
@@ -319,7 +335,12 @@ void TestShop::sheetActions()
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
     screen->tblCF()->selectRow(0);
     QTRY_VERIFY_WITH_TIMEOUT(onlySheet(), SiteMs);
-    save(screen->window(), "post-custom-fields");
+    if (!qEnvironmentVariableIsEmpty("SITE_READER_SHOTS_DIR")) {
+        QTRY_VERIFY_WITH_TIMEOUT(screen->loading()->isHidden(), EngineMs); // the body has loaded
+        // The list stands below the body: scroll it into sight.
+        screen->linerL()->verticalScrollBar()->setValue(screen->tblCF()->y() - 360);
+        save(screen->window(), "post-custom-fields");
+    }
     save(onlySheet(), "sheet-purchase");
     pressButton(onlySheet(), QStringLiteral("خرید تکی محصول"));
     auto *order = qobject_cast<VCSubmitOrder *>(m_nav->topViewController());
