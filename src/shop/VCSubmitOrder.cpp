@@ -275,7 +275,8 @@ QString VCSubmitOrder::paymentUrl() const
     const QString userName = UserSetting().getUsername();
     const LinkMakerFileShop links;
     if (m_vipMode) {
-        const QJsonValue plan = m_arrServices.at(m_selectedService);
+        const bool picked = m_selectedService >= 0 && m_selectedService < planCount();
+        const QJsonValue plan = picked ? m_arrServices.at(m_selectedService) : QJsonValue(QJsonValue::Undefined);
         return links.getVipPaymentURL(userName, uniqidText(Values::get(plan, QStringLiteral("uniqid"))));
     }
     return links.getSinglePaymentURL(userName, QString::number(m_post.getID()), m_meta.meta_key());
