@@ -27,7 +27,8 @@ fi
 echo "run: sample site at $SITE_URL"
 
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-APP=("$BUILD_DIR/site-reader" --site "$SITE_URL" --services "$SITE_URL" --data-dir "$DATA_DIR" "$@")
+APP=("$BUILD_DIR/site-reader" --site "$SITE_URL" --services "$SITE_URL" --map-tiles "$SITE_URL/tiles/{z}/{x}/{y}.png"
+     --data-dir "$DATA_DIR" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "${APP[@]}"
 else

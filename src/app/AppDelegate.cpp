@@ -107,7 +107,7 @@ void AppDelegate::saveContext()
 
 void AppDelegate::fatal(const QString &error, const QString &userInfo)
 {
-    PlatformLog::write(QStringLiteral("Unresolved error %1, %2").arg(error, userInfo));
+    PlatformLog::write(lcStore(), QStringLiteral("Unresolved error %1, %2").arg(error, userInfo));
     std::abort();
 }
 
@@ -116,19 +116,19 @@ void AppDelegate::handleNotificationOpened(const PushNotification &notification)
     if (!notification.customData)
         return;
     const QJsonObject data = *notification.customData;
-    PlatformLog::write(QStringLiteral("XXXXXXX"));
+    PlatformLog::write(lcNavigation(), QStringLiteral("XXXXXXX"));
     QString target;
     switch (static_cast<PushAction>(Values::intValue(data.value(QStringLiteral("action"))))) {
     case PushAction::Link:
-        PlatformLog::write(QStringLiteral("Action 1 is link"));
+        PlatformLog::write(lcNavigation(), QStringLiteral("Action 1 is link"));
         target = QStringLiteral("goURL");
         break;
     case PushAction::Post:
-        PlatformLog::write(QStringLiteral("Action 2 is post"));
+        PlatformLog::write(lcNavigation(), QStringLiteral("Action 2 is post"));
         target = QStringLiteral("goPost");
         break;
     case PushAction::Category:
-        PlatformLog::write(QStringLiteral("Action 3 is category"));
+        PlatformLog::write(lcNavigation(), QStringLiteral("Action 3 is category"));
         target = QStringLiteral("goCat");
         break;
     default:

@@ -8,7 +8,9 @@
 #include "platform/AppPaths.h"
 #include "platform/AppResources.h"
 #include "platform/Bundle.h"
+#include "platform/BundledFonts.h"
 #include "platform/ApplicationLifecycle.h"
+#include "platform/MapComponent.h"
 #include "platform/MessageBar.h"
 #include "platform/QuitOnSignal.h"
 #include "platform/SecretStore.h"
@@ -47,6 +49,8 @@ void AppStart::apply(const LaunchArguments &args)
         ServiceRoots::setSite(args.site);
     if (!args.services.isEmpty())
         ServiceRoots::setServices(args.services);
+    if (!args.mapTiles.isEmpty())
+        MapComponent::setTileTemplate(args.mapTiles);
 }
 
 void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
@@ -55,6 +59,7 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     // launch steps; the initial screen's view loads when the window shows,
     // and the first activation follows from the event loop.
     AppResources::init();
+    BundledFonts::registerAll();
     MainStoryboard::registerAll();
     auto *window = new AppWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,15 @@
 #include "core/ServiceRoots.h"
 #include "platform/PushClient.h"
 
+namespace {
+bool isTileTemplate(const QString &text)
+{
+    const bool web = text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+    return web && text.contains(QLatin1String("{z}")) && text.contains(QLatin1String("{x}"))
+        && text.contains(QLatin1String("{y}"));
+}
+}
+
 bool LaunchArguments::parse(const QStringList &arguments, QString *error)
 {
     for (int i = 1; i < arguments.size(); ++i) {
@@ -21,7 +30,8 @@ bool LaunchArguments::parse(const QStringList &arguments, QString *error)
             continue;
         }
         const bool known = name == QLatin1String("--data-dir") || name == QLatin1String("--push")
-            || name == QLatin1String("--site") || name == QLatin1String("--services");
+            || name == QLatin1String("--site") || name == QLatin1String("--services")
+            || name == QLatin1String("--map-tiles");
         if (!known) {
             // Qt's own options (-platform, -style ...) are taken by QApplication.
             if (arg.startsWith(QLatin1String("--"))) {
@@ -42,6 +52,13 @@ bool LaunchArguments::parse(const QStringList &arguments, QString *error)
         } else if (name == QLatin1String("--push")) {
             push = value;
             hasPush = true;
+        } else if (name == QLatin1String("--map-tiles")) {
+            if (!isTileTemplate(value)) {
+                *error = QStringLiteral("--map-tiles takes an http or https template with {z}, {x} and {y}, not \"%1\"")
+                             .arg(value);
+                return false;
+            }
+            mapTiles = value;
         } else {
             if (!ServiceRoots::isWebUrl(value)) {
                 *error = QStringLiteral("%1 takes an http or https address, not \"%2\"").arg(name, value);
@@ -63,5 +80,5 @@ QVariantMap LaunchArguments::launchOptions() const
 
 QString LaunchArguments::usage()
 {
-    return QStringLiteral("usage: site-reader [--site URL] [--services URL] [--data-dir DIR] [--push JSON] [--demo]");
+    return QStringLiteral("usage: site-reader [--site URL] [--services URL] [--data-dir DIR] [--push JSON] [--map-tiles TEMPLATE] [--demo]");
 }

@@ -5,7 +5,8 @@
 #include <QVariantMap>
 
 // The application's command line: --data-dir DIR, --push JSON, --site URL,
-// --services URL.
+// --services URL, --map-tiles TEMPLATE (map tiles, "{z}/{x}/{y}" in an http
+// or https address).
 class LaunchArguments
 {
 public:
@@ -19,6 +20,7 @@ public:
     bool demo = false; // start in demo mode ("TEST_MODE")
     QString site;
     QString services;
+    QString mapTiles;
 
     // The launch options handed to the application delegate.
     QVariantMap launchOptions() const;

@@ -6,6 +6,7 @@
 #include "core/ServiceRoots.h"
 #include "core/Values.h"
 #include "platform/Bundle.h"
+#include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 
 #include <QCborValue>
@@ -68,6 +69,11 @@ void ObjCollection::onCompleteData(const QByteArray &, const QString &str_data)
     if (!id.isString() && !id.isDouble())
         return;
     const QString text = Values::describe(id);
+    // The identifier goes back with every report: an oversized one is not kept.
+    if (text.size() > MaxInstallIdLength) {
+        PlatformLog::write(QStringLiteral("Ignored install_id of %1 characters").arg(text.size()));
+        return;
+    }
     if (text == readInstallID())
         return;
     saveInstallID(text);

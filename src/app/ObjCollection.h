@@ -16,9 +16,13 @@ class ObjCollection : public GetDataDelegate, public std::enable_shared_from_thi
 public:
     static std::shared_ptr<ObjCollection> create();
 
+    static constexpr qsizetype MaxInstallIdLength = 256;
+
     // Sends the report of the event (the splash sends 1).
     void setAV(int event);
 
+    // Keeps the answer's identifier; one longer than MaxInstallIdLength
+    // characters is ignored and logged.
     void onCompleteData(const QByteArray &data, const QString &str_data) override;
     void onError(int code) override;
 

@@ -139,18 +139,18 @@ void VC_Splash::onCompleteData(const QByteArray &, const QString &str_data)
     const int status = gData->status();
     const bool storable = status >= 200 && status < 300;
     if (url == str_update_setting_link) {
-        PlatformLog::write(QStringLiteral("Setting API"));
+        PlatformLog::write(lcSettings(), QStringLiteral("Setting API"));
         if (storable)
             apps->UpdateSetting(str_data);
         else
-            PlatformLog::write(QStringLiteral("Rejected document for setting_data: status %1").arg(status));
+            PlatformLog::write(lcSettings(), QStringLiteral("Rejected document for setting_data: status %1").arg(status));
         gData->get(str_update_appost_link);
     } else if (url == str_update_appost_link) {
-        PlatformLog::write(QStringLiteral("APPOST API"));
+        PlatformLog::write(lcSettings(), QStringLiteral("APPOST API"));
         if (storable)
             apps->UpdateAppost(str_data);
         else
-            PlatformLog::write(QStringLiteral("Rejected document for appost_data: status %1").arg(status));
+            PlatformLog::write(lcSettings(), QStringLiteral("Rejected document for appost_data: status %1").arg(status));
         afterUpdateSetting();
     }
 }

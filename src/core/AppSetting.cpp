@@ -6,6 +6,7 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
+#include "platform/BundledFonts.h"
 #include "platform/ColorParser.h"
 #include "platform/CookieStore.h"
 #include "platform/NavigationController.h"
@@ -132,7 +133,7 @@ void AppSetting::updateDocument(const QString &key, const QString &text)
     // leave the application without colours, blocks and menus until the
     // next good start: keep the last good copy instead.
     if (!ParseData().toDic(text).isObject()) {
-        PlatformLog::write(QStringLiteral("Rejected document for %1").arg(key));
+        PlatformLog::write(lcSettings(), QStringLiteral("Rejected document for %1").arg(key));
         return;
     }
     const QJsonValue old = storedText(key);
@@ -144,10 +145,10 @@ void AppSetting::updateDocument(const QString &key, const QString &text)
     }
     UserDefaults::standard().synchronize();
     if (old.isString() && old.toString() == text) {
-        PlatformLog::write(QStringLiteral("No Update !!"));
+        PlatformLog::write(lcSettings(), QStringLiteral("No Update !!"));
         return;
     }
-    PlatformLog::write(QStringLiteral("Updated !!"));
+    PlatformLog::write(lcSettings(), QStringLiteral("Updated !!"));
     NotificationCenter::defaultCenter().post(QStringLiteral("setting_updated"), this);
 }
 
@@ -222,7 +223,7 @@ QList<MenuItem> AppSetting::getMenu(int menu) const
         if (item.menu() != menu)
             continue;
         if (item.requiresLogin() && !loggedIn) {
-            PlatformLog::write(QStringLiteral("This item login req !"));
+            PlatformLog::write(lcSettings(), QStringLiteral("This item login req !"));
             continue;
         }
         out.append(item);
@@ -259,6 +260,7 @@ namespace {
 // changes (an application font added or removed), and per application.
 QString drawnFamily(const QString &selected)
 {
+    BundledFonts::registerAll();
     static QHash<QString, QString> known;
     static QPointer<QCoreApplication> watched;
     static bool watching = false;
@@ -307,7 +309,8 @@ void AppSetting::ShowAllFontsName() const
     for (const QString &family : families) {
         const QStringList styles = QFontDatabase::styles(family);
         for (const QString &style : styles)
-            PlatformLog::write(QStringLiteral("Family: %1    Font: %2").arg(family, family + QLatin1Char(' ') + style));
+            PlatformLog::write(
+                lcSettings(), QStringLiteral("Family: %1    Font: %2").arg(family, family + QLatin1Char(' ') + style));
     }
 }
 

@@ -1,16 +1,12 @@
 #include "core/GetData.h"
 
-#include "core/LInkMaker.h"
+#include "core/LogMask.h"
 #include "core/ServiceRoots.h"
+#include "platform/HttpTransfer.h"
 #include "platform/MessageBar.h"
-#include "platform/NetworkAccess.h"
 #include "platform/PlatformLog.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -19,24 +15,6 @@ namespace {
 const QString ConnectionErrorText = QStringLiteral("خطای اتصال");
 const QString ConnectionErrorAction = QStringLiteral("اتصال به اینترنت را چک کنید");
 const QString ServerErrorAction = QStringLiteral("خطا در اتصال به سرور");
-
-// The HTTP status of the reply, 0 when no status line arrived.
-int httpStatus(const QNetworkReply *reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-// True when the reply ended with an HTTP answer, whatever its status: Qt
-// reports an error status (and a redirect it could not follow) as an error
-// but still carries the answer. Connection and proxy failures, time-outs and
-// a connection lost in the middle of the body are no answer.
-bool hasHttpAnswer(const QNetworkReply *reply)
-{
-    if (httpStatus(reply) == 0)
-        return false;
-    const int error = reply->error();
-    return !(error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError);
-}
 
 // The body as UTF-8 text; a null text when the bytes are not valid UTF-8.
 QString utf8Text(const QByteArray &data)
@@ -48,43 +26,6 @@ QString utf8Text(const QByteArray &data)
     if (decoder.hasError())
         return QString();
     return text;
-}
-
-// A JSON member whose key contains "pass", with its scalar value.
-const QRegularExpression &secretMember()
-{
-    static const QRegularExpression re(
-        QStringLiteral(R"re(("[^"\\]*pass[^"\\]*"\s*:\s*)("(?:[^"\\]|\\.)*"|-?[0-9][0-9.eE+-]*|true|false|null))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-QString maskJsonMembers(const QString &text)
-{
-    QString out = text;
-    out.replace(secretMember(), QStringLiteral("\\1\"***\""));
-    return out;
-}
-
-QString maskFields(const QString &fields)
-{
-    QStringList parts = fields.split(u'&');
-    for (QString &part : parts) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const QString name = QUrl::fromPercentEncoding(part.left(eq).toUtf8());
-        if (name.contains(QLatin1String("pass"), Qt::CaseInsensitive)) {
-            part = part.left(eq + 1) + QStringLiteral("***");
-            continue;
-        }
-        const QString value = part.mid(eq + 1);
-        const QString decoded = QUrl::fromPercentEncoding(value.toUtf8());
-        const QString masked = maskJsonMembers(decoded);
-        if (masked != decoded)
-            part = part.left(eq + 1) + LInkMaker::inValue(masked);
-    }
-    return parts.join(u'&');
 }
 
 // Hands the last hold on a fetcher to the event loop, so that a fetcher kept
@@ -108,11 +49,10 @@ GetData::GetData(QObject *parent)
 GetData::~GetData()
 {
     // Requests end with their fetcher: nothing is delivered afterwards.
-    for (const QPointer<QNetworkReply> &reply : std::as_const(m_replies)) {
-        if (reply) {
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
+    for (const QPointer<HttpTransfer> &transfer : std::as_const(m_transfers)) {
+        if (transfer) {
+            transfer->disconnect(this);
+            delete transfer.data();
         }
     }
 }
@@ -148,14 +88,14 @@ void GetData::setGdata_delegate(std::shared_ptr<GetDataDelegate> delegate)
 void GetData::get(const QString &url)
 {
     m_url = url;
-    PlatformLog::write(QStringLiteral("Request-GET-URL = %1").arg(maskSecrets(url)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-GET-URL = %1").arg(maskSecrets(url)));
     start(Method::Get, url, QString());
 }
 
 void GetData::getByPost(const QString &url, const QString &parms)
 {
-    PlatformLog::write(QStringLiteral("Request-POST-URL = %1").arg(maskSecrets(url)));
-    PlatformLog::write(QStringLiteral("Request-POST-Parms = %1").arg(maskSecrets(parms)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-URL = %1").arg(maskSecrets(url)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-Parms = %1").arg(maskSecrets(parms)));
     m_url = url;
     start(Method::Post, url, parms);
 }
@@ -176,35 +116,56 @@ void GetData::start(Method method, const QString &url, const QString &parms)
         return;
     }
 
-    QNetworkRequest request(QUrl(url, QUrl::StrictMode));
-    QNetworkAccessManager *manager = NetworkAccess::manager();
-    QNetworkReply *reply = nullptr;
-    if (method == Method::Get) {
-        reply = manager->get(request);
-    } else {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        reply = manager->post(request, parms.toUtf8());
+    HttpTransfer::Request request;
+    request.url = QUrl(url, QUrl::StrictMode);
+    if (method == Method::Post) {
+        request.method = HttpTransfer::Method::Post;
+        request.body = parms.toUtf8();
+        request.contentType = QByteArrayLiteral("application/x-www-form-urlencoded");
     }
-    m_replies.append(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, method, keepAlive] {
+    request.delivery
+        = changesSite(method, request.url) ? HttpTransfer::Delivery::AtMostOnce : HttpTransfer::Delivery::Repeatable;
+    // Not a Qt child: a finished transfer waits for its deleteLater, and a
+    // fetcher released while the application winds down must not take it
+    // along (Qt would remove its posted events under a lock it holds then).
+    // The destructor ends the transfers still running.
+    auto *transfer = new HttpTransfer;
+    m_transfers.append(transfer);
+    connect(transfer, &HttpTransfer::finished, this, [this, transfer, method, keepAlive] {
         releaseLater(keepAlive);
         // Drops this connection (and its hold on the fetcher) once the
         // delivery below has returned.
-        QObject::disconnect(reply, nullptr, this, nullptr);
-        finish(reply, method);
+        QObject::disconnect(transfer, nullptr, this, nullptr);
+        finish(transfer, method);
     });
+    transfer->start(request);
 }
 
-void GetData::finish(QNetworkReply *reply, Method method)
+bool GetData::changesSite(Method method, const QUrl &url)
 {
-    m_replies.removeAll(reply);
-    m_replies.removeAll(nullptr);
-    reply->deleteLater();
+    if (method == Method::Post)
+        return true;
+    // The site's actions are named by the first field of the query
+    // ("?scomments&in=..."), or by the path of the account routes.
+    static const QStringList actions
+        = { QStringLiteral("scomments"), QStringLiteral("zaff_changepass"), QStringLiteral("zaff_forget") };
+    const QString query = url.query(QUrl::FullyDecoded);
+    const QString action = query.section(u'&', 0, 0).section(u'=', 0, 0);
+    if (actions.contains(action))
+        return true;
+    return url.path().endsWith(QLatin1String("/zolvex/generate_password"));
+}
 
-    const bool answered = hasHttpAnswer(reply);
+void GetData::finish(HttpTransfer *transfer, Method method)
+{
+    m_transfers.removeAll(transfer);
+    m_transfers.removeAll(nullptr);
+    transfer->deleteLater();
+
+    const bool answered = transfer->answered();
     // A POST reports the status of any response, even one whose body broke off.
-    const int status = httpStatus(reply);
-    const QByteArray body = answered ? reply->readAll() : QByteArray();
+    const int status = transfer->status();
+    const QByteArray body = transfer->body();
     m_status = status;
 
     if (method == Method::Get) {
@@ -219,7 +180,7 @@ void GetData::finish(QNetworkReply *reply, Method method)
         deliverData(body);
         return;
     }
-    PlatformLog::write(QStringLiteral("Response is Nil"));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Response is Nil"));
     showError(status);
     deliverError();
 }
@@ -227,7 +188,7 @@ void GetData::finish(QNetworkReply *reply, Method method)
 void GetData::failWithoutAnswer(Method method)
 {
     m_status = 0;
-    PlatformLog::write(QStringLiteral("Response is Nil"));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Response is Nil"));
     if (method == Method::Get)
         MessageBar::show(ConnectionErrorText, ConnectionErrorAction, Qt::red);
     else
@@ -258,13 +219,5 @@ void GetData::deliverError()
 
 QString GetData::maskSecrets(const QString &text)
 {
-    const QString raw = maskJsonMembers(text);
-    const qsizetype question = raw.indexOf(u'?');
-    const bool isUrl = raw.contains(QLatin1String("://")) || question >= 0;
-    if (isUrl) {
-        if (question < 0)
-            return raw;
-        return raw.left(question + 1) + maskFields(raw.mid(question + 1));
-    }
-    return maskFields(raw);
+    return LogMask::maskSecrets(text);
 }

@@ -9,7 +9,8 @@
 
 #include <memory>
 
-class QNetworkReply;
+class HttpTransfer;
+class QUrl;
 
 // One HTTP request for a caller, its outcome reported to the delegate on the
 // main thread. A GET succeeds whenever any HTTP answer arrives (its body is
@@ -20,6 +21,13 @@ class QNetworkReply;
 // the event loop, never from within get()/getByPost(). The URL text is sent
 // as it is, except that Qt's HTTP stack merges runs of "/" in the path (the
 // doubled slash after the site root); the query goes unchanged.
+//
+// Requests go out through HttpTransfer: redirects are followed within http
+// and https, each hop with the cookies of its own host; a request that has
+// not ended within NetworkAccess::requestDeadlineMs() fails like one that got
+// no answer. A request that changes something on the site (every POST, and
+// the GETs that send a comment or an account action) reaches the site at most
+// once: when its connection is lost it fails rather than going out again.
 //
 // Ownership of the fetcher:
 // - Held by its caller (a member, a Qt child of the screen, a unique_ptr):
@@ -78,16 +86,17 @@ public:
     // answer arrived, and while a new request is in flight.
     int status() const { return m_status; }
 
-    // The text of a log line with the values of keys whose name contains
-    // "pass" masked, in a URL's query or a form body, inside a JSON value or
-    // as a field of its own.
+    // The text of a log line with its secrets masked (see LogMask).
     static QString maskSecrets(const QString &text);
 
 private:
     enum class Method { Get, Post };
 
     void start(Method method, const QString &url, const QString &parms);
-    void finish(QNetworkReply *reply, Method method);
+    void finish(HttpTransfer *transfer, Method method);
+    // True for a request that changes something on the site: it is sent at
+    // most once, never again by the HTTP layer after a lost connection.
+    static bool changesSite(Method method, const QUrl &url);
     void failWithoutAnswer(Method method);
     void deliverData(const QByteArray &data);
     void deliverError();
@@ -98,5 +107,5 @@ private:
     QPointer<QObject> m_delegateObject; // set when the delegate is a QObject
     bool m_delegateIsObject = false;
     std::shared_ptr<GetDataDelegate> m_ownedDelegate;
-    QList<QPointer<QNetworkReply>> m_replies;
+    QList<QPointer<HttpTransfer>> m_transfers;
 };

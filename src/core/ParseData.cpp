@@ -106,7 +106,7 @@ QString ParseData::dic2Json(const QJsonValue &object) const
     else
         error = unrepresentable(object);
     if (!error.isEmpty()) {
-        PlatformLog::write(QStringLiteral("Got an error: %1").arg(error));
+        PlatformLog::write(lcNetwork(), QStringLiteral("Got an error: %1").arg(error));
         return QString();
     }
     const QJsonDocument doc = object.isObject() ? QJsonDocument(object.toObject()) : QJsonDocument(object.toArray());

@@ -7,6 +7,8 @@
 static void registerBundledResources()
 {
     Q_INIT_RESOURCE(resources);
+    Q_INIT_RESOURCE(map);
+    Q_INIT_RESOURCE(leaflet);
 }
 
 void AppResources::init()

@@ -1,9 +1,10 @@
 #pragma once
 
-// The application's bundled pictures (":/placeholder.png",
-// ":/user-avator.png") and icon font (":/fonts/fontawesome-webfont.ttf")
-// live in the static library: init() registers them once; every reader of
-// a bundled file calls it first.
+// The application's bundled files (the pictures ":/placeholder.png",
+// ":/user-avator.png", the icon font ":/fonts/fontawesome-webfont.ttf", the
+// map page ":/map/map.html" and Leaflet under ":/leaflet/") live in the
+// static library: init() registers them once; every reader of a bundled
+// file calls it first.
 class AppResources
 {
 public:

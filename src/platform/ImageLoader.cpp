@@ -1,7 +1,7 @@
 #include "platform/ImageLoader.h"
 
 #include "platform/AppPaths.h"
-#include "platform/NetworkAccess.h"
+#include "platform/HttpTransfer.h"
 
 #include <QCache>
 #include <QCryptographicHash>
@@ -14,9 +14,6 @@
 #include <QLabel>
 #include "platform/AppResources.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
@@ -41,7 +38,7 @@ struct LoaderState
     QCache<QString, QPixmap> memory{kMemoryCacheKiB};
     // Views waiting for each URL in flight.
     QHash<QString, QList<Waiter>> waiting;
-    QHash<QString, QPointer<QNetworkReply>> replies;
+    QHash<QString, QPointer<HttpTransfer>> replies;
 
     bool memorySource = false;
     bool holding = false;
@@ -168,24 +165,27 @@ void complete(const QUrl &url, const QByteArray &data)
 
 void fetchFromNetwork(const QUrl &url)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = NetworkAccess::manager()->get(request);
-    state().replies.insert(keyOf(url), reply);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+    HttpTransfer::Request request;
+    request.url = url;
+    // A picture may live on any host: it gets none of the site's cookies.
+    request.cookies = HttpTransfer::Cookies::None;
+    auto *transfer = new HttpTransfer(ImageLoader::instance());
+    state().replies.insert(keyOf(url), transfer);
+    QObject::connect(transfer, &HttpTransfer::downloadProgress, transfer, [transfer](qint64 received, qint64 total) {
         if (received > ImageLoader::MaxPictureBytes || total > ImageLoader::MaxPictureBytes)
-            reply->abort();
+            transfer->abort();
     });
-    QObject::connect(reply, &QNetworkReply::finished, ImageLoader::instance(), [reply, url] {
+    QObject::connect(transfer, &HttpTransfer::finished, ImageLoader::instance(), [transfer, url] {
         QByteArray data;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300)))
-            data = reply->read(ImageLoader::MaxPictureBytes + 1);
+        const int status = transfer->status();
+        if (transfer->answered() && transfer->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+            data = transfer->body();
         if (data.size() > ImageLoader::MaxPictureBytes)
             data.clear();
-        reply->deleteLater();
+        transfer->deleteLater();
         complete(url, data);
     });
+    transfer->start(request);
 }
 
 void fetchFromMemory(const QUrl &url)

@@ -21,6 +21,8 @@ class QLabel;
 // no valid URL, leaves the placeholder. A view that is given another URL,
 // or destroyed, before the reply for the earlier one arrives never receives
 // the earlier picture. Requests for the same URL share one transfer.
+// Pictures are fetched without cookies, whatever host they are on or are
+// redirected to, and set none (see HttpTransfer for redirects and time-outs).
 class ImageLoader : public QObject
 {
     Q_OBJECT

@@ -8,8 +8,7 @@
 
 namespace {
 QPointer<QWidget> s_host;
-bool s_recording = false;
-QList<MessageBar::Shown> s_recorded;
+MessageBar::Observer s_observer;
 
 QWidget *hostWindow()
 {
@@ -65,8 +64,8 @@ MessageBar::MessageBar(QWidget *host, const QString &text, const QString &action
 
 void MessageBar::show(const QString &text, const QString &actionTitle, const QColor &actionTitleColor)
 {
-    if (s_recording)
-        s_recorded.append({ text, actionTitle, actionTitleColor });
+    if (const Observer tell = s_observer)
+        tell({ text, actionTitle, actionTitleColor });
     QWidget *host = hostWindow();
     if (!host)
         return;
@@ -104,25 +103,9 @@ void MessageBar::setHostWindow(QWidget *window)
     s_host = window;
 }
 
-void MessageBar::startRecording()
+void MessageBar::setObserver(Observer observer)
 {
-    s_recording = true;
-    s_recorded.clear();
-}
-
-void MessageBar::stopRecording()
-{
-    s_recording = false;
-}
-
-QList<MessageBar::Shown> MessageBar::recorded()
-{
-    return s_recorded;
-}
-
-void MessageBar::clearRecorded()
-{
-    s_recorded.clear();
+    s_observer = std::move(observer);
 }
 
 QString MessageBar::text() const

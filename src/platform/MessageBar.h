@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 
 // A bar over the bottom of the window with a text and an action title,
@@ -26,17 +28,17 @@ public:
 
     // Shows a bar over the bottom of the host window: the one given to
     // setHostWindow(), else the active window, else the first visible
-    // top-level window. With no window (or no widget application) the bar is
-    // only recorded.
+    // top-level window. With no window (or no widget application) no bar
+    // appears; the observer is told all the same.
     static void show(const QString &text, const QString &actionTitle, const QColor &actionTitleColor = Qt::red);
 
     static void setHostWindow(QWidget *window);
 
-    // Test seam: while recording, every bar shown is remembered in order.
-    static void startRecording();
-    static void stopRecording();
-    static QList<Shown> recorded();
-    static void clearRecorded();
+    // Told of every bar asked for, in order, before it is placed. One
+    // observer at a time: whoever installs it keeps what it captures and
+    // removes it by installing an empty one. Main thread only.
+    using Observer = std::function<void(const Shown &shown)>;
+    static void setObserver(Observer observer);
 
     QString text() const;
     QString actionTitle() const;

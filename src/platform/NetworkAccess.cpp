@@ -10,6 +10,19 @@
 
 namespace {
 QPointer<QNetworkAccessManager> s_manager;
+int s_transferTimeoutMs = NetworkAccess::TransferTimeoutMs;
+int s_requestDeadlineMs = NetworkAccess::RequestDeadlineMs;
+bool s_ownsManager = false;
+
+void applySettings(QNetworkAccessManager *manager)
+{
+    CookieStore *jar = CookieStore::shared();
+    manager->setCookieJar(jar);
+    // setCookieJar adopts the jar; the shared store must outlive the manager.
+    jar->setParent(nullptr);
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    manager->setTransferTimeout(s_transferTimeoutMs);
+}
 }
 
 QNetworkAccessManager *NetworkAccess::manager()
@@ -17,15 +30,21 @@ QNetworkAccessManager *NetworkAccess::manager()
     if (!s_manager) {
         Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
         auto *manager = new QNetworkAccessManager;
-        CookieStore *jar = CookieStore::shared();
-        manager->setCookieJar(jar);
-        // setCookieJar adopts the jar; the shared store must outlive the manager.
-        jar->setParent(nullptr);
-        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        manager->setTransferTimeout(TransferTimeoutMs);
+        applySettings(manager);
         s_manager = manager;
+        s_ownsManager = true;
     }
     return s_manager;
+}
+
+void NetworkAccess::setManager(QNetworkAccessManager *manager)
+{
+    resetManager();
+    if (!manager)
+        return;
+    applySettings(manager);
+    s_manager = manager;
+    s_ownsManager = false;
 }
 
 void NetworkAccess::resetManager()
@@ -36,6 +55,30 @@ void NetworkAccess::resetManager()
     const auto replies = s_manager->findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : replies)
         reply->abort();
-    delete s_manager.data();
+    if (s_ownsManager)
+        delete s_manager.data();
     s_manager = nullptr;
+    s_ownsManager = false;
+}
+
+int NetworkAccess::transferTimeoutMs()
+{
+    return s_transferTimeoutMs;
+}
+
+int NetworkAccess::requestDeadlineMs()
+{
+    return s_requestDeadlineMs;
+}
+
+void NetworkAccess::setTransferTimeoutMs(int ms)
+{
+    s_transferTimeoutMs = ms > 0 ? ms : TransferTimeoutMs;
+    if (s_manager)
+        s_manager->setTransferTimeout(s_transferTimeoutMs);
+}
+
+void NetworkAccess::setRequestDeadlineMs(int ms)
+{
+    s_requestDeadlineMs = ms > 0 ? ms : RequestDeadlineMs;
 }

@@ -2,20 +2,43 @@
 
 class QNetworkAccessManager;
 
-// The application's one QNetworkAccessManager, made on first use on the main
-// thread. Its cookie jar is the shared CookieStore (which stays owned by
-// nobody, so it outlives the manager). Redirects are followed and a transfer
-// that stays silent for 60 seconds times out.
+// The application's one QNetworkAccessManager, main thread only. By default
+// it is made on first use and owned here; tests may install their own
+// (setManager). Its cookie jar is the shared CookieStore (which stays owned by
+// nobody, so it outlives any manager). A transfer that stays silent for the
+// transfer time-out fails. The requests of the system go through
+// HttpTransfer, which follows redirects itself and adds an overall deadline
+// per request.
 class NetworkAccess
 {
 public:
     static QNetworkAccessManager *manager();
 
+    // Makes manager() return the given manager from now on (a test's fake
+    // one); nullptr goes back to the manager made here. The caller keeps
+    // ownership: a manager destroyed while installed is forgotten, and the
+    // next manager() makes one of its own. The installed manager gets the
+    // shared cookie jar and the redirect and time-out settings. A manager
+    // made here before is reset first (see resetManager).
+    static void setManager(QNetworkAccessManager *manager);
+
     // Aborts the replies in flight (their requests fail the ordinary way) and
-    // destroys the manager; the next
+    // forgets the manager, destroying it when it was made here; the next
     // manager() makes a new one. For tests: a local server stops at once only
     // after the client's connections are gone.
     static void resetManager();
 
+    // A transfer that receives nothing for this long fails; each byte that
+    // arrives starts the time again.
     static constexpr int TransferTimeoutMs = 60000;
+    // A request that has not ended this long after it started fails, however
+    // steadily its bytes trickle in.
+    static constexpr int RequestDeadlineMs = 180000;
+
+    static int transferTimeoutMs();
+    static int requestDeadlineMs();
+    // For tests: shorter times for the requests started from now on; 0 gives
+    // back the default.
+    static void setTransferTimeoutMs(int ms);
+    static void setRequestDeadlineMs(int ms);
 };

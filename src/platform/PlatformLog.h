@@ -1,16 +1,31 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
-#include <QStringList>
 
-// The platform log: one line per call, written to the Qt log. Tests can
-// record the lines written while recording is on.
+// One logging category per layer, all under "sitereader.". Lines are written
+// at info level, so QT_LOGGING_RULES silences a layer, e.g.
+// "sitereader.network.info=false" (the request lines) or
+// "sitereader.screens.info=false" (the slider's lines among them).
+
+// "sitereader.network": requests, replies, parsing.
+Q_DECLARE_LOGGING_CATEGORY(lcNetwork)
+// "sitereader.settings": the site's documents, fonts, menus.
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+// "sitereader.navigation": screens opened, links, push targets.
+Q_DECLARE_LOGGING_CATEGORY(lcNavigation)
+// "sitereader.screens": what screens and blocks do.
+Q_DECLARE_LOGGING_CATEGORY(lcScreens)
+// "sitereader.store": preferences, secrets, fatal store errors.
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
+
+// The platform log: one line per call, written to the Qt log under a
+// category; the line is the message text as given. Safe from any thread.
+// Tests read the lines with a Qt message handler (tests/support/LogRecorder).
 class PlatformLog
 {
 public:
+    static void write(const QLoggingCategory &category, const QString &line);
+    // Under lcScreens.
     static void write(const QString &line);
-    static void startRecording();
-    static void stopRecording();
-    static QStringList recorded();
-    static void clearRecorded();
 };

@@ -43,7 +43,8 @@ PushNotification PushClient::notificationFromJson(const QString &payload)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(payload.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        PlatformLog::write(QStringLiteral("Push payload is not a JSON object; delivered without custom data"));
+        PlatformLog::write(
+            lcNavigation(), QStringLiteral("Push payload is not a JSON object; delivered without custom data"));
         return {};
     }
     return PushNotification{doc.object()};

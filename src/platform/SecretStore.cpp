@@ -139,7 +139,7 @@ void SecretStore::noteAnswer(bool reached, const QString &error)
     }
     if (!m_warned) {
         m_warned = true;
-        PlatformLog::write(
+        PlatformLog::write(lcStore(),
             QStringLiteral("Secret store unavailable (%1): secrets are kept for this process only").arg(error));
     }
 }

@@ -15,16 +15,10 @@ constexpr int kVerticalPadding = 10;
 constexpr int kWindowMargin = 24;
 constexpr int kFadeMs = 250;
 
-struct Recording
+ToastView::Observer &observer()
 {
-    bool on = false;
-    QList<ToastView::Record> records;
-};
-
-Recording &recording()
-{
-    static Recording r;
-    return r;
+    static ToastView::Observer o;
+    return o;
 }
 
 QWidget *hostWindow()
@@ -91,9 +85,8 @@ void ToastView::setGravity(int gravity)
 
 void ToastView::showToast()
 {
-    Recording &rec = recording();
-    if (rec.on)
-        rec.records.append({m_text, m_textColor, m_backgroundColor, m_font, m_duration, m_gravity});
+    if (const ToastView::Observer tell = observer())
+        tell({ m_text, m_textColor, m_backgroundColor, m_font, m_duration, m_gravity });
 
     QWidget *host = parentWidget() ? parentWidget()->window() : hostWindow();
     if (!host) {
@@ -180,23 +173,7 @@ void ToastView::paintEvent(QPaintEvent *)
                      Qt::AlignCenter | Qt::TextWordWrap, m_text);
 }
 
-void ToastView::startRecording()
+void ToastView::setObserver(Observer observer)
 {
-    recording().on = true;
-    recording().records.clear();
-}
-
-void ToastView::stopRecording()
-{
-    recording().on = false;
-}
-
-QList<ToastView::Record> ToastView::recorded()
-{
-    return recording().records;
-}
-
-void ToastView::clearRecorded()
-{
-    recording().records.clear();
+    ::observer() = std::move(observer);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 // A short message over the screen. It is placed over the application's
 // active window (or the first visible one), shown for its duration, then
 // fades and deletes itself. Nothing cancels a toast: toasts shown close
@@ -24,7 +26,7 @@ public:
     static constexpr int GravityBottom = 80;
     static constexpr int GravityCenterVertical = 16;
 
-    // What a shown toast looked like, for tests.
+    // What a shown toast looked like.
     struct Record
     {
         QString text;
@@ -52,14 +54,14 @@ public:
 
     // Places the toast over the window and starts its timer. Without a
     // parent the toast attaches itself to the active window; with no window
-    // at all it is only recorded and then deleted.
+    // at all it deletes itself unseen (the observer is told all the same).
     void showToast();
 
-    // Test seam: while recording, every toast shown is also kept as a Record.
-    static void startRecording();
-    static void stopRecording();
-    static QList<Record> recorded();
-    static void clearRecorded();
+    // Told of every toast shown, in order, before it is placed. One observer
+    // at a time: whoever installs it keeps what it captures and removes it by
+    // installing an empty one. Main thread only.
+    using Observer = std::function<void(const Record &record)>;
+    static void setObserver(Observer observer);
 
     QSize sizeHint() const override;
 

@@ -166,8 +166,8 @@ void UserDefaults::moveAside()
     QFile::rename(m_path, aside);
     QFile::remove(m_path + QStringLiteral("-wal"));
     QFile::remove(m_path + QStringLiteral("-shm"));
-    PlatformLog::write(QStringLiteral("Preference store %1 was damaged; moved aside to %2, starting empty")
-                           .arg(m_path, aside));
+    PlatformLog::write(lcStore(),
+        QStringLiteral("Preference store %1 was damaged; moved aside to %2, starting empty").arg(m_path, aside));
 }
 
 bool UserDefaults::exec(const char *sql)

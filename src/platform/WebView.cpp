@@ -1,5 +1,6 @@
 #include "platform/WebView.h"
 
+#include "platform/BundledFonts.h"
 #include "platform/CookieStore.h"
 #include "platform/HtmlSchemeHandler.h"
 #include "platform/WebCookieBridge.h"
@@ -28,6 +29,7 @@ QPointer<HtmlSchemeHandler> s_htmlHandler;
 QPointer<WebCookieBridge> s_cookieBridge;
 
 const QString NoScrollScriptName = QStringLiteral("webview-no-scroll");
+const QString FontsScriptName = QStringLiteral("webview-bundled-fonts");
 const QString NoScrollStyleId = QStringLiteral("webview-no-scroll-style");
 const QString UserStyleScriptName = QStringLiteral("webview-user-style");
 const QString UserStyleId = QStringLiteral("webview-user-style");
@@ -235,6 +237,7 @@ void WebView::loadRequest(const QUrl &url, CachePolicy cachePolicy, int timeoutM
     withdrawHtml();
     m_html.clear();
     m_requestedUrl = url;
+    provideFonts(QString());
     if (!isWebUrl(url)) {
         beginLoad({});
         const quint64 generation = m_loadGeneration;
@@ -261,6 +264,7 @@ void WebView::loadHtml(const QString &html)
     withdrawHtml();
     m_html = html;
     m_requestedUrl = QUrl();
+    provideFonts(html);
     beginLoad([this] {
         withdrawHtml();
         m_htmlUrl = s_htmlHandler->publish(m_html);
@@ -363,6 +367,38 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 void WebView::finishLoad()
 {
     QPointer<WebView> self(this);
+    // The height of a page that uses bundled faces counts once they are in.
+    whenFontsReady([self] {
+        if (self && !self->m_destroying)
+            self->reportFinishedLoad();
+    });
+}
+
+void WebView::whenFontsReady(std::function<void()> then, int attempt)
+{
+    if (!m_fontsProvided) {
+        then();
+        return;
+    }
+    QPointer<WebView> self(this);
+    m_page->runJavaScript(QStringLiteral("document.fonts.status"), QWebEngineScript::MainWorld,
+        [self, then, attempt](const QVariant &status) {
+            if (!self || self->m_destroying)
+                return;
+            if (status.toString() != QLatin1String("loading") || attempt >= FontWaitAttempts) {
+                then();
+                return;
+            }
+            QTimer::singleShot(FontWaitStepMs, self, [self, then, attempt] {
+                if (self && !self->m_destroying)
+                    self->whenFontsReady(then, attempt + 1);
+            });
+        });
+}
+
+void WebView::reportFinishedLoad()
+{
+    QPointer<WebView> self(this);
     measureContentHeight([self](int) {
         if (!self || self->m_destroying)
             return;
@@ -407,6 +443,27 @@ void WebView::setScrollEnabled(bool enabled)
         return;
     m_scrollEnabled = enabled;
     applyScrolling();
+}
+
+// The page names its font family in its own style; a bundled family reaches
+// the engine (which sees only the system's fonts) through a script that runs
+// as each document is created, before the page's text is laid out.
+void WebView::provideFonts(const QString &html)
+{
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &script : scripts.find(FontsScriptName))
+        scripts.remove(script);
+    const QString source = BundledFonts::webFontScript(html);
+    m_fontsProvided = !source.isEmpty();
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(FontsScriptName);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
 }
 
 void WebView::applyScrolling()

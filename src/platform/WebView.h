@@ -129,6 +129,14 @@ private:
     // A wheel turn the page did not use goes to the widgets beneath the view
     // (a scrolling column around it); true when one of them took it.
     bool passWheelOn(const QWheelEvent *event);
+    void provideFonts(const QString &html);
+    // Runs then once the page's bundled faces have loaded (at once for a page
+    // that has none), asking the page every FontWaitStepMs, at most
+    // FontWaitAttempts times.
+    void whenFontsReady(std::function<void()> then, int attempt = 0);
+    void reportFinishedLoad();
+    static constexpr int FontWaitStepMs = 20;
+    static constexpr int FontWaitAttempts = 100;
     void applyInteraction(QWidget *widget);
     void withdrawHtml();
 
@@ -152,6 +160,7 @@ private:
 
     int m_contentHeight = -1;
     bool m_scrollEnabled = true;
+    bool m_fontsProvided = false;
     bool m_bounces = true;
     bool m_opaque = true;
     bool m_userInteraction = true;

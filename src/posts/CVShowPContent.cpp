@@ -97,6 +97,8 @@ void CVShowPContent::setup(const QJsonObject &post)
 {
     m_post = post;
     m_lblTitle->setText(Values::text(post.value(QStringLiteral("Post_title"))));
+    // A title of another height moves the body: place the parts again.
+    layoutParts();
 
     m_webvContent->setUserInteractionEnabled(false);
     m_webvContent->setOpaque(false);

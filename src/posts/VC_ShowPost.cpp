@@ -445,7 +445,7 @@ bool VC_ShowPost::webViewShouldStartLoadWithRequest(WebView *webView, const QUrl
     if (isLinkSchemeAllowed(url))
         SystemUrlHandler::openUrl(url);
     else
-        PlatformLog::write(QStringLiteral("Link not opened = %1").arg(url.toString()));
+        PlatformLog::write(lcNavigation(), QStringLiteral("Link not opened = %1").arg(url.toString()));
     return false;
 }
 

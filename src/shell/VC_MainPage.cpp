@@ -413,7 +413,7 @@ void VC_MainPage::prepareMainPageElements()
 
 void VC_MainPage::goByPostDic(const PostDictionary &dic)
 {
-    PlatformLog::write(QStringLiteral("goByPost"));
+    PlatformLog::write(lcNavigation(), QStringLiteral("goByPost"));
     dic_selected_post = QJsonValue(dic);
     int_selected_post_id = -1;
     performSegue(QStringLiteral("goShowPost"), this);
@@ -421,7 +421,7 @@ void VC_MainPage::goByPostDic(const PostDictionary &dic)
 
 void VC_MainPage::goByPostID(int postId)
 {
-    PlatformLog::write(QStringLiteral("goByPostID"));
+    PlatformLog::write(lcNavigation(), QStringLiteral("goByPostID"));
     dic_selected_post = QJsonValue(QJsonValue::Undefined);
     int_selected_post_id = postId;
     performSegue(QStringLiteral("goShowPost"), this);
@@ -429,7 +429,7 @@ void VC_MainPage::goByPostID(int postId)
 
 void VC_MainPage::goByCatPost(int catId)
 {
-    PlatformLog::write(QStringLiteral("goByCat = %1").arg(catId));
+    PlatformLog::write(lcNavigation(), QStringLiteral("goByCat = %1").arg(catId));
     const QJsonValue nothing(QJsonValue::Undefined);
     const QJsonValue cats = catId == 0 ? nothing : QJsonValue(QJsonArray { catId });
     AppSetting().goFilterPost(QString(), nothing, cats, nothing, QString(), navigationController());
@@ -437,7 +437,7 @@ void VC_MainPage::goByCatPost(int catId)
 
 void VC_MainPage::goByLink(const QString &url)
 {
-    PlatformLog::write(QStringLiteral("goByLink = %1").arg(url));
+    PlatformLog::write(lcNavigation(), QStringLiteral("goByLink = %1").arg(url));
     // Only web links load in the in-app web page; anything else would leave
     // a page that never loads.
     if (!ServiceRoots::isWebUrl(url))

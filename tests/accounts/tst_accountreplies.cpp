@@ -1,6 +1,7 @@
 // How the account replies are read: the log-in reply, and the recovery
 // replies by SMS and by e-mail, each with the toast it leaves.
 
+#include "support/ToastRecorder.h"
 #include "accounts/ProfForgetPassword.h"
 #include "accounts/ProfLogin.h"
 #include "accounts/UserSetting.h"
@@ -23,7 +24,7 @@ const QString NoMessage = QStringLiteral("پاسخ نامعتبر از سرور"
 QStringList toastTexts()
 {
     QStringList texts;
-    for (const ToastView::Record &r : ToastView::recorded())
+    for (const ToastView::Record &r : ToastRecorder::recorded())
         texts.append(r.text);
     return texts;
 }
@@ -41,13 +42,13 @@ private slots:
         AppPaths::setDataDir(m_dir->path());
         UserDefaults::resetStandard();
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-        ToastView::startRecording();
-        ToastView::clearRecorded();
+        ToastRecorder::startRecording();
+        ToastRecorder::clearRecorded();
     }
 
     void cleanup()
     {
-        ToastView::stopRecording();
+        ToastRecorder::stopRecording();
         UserDefaults::resetStandard();
         m_dir.reset();
     }

@@ -12,6 +12,7 @@
 #include "platform/MessageBar.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include <QJsonArray>
@@ -69,13 +70,13 @@ private slots:
         UserDefaults::resetStandard();
         Bundle::resetInfoValues();
         ServiceRoots::setSite(QStringLiteral("https://s.example:8443/site"));
-        MessageBar::startRecording();
-        MessageBar::clearRecorded();
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
     }
 
     void cleanup()
     {
-        MessageBar::stopRecording();
+        MessageBarRecorder::stopRecording();
         ServiceRoots::reset();
         UserDefaults::resetStandard();
         m_dir.reset();
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(doneCalls, done ? 1 : 0);
         QCOMPARE(FileShopSetting().vipDayRemain(), days);
         QStringList bars;
-        for (const auto &shown : MessageBar::recorded())
+        for (const auto &shown : MessageBarRecorder::recorded())
             bars.append(shown.text);
         QCOMPARE(bars, bar.isEmpty() ? QStringList() : QStringList { bar });
 

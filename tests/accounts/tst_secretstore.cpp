@@ -1,3 +1,6 @@
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/KeychainSecretBackend.h"
@@ -55,7 +58,7 @@ private slots:
 
     void cleanup()
     {
-        PlatformLog::stopRecording();
+        LogRecorder::stopRecording();
         store().setBackend(std::make_unique<MemorySecretBackend>());
         m_fake = nullptr;
         UserDefaults::resetStandard();
@@ -175,7 +178,7 @@ private slots:
     void withoutSecretServiceSecretsLiveForTheProcess()
     {
         m_fake->setAvailable(false);
-        PlatformLog::startRecording();
+        LogRecorder::startRecording();
         QSignalSpy loaded(&store(), &SecretStore::loaded);
 
         SecretStore::loadAtStartup();
@@ -185,14 +188,14 @@ private slots:
 
         store().setSecret(Pass, QStringLiteral("only-here"));
         QCOMPARE(store().secret(Pass), std::optional<QString>(QStringLiteral("only-here")));
-        QTest::qWait(20);
+        EventQueue::drain(); // the store's answer has come
         QCOMPARE(store().secret(Pass), std::optional<QString>(QStringLiteral("only-here")));
         QVERIFY(UserDefaults::standard().value(Pass).isUndefined());
         store().removeSecret(Pass);
         QVERIFY(!store().secret(Pass).has_value());
-        QTest::qWait(20);
+        EventQueue::drain();
 
-        const QStringList lines = PlatformLog::recorded();
+        const QStringList lines = LogRecorder::recorded();
         QCOMPARE(lines.filter(QStringLiteral("Secret store unavailable")).size(), 1);
         QVERIFY(lines.filter(QStringLiteral("only-here")).isEmpty());
     }
@@ -210,7 +213,7 @@ private slots:
         m_fake = fresh.get();
         store().setBackend(std::move(fresh));
         Q_UNUSED(old)
-        QTest::qWait(20);
+        EventQueue::drain(); // past the turn on which the old answers were due
         QCOMPARE(loaded.count(), 0);
         QVERIFY(!store().secret(Pass).has_value());
         QVERIFY(!store().isLoaded());

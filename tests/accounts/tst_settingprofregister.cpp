@@ -1,3 +1,4 @@
+#include "support/ToastRecorder.h"
 #include "accounts/AccountHost.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
@@ -67,15 +68,15 @@ private slots:
         AppPaths::setDataDir(m_dir->path());
         UserDefaults::resetStandard();
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-        ToastView::startRecording();
-        ToastView::clearRecorded();
+        ToastRecorder::startRecording();
+        ToastRecorder::clearRecorded();
     }
 
     void cleanup()
     {
         for (AlertSheet *sheet : AlertSheet::openSheets())
             delete sheet;
-        ToastView::stopRecording();
+        ToastRecorder::stopRecording();
         UserDefaults::resetStandard();
         m_dir.reset();
     }
@@ -198,9 +199,9 @@ private slots:
         FakeHost host;
         SettingProfRegister().showProfileMenu(&host);
         QVERIFY(AlertSheet::openSheets().isEmpty());
-        QCOMPARE(ToastView::recorded().size(), 1);
-        QCOMPARE(ToastView::recorded().first().text, QStringLiteral("لطفا وارد شوید"));
-        QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+        QCOMPARE(ToastRecorder::recorded().size(), 1);
+        QCOMPARE(ToastRecorder::recorded().first().text, QStringLiteral("لطفا وارد شوید"));
+        QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
     }
 
     void profileSheetButtons_data()

@@ -1,3 +1,6 @@
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+
 #include "accounts/UserSetting.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
@@ -98,7 +101,7 @@ private slots:
 
     void cleanup()
     {
-        PlatformLog::stopRecording();
+        LogRecorder::stopRecording();
         ServiceRoots::reset();
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
         m_secrets = nullptr;
@@ -390,7 +393,7 @@ private slots:
         const QString changed = QStringLiteral("Pw-changed-7q2z");
         const QString marker = QStringLiteral("uname-marker-5t8w");
 
-        PlatformLog::startRecording();
+        LogRecorder::startRecording();
         s_qtMessages.clear();
         s_previousHandler = qInstallMessageHandler(captureMessage);
 
@@ -400,7 +403,7 @@ private slots:
         QCOMPARE(UserSetting().getPassword(), password);
         UserSetting().setPassword(changed); // a password change
         QCOMPARE(UserSetting().getPassword(), changed);
-        QTest::qWait(20); // let the background writes answer
+        EventQueue::drain(); // let the background writes answer
         QCOMPARE(SecretStore::instance().isPersistent(), serviceAvailable);
 
         // Checked while logged in, then after a log-out and a sign-in client
@@ -408,12 +411,12 @@ private slots:
         const QByteArray before = storeFileBytes();
         UserSetting().logout();
         QVERIFY(UserSetting().HandelGoogleLoginResult(QJsonObject {}, QStringLiteral("g@example.com"), password));
-        QTest::qWait(20);
+        EventQueue::drain();
         const QByteArray after = storeFileBytes();
 
         qInstallMessageHandler(s_previousHandler);
-        const QStringList logged = PlatformLog::recorded();
-        PlatformLog::stopRecording();
+        const QStringList logged = LogRecorder::recorded();
+        LogRecorder::stopRecording();
 
         QVERIFY(before.contains(marker.toUtf8())); // the bytes read are the store's
         for (const QString &secret : { password, changed }) {

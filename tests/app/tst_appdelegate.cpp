@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "app/AppDelegate.h"
 #include "app/LaunchArguments.h"
 #include "core/PrefSetting.h"
@@ -98,24 +100,24 @@ void TestAppDelegate::pushTarget()
     pref.WriteKey("next_view", "goPost");
     pref.WriteKey("next_view_value", 99);
 
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     AppDelegate::handleNotificationOpened(PushClient::notificationFromJson(payload));
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
 
     QCOMPARE(pref.ReadKey("next_view"), QJsonValue(view));
     QCOMPARE(pref.ReadKey("next_view_value"), value);
-    QCOMPARE(PlatformLog::recorded(), log);
+    QCOMPARE(LogRecorder::recorded(), log);
 }
 
 void TestAppDelegate::notificationWithoutCustomDataChangesNothing()
 {
     PrefSetting pref;
     pref.WriteKey("next_view", "goCat");
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     AppDelegate::handleNotificationOpened(PushNotification{});
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goCat"));
-    QVERIFY(PlatformLog::recorded().isEmpty());
+    QVERIFY(LogRecorder::recorded().isEmpty());
 }
 
 void TestAppDelegate::launchStepsAndTheLaunchingNotification()
@@ -169,15 +171,15 @@ void TestAppDelegate::cookiesAreRestoredBeforeLaterObservers()
 
     // Later activations do not restore: a cookie the site removed meanwhile
     // stays removed.
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     ApplicationLifecycle::instance().enterBackground();
     CookieStore::shared()->removeAll();
     ApplicationLifecycle::instance().becomeActive();
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     QCOMPARE(seen, QStringList{});
     // Both passages are still logged, once each.
-    QCOMPARE(PlatformLog::recorded().count(QStringLiteral("TESTAPP-Go BackGround")), 1);
-    QCOMPARE(PlatformLog::recorded().count(QStringLiteral("TESTAPP-Go BackGround FOR")), 1);
+    QCOMPARE(LogRecorder::recorded().count(QStringLiteral("TESTAPP-Go BackGround")), 1);
+    QCOMPARE(LogRecorder::recorded().count(QStringLiteral("TESTAPP-Go BackGround FOR")), 1);
     ApplicationLifecycle::instance().enterBackground();
 }
 
@@ -185,10 +187,10 @@ void TestAppDelegate::firstActivationWithNoArchive()
 {
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions({});
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     ApplicationLifecycle::instance().becomeActive();
-    PlatformLog::stopRecording();
-    QVERIFY(PlatformLog::recorded().contains("TESTAPP-Go BackGround FOR"));
+    LogRecorder::stopRecording();
+    QVERIFY(LogRecorder::recorded().contains("TESTAPP-Go BackGround FOR"));
     QVERIFY(CookieStore::shared()->cookies().isEmpty());
     ApplicationLifecycle::instance().enterBackground();
 }
@@ -215,6 +217,9 @@ void TestAppDelegate::launchArguments_data()
     QTest::newRow("services not web") << QStringList{"app", "--services=ftp://127.0.0.1/"} << false;
     QTest::newRow("missing value") << QStringList{"app", "--data-dir"} << false;
     QTest::newRow("unknown option") << QStringList{"app", "--frobnicate"} << false;
+    QTest::newRow("map tiles") << QStringList{"app", "--map-tiles", "http://127.0.0.1:1/tiles/{z}/{x}/{y}.png"} << true;
+    QTest::newRow("map tiles without {y}") << QStringList{"app", "--map-tiles=http://h/{z}/{x}.png"} << false;
+    QTest::newRow("map tiles not web") << QStringList{"app", "--map-tiles=file:///t/{z}/{x}/{y}.png"} << false;
 }
 
 void TestAppDelegate::launchArguments()
@@ -232,18 +237,19 @@ void TestAppDelegate::launchArgumentValues()
     LaunchArguments args;
     QString error;
     QVERIFY(args.parse({"app", "--site", "http://127.0.0.1:8642", "--services=https://x.test/a=b", "--data-dir", "/tmp/x",
-                        "--push", R"({"action":2,"value":52})"},
+                        "--push", R"({"action":2,"value":52})", "--map-tiles=https://t.test/{z}/{x}/{y}.png?a=b"},
                        &error));
     QCOMPARE(args.site, QStringLiteral("http://127.0.0.1:8642"));
     QCOMPARE(args.services, QStringLiteral("https://x.test/a=b")); // split at the first "=" only
     QCOMPARE(args.dataDir, QStringLiteral("/tmp/x"));
+    QCOMPARE(args.mapTiles, QStringLiteral("https://t.test/{z}/{x}/{y}.png?a=b"));
     QCOMPARE(args.launchOptions().value(PushClient::LaunchOptionPush).toString(),
              QStringLiteral(R"({"action":2,"value":52})"));
 
     LaunchArguments none;
     QVERIFY(none.parse({"app"}, &error));
     QVERIFY(none.launchOptions().isEmpty());
-    QVERIFY(none.site.isEmpty() && none.services.isEmpty() && none.dataDir.isEmpty());
+    QVERIFY(none.site.isEmpty() && none.services.isEmpty() && none.dataDir.isEmpty() && none.mapTiles.isEmpty());
 }
 
 QTEST_MAIN(TestAppDelegate)

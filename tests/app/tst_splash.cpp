@@ -2,6 +2,9 @@
 // sample site: which requests leave and in which order, what is stored, and
 // that the main page is asked for exactly once whatever fails.
 
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "app/MainStoryboard.h"
@@ -88,6 +91,8 @@ private slots:
     void installReportFailure();
     void installAnswers_data();
     void installAnswers();
+    void installAnswerLength_data();
+    void installAnswerLength();
 
 private:
     VC_Splash *showSplash();
@@ -122,8 +127,8 @@ void TestSplash::init()
     ImageLoader::useMemorySource();
     ImageLoader::clearRequestedUrls();
     ImageLoader::clearMemoryCache();
-    MessageBar::startRecording();
-    PlatformLog::startRecording();
+    MessageBarRecorder::startRecording();
+    LogRecorder::startRecording();
     g_segues.clear();
     m_site.reset();
 }
@@ -132,8 +137,8 @@ void TestSplash::cleanup()
 {
     m_splash.reset();
     NetworkAccess::resetManager();
-    MessageBar::stopRecording();
-    PlatformLog::stopRecording();
+    MessageBarRecorder::stopRecording();
+    LogRecorder::stopRecording();
     ImageLoader::useNetwork();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
@@ -182,16 +187,18 @@ void TestSplash::startUpRun()
     QVERIFY(settings["tarnel_mainpage"].isArray());
     const QJsonValue menu = QJsonDocument::fromJson(g_segues[0].menu.toString().toUtf8()).object();
     QVERIFY(menu["appost"].isArray());
-    const QStringList log = PlatformLog::recorded();
+    const QStringList log = LogRecorder::recorded();
     QVERIFY(log.indexOf("i am alive splash ") < log.indexOf("Setting API"));
     QVERIFY(log.indexOf("Setting API") < log.indexOf("APPOST API"));
     QVERIFY(log.contains("SPLASH URL =NULL")); // no documents before this start
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
     // One run per launch: a later activation asks nothing and opens nothing.
     const int requests = m_site.requestLog().size();
+    const qsizetype sent = LogRecorder::recorded().filter("Request-").size();
     activate();
-    QTest::qWait(300);
+    EventQueue::drain(); // a run starts on the activation itself, or not at all
+    QCOMPARE(LogRecorder::recorded().filter("Request-").size(), sent);
     QCOMPARE(m_site.requestLog().size(), requests);
     QCOMPARE(g_segues.size(), 1);
 }
@@ -204,7 +211,7 @@ void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
     VC_Splash *splash = showSplash();
     QCOMPARE(splash->loadingIndicator()->color(), QColor("#123456"));
     activate();
-    QVERIFY(PlatformLog::recorded().contains("SPLASH URL =http://old.example/splash.png"));
+    QVERIFY(LogRecorder::recorded().contains("SPLASH URL =http://old.example/splash.png"));
     QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { QUrl("http://old.example/splash.png") });
     QTRY_COMPARE(g_segues.size(), 1);
 
@@ -212,14 +219,14 @@ void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
     const QString served = stored("setting_data").toString();
     m_splash.reset();
     ApplicationLifecycle::instance().enterBackground();
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     splash = showSplash();
     QCOMPARE(splash->loadingIndicator()->color(), QColor("#1565C0"));
     activate();
     QTRY_COMPARE(g_segues.size(), 2);
-    QVERIFY(PlatformLog::recorded().contains("No Update !!"));
+    QVERIFY(LogRecorder::recorded().contains("No Update !!"));
     QCOMPARE(stored("setting_data").toString(), served);
-    QVERIFY(PlatformLog::recorded().contains("SPLASH URL =" + m_site.baseUrl() + "/pics/90-720x1280.png"));
+    QVERIFY(LogRecorder::recorded().contains("SPLASH URL =" + m_site.baseUrl() + "/pics/90-720x1280.png"));
 }
 
 void TestSplash::failures_data()
@@ -267,13 +274,15 @@ void TestSplash::failures()
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
+    // A second segue could only come from a late reply, and nothing marks
+    // that none comes: a short bounded wait.
     QTest::qWait(100);
     QCOMPARE(g_segues.size(), 1);
     QCOMPARE(siteRoutes().contains("appost"), menuAsked);
     QCOMPARE(stored("setting_data") == QJsonValue(OldSettings), settingsKept);
     QCOMPARE(stored("appost_data") == QJsonValue(OldMenu), menuKept);
     QCOMPARE(g_segues[0].menu, stored("appost_data"));
-    QCOMPARE(MessageBar::recorded().size(), bars);
+    QCOMPARE(MessageBarRecorder::recorded().size(), bars);
 }
 
 void TestSplash::settingsOnADeadSite()
@@ -284,14 +293,14 @@ void TestSplash::settingsOnADeadSite()
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    QTest::qWait(100);
+    QTest::qWait(100); // bounded, as above
     QCOMPARE(g_segues.size(), 1);
     QCOMPARE(siteRoutes(), QStringList { "newav" });
     QCOMPARE(stored("setting_data"), QJsonValue(OldSettings));
     QCOMPARE(stored("appost_data"), QJsonValue(OldMenu));
     // One bar for the settings and one for the registration form, fetched alongside.
     const MessageBar::Shown noConnection { "خطای اتصال", "اتصال به اینترنت را چک کنید", QColor(Qt::red) };
-    QTRY_COMPARE(MessageBar::recorded(), (QList<MessageBar::Shown> { noConnection, noConnection }));
+    QTRY_COMPARE(MessageBarRecorder::recorded(), (QList<MessageBar::Shown> { noConnection, noConnection }));
 }
 
 // The registration form comes at every start on its own fetcher: the main
@@ -314,7 +323,7 @@ void TestSplash::registrationFormKeptOnErrorPage()
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    QTRY_VERIFY(PlatformLog::recorded().contains("Register form not updated: the reply is not a form document"));
+    QTRY_VERIFY(LogRecorder::recorded().contains("Register form not updated: the reply is not a form document"));
     QCOMPARE(PrefSetting().ReadKey("register_form"), QJsonValue("{\"register_form\": []}"));
 }
 
@@ -329,6 +338,8 @@ void TestSplash::overlappingActivations()
     QTRY_COMPARE(routes(m_site.requestLog(), { "setting" }).size(), 1);
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
+    // The replaced run's reply (400 ms late) is dropped without a trace:
+    // a bounded wait past its time.
     QTest::qWait(600);
     QCOMPARE(g_segues.size(), 1);
     QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }), (QStringList { "setting", "setting", "appost" }));
@@ -348,7 +359,7 @@ void TestSplash::demoBuildStartsAtOnce()
     QTRY_COMPARE(g_segues.size(), 1);
     QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }), (QStringList { "setting", "appost" }));
     QTRY_COMPARE(routes(m_site.requestLog(), { "newav" }).size(), 1);
-    const QStringList log = PlatformLog::recorded();
+    const QStringList log = LogRecorder::recorded();
     QCOMPARE(log.first(), "i am alive splash ");
 }
 
@@ -387,6 +398,8 @@ void TestSplash::installReport()
     QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
     QCOMPARE(m_site.requestLog("newav").at(1)["form"].toObject()["install_id"].toString(), id);
     QVERIFY(m_site.requestLog("newav").at(1)["body"].toString().contains("&install_id=" + id + "&"));
+    // The answer changes nothing, so nothing marks that it was taken: a
+    // short bounded wait.
     QTest::qWait(100);
     QCOMPARE(ObjCollection::readInstallID(), id);
 }
@@ -400,7 +413,8 @@ void TestSplash::installReportSendsOddIdentifiersIntact()
     const QJsonObject form = m_site.requestLog("newav").first()["form"].toObject();
     QCOMPARE(form["install_id"].toString(), "7&event=9 +%");
     QCOMPARE(form["event"].toString(), "1");
-    // The site answers with the same identifier: nothing changes.
+    // The site answers with the same identifier: nothing changes (and
+    // nothing marks the answer: a short bounded wait).
     QTest::qWait(100);
     QCOMPARE(ObjCollection::readInstallID(), "7&event=9 +%");
 }
@@ -410,15 +424,16 @@ void TestSplash::installReportFailure()
     ObjCollection::saveInstallID("41");
     QVERIFY(m_site.setSwitch("newav", "error", 500));
     ObjCollection::create()->setAV(1);
-    QTRY_COMPARE(MessageBar::recorded().size(), 1);
-    QCOMPARE(MessageBar::recorded().first(), (MessageBar::Shown { "کد:500", "خطا در اتصال به سرور", QColor(Qt::red) }));
+    QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+    QCOMPARE(MessageBarRecorder::recorded().first(),
+        (MessageBar::Shown { "کد:500", "خطا در اتصال به سرور", QColor(Qt::red) }));
     QCOMPARE(ObjCollection::readInstallID(), "41");
 
     QVERIFY(m_site.setSwitch("newav", "badjson"));
     ObjCollection::create()->setAV(1);
     QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
-    QTest::qWait(100);
-    QCOMPARE(MessageBar::recorded().size(), 1);
+    QTest::qWait(100); // an unreadable answer is dropped without a trace: bounded
+    QCOMPARE(MessageBarRecorder::recorded().size(), 1);
     QCOMPARE(ObjCollection::readInstallID(), "41");
 }
 
@@ -457,7 +472,32 @@ void TestSplash::installAnswers()
     ObjCollection::saveInstallID("5");
     ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
     QCOMPARE(ObjCollection::readInstallID(), id);
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
+}
+
+// The identifier goes back with every report: one longer than 256
+// characters is not kept, and the log says so.
+void TestSplash::installAnswerLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("256 characters") << 256 << true;
+    QTest::newRow("257 characters") << 257 << false;
+    QTest::newRow("a megabyte") << (1 << 20) << false;
+}
+
+void TestSplash::installAnswerLength()
+{
+    QFETCH(int, length);
+    QFETCH(bool, kept);
+    const QString id(length, u'ک');
+    const QString answer = QStringLiteral(R"({"av":{"install_id":"%1"}})").arg(id);
+    ObjCollection::saveInstallID("5");
+    ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
+    QCOMPARE(ObjCollection::readInstallID(), kept ? id : QStringLiteral("5"));
+    const QStringList logged = LogRecorder::recorded().filter("install_id");
+    QCOMPARE(logged,
+        kept ? QStringList {} : QStringList { QStringLiteral("Ignored install_id of %1 characters").arg(length) });
 }
 
 QTEST_MAIN(TestSplash)

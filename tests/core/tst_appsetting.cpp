@@ -1,3 +1,6 @@
+#include "support/LogRecorder.h"
+#include "support/ToastRecorder.h"
+
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
@@ -114,13 +117,13 @@ void TestAppSetting::init()
 {
     for (const char *key : {"setting_data", "appost_data", "has_login"})
         PrefSetting().WriteKey(QString::fromLatin1(key), QJsonValue(QJsonValue::Undefined));
-    PlatformLog::startRecording();
-    PlatformLog::clearRecorded();
+    LogRecorder::startRecording();
+    LogRecorder::clearRecorded();
 }
 
 void TestAppSetting::cleanup()
 {
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
 }
 
 void TestAppSetting::getValue_data()
@@ -256,32 +259,32 @@ void TestAppSetting::updateSettingLogsAndNotifies()
 
     // Nothing stored yet: a new text.
     apps.UpdateSetting(first);
-    QCOMPARE(PlatformLog::recorded(), QStringList{"Updated !!"});
+    QCOMPARE(LogRecorder::recorded(), QStringList { "Updated !!" });
     QCOMPARE(senders, QList<QObject *>{&apps});
     QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(first));
     QCOMPARE(AppSetting().getValue("CLR_MBG"), QJsonValue("#111111")); // the very next read
 
     // The same text again.
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     apps.UpdateSetting(first);
-    QCOMPARE(PlatformLog::recorded(), QStringList{"No Update !!"});
+    QCOMPARE(LogRecorder::recorded(), QStringList { "No Update !!" });
     QCOMPARE(senders.size(), 1);
 
     // An error page, broken JSON, a bare JSON value, no text: the stored copy stays.
     for (const QString &bad : {QStringLiteral("<html><body>500 Internal Server Error</body></html>"),
                                QStringLiteral("{\"app_set\":["), QStringLiteral("[]"), QStringLiteral("42"),
                                QString(), QString("")}) {
-        PlatformLog::clearRecorded();
+        LogRecorder::clearRecorded();
         apps.UpdateSetting(bad);
-        QCOMPARE(PlatformLog::recorded(), QStringList{"Rejected document for setting_data"});
+        QCOMPARE(LogRecorder::recorded(), QStringList { "Rejected document for setting_data" });
         QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(first));
     }
     QCOMPARE(senders.size(), 1);
 
     // A different text after the rejected ones.
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     apps.UpdateSetting(second);
-    QCOMPARE(PlatformLog::recorded(), QStringList{"Updated !!"});
+    QCOMPARE(LogRecorder::recorded(), QStringList { "Updated !!" });
     QCOMPARE(senders.size(), 2);
     QCOMPARE(AppSetting().getValue("CLR_MBG"), QJsonValue("#222222"));
 }
@@ -298,8 +301,8 @@ void TestAppSetting::updateAppostFollowsTheSameRules()
     apps.UpdateAppost(menu);
     apps.UpdateAppost(menu);
     apps.UpdateAppost(QStringLiteral("<html>502</html>"));
-    QCOMPARE(PlatformLog::recorded(),
-             (QStringList{"Updated !!", "No Update !!", "Rejected document for appost_data"}));
+    QCOMPARE(
+        LogRecorder::recorded(), (QStringList { "Updated !!", "No Update !!", "Rejected document for appost_data" }));
     QCOMPARE(posted, 1);
     QCOMPARE(PrefSetting().ReadKey("appost_data"), QJsonValue(menu));
     // The settings document is untouched by the menu's store.
@@ -336,8 +339,8 @@ void TestAppSetting::getMenu()
 
     const QList<MenuItem> items = AppSetting().getMenu(menu);
     QCOMPARE(titles(items), expected);
-    QCOMPARE(count(PlatformLog::recorded(), "This item login req !"), loginLogs);
-    QCOMPARE(PlatformLog::recorded().size(), loginLogs);
+    QCOMPARE(count(LogRecorder::recorded(), "This item login req !"), loginLogs);
+    QCOMPARE(LogRecorder::recorded().size(), loginLogs);
 }
 
 void TestAppSetting::getColor_data()
@@ -440,7 +443,7 @@ void TestAppSetting::setAllFontsOnNestedTree()
 void TestAppSetting::showAllFontsName()
 {
     AppSetting().ShowAllFontsName();
-    const QStringList lines = PlatformLog::recorded();
+    const QStringList lines = LogRecorder::recorded();
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines)
         QVERIFY2(line.startsWith("Family: ") && line.contains("    Font: "), qPrintable(line));
@@ -536,12 +539,12 @@ void TestAppSetting::themedToast()
 {
     store("setting_data", fixture("settings.json"));
     AppSetting apps;
-    ToastView::startRecording();
-    ToastView::clearRecorded();
+    ToastRecorder::startRecording();
+    ToastRecorder::clearRecorded();
     apps.showToast(QStringLiteral("ذخیره شد"), true);
     apps.showToast(QStringLiteral("y"), false);
-    const QList<ToastView::Record> toasts = ToastView::recorded();
-    ToastView::stopRecording();
+    const QList<ToastView::Record> toasts = ToastRecorder::recorded();
+    ToastRecorder::stopRecording();
 
     QCOMPARE(toasts.size(), 2);
     const ToastView::Record &first = toasts.at(0);

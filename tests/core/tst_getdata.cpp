@@ -1,4 +1,8 @@
 #include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
@@ -41,14 +45,14 @@ class TestGetData : public QObject
 private slots:
     void init()
     {
-        MessageBar::startRecording();
-        PlatformLog::startRecording();
+        MessageBarRecorder::startRecording();
+        LogRecorder::startRecording();
     }
 
     void cleanup()
     {
-        MessageBar::stopRecording();
-        PlatformLog::stopRecording();
+        MessageBarRecorder::stopRecording();
+        LogRecorder::stopRecording();
         NetworkAccess::resetManager();
     }
 
@@ -82,7 +86,7 @@ private slots:
             fetcher.get(url);
         QCOMPARE(fetcher.URL(), url);
         QVERIFY(recorder.calls.isEmpty()); // never from within the call
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QTRY_COMPARE(recorder.calls.size(), 1);
         const auto call = recorder.calls.first();
@@ -90,8 +94,8 @@ private slots:
         QCOMPARE(call.code, -1);
         QCOMPARE(call.url, url);
         QCOMPARE(call.status, 0);
-        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(0) : GetFailureBar });
-        QVERIFY(PlatformLog::recorded().contains(QStringLiteral("Response is Nil")));
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(0) : GetFailureBar });
+        QVERIFY(LogRecorder::recorded().contains(QStringLiteral("Response is Nil")));
     }
 
     void closedPortShowsTheBarOfItsMethod_data()
@@ -116,8 +120,8 @@ private slots:
         QCOMPARE(recorder.calls.first().status, 0); // no answer arrived
         QVERIFY(recorder.calls.first().onMainThread);
         QCOMPARE(recorder.calls.first().url, url);
-        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(0) : GetFailureBar });
-        QCOMPARE(PlatformLog::recorded().count(QStringLiteral("Response is Nil")), 1);
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(0) : GetFailureBar });
+        QCOMPARE(LogRecorder::recorded().count(QStringLiteral("Response is Nil")), 1);
     }
 
     void requestLogLines()
@@ -126,13 +130,13 @@ private slots:
         const QString body = LInkMaker::inBody(QStringLiteral(R"({"log":"reza","user_pass":"s3cr&t"})"));
         fetcher.getByPost(QStringLiteral("N/A//zolvex/login"), body);
         fetcher.get(QStringLiteral("N/A/?setting"));
-        const QStringList lines = PlatformLog::recorded();
+        const QStringList lines = LogRecorder::recorded();
         QCOMPARE(lines.value(0), QStringLiteral("Request-POST-URL = N/A//zolvex/login"));
         QVERIFY(lines.value(1).startsWith(QLatin1String("Request-POST-Parms = in=")));
         QVERIFY(lines.value(1).contains(QLatin1String("reza")));
         QVERIFY(!lines.value(1).contains(QLatin1String("s3cr")));
         QCOMPARE(lines.value(2), QStringLiteral("Request-GET-URL = N/A/?setting"));
-        QTRY_COMPARE(MessageBar::recorded().size(), 2);
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 2);
     }
 
     void maskSecrets_data()
@@ -155,6 +159,33 @@ private slots:
                                     << "email=a%40b&password=***&app_key=k";
         QTest::newRow("no query") << "http://s//?setting"
                                   << "http://s//?setting";
+        QTest::newRow("nested object") << R"(in={"user":{"name":"a","user_pass":"x"},"n":1})"
+                                       << R"(in={"user":{"name":"a","user_pass":"***"},"n":1})";
+        QTest::newRow("objects in an array") << R"(in={"users":[{"pass":"a"},{"n":2,"Pass":{"x":1}}]})"
+                                             << R"(in={"users":[{"pass":"***"},{"n":2,"Pass":"***"}]})";
+        QTest::newRow("object and array under a secret key, whole")
+            << "{\"passwords\": {\"old\": \"a\", \"new\": [\"b\", \"}\"]}, \"pass\" : [1, [2]], \"id\": 7}"
+            << "{\"passwords\": \"***\", \"pass\" : \"***\", \"id\": 7}";
+        QTest::newRow("escaped key names") << "{\"pa\\u0073s\":\"x\",\"my\\\"pass\\\\\":\"y\",\"a\":\"b\"}"
+                                           << "{\"pa\\u0073s\":\"***\",\"my\\\"pass\\\\\":\"***\",\"a\":\"b\"}";
+        QTest::newRow("value with quotes and braces") << "{\"pass\":\"a\\\"},{\\\\\",\"b\":\"pass\"}"
+                                                      << "{\"pass\":\"***\",\"b\":\"pass\"}";
+        QTest::newRow("a text that says pass is no key") << R"({"note":"pass","list":["pass", "x"]})"
+                                                         << R"({"note":"pass","list":["pass", "x"]})";
+        QTest::newRow("broken JSON") << "in={\"a\":{\"old_pass\":\"abc"
+                                     << "in={\"a\":{\"old_pass\":\"***\"";
+        QTest::newRow("GET URL, nested and escaped") << "http://s//?x&in="
+                + LInkMaker::inValue("{\"user\":{\"pa\\u0073sword\":\"n\",\"id\":\"7\"}}")
+                                                     << "http://s//?x&in="
+                + LInkMaker::inValue("{\"user\":{\"pa\\u0073sword\":\"***\",\"id\":\"7\"}}");
+        QTest::newRow("user information") << "http://reza:s3cr@t@site.example:8080//?setting"
+                                          << "http://***@site.example:8080//?setting";
+        QTest::newRow("fragment") << "https://s/a?x=1#token=abc"
+                                  << "https://s/a?x=1#***";
+        QTest::newRow("both, no query") << "http://u@s/page#f"
+                                        << "http://***@s/page#***";
+        QTest::newRow("at sign in the query") << "http://s//?in=a%40b&m=a@b.co"
+                                              << "http://s//?in=a%40b&m=a@b.co";
     }
 
     void maskSecrets()
@@ -176,7 +207,7 @@ private slots:
         fetcher.get(QStringLiteral("N/A/?setting"));
         delete screen;
         QCOMPARE(fetcher.gdata_delegate(), nullptr);
-        QTRY_COMPARE(MessageBar::recorded().size(), 1);
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
         QVERIFY(!called);
     }
 
@@ -185,13 +216,16 @@ private slots:
     void destroyedFetcherCancels_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::newRow("in flight") << QStringLiteral("http://127.0.0.1:%1//?setting").arg(closedPort());
+        QTest::newRow("in flight") << QStringLiteral("http://site.test//?setting");
         QTest::newRow("not a web URL") << QStringLiteral("N/A/?setting");
     }
 
     void destroyedFetcherCancels()
     {
         QFETCH(QString, url);
+        FakeNetworkAccessManager net; // answers every request, unless cancelled
+        net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes("{}"));
+        NetworkAccess::setManager(&net);
         DelegateRecorder recorder;
         auto *owner = new QObject;
         auto *fetcher = new GetData(owner);
@@ -199,9 +233,10 @@ private slots:
         fetcher->get(url);
         fetcher->getByPost(url, QStringLiteral("in=%7B%7D"));
         delete owner;
-        QTest::qWait(300);
+        QVERIFY(net.settle());
+        EventQueue::drain();
         QVERIFY(recorder.calls.isEmpty());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Fire and forget: the caller keeps neither the fetcher nor the delegate;
@@ -222,8 +257,8 @@ private slots:
         }
         QVERIFY(!fetcherSeen.expired());
         QVERIFY(!delegateSeen.expired());
-        QTRY_COMPARE(MessageBar::recorded().size(), 1);
-        QCOMPARE(MessageBar::recorded().first(), postFailureBar(0));
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first(), postFailureBar(0));
         QTRY_VERIFY(fetcherSeen.expired());
         QVERIFY(delegateSeen.expired());
     }
@@ -249,7 +284,7 @@ private slots:
             fetcher->getByPost(
                 QStringLiteral("N/A//wp-json/zolvex/api/v1/post/visit"), LInkMaker().getAddvisitParms(4));
         }
-        QTRY_COMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
+        QTRY_COMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
         QTRY_VERIFY(seen.expired());
     }
 

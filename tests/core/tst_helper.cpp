@@ -1,3 +1,5 @@
+#include "support/ToastRecorder.h"
+
 #include "core/Helper.h"
 #include "platform/BarButtonItem.h"
 #include "platform/IconFont.h"
@@ -209,15 +211,15 @@ void TestHelper::toast()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    ToastView::startRecording();
+    ToastRecorder::startRecording();
     QFont font(QStringLiteral("Noto Sans Arabic"));
     font.setPointSize(13);
     const QColor text(Qt::white);
     const QColor background(10, 20, 30);
     Helper::showToast(u"پیام"_qs, text, font, background, longShow);
-    ToastView::stopRecording();
+    ToastRecorder::stopRecording();
 
-    const QList<ToastView::Record> shown = ToastView::recorded();
+    const QList<ToastView::Record> shown = ToastRecorder::recorded();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, u"پیام"_qs);
     QCOMPARE(shown[0].textColor, text);

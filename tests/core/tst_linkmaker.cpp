@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
@@ -85,7 +87,7 @@ private slots:
     // Table rows are built between tests: leave the roots set.
     void cleanup()
     {
-        PlatformLog::stopRecording();
+        LogRecorder::stopRecording();
         init();
     }
 
@@ -186,11 +188,11 @@ private slots:
 
     void postListBodyWithUnwritableNumber()
     {
-        PlatformLog::startRecording();
+        LogRecorder::startRecording();
         const QString body = LInkMaker().getPostParms(
             0, 15, QString(), QJsonArray { std::numeric_limits<double>::quiet_NaN() }, {}, {}, QString());
         QCOMPARE(formFields(body).value(QStringLiteral("in")), QStringLiteral("(null)"));
-        QVERIFY(PlatformLog::recorded().filter(QStringLiteral("Got an error: ")).size() == 1);
+        QVERIFY(LogRecorder::recorded().filter(QStringLiteral("Got an error: ")).size() == 1);
     }
 
     void smallBodies_data()
@@ -338,9 +340,9 @@ private slots:
         QCOMPARE(LInkMaker().dicToJsonString(o), ParseData().dic2Json(o));
         QVERIFY(LInkMaker().dicToJsonString(o).contains(QStringLiteral("سلام")));
 
-        PlatformLog::startRecording();
+        LogRecorder::startRecording();
         QVERIFY(LInkMaker().dicToJsonString(QJsonValue(42)).isNull());
-        QCOMPARE(PlatformLog::recorded().filter(QStringLiteral("Got an error: ")).size(), 1);
+        QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Got an error: ")).size(), 1);
     }
 
 private:

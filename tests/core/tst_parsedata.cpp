@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "core/ParseData.h"
 #include "core/Values.h"
 #include "platform/PlatformLog.h"
@@ -116,12 +118,12 @@ void TestParseData::writerRefusals_data()
 void TestParseData::writerRefusals()
 {
     QFETCH(QJsonValue, value);
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     const QString text = ParseData().dic2Json(value);
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     QVERIFY(text.isNull());
-    QCOMPARE(PlatformLog::recorded().size(), 1);
-    QVERIFY(PlatformLog::recorded().first().startsWith(QLatin1String("Got an error: ")));
+    QCOMPARE(LogRecorder::recorded().size(), 1);
+    QVERIFY(LogRecorder::recorded().first().startsWith(QLatin1String("Got an error: ")));
     // A caller formatting nothing into a request puts "(null)" there.
     QCOMPARE(QStringLiteral("in=%1").arg(Values::describe(text.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(text))),
              QStringLiteral("in=(null)"));

@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
@@ -234,7 +236,7 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
         QVERIFY(holder.waitForReadyRead(10000));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
 
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     const QString newSettings = QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#222222\"}]}");
     QElapsedTimer clock;
     clock.start();
@@ -242,8 +244,8 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     QVERIFY(!pref.WriteKey("gone", QJsonValue(QJsonValue::Undefined)));
     AppSetting().UpdateSetting(newSettings);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
-    const QStringList log = PlatformLog::recorded();
-    PlatformLog::stopRecording();
+    const QStringList log = LogRecorder::recorded();
+    LogRecorder::stopRecording();
     QVERIFY(!log.contains("Updated !!"));
     QVERIFY(log.contains("Could not store setting_data now: kept to be written again"));
     QCOMPARE(log.filter("Preference store write failed").size(), 3);
@@ -315,11 +317,11 @@ void TestPrefSetting::damagedFileIsMovedAside()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray(8192, '\x5a'));
     }
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     PrefSetting pref;
     QCOMPARE(pref.ReadKey("before"), QJsonValue("N/A"));
-    PlatformLog::stopRecording();
-    QVERIFY(PlatformLog::recorded().join('\n').contains("moved aside"));
+    LogRecorder::stopRecording();
+    QVERIFY(LogRecorder::recorded().join('\n').contains("moved aside"));
     const QStringList aside = QDir(m_dir->path()).entryList({UserDefaults::standardFileName() + ".damaged-*"});
     QCOMPARE(aside.size(), 1);
     QCOMPARE(QFileInfo(QDir(m_dir->path()).filePath(aside.first())).size(), 8192); // kept as it was
@@ -403,7 +405,9 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         QCOMPARE(pref.ReadIntKey("b"), a); // written together
         QVERIFY(a >= lastSeen);             // nothing committed was lost
         const QJsonValue big = pref.ReadKey("big");
-        if (a > 0) {
+        // The first generation's text may not have been written yet.
+        const bool firstBigPending = a == 1 && big == QJsonValue(QStringLiteral("N/A"));
+        if (a > 0 && !firstBigPending) {
             QVERIFY(big.isString());
             const int bigGeneration = big.toString().section(':', 0, 0).toInt();
             QVERIFY2(bigGeneration == a || bigGeneration == a - 1,

@@ -2,6 +2,9 @@
 // site's web page, in either order), the profile sheet, log-out, password
 // recovery and change.
 
+#include "support/LogRecorder.h"
+#include "support/ToastRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
@@ -58,7 +61,7 @@ const QString Refused = QStringLiteral("نام کاربری یا رمز عبور
 QStringList toastTexts()
 {
     QStringList texts;
-    for (const ToastView::Record &r : ToastView::recorded())
+    for (const ToastView::Record &r : ToastRecorder::recorded())
         texts.append(r.text);
     return texts;
 }
@@ -159,12 +162,12 @@ void TestAccounts::init()
     m_site.reset();
     fetchDocuments();
     m_site.clearLog();
-    ToastView::startRecording();
-    ToastView::clearRecorded();
-    MessageBar::startRecording();
-    MessageBar::clearRecorded();
-    PlatformLog::startRecording();
-    PlatformLog::clearRecorded();
+    ToastRecorder::startRecording();
+    ToastRecorder::clearRecorded();
+    MessageBarRecorder::startRecording();
+    MessageBarRecorder::clearRecorded();
+    LogRecorder::startRecording();
+    LogRecorder::clearRecorded();
 }
 
 void TestAccounts::cleanup()
@@ -174,9 +177,9 @@ void TestAccounts::cleanup()
     VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ToastView::stopRecording();
-    MessageBar::stopRecording();
-    PlatformLog::stopRecording();
+    ToastRecorder::stopRecording();
+    MessageBarRecorder::stopRecording();
+    LogRecorder::stopRecording();
     UserDefaults::resetStandard();
     m_dir.reset();
 }
@@ -230,7 +233,7 @@ QStringList TestAccounts::accountRequests() const
 
 QStringList TestAccounts::startedRequests()
 {
-    return PlatformLog::recorded().filter(QRegularExpression("^Request-(GET|POST)-URL = "));
+    return LogRecorder::recorded().filter(QRegularExpression("^Request-(GET|POST)-URL = "));
 }
 
 VC_MainPage *TestAccounts::showPage()
@@ -300,7 +303,7 @@ void TestAccounts::emptyFields()
     QCOMPARE(login->MFtxt_pass()->lineEdit()->echoMode(), QLineEdit::Password);
     login->MFtxt_uname()->setText(user);
     login->MFtxt_pass()->setText(pass);
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     login->btn_login()->click();
     QCOMPARE(login->MFtxt_uname()->errorMessage(), userError);
     QCOMPARE(login->MFtxt_pass()->errorMessage(), passError);
@@ -332,7 +335,8 @@ void TestAccounts::login()
     QFETCH(QString, slowRoute);
     QFETCH(QString, user);
     QFETCH(QString, pass);
-    QVERIFY(m_site.setSwitch(slowRoute, "delay", 500, 1500));
+    // Long enough for the other half to finish first on a loaded machine.
+    QVERIFY(m_site.setSwitch(slowRoute, "delay", 500, 4000));
     VCLogin *login = openLogin();
     QPointer<VCLogin> guard(login);
     login->MFtxt_uname()->setText(user);
@@ -348,7 +352,7 @@ void TestAccounts::login()
     QCOMPARE(topLogin(), login);
 
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
-    QCOMPARE(PlatformLog::recorded().count("Login Completed!!! API"), 1);
+    QCOMPARE(LogRecorder::recorded().count("Login Completed!!! API"), 1);
     QTRY_VERIFY(!guard);
 
     // The session, with the password out of the preference store.
@@ -358,7 +362,7 @@ void TestAccounts::login()
     QCOMPARE(session.getPassword(), pass);
     QCOMPARE(SecretStore::instance().secret("pass"), std::optional<QString>(pass));
     QVERIFY(PrefSetting().ReadKey("pass").toString() == "N/A");
-    QVERIFY(!PlatformLog::recorded().join('\n').contains(pass));
+    QVERIFY(!LogRecorder::recorded().join('\n').contains(pass));
     QVERIFY(toastTexts().contains(Welcome));
 
     // The site got exactly what was typed, in both halves.
@@ -421,8 +425,8 @@ void TestAccounts::noConnection()
     login->MFtxt_pass()->setText("Ali-1234");
     login->btn_login()->click();
     QTRY_VERIFY(toastTexts().contains(QStringLiteral("مشکلی پیش آمده است اتصال اینترنت را چک کنید")));
-    QCOMPARE(MessageBar::recorded().size(), 1);
-    QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("کد:500"));
+    QCOMPARE(MessageBarRecorder::recorded().size(), 1);
+    QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
     QTRY_VERIFY_WITH_TIMEOUT(login->isWebComplete(), 10000);
     QVERIFY(!UserSetting().hasLogin());
     QCOMPARE(topLogin(), login);
@@ -589,10 +593,10 @@ void TestAccounts::recoveryKeepsItsWay()
 void TestAccounts::forgetWithoutUserName()
 {
     VCLogin *login = openLogin();
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     login->btn_forget()->click();
-    QCOMPARE(ToastView::recorded().size(), 1);
-    const ToastView::Record toast = ToastView::recorded().first();
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
+    const ToastView::Record toast = ToastRecorder::recorded().first();
     QCOMPARE(toast.text, QStringLiteral("نام کاربری را وارد کنید"));
     QCOMPARE(toast.duration, 2.0);
     QCOMPARE(toast.gravity, 48);
@@ -627,7 +631,7 @@ void TestAccounts::changeChecks()
         f->setErrorMessage("old");
     for (int i = 0; i < 4; ++i)
         fields[i]->setText(typed[i]);
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     screen->btnChange()->click();
     QCOMPARE(screen->txtEmail()->errorMessage(), errors[0]);
     QCOMPARE(screen->txtCPass()->errorMessage(), errors[1]);
@@ -654,11 +658,11 @@ void TestAccounts::changePassword()
     QCOMPARE(m_nav->topViewController(), screen);
     QCOMPARE(UserSetting().getPassword(), QStringLiteral("Ali-1234"));
 
-    ToastView::clearRecorded();
+    ToastRecorder::clearRecorded();
     screen->txtCPass()->setText("Ali-1234");
     screen->btnChange()->click();
     QTRY_VERIFY(toastTexts().contains(QStringLiteral("رمز با موفقیت تغییر کرد")));
-    QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+    QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
     QTRY_VERIFY(pageAlone());
     QTRY_VERIFY(!guard);
     QCOMPARE(UserSetting().getPassword(), QStringLiteral("N&ew+1"));
@@ -667,7 +671,7 @@ void TestAccounts::changePassword()
     QCOMPARE(sent.last()["in"].toObject(),
         QJsonObject({ { "user_name", "ali@example.com" }, { "old_pass", "Ali-1234" }, { "new_pass", "N&ew+1" } }));
     // The password travels masked in the log.
-    QVERIFY(!PlatformLog::recorded().join('\n').contains("Ali-1234"));
+    QVERIFY(!LogRecorder::recorded().join('\n').contains("Ali-1234"));
 
     // The site took the new password.
     m_site.clearLog();

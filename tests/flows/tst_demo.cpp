@@ -7,7 +7,11 @@
 // Screenshots of the demo screen and of the web page over the main page are
 // written as PNG files to SITE_READER_SHOTS_DIR when it is set.
 
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include "app/AppWindow.h"
 #include "app/CellDemoApps.h"
@@ -55,6 +59,18 @@
 namespace
 {
 
+// The requests the client sent whose URL holds the text, as logged when
+// they went out.
+int sentTo(const char *fragment)
+{
+    int sent = 0;
+    for (const QString &line : LogRecorder::recorded()) {
+        if (line.startsWith(QLatin1String("Request-")) && line.contains(QLatin1String(fragment)))
+            ++sent;
+    }
+    return sent;
+}
+
 constexpr int ReplyMs = 10000;
 
 const QString FillBoth = QStringLiteral("لطفا ایمیل و کلید اپ را وارد کنید");
@@ -84,7 +100,7 @@ QString stored(const char *key)
 QStringList toastTexts()
 {
     QStringList out;
-    for (const ToastView::Record &r : ToastView::recorded())
+    for (const ToastView::Record &r : ToastRecorder::recorded())
         out << r.text;
     return out;
 }
@@ -155,10 +171,10 @@ void TestDemo::init()
     Storyboard::named("Main")->registerScreen("VC_Splash", []() -> ViewController * { return new StubSplash; });
     StubSplash::made = 0;
     StubSplash::baseUrlAtLoad.clear();
-    ToastView::startRecording();
-    MessageBar::startRecording();
+    ToastRecorder::startRecording();
+    MessageBarRecorder::startRecording();
     SystemUrlHandler::startRecording();
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
 }
 
 void TestDemo::cleanup()
@@ -166,10 +182,10 @@ void TestDemo::cleanup()
     m_host.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     NetworkAccess::resetManager();
-    ToastView::stopRecording();
-    MessageBar::stopRecording();
+    ToastRecorder::stopRecording();
+    MessageBarRecorder::stopRecording();
     SystemUrlHandler::stopRecording();
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
     m_dir.reset();
@@ -273,7 +289,7 @@ void TestDemo::catalogueChoice()
     QCOMPARE(m_site.requestLog("setting")[0].value("site").toString(), variant);
     QCOMPARE(StubSplash::made, 0);
     QCOMPARE(toastTexts(), QStringList({ FetchingSettings }));
-    const ToastView::Record toast = ToastView::recorded().value(0);
+    const ToastView::Record toast = ToastRecorder::recorded().value(0);
     QCOMPARE(toast.duration, 3.5);
     QCOMPARE(toast.gravity, 48);
     QCOMPARE(toast.backgroundColor, QColor::fromRgbF(0, 0.2f, 0.5f, 0.8f));
@@ -285,7 +301,8 @@ void TestDemo::catalogueChoice()
     QCOMPARE(StubSplash::baseUrlAtLoad, siteUrl(variant));
     QCOMPARE(demo->presentedViewController()->storyboardIdentifier(), QStringLiteral("VC_Splash"));
     QVERIFY(!demo->loading()->isVisible());
-    QTest::qWait(300);
+    EventQueue::drain();
+    QCOMPARE(sentTo("?setting"), 1); // a second splash would need a second answer
     QCOMPARE(StubSplash::made, 1);
 
     // A catalogue pick changes neither the fields nor the stored key and e-mail.
@@ -339,10 +356,11 @@ void TestDemo::typedLookUp()
     if (variant == "-") {
         // Refused: the service's text, and the stored address stays.
         QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList({ UnknownPair }), ReplyMs);
-        QCOMPARE(ToastView::recorded()[0].duration, 2.0);
+        QCOMPARE(ToastRecorder::recorded()[0].duration, 2.0);
         QVERIFY(!demo->isBusy());
         QVERIFY(!demo->loading()->isVisible());
-        QTest::qWait(300);
+        EventQueue::drain();
+        QCOMPARE(sentTo("?setting"), 0);
         QCOMPARE(stored("base_url"), OldSite);
         QVERIFY(m_site.requestLog("setting").isEmpty());
         QCOMPARE(StubSplash::made, 0);
@@ -375,10 +393,11 @@ void TestDemo::emptyFields()
     demo->txt_appkey()->setText(key);
     QTest::mouseClick(demo->btnTest(), Qt::LeftButton);
     QCOMPARE(toastTexts(), QStringList({ FillBoth }));
-    QCOMPARE(ToastView::recorded()[0].duration, 2.0);
+    QCOMPARE(ToastRecorder::recorded()[0].duration, 2.0);
     QVERIFY(!demo->isBusy());
     waitForCatalogue();
-    QTest::qWait(200);
+    EventQueue::drain();
+    QCOMPARE(sentTo("/geturl"), 0);
     QVERIFY(m_site.requestLog("geturl").isEmpty());
     QCOMPARE(stored("test_email"), QStringLiteral("N/A"));
     QCOMPARE(stored("test_key"), QStringLiteral("N/A"));
@@ -392,8 +411,9 @@ void TestDemo::storedSiteStartsAtOnce()
     demo->didSelectItem(3);
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
     QCOMPARE(toastTexts(), QStringList({ Preparing }));
-    QCOMPARE(ToastView::recorded()[0].duration, 3.5);
-    QTest::qWait(300);
+    QCOMPARE(ToastRecorder::recorded()[0].duration, 3.5);
+    EventQueue::drain();
+    QCOMPARE(sentTo("?setting"), 0);
     QVERIFY(m_site.requestLog("setting").isEmpty());
     QCOMPARE(stored("base_url"), siteUrl("night"));
     QCOMPARE(StubSplash::made, 1);
@@ -479,8 +499,9 @@ void TestDemo::brokenLookUps()
         QVERIFY(!demo->isBusy());
     }
     QVERIFY(!demo->loading()->isVisible());
-    QCOMPARE(!MessageBar::recorded().isEmpty(), bar);
-    QTest::qWait(300);
+    QCOMPARE(!MessageBarRecorder::recorded().isEmpty(), bar);
+    EventQueue::drain();
+    QCOMPARE(sentTo("?setting"), 0);
     QCOMPARE(stored("base_url"), OldSite);
     QVERIFY(m_site.requestLog("setting").isEmpty());
     QCOMPARE(StubSplash::made, 0);
@@ -514,19 +535,19 @@ void TestDemo::brokenSettings()
     QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog("setting").isEmpty(), ReplyMs);
     QTRY_VERIFY_WITH_TIMEOUT(!demo->isBusy(), ReplyMs);
     QVERIFY(!demo->loading()->isVisible());
-    QTest::qWait(300);
+    EventQueue::drain();
     // Whatever came, the stored settings stay; the chosen address is kept.
     QCOMPARE(AppSetting().getValue("TXT_ACTT").toString(), QStringLiteral("kept"));
     QCOMPARE(stored("base_url"), siteUrl("plain"));
     QCOMPARE(StubSplash::made, starts ? 1 : 0);
     if (starts)
         return;
-    QCOMPARE(MessageBar::recorded().value(0).text, QStringLiteral("خطای اتصال"));
+    QCOMPARE(MessageBarRecorder::recorded().value(0).text, QStringLiteral("خطای اتصال"));
 
     // Chosen again: the address is the stored one, so straight on.
     m_site.setSwitch("*", "off");
     m_site.clearLog();
-    ToastView::clearRecorded();
+    ToastRecorder::clearRecorded();
     demo->didSelectItem(2);
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
     QCOMPARE(toastTexts(), QStringList({ Preparing }));
@@ -551,13 +572,13 @@ void TestDemo::brokenCatalogue()
     VCTest *demo = showDemo();
     QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog("get_ios_demo").isEmpty(), ReplyMs);
     if (spinnerStays) {
-        QTRY_COMPARE_WITH_TIMEOUT(MessageBar::recorded().size(), 1, ReplyMs);
-        QCOMPARE(MessageBar::recorded()[0].text, QStringLiteral("خطای اتصال"));
-        QCOMPARE(MessageBar::recorded()[0].actionTitle, QStringLiteral("اتصال به اینترنت را چک کنید"));
+        QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, ReplyMs);
+        QCOMPARE(MessageBarRecorder::recorded()[0].text, QStringLiteral("خطای اتصال"));
+        QCOMPARE(MessageBarRecorder::recorded()[0].actionTitle, QStringLiteral("اتصال به اینترنت را چک کنید"));
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!demo->loading_demo_apps()->isVisible(), ReplyMs);
     }
-    QTest::qWait(300);
+    EventQueue::drain();
     QCOMPARE(demo->loading_demo_apps()->isVisible(), spinnerStays);
     QCOMPARE(demo->numberOfItems(), 0);
     QCOMPARE(demo->colV()->cellCount(), 0);
@@ -583,7 +604,8 @@ void TestDemo::lookUpWhileTheCatalogueIsOnItsWay()
     QCOMPARE(demo->numberOfItems(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(demo->numberOfItems(), 4, ReplyMs);
-    QTest::qWait(200);
+    EventQueue::drain();
+    QCOMPARE(sentTo("?setting"), 1);
     QCOMPARE(stored("base_url"), siteUrl("tree"));
     QCOMPARE(StubSplash::made, 1);
     QCOMPARE(m_site.requestLog("setting").size(), 1);
@@ -615,9 +637,13 @@ void TestDemo::tapsWhileARequestRuns()
 
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
     // After the move, nothing more.
+    const int lookUps = sentTo("/geturl");
+    const int settings = sentTo("?setting");
     demo->didSelectItem(3);
     demo->clickDemo();
-    QTest::qWait(1000);
+    EventQueue::drain();
+    QCOMPARE(sentTo("/geturl"), lookUps);
+    QCOMPARE(sentTo("?setting"), settings);
     QCOMPARE(StubSplash::made, 1);
     QCOMPARE(stored("base_url"), siteUrl("tree"));
     QCOMPARE(m_site.requestLog("geturl").size(), 1);
@@ -638,7 +664,7 @@ void TestDemo::wholeFlowToTheMainPage()
     QTRY_COMPARE_WITH_TIMEOUT(demo->numberOfItems(), 4, ReplyMs);
     QTRY_VERIFY_WITH_TIMEOUT(
         ImageLoader::cachedImage(QUrl(m_site.baseUrl() + "/pics/604-240x240.png")).width() > 0, ReplyMs);
-    QTest::qWait(200);
+    QTest::qWait(200); // the other pictures, for the shot: bounded
     saveShot(window, "demo-screen");
 
     demo->didSelectItem(3);
@@ -661,7 +687,7 @@ void TestDemo::wholeFlowToTheMainPage()
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), 60000);
     QCOMPARE(page->viewBAR()->palette().color(QPalette::Window), QColor("#212121"));
-    QTest::qWait(500);
+    QTest::qWait(500); // the page's painting, for the shot: bounded
     saveShot(window, "web-page-over-main-page");
 }
 

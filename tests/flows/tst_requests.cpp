@@ -2,6 +2,8 @@
 // bars and deliveries, and every builder's request as the site decodes it.
 
 #include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/GetData.h"
@@ -11,12 +13,17 @@
 #include "platform/AppPaths.h"
 #include "platform/Bundle.h"
 #include "platform/CookieStore.h"
+#include "platform/HttpTransfer.h"
+#include "platform/ImageLoader.h"
 #include "platform/MessageBar.h"
 #include "platform/NetworkAccess.h"
 #include "platform/UserDefaults.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QNetworkCookie>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,14 +105,16 @@ private slots:
 
     void init()
     {
-        MessageBar::startRecording();
+        MessageBarRecorder::startRecording();
         CookieStore::shared()->removeAll();
     }
 
     void cleanup()
     {
-        MessageBar::stopRecording();
+        MessageBarRecorder::stopRecording();
         NetworkAccess::resetManager();
+        NetworkAccess::setTransferTimeoutMs(0);
+        NetworkAccess::setRequestDeadlineMs(0);
         m_site.reset();
     }
 
@@ -128,7 +137,7 @@ private slots:
         QVERIFY(calls.first().text.contains(QLatin1String("<html"), Qt::CaseInsensitive));
         QCOMPARE(calls.first().data, calls.first().text.toUtf8());
         QVERIFY(ParseData().toDic(calls.first().text).isUndefined());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     void getEmptyBody()
@@ -141,7 +150,7 @@ private slots:
         QVERIFY(calls.first().data.isEmpty());
         QVERIFY(!calls.first().text.isNull());
         QCOMPARE(calls.first().text, QString());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Bytes that are not UTF-8 arrive as data with no text, whatever the method.
@@ -163,7 +172,7 @@ private slots:
         QVERIFY(calls.first().completed);
         QCOMPARE(calls.first().data, QByteArray("\xFF\xFE"));
         QVERIFY(calls.first().text.isNull());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // A POST succeeds only on 200; any other status shows "کد:<status>".
@@ -186,7 +195,7 @@ private slots:
         QVERIFY(!calls.first().completed);
         QCOMPARE(calls.first().code, -1);
         QCOMPARE(calls.first().status, status);
-        QCOMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { postFailureBar(status) });
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { postFailureBar(status) });
     }
 
     // The site reads the post-list body as a form: the "in" it decodes is
@@ -272,7 +281,7 @@ private slots:
         QCOMPARE(like, (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
         QVERIFY(like.value(QStringLiteral("like")).isDouble());
         QCOMPARE(visit, (QJsonObject { { QStringLiteral("post_id"), 12 } }));
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Two fetchers in flight each deliver once, to their own delegate, with
@@ -293,7 +302,7 @@ private slots:
         quick.get(LInkMaker().getAppost());
 
         QTRY_COMPARE(slowSeen.calls.size() + quickSeen.calls.size(), 2);
-        QTest::qWait(200);
+        EventQueue::drain();
         QCOMPARE(slowSeen.calls.size(), 1);
         QCOMPARE(quickSeen.calls.size(), 1);
         QCOMPARE(slowSeen.calls.first().url, LInkMaker().getSetting());
@@ -307,13 +316,16 @@ private slots:
     // A fetcher with no delegate: success goes nowhere, failure shows its bar.
     void withoutDelegate()
     {
+        std::weak_ptr<GetData> held;
         {
             auto fetcher = GetData::create();
+            held = fetcher;
             fetcher->getByPost(LInkMaker().getVisitURL(), LInkMaker().getAddvisitParms(12));
         }
         QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/visit")).size(), 1);
-        QTest::qWait(100);
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QTRY_VERIFY(held.expired()); // the request lets the fetcher go once it has delivered
+        EventQueue::drain();
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QVERIFY(m_site.setSwitch(QStringLiteral("post/visit"), QStringLiteral("drop")));
         std::weak_ptr<GetData> seen;
@@ -322,7 +334,7 @@ private slots:
             seen = fetcher;
             fetcher->getByPost(LInkMaker().getVisitURL(), LInkMaker().getAddvisitParms(12));
         }
-        QTRY_COMPARE(MessageBar::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
+        QTRY_COMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { postFailureBar(0) });
         QTRY_VERIFY(seen.expired());
     }
 
@@ -387,7 +399,7 @@ private slots:
 
         for (const BuiltRequest &r : everyBuilderRequest()) {
             const QString row = r.route + QLatin1Char(' ') + mode;
-            MessageBar::clearRecorded();
+            MessageBarRecorder::clearRecorded();
             const auto calls = r.post ? run(true, r.url, r.body) : run(false, r.url);
             QVERIFY2(calls.size() == 1, qPrintable(row));
 
@@ -395,12 +407,12 @@ private slots:
             const bool fails = connectionFails || postRefused;
             QVERIFY2(calls.first().completed == !fails, qPrintable(row));
             if (!fails) {
-                QVERIFY2(MessageBar::recorded().isEmpty(), qPrintable(row));
+                QVERIFY2(MessageBarRecorder::recorded().isEmpty(), qPrintable(row));
                 continue;
             }
             QCOMPARE(calls.first().code, -1);
             const MessageBar::Shown bar = !r.post ? GetFailureBar : postFailureBar(connectionFails ? 0 : status);
-            QVERIFY2(MessageBar::recorded() == QList<MessageBar::Shown> { bar }, qPrintable(row));
+            QVERIFY2(MessageBarRecorder::recorded() == QList<MessageBar::Shown> { bar }, qPrintable(row));
         }
         // Every route was reached and filed under its key.
         if (!connectionFails) {
@@ -409,9 +421,243 @@ private slots:
         }
     }
 
+    // Redirects are followed within http and https only, and a loop ends.
+    // Each hop carries the cookies of its own host: the site's session
+    // cookie never reaches another host.
+    void redirects_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("to"); // "{SITE}" and "{OTHER}": the site as 127.0.0.1 and as localhost
+        QTest::addColumn<QString>("endsAt"); // the route that answers at last; "" when the request fails
+        QTest::addColumn<bool>("cookieThere");
+
+        const QString like = QStringLiteral("//wp-json/zolvex/api/v1/post/like");
+        QTest::newRow("GET to another host") << false << 302 << "{OTHER}//?cats"
+                                             << "cats" << false;
+        QTest::newRow("GET within the site") << false << 301 << "{SITE}//?cats"
+                                             << "cats" << true;
+        QTest::newRow("GET, relative place") << false << 303 << "/?cats"
+                                             << "cats" << true;
+        QTest::newRow("POST 307 to another host") << true << 307 << "{OTHER}" + like << "post/like" << false;
+        QTest::newRow("POST 308 within the site") << true << 308 << "{SITE}" + like << "post/like" << true;
+        QTest::newRow("POST 302 goes on as a GET") << true << 302 << "{OTHER}//?cats"
+                                                   << "cats" << false;
+        QTest::newRow("GET to another scheme") << false << 302 << "ftp://127.0.0.1/x"
+                                               << "" << false;
+        QTest::newRow("POST to a local file") << true << 302 << "file:///etc/passwd"
+                                              << "" << false;
+        QTest::newRow("GET loop") << false << 302 << "self"
+                                  << "" << false;
+        QTest::newRow("POST loop") << true << 307 << "self"
+                                   << "" << false;
+    }
+
+    void redirects()
+    {
+        QFETCH(bool, post);
+        QFETCH(int, status);
+        QFETCH(QString, to);
+        QFETCH(QString, endsAt);
+        QFETCH(bool, cookieThere);
+        const QString other = QStringLiteral("http://localhost:%1").arg(m_site.port());
+        to.replace(QLatin1String("{SITE}"), m_site.baseUrl()).replace(QLatin1String("{OTHER}"), other);
+        QVERIFY(!run(false, LInkMaker().getSetting()).isEmpty()); // the site's session cookie
+        QCOMPARE(CookieStore::shared()->cookies().size(), 1);
+        m_site.clearLog();
+
+        const QString url = m_site.baseUrl()
+            + QStringLiteral("/redirect?status=%1&to=%2").arg(status).arg(QString::fromLatin1(QUrl::toPercentEncoding(to)));
+        const QString body = LInkMaker().getLikeParms(1, 12);
+        const auto calls = post ? run(true, url, body) : run(false, url);
+        QCOMPARE(calls.size(), 1);
+        const auto log = m_site.requestLog();
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.first().value(QStringLiteral("route")).toString(), QStringLiteral("redirect"));
+        QVERIFY(header(log.first(), QStringLiteral("Cookie")).contains(QLatin1String("sample_session=")));
+
+        if (endsAt.isEmpty()) {
+            QVERIFY(!calls.first().completed);
+            QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(status) : GetFailureBar });
+            QCOMPARE(m_site.requestLog(QStringLiteral("redirect")).size(), log.size()); // nothing else reached
+            QVERIFY(log.size() <= HttpTransfer::MaxRedirects + 1);
+            return;
+        }
+        QVERIFY(calls.first().completed);
+        QCOMPARE(calls.first().status, 200);
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
+        QCOMPARE(log.size(), 2);
+        const QJsonObject last = log.last();
+        QCOMPARE(last.value(QStringLiteral("route")).toString(), endsAt);
+        QCOMPARE(!header(last, QStringLiteral("Cookie")).isEmpty(), cookieThere);
+        QVERIFY(!header(last, QStringLiteral("Cookie")).contains(QLatin1String("sample_session")) || cookieThere);
+        QCOMPARE(header(last, QStringLiteral("Host")).startsWith(QLatin1String("localhost")), to.startsWith(other));
+        const bool keepsPost = post && (status == 307 || status == 308);
+        QCOMPARE(last.value(QStringLiteral("method")).toString(), keepsPost ? QStringLiteral("POST") : QStringLiteral("GET"));
+        if (keepsPost)
+            QCOMPARE(last.value(QStringLiteral("body")).toString(), body);
+    }
+
+    // Pictures are fetched without cookies, on the site, on another host and
+    // across a redirect, and the cookies of their answers are not kept.
+    void picturesCarryNoCookies_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("on the site") << "{SITE}/pics/3.png" << true;
+        QTest::newRow("redirected to another host")
+            << "{SITE}/redirect?to=" + QString::fromLatin1(QUrl::toPercentEncoding("{OTHER}/pics/4.png")) << true;
+        QTest::newRow("an answer that sets a cookie") << "{OTHER}//?setting" << false;
+    }
+
+    void picturesCarryNoCookies()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, picture);
+        const QString other = QStringLiteral("http://localhost:%1").arg(m_site.port());
+        url.replace(QLatin1String("{SITE}"), m_site.baseUrl());
+        url.replace(QLatin1String("{OTHER}"), other);
+        url.replace(QLatin1String("%7BOTHER%7D"), QString::fromLatin1(QUrl::toPercentEncoding(other)));
+        QVERIFY(!run(false, LInkMaker().getSetting()).isEmpty());
+        QNetworkCookie elsewhere("other_session", "o1");
+        elsewhere.setDomain(QStringLiteral("localhost"));
+        elsewhere.setPath(QStringLiteral("/"));
+        QVERIFY(CookieStore::shared()->insertCookie(elsewhere));
+        const QList<QNetworkCookie> jar = CookieStore::shared()->cookies();
+        QCOMPARE(jar.size(), 2);
+        m_site.clearLog();
+        ImageLoader::clearMemoryCache();
+        ImageLoader::clearDiskCache();
+
+        QLabel view;
+        QSignalSpy loaded(ImageLoader::instance(), &ImageLoader::loaded);
+        ImageLoader::setImageWithURLString(&view, url);
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(loaded.first().at(1).toBool(), picture);
+        QCOMPARE(!view.pixmap().isNull(), picture);
+
+        const auto log = m_site.requestLog();
+        QVERIFY(!log.isEmpty());
+        for (const QJsonObject &entry : log)
+            QVERIFY2(header(entry, QStringLiteral("Cookie")).isEmpty(), qPrintable(entry.value("target").toString()));
+        QCOMPARE(CookieStore::shared()->cookies().size(), jar.size());
+    }
+
+    // A request that changes something reaches the site once, even when the
+    // site drops its connection without an answer (Qt's HTTP layer would send
+    // it again). Ten runs each.
+    void changingRequestArrivesOnce_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("body");
+        const LInkMaker m;
+        QTest::newRow("like") << "post/like" << true << m.getLikeURL() << m.getLikeParms(1, 12);
+        QTest::newRow("visit") << "post/visit" << true << m.getVisitURL() << m.getAddvisitParms(12);
+        QTest::newRow("post list") << "post/get" << true << m.getPostLink()
+                                   << m.getPostParms(0, 15, {}, {}, {}, {}, {});
+        QTest::newRow("comment") << "scomments" << false
+                                 << m.sendComments(QStringLiteral("a@b.co"), QStringLiteral("مریم"),
+                                        QStringLiteral("سلام"), QStringLiteral("12"), QStringLiteral("0"))
+                                 << QString();
+    }
+
+    void changingRequestArrivesOnce()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, post);
+        QFETCH(QString, url);
+        QFETCH(QString, body);
+        QVERIFY(m_site.setSwitch(route, QStringLiteral("drop")));
+        for (int i = 0; i < 10; ++i) {
+            const QString row = QStringLiteral("run %1").arg(i + 1);
+            m_site.clearLog();
+            MessageBarRecorder::clearRecorded();
+            const auto calls = run(post, url, body);
+            QVERIFY2(calls.size() == 1 && !calls.first().completed, qPrintable(row));
+            QVERIFY2(MessageBarRecorder::recorded().size() == 1, qPrintable(row));
+            const int arrivals = int(m_site.requestLog(route).size());
+            QVERIFY2(arrivals == 1, qPrintable(row + QStringLiteral(": %1 arrivals").arg(arrivals)));
+        }
+        // Without the switch the same request goes through, once.
+        QVERIFY(m_site.setSwitch(route, QStringLiteral("off")));
+        m_site.clearLog();
+        const auto calls = run(post, url, body);
+        QVERIFY(calls.size() == 1 && calls.first().completed);
+        QCOMPARE(m_site.requestLog(route).size(), 1);
+    }
+
+    // A site that accepts and never answers fails at the transfer time-out;
+    // one that trickles its answer, which restarts that time-out with each
+    // byte, fails at the request's deadline. Both take the failure path.
+    void requestsThatNeverEnd_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<int>("transferMs");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<int>("failsAfterMs");
+        QTest::addColumn<int>("barCode"); // POST: the status on the bar
+        QTest::newRow("silent, GET") << "delay" << false << 600 << 0 << 600 << 0;
+        QTest::newRow("silent, POST") << "delay" << true << 600 << 0 << 600 << 0;
+        QTest::newRow("trickle, GET") << "trickle" << false << 1000 << 1500 << 1500 << 0;
+        QTest::newRow("trickle, POST") << "trickle" << true << 1000 << 1500 << 1500 << 200;
+    }
+
+    void requestsThatNeverEnd()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, post);
+        QFETCH(int, transferMs);
+        QFETCH(int, deadlineMs);
+        QFETCH(int, failsAfterMs);
+        QFETCH(int, barCode);
+        NetworkAccess::setTransferTimeoutMs(transferMs);
+        NetworkAccess::setRequestDeadlineMs(deadlineMs);
+        const QString route = post ? QStringLiteral("post/get") : QStringLiteral("setting");
+        QVERIFY(m_site.setSwitch(route, mode, 500, mode == QLatin1String("delay") ? 8000 : 100));
+
+        QElapsedTimer clock;
+        clock.start();
+        const auto calls = post
+            ? run(true, LInkMaker().getPostLink(), LInkMaker().getPostParms(0, 15, {}, {}, {}, {}, {}))
+            : run(false, LInkMaker().getSetting());
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(!calls.first().completed);
+        QCOMPARE(calls.first().code, -1);
+        QVERIFY2(elapsed >= failsAfterMs * 9 / 10 && elapsed < failsAfterMs + 4000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(barCode) : GetFailureBar });
+        QCOMPARE(m_site.requestLog(route).size(), 1);
+    }
+
+    // A 200 answer whose body breaks off is no answer: nothing half-read is
+    // delivered.
+    void bodyThatBreaksOff_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::newRow("GET") << false;
+        QTest::newRow("POST") << true;
+    }
+
+    void bodyThatBreaksOff()
+    {
+        QFETCH(bool, post);
+        QVERIFY(m_site.setSwitch(QStringLiteral("*"), QStringLiteral("cut")));
+        const auto calls = post
+            ? run(true, LInkMaker().getPostLink(), LInkMaker().getPostParms(0, 15, {}, {}, {}, {}, {}))
+            : run(false, LInkMaker().getSetting());
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(!calls.first().completed);
+        QCOMPARE(calls.first().code, -1);
+        // A POST names the status of the answer that broke off.
+        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(200) : GetFailureBar });
+    }
+
 private:
-    // Runs one request on a fresh fetcher and waits for its call, and a
-    // little longer, so that a second call would show.
+    // Runs one request on a fresh fetcher and waits for its call, and for
+    // what was queued after it, so that a second call would show.
     QList<DelegateRecorder::Call> run(bool post, const QString &url, const QString &body = QString())
     {
         GetData fetcher;
@@ -421,7 +667,7 @@ private:
         post ? fetcher.getByPost(url, body) : fetcher.get(url);
         if (!QTest::qWaitFor([&] { return !recorder.calls.isEmpty(); }, 10000))
             qWarning("no call for %s", qPrintable(url));
-        QTest::qWait(20);
+        EventQueue::drain();
         return recorder.calls;
     }
 

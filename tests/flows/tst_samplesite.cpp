@@ -108,6 +108,8 @@ private Q_SLOTS:
     void likesVisitsAndReset();
     void outsideServicesAnswer();
     void uploadKeepsThePictureIntact();
+    void mapTiles_data();
+    void mapTiles();
     void everyReferencedUrlResolves();
     void switchesProduceTheirFailures_data();
     void switchesProduceTheirFailures();
@@ -503,6 +505,37 @@ void TestSampleSite::uploadKeepsThePictureIntact()
         = post(QStringLiteral("//?zolvex_upload_base64"), "in={\"base\":\"" + base64 + "\"}").object();
     QCOMPARE(broken.value(QLatin1String("status")).toBool(), false);
     QVERIFY(!broken.value(QLatin1String("msg")).toString().isEmpty());
+}
+
+// Map tiles in the z/x/y scheme: 256-pixel PNGs inside the world, the same
+// tile always alike and its neighbour different; 404 outside.
+void TestSampleSite::mapTiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::newRow("world") << "/tiles/0/0/0.png" << 200;
+    QTest::newRow("zoom 15, Tehran") << "/tiles/15/21061/12943.png" << 200;
+    QTest::newRow("x outside zoom 1") << "/tiles/1/2/0.png" << 404;
+    QTest::newRow("y outside zoom 3") << "/tiles/3/0/8.png" << 404;
+    QTest::newRow("zoom 20") << "/tiles/20/0/0.png" << 404;
+    QTest::newRow("not a number") << "/tiles/1/a/0.png" << 404;
+}
+
+void TestSampleSite::mapTiles()
+{
+    QFETCH(QString, path);
+    const Answer answer = get(path);
+    QTEST(answer.status, "status");
+    if (answer.status != 200)
+        return;
+    QCOMPARE(answer.contentType, QByteArray("image/png"));
+    const QImage tile = QImage::fromData(answer.body, "PNG");
+    QCOMPARE(tile.size(), QSize(256, 256));
+    QCOMPARE(get(path).body, answer.body);
+    QString neighbour = path;
+    neighbour.replace(QRegularExpression(QStringLiteral("/(\\d+)\\.png$")), QStringLiteral("/1.png"));
+    if (neighbour != path && path != QLatin1String("/tiles/0/0/0.png"))
+        QVERIFY(get(neighbour).body != answer.body);
 }
 
 void TestSampleSite::everyReferencedUrlResolves()

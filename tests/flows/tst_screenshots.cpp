@@ -7,6 +7,7 @@
 //
 //     SITE_READER_SHOTS_DIR=/tmp/shots ctest -R flows/tst_screenshots
 
+#include "support/EventQueue.h"
 #include "support/SampleSite.h"
 
 #include "app/AppDelegate.h"
@@ -103,6 +104,7 @@ private:
     void launch();
     void finishLaunch();
     VC_MainPage *mainPage() const;
+    void settleForPictures(int ms);
     void shoot(const QString &name);
 
     SampleSite m_site;
@@ -165,6 +167,17 @@ VC_MainPage *TestScreenshots::mainPage() const
     return page && page->isViewLoaded() ? page : nullptr;
 }
 
+// Pictures arrive as the site sends them, and some never do: when shots are
+// written, a bounded wait lets the screen fill; otherwise only queued work
+// runs before the grab.
+void TestScreenshots::settleForPictures(int ms)
+{
+    if (m_shots.isEmpty())
+        EventQueue::drain();
+    else
+        QTest::qWait(ms);
+}
+
 void TestScreenshots::shoot(const QString &name)
 {
     QVERIFY(m_window);
@@ -196,16 +209,16 @@ void TestScreenshots::screens()
     QTRY_VERIFY_WITH_TIMEOUT(mainPage(), 10000);
     VC_MainPage *page = mainPage();
     // Let the blocks fetch their posts and pictures.
-    QTest::qWait(2000);
+    settleForPictures(2000);
     shoot("2-home");
 
     page->btnRight()->trigger();
-    QTest::qWait(500);
+    settleForPictures(500);
     shoot("3-right-side");
     page->closeMenues();
 
     page->btnLeft()->trigger();
-    QTest::qWait(500);
+    settleForPictures(500);
     shoot("4-left-side");
     page->closeMenues();
     finishLaunch();
@@ -214,7 +227,7 @@ void TestScreenshots::screens()
     useBlockPlaces();
     launch();
     QTRY_VERIFY(mainPage());
-    QTest::qWait(300);
+    settleForPictures(300);
     shoot("5-block-places");
     HomeBlockFactory::resetMakers();
 }

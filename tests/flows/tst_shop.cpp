@@ -34,7 +34,9 @@
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
 #include "support/DelegateRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include <QDir>
 #include <QJsonObject>
@@ -70,7 +72,7 @@ public:
 QStringList toasts()
 {
     QStringList texts;
-    for (const ToastView::Record &r : ToastView::recorded())
+    for (const ToastView::Record &r : ToastRecorder::recorded())
         texts.append(r.text);
     return texts;
 }
@@ -161,9 +163,9 @@ void TestShop::init()
     ServiceRoots::setSite(m_site.baseUrl());
     m_site.reset();
     AppSetting().UpdateSetting(m_settings);
-    ToastView::startRecording();
-    ToastView::clearRecorded();
-    MessageBar::startRecording();
+    ToastRecorder::startRecording();
+    ToastRecorder::clearRecorded();
+    MessageBarRecorder::startRecording();
     m_root = new ViewController;
     m_nav = std::make_unique<NavigationController>(m_root);
     m_nav->resize(400, 720);
@@ -173,8 +175,8 @@ void TestShop::init()
 void TestShop::cleanup()
 {
     closeSheets();
-    ToastView::stopRecording();
-    MessageBar::stopRecording();
+    ToastRecorder::stopRecording();
+    MessageBarRecorder::stopRecording();
     VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -284,7 +286,7 @@ void TestShop::fieldTaps()
         QCOMPARE(sheet->closeButton()->text(), QStringLiteral("بستن"));
     } else {
         QCOMPARE(toasts(), QStringList { QStringLiteral("جهت استفاده از این محتوا باید وارد حساب کاربری شوید") });
-        QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+        QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
     }
     QCOMPARE(m_site.requestLog("meta_sale_uinfo").size(), requests);
     if (outcome != "toast")

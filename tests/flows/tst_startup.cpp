@@ -4,6 +4,9 @@
 // navigation stack, once, built from the documents just stored (or from the
 // copies kept when the site fails).
 
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "app/AppDelegate.h"
@@ -99,8 +102,8 @@ void TestStartup::init()
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
     Bundle::setInfoValue("CFBundleName", "خواننده");
-    MessageBar::startRecording();
-    PlatformLog::startRecording();
+    MessageBarRecorder::startRecording();
+    LogRecorder::startRecording();
     m_site.reset();
 }
 
@@ -110,8 +113,8 @@ void TestStartup::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_delegate.reset();
     NetworkAccess::resetManager();
-    MessageBar::stopRecording();
-    PlatformLog::stopRecording();
+    MessageBarRecorder::stopRecording();
+    LogRecorder::stopRecording();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
     m_dir.reset();
@@ -190,7 +193,7 @@ void TestStartup::launchOpensTheHomePage()
     QVERIFY(seen.indexOf("setting") < seen.indexOf("appost"));
     // The report left first (the site may take the two parallel requests in
     // either order); the menu request left only after the settings reply.
-    const QStringList log = PlatformLog::recorded();
+    const QStringList log = LogRecorder::recorded();
     const auto line = [&log](const QString &start) {
         for (qsizetype i = 0; i < log.size(); ++i) {
             if (log.at(i).startsWith(start))
@@ -216,13 +219,15 @@ void TestStartup::launchOpensTheHomePage()
     QCOMPARE(page->btnLeftType(), 2);
     QVERIFY(page->linearLayoutView());
     QCOMPARE(mainPageCount(), 1);
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
     // Back from the background: no second run, no second main page.
     const int documentsAsked = routes(m_site.requestLog(), { "setting", "appost" }).size();
+    const qsizetype sent = LogRecorder::recorded().filter(QStringLiteral("Request-")).size();
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QTest::qWait(300);
+    EventQueue::drain(); // a run would start on the activation itself
+    QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Request-")).size(), sent);
     QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }).size(), documentsAsked);
     QCOMPARE(mainPageCount(), 1);
     QCOMPARE(mainPage(), page);
@@ -242,7 +247,7 @@ void TestStartup::deadSiteOpensTheKeptDocuments()
     QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(KeptSettings));
     QCOMPARE(PrefSetting().ReadKey("appost_data"), QJsonValue(KeptMenu));
     QVERIFY(routes(m_site.requestLog(), { "setting", "appost" }).isEmpty());
-    QTest::qWait(100);
+    QTest::qWait(100); // a second main page could only follow a late reply: bounded
     QCOMPARE(mainPageCount(), 1);
 }
 
@@ -256,7 +261,7 @@ void TestStartup::settingsErrorPageKeepsTheStoredCopy()
     QCOMPARE(mainPage()->btnRightType(), 4);
     // The menu was still fetched and stored.
     QVERIFY(storedDocument("appost_data")["appost"].isArray());
-    QTest::qWait(100);
+    QTest::qWait(100); // bounded, as above
     QCOMPARE(mainPageCount(), 1);
 }
 

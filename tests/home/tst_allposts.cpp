@@ -1,7 +1,11 @@
-// The home page's all-posts block against the sample site: its size, the
-// pages it asks for as rows come into view, the bodies the site receives,
-// failed and unreadable pages, its rows' look and the tap that opens a post.
+// The home page's all-posts block, answered from the sample site's posts
+// through the fake network: its size, the pages it asks for as rows come
+// into view, the bodies it sends, failed and unreadable pages, its rows'
+// look and the tap that opens a post.
 
+#include "support/FakeNetworkAccessManager.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
 #include "support/SampleSite.h"
 
@@ -39,17 +43,50 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QList<int> pagesAsked(const SampleSite &site)
+const QString PostGet = QStringLiteral("*/wp-json/zolvex/api/v1/post/get");
+
+// The "in" object of a request body.
+QJsonObject inOf(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
+}
+
+// The pages asked for, in order, with the bodies' methods checked.
+QList<int> pagesAsked(const FakeNetworkAccessManager &net)
 {
     QList<int> pages;
-    for (const QJsonObject &entry : site.requestLog(QStringLiteral("post/get")))
-        pages.append(entry.value(QStringLiteral("in")).toObject().value(QStringLiteral("page")).toInt(-1));
+    for (const FakeNetworkAccessManager::Request &request : net.requests()) {
+        if (request.url.path().endsWith(QLatin1String("/post/get")))
+            pages.append(request.method == "POST" ? inOf(request.body).value(QStringLiteral("page")).toInt(-1) : -2);
+    }
     return pages;
+}
+
+// The sample site's first n posts.
+QJsonArray firstPosts(int n)
+{
+    const QJsonObject posts
+        = QJsonDocument::fromJson(readFile(QStringLiteral(SAMPLE_SITE_DATA "/posts.json"))).object();
+    QJsonArray list = posts.value(QStringLiteral("post")).toArray();
+    while (list.size() > n)
+        list.removeLast();
+    return list;
+}
+
+// One page of the posts, as the site answers "post/get".
+QByteArray pageOf(const QJsonArray &posts, const QJsonObject &in)
+{
+    const int count = in.value(QStringLiteral("count")).toInt();
+    const int first = in.value(QStringLiteral("page")).toInt() * count;
+    QJsonArray page;
+    for (int i = first; i < posts.size() && i < first + count; ++i)
+        page.append(posts.at(i));
+    return QJsonDocument(QJsonObject { { QStringLiteral("post"), page } }).toJson(QJsonDocument::Compact);
 }
 
 int linesEqualTo(const QString &line)
 {
-    return int(PlatformLog::recorded().count(line));
+    return int(LogRecorder::recorded().count(line));
 }
 
 // Scrolls the block's list to its end a few rows at a time, letting every
@@ -70,34 +107,13 @@ class TestAllPosts : public QObject
     Q_OBJECT
 
 private:
-    // A copy of the sample site's content whose posts are its first n.
-    QString dataWithPosts(int n)
+    // The pages of the sample site's first n posts (all of them by default).
+    void servePosts(int n = 1000)
     {
-        const QString dir = m_dir.filePath(QStringLiteral("site-%1").arg(n));
-        QDir().mkpath(dir);
-        const QDir source(QStringLiteral(SAMPLE_SITE_DATA));
-        for (const QString &name : source.entryList(QDir::Files)) {
-            QFile::remove(dir + QLatin1Char('/') + name);
-            QFile::copy(source.filePath(name), dir + QLatin1Char('/') + name);
-        }
-        QJsonObject posts = QJsonDocument::fromJson(readFile(source.filePath(QStringLiteral("posts.json")))).object();
-        QJsonArray list = posts.value(QStringLiteral("post")).toArray();
-        while (list.size() > n)
-            list.removeLast();
-        posts.insert(QStringLiteral("post"), list);
-        QFile out(dir + QStringLiteral("/posts.json"));
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            out.write(QJsonDocument(posts).toJson());
-        return dir;
-    }
-
-    bool startSite(const QString &dataDir = QStringLiteral(SAMPLE_SITE_DATA))
-    {
-        m_site = std::make_unique<SampleSite>(dataDir);
-        if (!m_site->start())
-            return false;
-        ServiceRoots::setSite(m_site->baseUrl() + QStringLiteral("/"));
-        return true;
+        const QJsonArray posts = firstPosts(n);
+        m_net->route("POST", PostGet, [posts](const FakeNetworkAccessManager::Request &request) {
+            return FakeNetworkAccessManager::bytes(pageOf(posts, inOf(request.body)));
+        });
     }
 
     // A block of the host's size, shown.
@@ -109,7 +125,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<SampleSite> m_site;
+    std::unique_ptr<FakeNetworkAccessManager> m_net;
     // The main page of the blocks: not loaded, standing in a phone-sized
     // window of its own that gives the screen's size.
     std::unique_ptr<QWidget> m_host;
@@ -133,16 +149,19 @@ private slots:
 
     void init()
     {
-        PlatformLog::startRecording();
-        PlatformLog::clearRecorded();
-        MessageBar::startRecording();
-        MessageBar::clearRecorded();
+        LogRecorder::startRecording();
+        LogRecorder::clearRecorded();
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
+        m_net = std::make_unique<FakeNetworkAccessManager>();
+        NetworkAccess::setManager(m_net.get());
+        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     }
 
     void cleanup()
     {
-        NetworkAccess::resetManager();
-        m_site.reset();
+        NetworkAccess::setManager(nullptr);
+        m_net.reset();
         ServiceRoots::reset();
     }
 
@@ -193,15 +212,15 @@ private slots:
     {
         QFETCH(int, posts);
         QFETCH(QList<int>, pages);
-        QVERIFY(startSite(dataWithPosts(posts)));
+        servePosts(posts);
         auto block = makeBlock();
         block->setup();
         QVERIFY(!block->loading()->isHidden());
 
         QTRY_VERIFY(block->loading()->isHidden());
         if (posts == 0) {
-            QTest::qWait(200);
-            QCOMPARE(pagesAsked(*m_site), QList<int> { 0 });
+            QVERIFY(m_net->settle());
+            QCOMPARE(pagesAsked(*m_net), QList<int> { 0 });
             QCOMPARE(block->arr().size(), 0);
             QCOMPARE(block->tableV()->builtRowCount(), 0);
             QCOMPARE(linesEqualTo(QStringLiteral("END OF LIST")), 0);
@@ -209,23 +228,26 @@ private slots:
         }
 
         // Before any scrolling: page 1 is there, page 2 waits for row 15.
-        QCOMPARE(pagesAsked(*m_site), (QList<int> { 0, 1 }));
+        QVERIFY(m_net->settle());
+        QCOMPARE(pagesAsked(*m_net), (QList<int> { 0, 1 }));
         QCOMPARE(block->arr().size(), qMin(posts, 30));
         QVERIFY(!block->tableV()->visibleSections().contains(15));
         QVERIFY2(block->tableV()->builtRowCount() < 10, "rows out of view were built");
 
         scrollThrough(block.get());
-        QCOMPARE(pagesAsked(*m_site), pages);
+        QVERIFY(m_net->settle());
+        QCOMPARE(pagesAsked(*m_net), pages);
         QCOMPARE(block->arr().size(), posts);
         QCOMPARE(linesEqualTo(QStringLiteral("END OF LIST")), pages.size() - 1);
 
         // Every body: an empty filter, the page and 15.
-        const QList<QJsonObject> log = m_site->requestLog(QStringLiteral("post/get"));
-        for (int i = 0; i < log.size(); ++i) {
+        const QList<FakeNetworkAccessManager::Request> sent = m_net->requests();
+        QCOMPARE(sent.size(), pages.size());
+        for (int i = 0; i < sent.size(); ++i) {
             const QJsonObject expected { { QStringLiteral("filter"), QJsonObject() },
                 { QStringLiteral("page"), pages.at(i) }, { QStringLiteral("count"), 15 } };
-            QCOMPARE(log.at(i).value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
-            QCOMPARE(log.at(i).value(QStringLiteral("in")).toObject(), expected);
+            QCOMPARE(sent.at(i).method, QByteArray("POST"));
+            QCOMPARE(inOf(sent.at(i).body), expected);
         }
 
         // Coming back to earlier trigger rows asks for nothing more.
@@ -233,29 +255,32 @@ private slots:
         block->tableV()->scrollToSection(15);
         block->tableV()->scrollToSection(posts);
         block->tableV()->reloadData();
-        QTest::qWait(200);
-        QCOMPARE(pagesAsked(*m_site), pages);
+        QVERIFY(m_net->settle());
+        QCOMPARE(pagesAsked(*m_net), pages);
     }
 
     // A failed page: the bar, the rows already shown stay, no retry, and the
     // spinner no longer turns.
     void failedPageEndsTheList()
     {
-        QVERIFY(startSite());
-        QVERIFY(m_site->setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("post/get") },
-            { QStringLiteral("mode"), QStringLiteral("error") }, { QStringLiteral("status"), 500 },
-            { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+        const QJsonArray posts = firstPosts(1000);
+        m_net->route("POST", PostGet, [posts](const FakeNetworkAccessManager::Request &request) {
+            const QJsonObject in = inOf(request.body);
+            if (in.value(QStringLiteral("page")).toInt() == 1)
+                return FakeNetworkAccessManager::bytes("<html><body>Internal Server Error</body></html>", 500);
+            return FakeNetworkAccessManager::bytes(pageOf(posts, in));
+        });
         auto block = makeBlock();
         block->setup();
-        QTRY_COMPARE(MessageBar::recorded().size(), 1);
-        QCOMPARE(MessageBar::recorded().first(),
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first(),
             (MessageBar::Shown { QStringLiteral("کد:500"), QStringLiteral("خطا در اتصال به سرور"), QColor(Qt::red) }));
         QTRY_VERIFY(block->loading()->isHidden());
         QCOMPARE(block->arr().size(), 15);
 
         scrollThrough(block.get());
-        QTest::qWait(200);
-        QCOMPARE(pagesAsked(*m_site), (QList<int> { 0, 1 }));
+        QVERIFY(m_net->settle());
+        QCOMPARE(pagesAsked(*m_net), (QList<int> { 0, 1 }));
         QCOMPARE(block->arr().size(), 15);
         QCOMPARE(block->page(), 1);
     }
@@ -264,29 +289,26 @@ private slots:
     // more.
     void unusableFirstReply_data()
     {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("cut short") << QStringLiteral("badjson");
-        QTest::newRow("not UTF-8") << QStringLiteral("binary");
-        QTest::newRow("no body") << QStringLiteral("empty");
-        QTest::newRow("no answer") << QStringLiteral("drop");
+        QTest::addColumn<FakeReply::Answer>("answer");
+        const QByteArray page
+            = pageOf(firstPosts(1000), { { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 15 } });
+        QTest::newRow("cut short") << FakeNetworkAccessManager::bytes(page.left(page.size() / 2));
+        QTest::newRow("not UTF-8") << FakeNetworkAccessManager::bytes(QByteArray("\xFF\xFE", 2));
+        QTest::newRow("no body") << FakeNetworkAccessManager::bytes(QByteArray());
+        QTest::newRow("no answer") << FakeReply::Answer { FakeReply::Mode::Drop, 200, {}, {} };
     }
 
     void unusableFirstReply()
     {
-        QFETCH(QString, mode);
-        QVERIFY(startSite());
-        QVERIFY(m_site->setSwitch(QStringLiteral("post/get"), mode, 200));
+        QFETCH(FakeReply::Answer, answer);
+        m_net->route("POST", PostGet, answer);
         auto block = makeBlock();
         block->setup();
         QTRY_VERIFY(block->loading()->isHidden());
-        QTest::qWait(200);
+        QVERIFY(m_net->settle());
         QCOMPARE(block->arr().size(), 0);
         QCOMPARE(block->tableV()->builtRowCount(), 0);
-        // (A connection dropped without an answer may be tried again by the
-        // network layer: the same page.)
-        const QList<int> asked = pagesAsked(*m_site);
-        QVERIFY(!asked.isEmpty());
-        QCOMPARE(QSet<int>(asked.cbegin(), asked.cend()), QSet<int> { 0 });
+        QCOMPARE(pagesAsked(*m_net), QList<int> { 0 });
     }
 
     // Each post is its own section: an 8-point gap in "CLR_MBG" above a row
@@ -294,7 +316,7 @@ private slots:
     // site's font; the time stays hidden.
     void rowsWearTheSettings()
     {
-        QVERIFY(startSite(dataWithPosts(3)));
+        servePosts(3);
         auto block = makeBlock();
         block->setup();
         QTRY_COMPARE(block->arr().size(), 3);
@@ -346,7 +368,7 @@ private slots:
     // A tap hands exactly that row's dictionary to the main page.
     void tapOpensThePostThroughTheMainPage()
     {
-        QVERIFY(startSite());
+        servePosts();
         auto block = makeBlock();
         block->setup();
         QTRY_COMPARE(block->arr().size(), 30);

@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "HomePageFixture.h"
 
 #include "core/ParseData.h"
@@ -84,14 +86,14 @@ void TestBanners::init()
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
     m_home.setUp();
-    PlatformLog::startRecording();
-    PlatformLog::clearRecorded();
+    LogRecorder::startRecording();
+    LogRecorder::clearRecorded();
 }
 
 void TestBanners::cleanup()
 {
     ImageLoader::deliverHeld();
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     m_home.tearDown();
 }
 
@@ -222,7 +224,7 @@ void TestBanners::oneBannerTap()
     banner.setData(json(element));
     QTest::mouseClick(banner.tapControl(), Qt::LeftButton);
     QCOMPARE(HomePageFixture::opened(), opened);
-    QVERIFY(PlatformLog::recorded().contains(QStringLiteral("Banner clicked!!")));
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("Banner clicked!!")));
 }
 
 void TestBanners::fourBannerTiles_data()
@@ -298,8 +300,8 @@ void TestBanners::fourBannerTaps()
     tiles.setData(QJsonObject{{"type", 4}, {"title", ""}, {"value", fourBannerValue(value)}});
     QTest::mouseClick(tiles.tapControl(tile), Qt::LeftButton);
     QCOMPARE(HomePageFixture::opened(), opened);
-    QCOMPARE(PlatformLog::recorded().filter(QStringLiteral("clicked")),
-             QStringList{QStringLiteral("Banner #%1 clicked !!!").arg(tile)});
+    QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("clicked")),
+        QStringList { QStringLiteral("Banner #%1 clicked !!!").arg(tile) });
 }
 
 QTEST_MAIN(TestBanners)

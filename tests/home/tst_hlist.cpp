@@ -1,6 +1,9 @@
 #include "HomePageFixture.h"
 
 #include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -17,6 +20,7 @@
 #include "platform/Bundle.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageBar.h"
+#include "platform/NetworkAccess.h"
 #include "platform/PlatformClock.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/StackItem.h"
@@ -59,6 +63,41 @@ QByteArray png(const QColor &color)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The sample site's posts.
+QJsonArray samplePosts()
+{
+    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/posts.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("post")).toArray();
+}
+
+// What the site answers to "post/get" here: the posts a "post_id" filter
+// names, in its order, else the first page of the posts.
+QByteArray postsFor(const QByteArray &body)
+{
+    const QJsonObject in
+        = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
+    const QJsonArray ids = in.value(QStringLiteral("filter")).toObject().value(QStringLiteral("post_id")).toArray();
+    const QJsonArray all = samplePosts();
+    QJsonArray out;
+    if (!ids.isEmpty()) {
+        for (const QJsonValue &id : ids) {
+            for (const QJsonValue &post : all) {
+                if (Values::intValue(post[QStringLiteral("id")]) == Values::intValue(id))
+                    out.append(post);
+            }
+        }
+    } else {
+        for (int i = 0; i < all.size() && i < in.value(QStringLiteral("count")).toInt(); ++i)
+            out.append(all.at(i));
+    }
+    // The site writes its own address into its content.
+    return QJsonDocument(QJsonObject { { QStringLiteral("post"), out } })
+        .toJson(QJsonDocument::Compact)
+        .replace("{{BASE}}", "http://site.test");
 }
 
 QString replyOf(const QJsonArray &posts)
@@ -142,11 +181,14 @@ private slots:
 
 private:
     CVHList *makeList(int kind, const QJsonValue &value, const QJsonValue &title = QStringLiteral("عنوان"));
-    QJsonObject lastPostRequest();
-    bool storeSampleSettings();
+    // The "in" of the last "post/get" request sent.
+    QJsonObject lastPostIn() const;
+    QList<FakeNetworkAccessManager::Request> postGets() const;
+    // The sample site's settings as the site at base sends them.
+    bool storeSampleSettings(const QByteArray &base = "http://site.test");
 
     QTemporaryDir m_dir;
-    SampleSite m_site;
+    FakeNetworkAccessManager m_net;
     HomePageFixture m_home;
 };
 
@@ -156,32 +198,36 @@ void TestHList::initTestCase()
     AppPaths::setDataDir(m_dir.path());
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
-    QVERIFY(m_site.start());
-    ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
-    ServiceRoots::setServices(m_site.baseUrl());
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     ImageLoader::useMemorySource();
 }
 
 void TestHList::init()
 {
-    m_site.setSwitch(QStringLiteral("*"), QStringLiteral("off"));
-    m_site.clearLog();
+    m_net.clearRoutes();
+    m_net.clearRequests();
+    m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"),
+        [](const FakeNetworkAccessManager::Request &request) {
+            return FakeNetworkAccessManager::bytes(postsFor(request.body));
+        });
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    MessageBar::startRecording();
-    MessageBar::clearRecorded();
+    MessageBarRecorder::startRecording();
+    MessageBarRecorder::clearRecorded();
     m_home.setUp();
 }
 
 void TestHList::cleanup()
 {
     m_home.tearDown();
-    MessageBar::stopRecording();
+    MessageBarRecorder::stopRecording();
 }
 
 void TestHList::cleanupTestCase()
 {
-    m_site.stop();
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::reset();
 }
 
 CVHList *TestHList::makeList(int kind, const QJsonValue &value, const QJsonValue &title)
@@ -193,25 +239,31 @@ CVHList *TestHList::makeList(int kind, const QJsonValue &value, const QJsonValue
     return list;
 }
 
-QJsonObject TestHList::lastPostRequest()
+QList<FakeNetworkAccessManager::Request> TestHList::postGets() const
 {
-    QList<QJsonObject> log;
-    for (int i = 0; i < 500 && log.isEmpty(); ++i) {
-        QTest::qWait(10);
-        log = m_site.requestLog(QStringLiteral("post/get"));
+    QList<FakeNetworkAccessManager::Request> out;
+    for (const FakeNetworkAccessManager::Request &request : m_net.requests()) {
+        if (request.url.path().endsWith(QLatin1String("/post/get")))
+            out.append(request);
     }
-    return log.isEmpty() ? QJsonObject() : log.last();
+    return out;
 }
 
-bool TestHList::storeSampleSettings()
+QJsonObject TestHList::lastPostIn() const
 {
-    GetData fetcher;
-    DelegateRecorder recorder;
-    fetcher.setGdata_delegate(&recorder);
-    fetcher.get(LInkMaker().getSetting());
-    if (!QTest::qWaitFor([&]() { return !recorder.calls.isEmpty(); }, 10'000) || !recorder.calls.first().completed)
+    const QList<FakeNetworkAccessManager::Request> sent = postGets();
+    if (sent.isEmpty())
+        return {};
+    return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(sent.last().body, "in").toUtf8()).object();
+}
+
+bool TestHList::storeSampleSettings(const QByteArray &base)
+{
+    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    AppSetting().UpdateSetting(recorder.calls.first().text);
+    // As the site sends it, with its own address written in.
+    AppSetting().UpdateSetting(QString::fromUtf8(file.readAll().replace("{{BASE}}", base)));
     return AppSetting().getMainPageElements().isArray();
 }
 
@@ -315,10 +367,9 @@ void TestHList::requestBody()
     QFETCH(QJsonValue, value);
     QFETCH(QJsonObject, in);
     CVHList *list = makeList(kind, value);
-    const QJsonObject request = lastPostRequest();
-    QCOMPARE(request.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
-    QCOMPARE(request.value(QStringLiteral("in")).toObject(), in);
-    QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
+    QCOMPARE(postGets().size(), 1);
+    QCOMPARE(postGets().first().method, QByteArray("POST"));
+    QCOMPARE(lastPostIn(), in);
     QTRY_VERIFY(list->loading()->isHidden());
 }
 
@@ -343,35 +394,35 @@ void TestHList::firstPageFromTheSite()
     QVERIFY(!pictures.isEmpty());
     const QList<QUrl> asked = ImageLoader::requestedUrls();
     QCOMPARE(QSet<QUrl>(asked.begin(), asked.end()), pictures);
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 }
 
 void TestHList::failedOrBrokenReplies_data()
 {
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<FakeReply::Answer>("answer");
     QTest::addColumn<bool>("stillLoading");
     QTest::addColumn<bool>("bar");
-    QTest::newRow("server error") << "error" << 500 << true << true;
-    QTest::newRow("no answer") << "drop" << 500 << true << true;
-    QTest::newRow("empty body") << "empty" << 200 << false << false;
-    QTest::newRow("broken JSON") << "badjson" << 200 << false << false;
-    QTest::newRow("bytes, not text") << "binary" << 200 << false << false;
+    const QByteArray page = postsFor("in=%7B%22count%22%3A10%7D");
+    QTest::newRow("server error") << FakeNetworkAccessManager::bytes("<html><body>Error</body></html>", 500) << true
+                                  << true;
+    QTest::newRow("no answer") << FakeReply::Answer { FakeReply::Mode::Drop, 200, {}, {} } << true << true;
+    QTest::newRow("empty body") << FakeNetworkAccessManager::bytes(QByteArray()) << false << false;
+    QTest::newRow("broken JSON") << FakeNetworkAccessManager::bytes(page.left(page.size() / 2)) << false << false;
+    QTest::newRow("bytes, not text") << FakeNetworkAccessManager::bytes(QByteArray("\xFF\xFE", 2)) << false << false;
 }
 
 void TestHList::failedOrBrokenReplies()
 {
-    QFETCH(QString, mode);
-    QFETCH(int, status);
+    QFETCH(FakeReply::Answer, answer);
     QFETCH(bool, stillLoading);
     QFETCH(bool, bar);
-    QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), mode, status));
+    m_net.route("POST", QStringLiteral("*/post/get"), answer);
     CVHList *list = makeList(1, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
     if (bar)
-        QTRY_VERIFY(!MessageBar::recorded().isEmpty());
+        QTRY_VERIFY(!MessageBarRecorder::recorded().isEmpty());
     else
         QTRY_VERIFY(list->loading()->isHidden());
-    QTest::qWait(50);
+    EventQueue::drain();
     QCOMPARE(!list->loading()->isHidden(), stillLoading);
     QCOMPARE(list->numberOfItems(), 0);
     QCOMPARE(list->collectionV()->cellCount(), 0);
@@ -428,7 +479,7 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
 
     // The next reply's first post has no picture: no picture left over.
     list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "بی عکس"}, {"Post_pic", QJsonValue::Null}}}));
-    QTest::qWait(20);
+    EventQueue::drain();
     QVERIFY(showsPlaceholder(list.cellAt(0)->img_pic()));
 }
 
@@ -620,13 +671,12 @@ void TestHList::moreOpensTheSameFilter()
 // A block that goes before its reply arrives is not told.
 void TestHList::replyAfterTheBlockIsGone()
 {
-    QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("delay"), 200, 300));
     QPointer<CVHList> list = makeList(2, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
-    QVERIFY(!lastPostRequest().isEmpty());
+    QCOMPARE(postGets().size(), 1);
     delete list.data();
-    QTest::qWait(600);
+    QVERIFY(m_net.settle()); // its answer has come
     QVERIFY(list.isNull());
-    QVERIFY(MessageBar::recorded().isEmpty());
+    QVERIFY(MessageBarRecorder::recorded().isEmpty());
 }
 
 // The home column from the sample site's settings, every block made by
@@ -679,7 +729,7 @@ void TestHList::columnWithEveryBlock()
     // The strips and grids filled from the site.
     for (CVHList *list : column->contentView()->findChildren<CVHList *>())
         QTRY_VERIFY(list->numberOfItems() > 0);
-    QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), int(made.filter("CVHList").size()));
+    QCOMPARE(postGets().size(), int(made.filter("CVHList").size()));
     HomeBlockFactory::resetMakers();
 }
 
@@ -691,7 +741,13 @@ void TestHList::screenshots()
     if (dir.isEmpty())
         QSKIP("BLOCKS_SHOTS_DIR not set");
     QVERIFY(QDir().mkpath(dir));
-    QVERIFY(storeSampleSettings());
+    // The real sample site, for its posts and pictures.
+    SampleSite site;
+    QVERIFY(site.start());
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::setSite(site.baseUrl() + QStringLiteral("/"));
+    ServiceRoots::setServices(site.baseUrl());
+    QVERIFY(storeSampleSettings(site.baseUrl().toUtf8()));
     ImageLoader::useNetwork();
     m_home.tearDown();
     m_home.setUp();
@@ -703,7 +759,7 @@ void TestHList::screenshots()
     StackScrollView *column = page->linearLayoutView();
     for (CVHList *list : column->contentView()->findChildren<CVHList *>())
         QTRY_VERIFY_WITH_TIMEOUT(list->numberOfItems() > 0, 10'000);
-    QTest::qWait(1500); // pictures
+    QTest::qWait(1500); // pictures: one the site lacks never arrives, so bounded
     const QStringList names{"slider", "banner1", "banner4", "strip", "banner1b", "grid", "strip2", "grid2"};
     for (int i = 0; i < column->itemCount(); ++i) {
         QWidget *view = column->itemAt(i)->view();
@@ -714,6 +770,9 @@ void TestHList::screenshots()
     QVERIFY(column->contentView()->grab().save(QDir(dir).filePath(QStringLiteral("column.png"))));
     ImageLoader::useMemorySource();
     HomeBlockFactory::resetMakers();
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    ServiceRoots::setServices(QString());
 }
 
 QTEST_MAIN(TestHList)

@@ -1,3 +1,5 @@
+#include "support/LogRecorder.h"
+
 #include "HomePageFixture.h"
 
 #include "core/ParseData.h"
@@ -92,7 +94,7 @@ void TestSlider::cleanup()
 {
     m_home.tearDown();
     PlatformClock::setVirtualTime(false);
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
 }
 
 std::unique_ptr<CVSlider> TestSlider::makeSlider(const QJsonArray &list, bool show)

@@ -2,6 +2,7 @@
 // renumbering after a removal, rows made only in sight, and each row's
 // download, play, share and remove against the sample site.
 
+#include "support/ToastRecorder.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "media/CVDownloadCell.h"
@@ -119,7 +120,7 @@ void TstDownloadList::init()
     m_site.reset();
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), QJsonArray());
     QDir(AppPaths::cacheDir()).removeRecursively();
-    ToastView::startRecording();
+    ToastRecorder::startRecording();
     ShareSheet::startRecording();
     m_nav = new NavigationController(new ViewController);
     m_nav->resize(375, 600);
@@ -130,7 +131,7 @@ void TstDownloadList::cleanup()
 {
     delete m_nav;
     m_nav = nullptr;
-    ToastView::stopRecording();
+    ToastRecorder::stopRecording();
     ShareSheet::stopRecording();
     for (const QString &running : FileDownloader::shared()->runningUrls())
         FileDownloader::shared()->cancel(running);
@@ -163,20 +164,20 @@ void TstDownloadList::addingKeepsNewestFirstAndToastsDuplicates()
     QCOMPARE(screen->model()->rowCount(), 2);
     QCOMPARE(screen->model()->file(0).title(), y.title());
     QCOMPARE(screen->model()->file(1).arr_index(), 1);
-    QVERIFY(ToastView::recorded().isEmpty());
+    QVERIFY(ToastRecorder::recorded().isEmpty());
 
     const QByteArray before = stored(QStringLiteral("download_list"));
     screen = open(QVariant::fromValue(x));
     QCOMPARE(stored(QStringLiteral("download_list")), before);
-    QCOMPARE(ToastView::recorded().size(), 1);
-    QCOMPARE(ToastView::recorded().first().text, QStringLiteral("فایل در لیست دانلود موجود است"));
-    QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
+    QCOMPARE(ToastRecorder::recorded().first().text, QStringLiteral("فایل در لیست دانلود موجود است"));
+    QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
     QCOMPARE(screen->model()->rowCount(), 2);
 
     // Opened from the menu: the stored rows only, no toast.
     screen = open();
     QCOMPARE(stored(QStringLiteral("download_list")), before);
-    QCOMPARE(ToastView::recorded().size(), 1);
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
     QCOMPARE(screen->model()->rowCount(), 2);
 }
 
@@ -400,9 +401,9 @@ void TstDownloadList::shareHandsThePathOnly()
     VCDownloadManager *screen = open(QVariant::fromValue(f));
     CVDownloadCell *cell = screen->cellAt(0);
     cell->btnShare()->click();
-    QCOMPARE(ToastView::recorded().size(), 1);
-    QCOMPARE(ToastView::recorded().first().text, QStringLiteral("فایل دانلود نشده است"));
-    QCOMPARE(ToastView::recorded().first().duration, ToastView::ShortDuration);
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
+    QCOMPARE(ToastRecorder::recorded().first().text, QStringLiteral("فایل دانلود نشده است"));
+    QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::ShortDuration);
     QVERIFY(ShareSheet::recorded().isEmpty());
 
     cell->btnStart()->click();

@@ -1,3 +1,5 @@
+#include "support/EventQueue.h"
+
 #include "platform/AppPaths.h"
 #include "platform/ImageCarousel.h"
 #include "platform/ImageCarouselDataSource.h"
@@ -323,7 +325,7 @@ void TestImageCarousel::picturesLoadWithoutPlaceholder()
     QVERIFY(!asked.contains(urls[2]));
     QTRY_VERIFY(!m_carousel->pictureView(0)->pixmap().isNull());
     // A picture that cannot be had stays blank: no placeholder.
-    QTest::qWait(20);
+    EventQueue::drain();
     QVERIFY(m_carousel->pictureView(1)->pixmap().isNull());
 
     // Reloading reads the data source again and shows picture 0.
@@ -353,7 +355,9 @@ void TestImageCarousel::runsInRealTime()
         QTRY_VERIFY(m_recorder.events.contains(QStringLiteral("didNext@0")));
         QVERIFY(m_recorder.events.contains(QStringLiteral("didNext@2")));
     }
-    // Destroyed with a move pending: nothing runs afterwards.
+    // Destroyed with a move pending: nothing runs afterwards. No event tells
+    // that nothing ran: a short bounded wait, longer than the move, lets a
+    // dangling timer show itself.
     m_carousel.reset();
     QTest::qWait(100);
 }

@@ -1,3 +1,5 @@
+#include "support/MessageBarRecorder.h"
+
 #include "platform/MessageBar.h"
 
 #include <QLabel>
@@ -11,17 +13,17 @@ class TestMessageBar : public QObject
 private slots:
     void cleanup()
     {
-        MessageBar::stopRecording();
+        MessageBarRecorder::stopRecording();
         MessageBar::setHostWindow(nullptr);
     }
 
     void withoutWindowOnlyRecords()
     {
-        MessageBar::startRecording();
+        MessageBarRecorder::startRecording();
         MessageBar::show(QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"));
         const QList<MessageBar::Shown> expected { { QStringLiteral("خطای اتصال"),
             QStringLiteral("اتصال به اینترنت را چک کنید"), QColor(Qt::red) } };
-        QCOMPARE(MessageBar::recorded(), expected);
+        QCOMPARE(MessageBarRecorder::recorded(), expected);
     }
 
     // Bars sit over the bottom of the window, the newest lowest, the action

@@ -1,3 +1,5 @@
+#include "support/ToastRecorder.h"
+
 #include "platform/ToastView.h"
 
 #include <QPointer>
@@ -78,13 +80,13 @@ void TestToastView::goesAwayAfterItsDuration()
 
 void TestToastView::withoutWindowOnlyRecorded()
 {
-    ToastView::startRecording();
+    ToastRecorder::startRecording();
     QPointer<ToastView> toast = new ToastView(QStringLiteral("x"), ToastView::ShortDuration);
     toast->setTextColor(Qt::yellow);
     toast->showToast();
-    ToastView::stopRecording();
-    QCOMPARE(ToastView::recorded().size(), 1);
-    QCOMPARE(ToastView::recorded().first().textColor, QColor(Qt::yellow));
+    ToastRecorder::stopRecording();
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
+    QCOMPARE(ToastRecorder::recorded().first().textColor, QColor(Qt::yellow));
     QTRY_VERIFY(!toast);
 }
 

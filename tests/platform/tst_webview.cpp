@@ -1,5 +1,7 @@
 // The web view over the real web engine, against a small HTTP server on the
 // loopback. The engine is slow to start: every case shares one process.
+#include "support/WebViewProbe.h"
+
 #include "platform/CookieStore.h"
 #include "platform/WebView.h"
 #include "platform/WebViewDelegate.h"
@@ -280,7 +282,7 @@ void TestWebView::htmlTextIsNotANavigation()
     QTRY_VERIFY_WITH_TIMEOUT(text.isValid(), LoadMs);
     QCOMPARE(text.toString(), QStringLiteral("سلام دنیا close_webview|UTF-8"));
 
-    QTest::qWait(300);
+    QVERIFY(WebViewProbe::caughtUp(&*view));
     QCOMPARE(delegate.finished, 1);
     QVERIFY(delegate.asks.isEmpty());
 }
@@ -313,7 +315,7 @@ void TestWebView::tappedLinkAsksWithTypeZero()
         QCOMPARE(view->url(), target);
         QCOMPARE(m_server.requestsTo("/target").size(), served + 1);
     } else {
-        QTest::qWait(500);
+        QVERIFY(WebViewProbe::caughtUp(&*view));
         QCOMPARE(delegate.finished, 1);
         QCOMPARE(view->url(), page);
         QCOMPARE(m_server.requestsTo("/target").size(), served);
@@ -385,7 +387,7 @@ void TestWebView::onlyWebUrlsLoad()
     QTRY_COMPARE_WITH_TIMEOUT(delegate.failures.size(), 1, LoadMs);
     QCOMPARE(delegate.failures[0], QStringLiteral("unsupported URL"));
     QCOMPARE(view->requestedUrl(), url);
-    QTest::qWait(300);
+    QVERIFY(WebViewProbe::caughtUp(&*view));
     QVERIFY(delegate.asks.isEmpty());
     QCOMPARE(delegate.finished, 1);
     QCOMPARE(delegate.failures.size(), 1);
@@ -410,10 +412,14 @@ void TestWebView::tappedLinksOfOtherSchemesAreAskedButNeverLoaded()
     QFETCH(QString, href);
     QFETCH(bool, asked);
     RecordingDelegate delegate; // allows everything
+    // A second link, tapped afterwards, is asked about once the engine has
+    // dealt with the first tap.
+    const QUrl probe(QStringLiteral("mailto:probe@example.com"));
     VIEW_WITH_HTML(view, delegate,
         QStringLiteral("<html><body style='margin:0'><a id=l href='%1' "
-                       "style='display:block;width:200px;height:60px'>link</a></body></html>")
-            .arg(href));
+                       "style='display:block;width:200px;height:60px'>link</a>"
+                       "<a id=probe href='%2' style='display:block;width:200px;height:60px'>probe</a></body></html>")
+            .arg(href, probe.toString()));
     const QUrl page = view->url();
     if (!asked)
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Not allowed to load local resource"));
@@ -423,8 +429,10 @@ void TestWebView::tappedLinksOfOtherSchemesAreAskedButNeverLoaded()
         QCOMPARE(delegate.asks[0].url, QUrl(href));
         QCOMPARE(delegate.asks[0].type, WebNavigationType::LinkClicked);
     }
-    QTest::qWait(500);
-    QCOMPARE(delegate.asks.size(), asked ? 1 : 0);
+    view->tapElement(QStringLiteral("#probe"));
+    QTRY_VERIFY_WITH_TIMEOUT(!delegate.asks.isEmpty() && delegate.asks.last().url == probe, LoadMs);
+    QVERIFY(WebViewProbe::caughtUp(&*view));
+    QCOMPARE(delegate.asks.size(), asked ? 2 : 1);
     QCOMPARE(view->url(), page);
     QCOMPARE(delegate.finished, 1);
     QVERIFY2(delegate.failures.isEmpty(), qPrintable(delegate.failures.join(", ")));
@@ -467,6 +475,8 @@ void TestWebView::cookiesJoinTheSharedStore()
     // Nothing bounces between the stores.
     QSignalSpy added(shared, &CookieStore::cookieAdded);
     QSignalSpy removed(shared, &CookieStore::cookieRemoved);
+    // The stores bridge through the engine's own cookie channel, which has
+    // no answer to wait for: a bounded wait.
     QTest::qWait(1000);
     QCOMPARE(added.size(), 0);
     QCOMPARE(removed.size(), 0);
@@ -504,6 +514,7 @@ void TestWebView::cookiesJoinTheSharedStore()
     shared->removeAll();
     for (const QNetworkCookie &c : all)
         shared->putCookie(c);
+    // Bounded, as above.
     QTest::qWait(1000);
     QCOMPARE(named("pagecookie").size(), 1);
     view.loadRequest(m_server.url("/echo"));
@@ -533,7 +544,7 @@ void TestWebView::requestOptions()
     view.loadRequest(m_server.url("/hang"), WebView::CachePolicy::UseProtocolCache, 700);
     QTRY_COMPARE_WITH_TIMEOUT(delegate.failures.size(), 1, LoadMs);
     QCOMPARE(delegate.failures[0], QStringLiteral("timed out"));
-    QTest::qWait(500);
+    QVERIFY(WebViewProbe::caughtUp(&view));
     QCOMPARE(delegate.failures.size(), 1);
     QCOMPARE(delegate.finished, 1);
 }
@@ -589,6 +600,7 @@ void TestWebView::scrollingSwitch()
             Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(target, &wheel);
     }
+    // The page scrolls smoothly over several frames: a bounded wait.
     QTest::qWait(800);
     QVariant scrolled;
     view->runJavaScript(QStringLiteral("window.scrollY"), [&scrolled](const QVariant &v) { scrolled = v; });
@@ -609,7 +621,7 @@ void TestWebView::linkForAnotherWindowOpensHere()
             .arg(target.toString()));
     // A window a script opens by itself is not opened, nor asked about.
     view->runJavaScript(QStringLiteral("window.open('%1')").arg(m_server.url("/target?popup").toString()));
-    QTest::qWait(500);
+    QVERIFY(WebViewProbe::caughtUp(&*view));
     QVERIFY(delegate.asks.isEmpty());
 
     view->tapElement(QStringLiteral("#l"));

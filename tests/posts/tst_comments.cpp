@@ -2,6 +2,8 @@
 // request, the rows, broken and failed replies, sending exactly what was
 // typed, the answers that count as sent, and taps while a send is out.
 
+#include "support/ToastRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
@@ -75,7 +77,7 @@ void typeText(QWidget *widget, const QString &text)
 QStringList toastTexts()
 {
     QStringList texts;
-    for (const ToastView::Record &toast : ToastView::recorded())
+    for (const ToastView::Record &toast : ToastRecorder::recorded())
         texts << toast.text;
     return texts;
 }
@@ -113,8 +115,8 @@ private slots:
 
     void init()
     {
-        ToastView::startRecording();
-        MessageBar::startRecording();
+        ToastRecorder::startRecording();
+        MessageBarRecorder::startRecording();
     }
 
     void cleanup()
@@ -122,8 +124,8 @@ private slots:
         m_nav->popToRootViewController(false);
         QTRY_COMPARE(m_nav->viewControllers().size(), 1);
         m_site.reset();
-        ToastView::stopRecording();
-        MessageBar::stopRecording();
+        ToastRecorder::stopRecording();
+        MessageBarRecorder::stopRecording();
     }
 
     void cleanupTestCase()
@@ -207,8 +209,8 @@ private slots:
                            "همین‌طور."));
         QCOMPARE(list->getPersianTime(QStringLiteral("2024-01-15 18:30:00")), QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"));
 
-        QVERIFY(MessageBar::recorded().isEmpty());
-        QVERIFY(ToastView::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
+        QVERIFY(ToastRecorder::recorded().isEmpty());
         QCOMPARE(list->navigationItem()->rightBarButtonItem(), list->btn_send());
     }
 
@@ -219,8 +221,8 @@ private slots:
         QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
         QVERIFY(reset.wait(SiteMs));
         QCOMPARE(list->arr().size(), 0);
-        QVERIFY(MessageBar::recorded().isEmpty());
-        QVERIFY(ToastView::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
+        QVERIFY(ToastRecorder::recorded().isEmpty());
     }
 
     // Whatever comes back, a broken reply gives no rows and never crashes;
@@ -246,12 +248,12 @@ private slots:
         QVERIFY(m_site.setSwitch(QStringLiteral("gcomments"), mode, status));
         VCComment *list = openList(42);
         if (messageBar) {
-            QTRY_COMPARE_WITH_TIMEOUT(MessageBar::recorded().size(), 1, SiteMs);
-            QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("خطای اتصال"));
+            QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, SiteMs);
+            QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("خطای اتصال"));
         } else {
             QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
             QVERIFY(reset.wait(SiteMs));
-            QVERIFY(MessageBar::recorded().isEmpty());
+            QVERIFY(MessageBarRecorder::recorded().isEmpty());
         }
         QCOMPARE(list->arr().size(), 0);
         QCOMPARE(list->tableV()->rowCount(), 0);
@@ -308,7 +310,7 @@ private slots:
         // A second list asked later, with the same delay, answers after the first would have.
         VCComment *second = openList(42);
         QTRY_COMPARE_WITH_TIMEOUT(second->arr().size(), 3, SiteMs);
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // The form is opened from the list for the same post; what was typed
@@ -336,7 +338,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(m_nav->topViewController(), list, SiteMs);
         QCOMPARE(toastTexts(), QStringList { SentMessage });
-        QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+        QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
         const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("scomments"));
         QCOMPARE(log.size(), 1);
         QCOMPARE(
@@ -392,14 +394,14 @@ private slots:
         QTest::mouseClick(form->btn_send(), Qt::LeftButton);
         QVERIFY(form->isSending());
         QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList { FailedMessage }, SiteMs);
-        QCOMPARE(ToastView::recorded().first().duration, ToastView::LongDuration);
+        QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
         QCOMPARE(m_nav->topViewController(), form);
         QVERIFY(form->loading()->isHidden());
         QVERIFY(!form->isSending());
         QCOMPARE(form->txtName()->text(), QStringLiteral("پرستو"));
         QCOMPARE(form->txtEmail()->text(), QStringLiteral("p@example.com"));
         QCOMPARE(form->txtMSG()->toPlainText(), QStringLiteral("دوباره می‌فرستم"));
-        QCOMPARE(MessageBar::recorded().size(), messageBar ? 1 : 0);
+        QCOMPARE(MessageBarRecorder::recorded().size(), messageBar ? 1 : 0);
 
         // The site is back: the same form sends and closes.
         QVERIFY(m_site.setSwitch(QStringLiteral("*"), QStringLiteral("off")));
@@ -437,7 +439,7 @@ private slots:
         QVERIFY(m_site.setSwitch(QStringLiteral("gcomments"), QStringLiteral("delay"), 200, 400));
         VCComment *list = openList(42);
         QTRY_VERIFY_WITH_TIMEOUT(list->arr().size() >= 3, SiteMs);
-        QVERIFY(ToastView::recorded().isEmpty());
+        QVERIFY(ToastRecorder::recorded().isEmpty());
         QCOMPARE(m_nav->topViewController(), list);
     }
 

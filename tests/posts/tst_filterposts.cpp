@@ -3,9 +3,15 @@
 // come into view, failed and odd replies, rows without pictures, the tap
 // that opens the post screen, and replies that come after the list closed.
 
+#include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "home/Cell1.h"
@@ -60,11 +66,22 @@ QList<int> pagesAsked(const SampleSite &site)
 QStringList linesStartingWith(const QString &prefix)
 {
     QStringList lines;
-    for (const QString &line : PlatformLog::recorded()) {
+    for (const QString &line : LogRecorder::recorded()) {
         if (line.startsWith(prefix))
             lines.append(line);
     }
     return lines;
+}
+
+// The page requests the client has sent (logged as they go out).
+int postGetsSent()
+{
+    int sent = 0;
+    for (const QString &line : LogRecorder::recorded()) {
+        if (line.startsWith(QLatin1String("Request-POST-URL = ")) && line.endsWith(QLatin1String("/post/get")))
+            ++sent;
+    }
+    return sent;
 }
 
 bool samePicture(const QLabel *view, const QPixmap &picture)
@@ -142,10 +159,13 @@ private slots:
     void init()
     {
         ImageLoader::useMemorySource();
-        PlatformLog::startRecording();
-        PlatformLog::clearRecorded();
-        MessageBar::startRecording();
-        MessageBar::clearRecorded();
+        LogRecorder::startRecording();
+        LogRecorder::clearRecorded();
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
+        // Requests of the last test's screens may still be on their way to
+        // the site, and nothing on this side tells when they have landed: a
+        // short bounded wait before its log is cleared.
         QTest::qWait(50);
         m_site.reset();
     }
@@ -154,7 +174,7 @@ private slots:
     {
         m_nav->popToRootViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
+        EventQueue::drain();
         PrefSetting().WriteKey(QStringLiteral("fav_list"), None);
     }
 
@@ -250,17 +270,17 @@ private slots:
         VC_FilterPosts *list = open(QString(), postIds, None, None, QString());
         QVERIFY(list);
         QTRY_VERIFY(list->loading()->isHidden());
-        QTest::qWait(100);
         if (postIds.size() > 15) {
-            QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+            QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
             QVERIFY2(list->tableV()->builtRowCount() < 10, "rows out of view were built");
         }
         scrollThrough(list);
-        QTest::qWait(100);
+        EventQueue::drain();
+        QCOMPARE(postGetsSent(), pages.size());
+        QTRY_COMPARE(pagesAsked(m_site), pages);
+        QTRY_COMPARE(linesStartingWith(QStringLiteral("COUNT=")), counts);
         const int found = pages.size() == 1 ? 0 : int(postIds.size());
         QCOMPARE(list->arr().size(), found);
-        QCOMPARE(pagesAsked(m_site), pages);
-        QCOMPARE(linesStartingWith(QStringLiteral("COUNT=")), counts);
         QCOMPARE(linesStartingWith(QStringLiteral("END OF LIST")).size(), pages.size() - 1);
         if (found == 0) {
             QCOMPARE(list->tableV()->builtRowCount(), 0);
@@ -270,7 +290,8 @@ private slots:
         // Scrolling back over earlier trigger rows asks for nothing.
         list->tableV()->scrollToSection(0);
         list->tableV()->scrollToSection(15);
-        QTest::qWait(100);
+        EventQueue::drain();
+        QCOMPARE(postGetsSent(), pages.size());
         QCOMPARE(pagesAsked(m_site), pages);
     }
 
@@ -280,13 +301,14 @@ private slots:
             { QStringLiteral("mode"), QStringLiteral("error") }, { QStringLiteral("status"), 500 },
             { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
         VC_FilterPosts *list = open(QString(), None, None, None, QString());
-        QTRY_COMPARE(MessageBar::recorded().size(), 1);
-        QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("کد:500"));
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
         QTRY_VERIFY(list->loading()->isHidden());
         scrollThrough(list);
-        QTest::qWait(100);
+        EventQueue::drain();
+        QCOMPARE(postGetsSent(), 2);
+        QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
         QCOMPARE(list->arr().size(), 15);
-        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
     }
 
     // Replies the list cannot use, as the paging takes them: how many
@@ -383,7 +405,8 @@ private slots:
             QVERIFY2(samePicture(cell->img_pic(), placeholder), qPrintable(QStringLiteral("row %1").arg(s)));
         }
         QVERIFY(reused);
-        // A late picture of an earlier post never lands in a reused row.
+        // A late picture of an earlier post never lands in a reused row. No
+        // event marks a picture that does not land: a short bounded wait.
         QTest::qWait(200);
         for (int s = 8; s <= 10; ++s)
             QVERIFY(samePicture(table->visibleCell(s)->img_pic(), placeholder));
@@ -397,6 +420,7 @@ private slots:
         QTRY_COMPARE(list->arr().size(), 11);
         QTRY_VERIFY(list->loading()->isHidden());
         m_site.clearLog();
+        LogRecorder::clearRecorded();
         Cell1 *cell = list->tableV()->visibleCell(2);
         QVERIFY(cell);
         QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
@@ -404,7 +428,10 @@ private slots:
         QVERIFY(post);
         QCOMPARE(post->dic_post(), QJsonValue(list->arr().at(2)));
         QCOMPARE(post->post_id(), -1);
-        QTest::qWait(200);
+        EventQueue::drain();
+        // Nothing of the list or the post went out (the visit does).
+        QVERIFY(LogRecorder::recorded().filter(QStringLiteral("/post/get")).isEmpty());
+        QVERIFY(LogRecorder::recorded().filter(QStringLiteral("?apost")).isEmpty());
         QCOMPARE(m_site.requestLog(QStringLiteral("apost")).size(), 0);
         QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 0);
     }
@@ -418,9 +445,16 @@ private slots:
         QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
         m_nav->popViewController(false);
         QTRY_VERIFY(list.isNull());
-        QTest::qWait(700);
+        // A page asked for after the close, as slow as the first, has come:
+        // the first one's answer had its turn.
+        DelegateRecorder probe;
+        GetData fetcher;
+        fetcher.setGdata_delegate(&probe);
+        fetcher.getByPost(LInkMaker().getPostLink(), LInkMaker().getPostParms(0, 15, QString(), {}, {}, {}, QString()));
+        QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 5000);
+        QVERIFY(probe.calls.first().completed);
         QVERIFY(linesStartingWith(QStringLiteral("COUNT=")).isEmpty());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 };
 

@@ -1,8 +1,9 @@
 // The post record: typed getters over fixture dictionaries (wrong kinds,
 // missing keys, dates), custom fields with their sale terms, and the like,
-// favourite and visit actions against the sample site.
+// favourite and visit actions, answered by the fake network.
 
-#include "support/SampleSite.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/MessageBarRecorder.h"
 
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
@@ -66,8 +67,8 @@ private slots:
         AppPaths::setDataDir(m_dir.path());
         UserDefaults::resetStandard();
         Bundle::resetInfoValues();
-        QVERIFY(m_site.start());
-        ServiceRoots::setSite(m_site.baseUrl());
+        NetworkAccess::setManager(&m_net);
+        ServiceRoots::setSite(QStringLiteral("http://site.test"));
     }
 
     void init()
@@ -76,19 +77,22 @@ private slots:
         pref.WriteKey(LikeList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(QStringLiteral("setting_data"), QJsonValue(QJsonValue::Undefined));
-        MessageBar::startRecording();
+        MessageBarRecorder::startRecording();
+        m_net.clearRoutes();
+        m_net.clearRequests();
+        m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/*"),
+            [](const FakeNetworkAccessManager::Request &request) {
+                QJsonObject answer = inOf(request.body);
+                answer.insert(QStringLiteral("success"), true);
+                return FakeNetworkAccessManager::bytes(QJsonDocument(answer).toJson());
+            });
     }
 
-    void cleanup()
-    {
-        MessageBar::stopRecording();
-        m_site.reset();
-    }
+    void cleanup() { MessageBarRecorder::stopRecording(); }
 
     void cleanupTestCase()
     {
-        NetworkAccess::resetManager();
-        m_site.stop();
+        NetworkAccess::setManager(nullptr);
         ServiceRoots::reset();
     }
 
@@ -228,7 +232,7 @@ private slots:
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 12 }));
         QVERIFY(PrefSetting().ReadArrKey(LikeList).at(0).isDouble());
         QVERIFY(p.isLiked());
-        QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 1);
+        QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 1);
         QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { "post_id", 12 }, { "like", 1 } }));
 
         p.LikePost();
@@ -237,13 +241,13 @@ private slots:
         p.RemoveLikePost();
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), QJsonArray());
         QVERIFY(!p.isLiked());
-        QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 2);
+        QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 2);
         QCOMPARE(inOf(QStringLiteral("post/like"), 1), (QJsonObject { { "post_id", 12 }, { "like", 0 } }));
 
         p.RemoveLikePost(); // not liked: nothing to tell
-        settle();
-        QCOMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 2);
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(m_net.settle());
+        QCOMPARE(requestLog(QStringLiteral("post/like")).size(), 2);
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
     // Membership and removal compare integer values: copies stored as texts
@@ -255,18 +259,18 @@ private slots:
         QVERIFY(p.isLiked());
         p.RemoveLikePost();
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 7 }));
-        QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 1);
+        QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 1);
         QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { "post_id", 12 }, { "like", 0 } }));
     }
 
     // A like whose request fails keeps the local state; the bar shows the status.
     void failedLikeKeepsState()
     {
-        QVERIFY(m_site.setSwitch(QStringLiteral("post/like"), QStringLiteral("error"), 500));
+        m_net.route("POST", QStringLiteral("*/post/like"), FakeNetworkAccessManager::bytes("<html></html>", 500));
         const ObjPost p(QJsonObject { { QStringLiteral("id"), 12 } });
         p.LikePost();
-        QTRY_COMPARE(MessageBar::recorded().size(), 1);
-        QCOMPARE(MessageBar::recorded().first().text, QStringLiteral("کد:500"));
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 12 }));
         QVERIFY(p.isLiked());
     }
@@ -279,7 +283,7 @@ private slots:
         QVERIFY(ObjPost(QJsonObject { { QStringLiteral("id"), 9 } }).isLiked());
         QVERIFY(ObjPost(QJsonObject { { QStringLiteral("id"), 10 } }).isFaved());
         QVERIFY(!ObjPost(QJsonObject { { QStringLiteral("id"), 10 } }).isLiked());
-        QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 1);
+        QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 1);
     }
 
     // ---- Favourites -------------------------------------------------------------
@@ -298,8 +302,8 @@ private slots:
         p.RemoveFavPost();
         QCOMPARE(PrefSetting().ReadArrKey(FavList), (QJsonArray { 3 }));
         QVERIFY(!p.isFaved());
-        settle();
-        QVERIFY(m_site.requestLog().isEmpty());
+        QVERIFY(m_net.settle());
+        QVERIFY(m_net.requests().isEmpty());
     }
 
     // ---- Posts without a usable id ------------------------------------------------
@@ -329,8 +333,8 @@ private slots:
         p.addVisitCount();
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), stored);
         QCOMPARE(PrefSetting().ReadArrKey(FavList), stored);
-        settle();
-        QVERIFY(m_site.requestLog().isEmpty());
+        QVERIFY(m_net.settle());
+        QVERIFY(m_net.requests().isEmpty());
     }
 
     // ---- Visits -------------------------------------------------------------------
@@ -361,31 +365,39 @@ private slots:
 
         ObjPost(QJsonObject { { QStringLiteral("id"), QStringLiteral("123") } }).addVisitCount();
         if (sent) {
-            QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/visit")).size(), 1);
+            QTRY_COMPARE(requestLog(QStringLiteral("post/visit")).size(), 1);
             QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 123 } }));
-            const QJsonObject entry = m_site.requestLog(QStringLiteral("post/visit")).first();
-            QCOMPARE(entry.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
-            QVERIFY(entry.value(QStringLiteral("target"))
-                        .toString()
-                        .endsWith(QStringLiteral("/wp-json/zolvex/api/v1/post/visit")));
+            const FakeNetworkAccessManager::Request entry = m_net.requests().first();
+            QCOMPARE(entry.method, QByteArray("POST"));
+            QVERIFY(entry.url.toString().endsWith(QStringLiteral("/wp-json/zolvex/api/v1/post/visit")));
         } else {
-            settle();
-            QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
+            QVERIFY(m_net.settle());
+            QVERIFY(requestLog(QStringLiteral("post/visit")).isEmpty());
         }
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
 private:
-    QJsonObject inOf(const QString &route, int index) const
+    // The requests sent to a route ("post/like"), oldest first.
+    QList<FakeNetworkAccessManager::Request> requestLog(const QString &route) const
     {
-        return m_site.requestLog(route).at(index).value(QStringLiteral("in")).toObject();
+        QList<FakeNetworkAccessManager::Request> sent;
+        for (const FakeNetworkAccessManager::Request &request : m_net.requests()) {
+            if (request.url.path().endsWith(QLatin1Char('/') + route))
+                sent.append(request);
+        }
+        return sent;
     }
 
-    // Gives any request that was started the time to reach the site.
-    void settle() { QTest::qWait(400); }
+    QJsonObject inOf(const QString &route, int index) const { return inOf(requestLog(route).at(index).body); }
+
+    static QJsonObject inOf(const QByteArray &body)
+    {
+        return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
+    }
 
     QTemporaryDir m_dir;
-    SampleSite m_site;
+    FakeNetworkAccessManager m_net;
 };
 
 int main(int argc, char *argv[])

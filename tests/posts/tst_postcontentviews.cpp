@@ -2,9 +2,11 @@
 // the post slideshow (escaped picture URLs in a carousel that starts one
 // second after set-up).
 
+#include "support/LogRecorder.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/BundledFonts.h"
 #include "platform/ImageCarousel.h"
 #include "platform/ImageLoader.h"
 #include "platform/PlatformClock.h"
@@ -58,7 +60,7 @@ QByteArray png(const QColor &color)
 QStringList slideshowLines()
 {
     QStringList lines;
-    for (const QString &line : PlatformLog::recorded())
+    for (const QString &line : LogRecorder::recorded())
         if (line.startsWith(QStringLiteral("Slideshow")))
             lines << line;
     return lines;
@@ -96,6 +98,9 @@ private:
 
 void TestPostContentViews::initTestCase()
 {
+    // As at the application's start: the bundled faces are there before any
+    // view is laid out (adding them later changes the metrics of laid-out text).
+    BundledFonts::registerAll();
     QVERIFY(m_dir.isValid());
     AppPaths::setDataDir(m_dir.path());
     UserDefaults::resetStandard();
@@ -112,14 +117,14 @@ void TestPostContentViews::init()
 {
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    PlatformLog::startRecording();
-    PlatformLog::clearRecorded();
+    LogRecorder::startRecording();
+    LogRecorder::clearRecorded();
 }
 
 void TestPostContentViews::cleanup()
 {
     PlatformClock::setVirtualTime(false);
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
 }
 
 // The eight lines, the family, the size and the body in place, a body that
@@ -168,13 +173,14 @@ void TestPostContentViews::growsToATallBody()
     screen.resize(375, 700);
     CVShowPContent view(&screen, &m_host);
     view.show();
-    const int webBefore = view.webv_content()->height();
-    const int viewBefore = view.height();
     QString body;
     for (int i = 0; i < 40; ++i)
         body += QStringLiteral("<p>بند %1: متنی برای آزمودن بلندی بدنهٔ نوشته در نمای محتوا.</p>").arg(i);
     QSignalSpy loaded(view.webv_content(), &WebView::loadDidFinish);
     view.setup(QJsonObject { { "Post_title", "بلند" }, { "Post_content", body } });
+    // The sizes once the title is placed, before the body has loaded.
+    const int webBefore = view.webv_content()->height();
+    const int viewBefore = view.height();
     QVERIFY(loaded.wait(EngineStartMs));
 
     const int content = view.webv_content()->contentHeight();
@@ -313,7 +319,7 @@ void TestPostContentViews::tapOnlyLogs()
     auto slider = makeSlider({ "https://s.example/1.png", "https://s.example/2.png" });
     PlatformClock::advance(1500);
     QCOMPARE(slider->slideshow()->currentIndex(), 1);
-    PlatformLog::clearRecorded();
+    LogRecorder::clearRecorded();
     QTest::mouseClick(slider->slideshow(), Qt::LeftButton, {}, QPoint(100, 100));
     QCOMPARE(slideshowLines(), QStringList { "Slideshow clicked: 1" });
     QCOMPARE(slider->slideshow()->currentIndex(), 1);

@@ -3,10 +3,16 @@
 // that arrive after the screen has gone. The web engine is slow to start:
 // every case shares one process.
 
+#include "support/DelegateRecorder.h"
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
 #include "support/SampleSite.h"
 
 #include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/AppPaths.h"
@@ -34,7 +40,9 @@
 #include "shell/VC_MainPage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,19 +111,22 @@ private slots:
         setSettings({ { QStringLiteral("meta_like"), QStringLiteral("1") } });
         SystemUrlHandler::startRecording();
         ShareSheet::startRecording();
-        MessageBar::startRecording();
-        PlatformLog::startRecording();
+        MessageBarRecorder::startRecording();
+        LogRecorder::startRecording();
     }
 
     void cleanup()
     {
         m_nav->popToRootViewController(false);
-        QTest::qWait(20); // screens that left the stack are deleted
+        // Screens that left the stack are deleted, and their last requests
+        // reach the site before its log is cleared (no event marks that: a
+        // short bounded wait).
+        QTest::qWait(20);
         m_site.reset();
         SystemUrlHandler::stopRecording();
         ShareSheet::stopRecording();
-        MessageBar::stopRecording();
-        PlatformLog::stopRecording();
+        MessageBarRecorder::stopRecording();
+        LogRecorder::stopRecording();
     }
 
     void cleanupTestCase()
@@ -331,16 +342,19 @@ private slots:
         // (Qt's HTTP stack may send a request again once when the connection drops.)
         QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("post/get")).isEmpty(), SiteMs);
         if (!bar.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(MessageBar::recorded().size(), 1, SiteMs);
-            QCOMPARE(MessageBar::recorded().first().text, bar);
+            QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, SiteMs);
+            QCOMPARE(MessageBarRecorder::recorded().first().text, bar);
         }
+        // A reply that fills nothing leaves no trace to wait for: a short
+        // bounded wait for it to be taken.
         QTest::qWait(300);
         QVERIFY(!screen->isFilled());
         QVERIFY(!screen->loading()->isHidden());
         QCOMPARE(screen->linerL()->itemCount(), 0);
 
         tapEverything(screen);
-        QTest::qWait(300);
+        EventQueue::drain();
+        QCOMPARE(sentTo(QStringLiteral("post/like")), 0);
         QVERIFY(ShareSheet::recorded().isEmpty());
         QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
         QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
@@ -381,7 +395,8 @@ private slots:
     void neitherRecordNorId()
     {
         VC_ShowPost *screen = openId(-1);
-        QTest::qWait(400);
+        EventQueue::drain();
+        QVERIFY(LogRecorder::recorded().filter(QStringLiteral("Request-")).isEmpty()); // nothing went out
         QVERIFY(m_site.requestLog().isEmpty());
         QVERIFY(!screen->isFilled());
         QVERIFY(!screen->gd());
@@ -426,8 +441,9 @@ private slots:
         QVERIFY(again->isLikeSelected());
         again->btnFav()->click();
         QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
-        QTest::qWait(300);
-        QCOMPARE(m_site.requestLog(QStringLiteral("post/like")).size(), 3); // favourites send nothing
+        EventQueue::drain();
+        QCOMPARE(sentTo(QStringLiteral("post/like")), 3); // favourites send nothing
+        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 3, SiteMs);
     }
 
     void likeSwitch_data()
@@ -554,10 +570,15 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), 1, SiteMs);
             QCOMPARE(SystemUrlHandler::recorded().first(), QUrl(handed));
         }
-        QTest::qWait(800);
-        if (handed.isEmpty())
-            QVERIFY(SystemUrlHandler::recorded().isEmpty());
-        QCOMPARE(SystemUrlHandler::recorded().size(), handed.isEmpty() ? 0 : 1);
+        // A later tap on a link that is handed over has come through: the
+        // first tap was decided by then.
+        const QUrl probe(QStringLiteral("https://example.org/b"));
+        screen->webview()->tapElement(QStringLiteral("#l_https"));
+        QList<QUrl> expected { probe };
+        if (!handed.isEmpty())
+            expected.prepend(QUrl(handed));
+        QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), expected.size(), SiteMs);
+        QCOMPARE(SystemUrlHandler::recorded(), expected);
         QCOMPARE(screen->webview()->html(), html);
         QCOMPARE(screen->webview()->url(), shownUrl);
         QCOMPARE(finished.size(), 0);
@@ -591,7 +612,7 @@ private slots:
         QCOMPARE(screen.webViewShouldStartLoadWithRequest(nullptr, url, WebNavigationType(type)), allowed);
         QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
         const bool dropped = type == int(WebNavigationType::LinkClicked) && !handed;
-        QCOMPARE(PlatformLog::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
+        QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
     }
 
     // ---- The body page ------------------------------------------------------------
@@ -609,6 +630,45 @@ private slots:
         VC_ShowPost *screen = openRecord(
             QJsonObject { { "id", 31 }, { "Post_content", "<p>50%% and %@</p>" }, { "post_visit", "12" } });
         QCOMPARE(screen->webview()->html().toUtf8(), expected);
+    }
+
+    // Each font setting draws the screen's texts and the body in its own
+    // bundled face (never the fallback), the default one with Persian digits.
+    // With SITE_READER_SHOTS_DIR set, each is also written as a picture.
+    void everyFontFamily_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("0: default") << 0 << QStringLiteral("IRANSansMobileFaNum-Light");
+        QTest::newRow("1") << 1 << QStringLiteral("WebYekan");
+        QTest::newRow("2") << 2 << QStringLiteral("BKoodakBold");
+        QTest::newRow("3") << 3 << QStringLiteral("2--TrafficBold");
+        QTest::newRow("4") << 4 << QStringLiteral("Nazanin");
+    }
+    void everyFontFamily()
+    {
+        QFETCH(int, setting);
+        QFETCH(QString, family);
+        setSettings({ { QStringLiteral("NUM_FMAIN"), setting }, { QStringLiteral("meta_like"), QStringLiteral("1") } });
+        VC_ShowPost *screen = openRecord(longPost());
+        WAIT_LOADED(screen);
+        QCOMPARE(QFontInfo(screen->lbl_title()->font()).family(), family);
+        QCOMPARE(QFontInfo(screen->lblLike()->font()).family(), family);
+
+        QVariant loaded;
+        screen->webview()->runJavaScript(
+            QStringLiteral("document.fonts.check('15px \"%1\"') && getComputedStyle(document.body).fontFamily")
+                .arg(family),
+            [&loaded](const QVariant &v) { loaded = v; });
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.isValid(), SiteMs);
+        QCOMPARE(loaded.toString().remove(QLatin1Char('"')), family);
+
+        const QString shots = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("pics")).isEmpty(), SiteMs);
+            m_nav->grab().save(QStringLiteral("%1/post-font-%2.png").arg(shots).arg(setting));
+        }
     }
 
     void visitLine_data()
@@ -647,7 +707,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
             QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 31 } }));
         } else {
-            QTest::qWait(400);
+            EventQueue::drain(); // the visit goes out as the screen fills, or never
+            QCOMPARE(sentTo(QStringLiteral("post/visit")), 0);
             QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
         }
     }
@@ -663,16 +724,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/get")).size(), 1, SiteMs);
         m_nav->popViewController(false);
         QTRY_VERIFY(screen.isNull());
-        QTest::qWait(1800);
+        waitForLaterReply(LInkMaker().getPostLink(),
+            LInkMaker().getPostParms(0, 1, QString(), QJsonArray { 12 }, QJsonArray(), QJsonArray(), QString()));
+        QCOMPARE(sentTo(QStringLiteral("post/visit")), 0);
         QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
-        QVERIFY(MessageBar::recorded().isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QPointer<VC_ShowPost> loading = openRecord(longPost());
         loading->clickLike(); // a like request in flight too
         m_nav->popViewController(false);
         QTRY_VERIFY(loading.isNull());
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, SiteMs);
-        QTest::qWait(500);
+        waitForLaterReply(LInkMaker().getLikeURL(), LInkMaker().getLikeParms(0, 12));
         QCOMPARE(m_nav->viewControllers().size(), 1);
     }
 
@@ -725,6 +788,30 @@ private:
         screen->clickFav();
         screen->clickShare();
         screen->clickComment();
+    }
+
+    // The requests the client sent to a route ("post/like"), as logged when
+    // they went out.
+    static int sentTo(const QString &route)
+    {
+        int sent = 0;
+        for (const QString &line : LogRecorder::recorded()) {
+            if (line.startsWith(QLatin1String("Request-")) && line.endsWith(QLatin1Char('/') + route))
+                ++sent;
+        }
+        return sent;
+    }
+
+    // Sends a request of the same kind as one in flight and waits for its
+    // answer: the earlier request's answer (as slow or quicker) has had its
+    // turn by then.
+    static void waitForLaterReply(const QString &url, const QString &body)
+    {
+        DelegateRecorder probe;
+        GetData fetcher;
+        fetcher.setGdata_delegate(&probe);
+        fetcher.getByPost(url, body);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 10000);
     }
 
     QJsonObject inOf(const QString &route, int index) const

@@ -2,6 +2,8 @@
 // document (block order, stacking, fallback), the theme of the bars, the two
 // bar buttons with their side screens, and the title rule.
 
+#include "support/LogRecorder.h"
+
 #include "app/MainStoryboard.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
@@ -203,12 +205,12 @@ void TestMainPageColumn::init()
     g_blocks.clear();
     g_searchScreens = 0;
     useRecordingBlocks();
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
 }
 
 void TestMainPageColumn::cleanup()
 {
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     m_nav.reset();
     HomeBlockFactory::resetMakers();
     UserDefaults::resetStandard();
@@ -294,7 +296,7 @@ void TestMainPageColumn::column()
     QCOMPARE(made, kinds);
     QCOMPARE(this->frames(), frames);
     QCOMPARE(page->linearLayoutView()->contentHeight(), contentHeight);
-    QCOMPARE(PlatformLog::recorded().contains("Main Page Empty !!!!"), emptyLogged);
+    QCOMPARE(LogRecorder::recorded().contains("Main Page Empty !!!!"), emptyLogged);
     // The column fills the page's content area.
     QCOMPARE(page->linearLayoutView()->width(), ScreenWidth);
 }

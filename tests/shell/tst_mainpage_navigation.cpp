@@ -3,6 +3,9 @@
 // to the system, and the login and subscription checks that replace the
 // navigation stack.
 
+#include "support/LogRecorder.h"
+#include "support/ToastRecorder.h"
+
 #include "app/MainStoryboard.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
@@ -110,6 +113,7 @@ private slots:
 
     void pushTargetAtLoad_data();
     void pushTargetAtLoad();
+    void pushTargetAtActivation_data();
     void pushTargetAtActivation();
     void pushTargetOpensBeforeTheLoginCheck();
 
@@ -150,16 +154,16 @@ void TestMainPageNavigation::init()
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
         [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     SystemUrlHandler::startRecording();
-    ToastView::startRecording();
+    ToastRecorder::startRecording();
 }
 
 void TestMainPageNavigation::cleanup()
 {
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     SystemUrlHandler::stopRecording();
-    ToastView::stopRecording();
+    ToastRecorder::stopRecording();
     VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -268,7 +272,7 @@ void TestMainPageNavigation::postByDictionaryThenById()
     page->goByPostID(9);
     QVERIFY(top()->dic_post.isUndefined());
     QCOMPARE(top()->post_id, 9);
-    QCOMPARE(PlatformLog::recorded().filter("goByPost"), (QStringList { "goByPost", "goByPostID" }));
+    QCOMPARE(LogRecorder::recorded().filter("goByPost"), (QStringList { "goByPost", "goByPostID" }));
 }
 
 void TestMainPageNavigation::operations()
@@ -297,13 +301,13 @@ void TestMainPageNavigation::operations()
     QCOMPARE(stack().first(), page);
 
     page->goByCatPost(5);
-    QVERIFY(PlatformLog::recorded().contains("goByCat = 5"));
+    QVERIFY(LogRecorder::recorded().contains("goByCat = 5"));
     // A link that is not a web address is logged and opens nothing.
     page->goByLink("javascript:alert(1)");
-    QVERIFY(PlatformLog::recorded().contains("goByLink = javascript:alert(1)"));
+    QVERIFY(LogRecorder::recorded().contains("goByLink = javascript:alert(1)"));
     QVERIFY(!m_nav->presentedViewController());
     page->goByLink("http://127.0.0.1/page/about");
-    QVERIFY(PlatformLog::recorded().contains("goByLink = http://127.0.0.1/page/about"));
+    QVERIFY(LogRecorder::recorded().contains("goByLink = http://127.0.0.1/page/about"));
     QVERIFY(m_nav->presentedViewController());
 }
 
@@ -433,7 +437,7 @@ void TestMainPageNavigation::pushTargetAtLoad()
     if (opens == "VC_Webview") {
         QCOMPARE(qobject_cast<Destination *>(m_nav->presentedViewController())->value, input);
         // The push target opens the web page itself, not through goByLink.
-        QVERIFY(PlatformLog::recorded().filter("goByLink").isEmpty());
+        QVERIFY(LogRecorder::recorded().filter("goByLink").isEmpty());
     } else if (opens == "VC_ShowPost") {
         QCOMPARE(QString::number(top()->post_id), input);
     } else if (opens == "VC_FilterPosts") {
@@ -456,34 +460,71 @@ void TestMainPageNavigation::pushTargetAtLoad()
     QVERIFY(Destination::made.isEmpty());
 }
 
-// At activation the target opens on top of whatever screen shows.
+void TestMainPageNavigation::pushTargetAtActivation_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("opens");
+    QTest::addColumn<QString>("input");
+
+    QTest::newRow("category") << "goCat" << QJsonValue("12") << "VC_FilterPosts"
+                              << "[12]";
+    QTest::newRow("post") << "goPost" << QJsonValue(345) << "VC_ShowPost"
+                          << "345";
+    QTest::newRow("link") << "goURL" << QJsonValue("http://127.0.0.1:1/page/about") << "VC_Webview"
+                          << "http://127.0.0.1:1/page/about";
+}
+
+// At activation the target opens on top of whatever screen shows: pushed,
+// or presented for a link.
 void TestMainPageNavigation::pushTargetAtActivation()
 {
+    QFETCH(QString, view);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, opens);
+    QFETCH(QString, input);
+
     VC_MainPage *page = showPage();
     page->goByPostID(1);
     QCOMPARE(stack().size(), 2);
+    Destination::made.clear();
 
     const PrefSetting prefs;
-    prefs.WriteKeys({ { "next_view", "goCat" }, { "next_view_value", "12" } });
+    prefs.WriteKeys({ { "next_view", view }, { "next_view_value", value } });
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QCOMPARE(stack().size(), 3);
-    QCOMPARE(top()->id, "VC_FilterPosts");
-    QCOMPARE(top()->filter_cat_id, QJsonValue(QJsonArray { 12 }));
+    QCOMPARE(Destination::made, QStringList { opens });
+    if (opens == "VC_Webview") {
+        QCOMPARE(stack().size(), 2);
+        auto *presented = qobject_cast<Destination *>(m_nav->presentedViewController());
+        QVERIFY(presented);
+        QCOMPARE(presented->id, opens);
+        QCOMPARE(presented->value, input);
+        QVERIFY(LogRecorder::recorded().filter("goByLink").isEmpty());
+    } else {
+        QCOMPARE(stack().size(), 3);
+        QCOMPARE(top()->id, opens);
+        if (opens == "VC_ShowPost")
+            QCOMPARE(QString::number(top()->post_id), input);
+        else
+            QCOMPARE(top()->filter_cat_id, QJsonValue(QJsonArray { 12 }));
+    }
     QCOMPARE(prefs.ReadKey("next_view"), QJsonValue(""));
+    QCOMPARE(prefs.ReadKey("next_view_value"), QJsonValue(""));
 
+    // A target opens once.
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QCOMPARE(stack().size(), 3);
+    QCOMPARE(Destination::made, QStringList { opens });
 
     // A page that is gone no longer listens.
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_page);
-    prefs.WriteKeys({ { "next_view", "goPost" }, { "next_view_value", 3 } });
+    prefs.WriteKeys({ { "next_view", view }, { "next_view_value", value } });
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QCOMPARE(prefs.ReadKey("next_view"), QJsonValue("goPost"));
+    QCOMPARE(prefs.ReadKey("next_view"), QJsonValue(view));
 }
 
 void TestMainPageNavigation::pushTargetOpensBeforeTheLoginCheck()
@@ -511,9 +552,9 @@ void TestMainPageNavigation::loginRequired()
     QCOMPARE(login->id, "VCLogin");
     QVERIFY(login->loadedWithInputs);
     QCOMPARE(login->myVC, page);
-    QCOMPARE(ToastView::recorded().size(), 1);
-    QCOMPARE(ToastView::recorded().first().text, "لطفا وارد حساب کاربری خود شوید");
-    QCOMPARE(ToastView::recorded().first().duration, 2.0);
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
+    QCOMPARE(ToastRecorder::recorded().first().text, "لطفا وارد حساب کاربری خود شوید");
+    QCOMPARE(ToastRecorder::recorded().first().duration, 2.0);
     // The page waits, held by the login screen.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_page);
@@ -537,7 +578,7 @@ void TestMainPageNavigation::loginRequired()
     QVERIFY(right->isRight);
     QVERIFY(!page->isSideVisible(SideMenuContainer::Side::Right));
     QCOMPARE(stack(), QList<ViewController *> { page });
-    QCOMPARE(ToastView::recorded().size(), 1);
+    QCOMPARE(ToastRecorder::recorded().size(), 1);
 
     // Logged out again: the check replaces the stack once more.
     PrefSetting().WriteKey("has_login", "NO");
@@ -563,7 +604,7 @@ void TestMainPageNavigation::subscriptionCheck()
     PrefSetting().WriteKey("user_file_shop_info", R"({"data":{"vip_time":"3","orders":[]}})");
     page->afterVIPStateUpdate();
     QCOMPARE(stack(), QList<ViewController *> { page });
-    QVERIFY(ToastView::recorded().isEmpty());
+    QVERIFY(ToastRecorder::recorded().isEmpty());
 
     PrefSetting().WriteKey("user_file_shop_info", R"({"data":{"vip_time":0}})");
     page->afterVIPStateUpdate();
@@ -571,7 +612,7 @@ void TestMainPageNavigation::subscriptionCheck()
     QCOMPARE(top()->id, "VCSubmitOrder");
     QVERIFY(top()->vip_mode);
     QCOMPARE(top()->vcMain, page);
-    QCOMPARE(ToastView::recorded().first().text, "لطفا حساب خود را تمدید کنید");
+    QCOMPARE(ToastRecorder::recorded().first().text, "لطفا حساب خود را تمدید کنید");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_page);
 }

@@ -2,6 +2,10 @@
 // state, what a tap on each item type opens through the main page, the
 // share text, row icons, the login header, and quitting.
 
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+#include "support/ToastRecorder.h"
+
 #include "accounts/UserSetting.h"
 #include "app/MainStoryboard.h"
 #include "core/AppSetting.h"
@@ -216,18 +220,18 @@ void TestMenu::init()
     ImageLoader::clearRequestedUrls();
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings.json")));
     AppSetting().UpdateAppost(QString::fromUtf8(readFixture("appost.json")));
-    PlatformLog::startRecording();
+    LogRecorder::startRecording();
     SystemUrlHandler::startRecording();
     ShareSheet::startRecording();
-    ToastView::startRecording();
+    ToastRecorder::startRecording();
 }
 
 void TestMenu::cleanup()
 {
-    PlatformLog::stopRecording();
+    LogRecorder::stopRecording();
     SystemUrlHandler::stopRecording();
     ShareSheet::stopRecording();
-    ToastView::stopRecording();
+    ToastRecorder::stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();
@@ -298,7 +302,7 @@ QStringList TestMenu::effects() const
             texts << item.text;
         lines << QStringLiteral("share ") + texts.join('|');
     }
-    for (const ToastView::Record &toast : ToastView::recorded())
+    for (const ToastView::Record &toast : ToastRecorder::recorded())
         lines << QStringLiteral("toast ") + toast.text;
     return lines;
 }
@@ -343,7 +347,7 @@ void TestMenu::rows()
     // Post items are titled by "Post_title", whatever their "Title".
     QCOMPARE(rowTitles, titles);
     QCOMPARE(shown->cellForRow(titles.size()), nullptr);
-    QCOMPARE(PlatformLog::recorded().contains("This item login req !"), !loggedIn);
+    QCOMPARE(LogRecorder::recorded().contains("This item login req !"), !loggedIn);
     QCOMPARE(shownCell(shown, 0)->backgroundColor(), QColor(Qt::white));
     QCOMPARE(shownCell(shown, 0)->lbl_title()->palette().color(QPalette::WindowText), shown->clrTxt());
 }
@@ -440,7 +444,7 @@ void TestMenu::loginOnlyItemOnAMenuBuiltBeforeTheLogout()
     m_page->doButtonsAction(2);
     tap(left, row);
     QCOMPARE(effects(), QStringList{"toast " + LoginRequiredToast});
-    QCOMPARE(ToastView::recorded().first().duration, ToastView::ShortDuration);
+    QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::ShortDuration);
     // Refused before anything closes.
     QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Left));
 }
@@ -488,7 +492,7 @@ void TestMenu::rowIcons()
     right->fillCell(call, rowOf(right, "جستجو"));
     ImageLoader::deliverHeld();
     ImageLoader::setHoldingReplies(false);
-    QTest::qWait(20);
+    EventQueue::drain();
     QVERIFY(showsPlaceholder(call->img_icon()));
 }
 

@@ -1,7 +1,7 @@
-// The category tree on a side of the main page, against the sample site's
-// "?cats": drilling down, leaves opening their post list, "all", back, and
-// replies that are broken, empty or failed, which must give an empty tree
-// that opens nothing.
+// The category tree on a side of the main page, answered by the fake network
+// with the sample site's "?cats": drilling down, leaves opening their post
+// list, "all", back, and replies that are broken, empty or failed, which
+// must give an empty tree that opens nothing.
 
 #include "accounts/UserSetting.h"
 #include "app/MainStoryboard.h"
@@ -17,6 +17,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/MessageBar.h"
 #include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
 #include "platform/PlatformLog.h"
 #include "platform/RippleButton.h"
 #include "platform/RowListView.h"
@@ -29,6 +30,10 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "shell/VC_MenuCats.h"
+#include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
 #include <QDir>
@@ -113,11 +118,12 @@ private:
     VC_MenuCats *tree() const;
     // The post lists pushed so far, by their category filter.
     QStringList pushedLists() const;
-    // The category filters of the post-list requests the site received, each
-    // once, sorted.
+    // The category filters of the post-list requests sent, each once, sorted.
     QStringList requestedFilters() const;
+    // The requests sent whose URL ends so.
+    int requestsTo(const QString &end) const;
 
-    SampleSite m_site;
+    FakeNetworkAccessManager m_net;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
@@ -125,8 +131,8 @@ private:
 
 void TestMenuCats::initTestCase()
 {
-    QVERIFY(m_site.start());
-    ServiceRoots::setSite(m_site.baseUrl() + "/");
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     MainStoryboard::registerAll();
 }
 
@@ -144,15 +150,19 @@ void TestMenuCats::init()
                                  [](auto *, bool) { return HomeBlock(); }});
     // Right side: a menu; left side: the tree.
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings-tree.json")));
-    m_site.reset();
-    MessageBar::startRecording();
-    PlatformLog::startRecording();
+    m_net.clearRoutes();
+    m_net.clearRequests();
+    m_net.route("GET", QStringLiteral("*//?cats"),
+        FakeNetworkAccessManager::file(QStringLiteral(SAMPLE_SITE_DATA "/categories.json")));
+    m_net.route("POST", QStringLiteral("*/post/get"), FakeNetworkAccessManager::bytes(R"({"post":[]})"));
+    MessageBarRecorder::startRecording();
+    LogRecorder::startRecording();
 }
 
 void TestMenuCats::cleanup()
 {
-    MessageBar::stopRecording();
-    PlatformLog::stopRecording();
+    MessageBarRecorder::stopRecording();
+    LogRecorder::stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();
@@ -195,13 +205,24 @@ QStringList TestMenuCats::pushedLists() const
 QStringList TestMenuCats::requestedFilters() const
 {
     QStringList out;
-    for (const QJsonObject &entry : m_site.requestLog("post/get")) {
-        const QJsonObject filter = entry.value("in").toObject().value("filter").toObject();
-        out << QString::fromUtf8(QJsonDocument(filter).toJson(QJsonDocument::Compact));
+    for (const FakeNetworkAccessManager::Request &request : m_net.requests()) {
+        if (!request.url.path().endsWith(QLatin1String("/post/get")))
+            continue;
+        const QJsonObject in
+            = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8()).object();
+        out << QString::fromUtf8(QJsonDocument(in.value("filter").toObject()).toJson(QJsonDocument::Compact));
     }
     out.removeDuplicates();
     out.sort();
     return out;
+}
+
+int TestMenuCats::requestsTo(const QString &end) const
+{
+    int count = 0;
+    for (const FakeNetworkAccessManager::Request &request : m_net.requests())
+        count += request.url.toString().endsWith(end) ? 1 : 0;
+    return count;
 }
 
 void TestMenuCats::drillDownLeavesAndBack()
@@ -211,8 +232,8 @@ void TestMenuCats::drillDownLeavesAndBack()
     QVERIFY(cats);
     QCOMPARE(cats->vcmp(), m_page.data());
     // The request goes out while the main page loads.
-    QTRY_COMPARE(m_site.requestLog("cats").size(), 1);
-    QVERIFY(PlatformLog::recorded().contains("Request-GET-URL = " + m_site.baseUrl() + "//?cats"));
+    QCOMPARE(requestsTo("//?cats"), 1);
+    QVERIFY(LogRecorder::recorded().contains("Request-GET-URL = http://site.test//?cats"));
     QTRY_COMPARE(names(cats), TopLevel);
 
     m_page->doButtonsAction(2);
@@ -260,7 +281,7 @@ void TestMenuCats::drillDownLeavesAndBack()
     // The lists asked the site for those categories.
     QTRY_COMPARE(requestedFilters(), (QStringList{R"({"cat_id":[11]})", R"({"cat_id":[6]})"}));
     // One fetch for the tree's whole life.
-    QCOMPARE(m_site.requestLog("cats").size(), 1);
+    QCOMPARE(requestsTo("//?cats"), 1);
 }
 
 // A real click on every row of every level, the rows whose level turns out
@@ -350,32 +371,31 @@ void TestMenuCats::look()
 
 void TestMenuCats::brokenReplies_data()
 {
-    QTest::addColumn<QString>("mode");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<FakeReply::Answer>("answer");
     QTest::addColumn<bool>("failed");
 
-    QTest::newRow("500 with an HTML page") << "error" << 500 << false;
-    QTest::newRow("404 with an HTML page") << "error" << 404 << false;
-    QTest::newRow("broken JSON") << "badjson" << 200 << false;
-    QTest::newRow("empty body") << "empty" << 200 << false;
-    QTest::newRow("binary body") << "binary" << 200 << false;
-    QTest::newRow("dropped connection") << "drop" << 500 << true;
+    const QByteArray page = "<html><body><h1>Error</h1></body></html>";
+    QTest::newRow("500 with an HTML page") << FakeNetworkAccessManager::bytes(page, 500) << false;
+    QTest::newRow("404 with an HTML page") << FakeNetworkAccessManager::bytes(page, 404) << false;
+    QTest::newRow("broken JSON") << FakeNetworkAccessManager::bytes(R"({"cats":[{"term_id":1,"par)") << false;
+    QTest::newRow("empty body") << FakeNetworkAccessManager::bytes(QByteArray()) << false;
+    QTest::newRow("binary body") << FakeNetworkAccessManager::bytes(QByteArray("\xFF\xFE", 2)) << false;
+    QTest::newRow("dropped connection") << FakeReply::Answer { FakeReply::Mode::Drop, 200, {}, {} } << true;
 }
 
 void TestMenuCats::brokenReplies()
 {
-    QFETCH(QString, mode);
-    QFETCH(int, status);
+    QFETCH(FakeReply::Answer, answer);
     QFETCH(bool, failed);
 
     Storyboard::named("Main")->registerScreen<CountingTree>("VC_MenuCats");
-    QVERIFY(m_site.setSwitch("cats", mode, status));
+    m_net.route("GET", QStringLiteral("*//?cats"), answer);
     showPage();
     auto *cats = qobject_cast<CountingTree *>(tree());
     QVERIFY(cats);
     QTRY_COMPARE(cats->replies + cats->errors, 1);
     QCOMPARE(cats->errors, failed ? 1 : 0);
-    QCOMPARE(MessageBar::recorded().size(), failed ? 1 : 0);
+    QCOMPARE(MessageBarRecorder::recorded().size(), failed ? 1 : 0);
 
     // An empty tree that opened nothing; back does nothing and "all" lists
     // every post.
@@ -452,6 +472,11 @@ void TestMenuCats::screenshots()
     if (folder.isEmpty())
         QSKIP("SITE_READER_SHOTS_DIR is not set");
     QVERIFY(QDir().mkpath(folder));
+    // The real sample site, for its menu document and pictures.
+    SampleSite site;
+    QVERIFY(site.start());
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::setSite(site.baseUrl() + "/");
 
     // The site's own menu document, with its pictures.
     {
@@ -470,7 +495,7 @@ void TestMenuCats::screenshots()
         fetch.get(LInkMaker().getAppost());
         QTRY_VERIFY(store.stored);
     }
-    ServiceRoots::setServices(m_site.baseUrl());
+    ServiceRoots::setServices(site.baseUrl());
     ImageLoader::useNetwork();
 
     for (bool loggedIn : {false, true}) {
@@ -484,23 +509,25 @@ void TestMenuCats::screenshots()
         QTRY_COMPARE(names(cats), TopLevel);
         auto *menu = qobject_cast<VC_Menu *>(m_page->sideViewController(SideMenuContainer::Side::Right));
         QVERIFY(menu);
-        QTest::qWait(1500); // the pictures
+        QTest::qWait(1500); // the pictures: one the site lacks never arrives, so bounded
 
         m_page->doButtonsAction(2);
-        QTest::qWait(50);
+        EventQueue::drain();
         if (!loggedIn) {
             QVERIFY(m_nav->grab().save(folder + "/tree-top.png"));
             cats->didSelectRowAtIndexPath(names(cats).indexOf("آموزش"));
-            QTest::qWait(50);
+            EventQueue::drain();
             QVERIFY(m_nav->grab().save(folder + "/tree-level.png"));
         }
         m_page->doButtonsAction(1);
-        QTest::qWait(50);
+        EventQueue::drain();
         QVERIFY(m_nav->grab().save(folder + (loggedIn ? QStringLiteral("/menu-right-logged-in.png") : QStringLiteral("/menu-right.png"))));
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     ServiceRoots::setServices(QString());
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    NetworkAccess::setManager(&m_net);
 }
 
 QTEST_MAIN(TestMenuCats)

@@ -2,6 +2,7 @@
 // toast, and the list it opens with the phrase as the site receives it.
 
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
@@ -79,8 +80,8 @@ private slots:
 
     void init()
     {
-        ToastView::startRecording();
-        ToastView::clearRecorded();
+        ToastRecorder::startRecording();
+        ToastRecorder::clearRecorded();
         m_site.clearLog();
     }
 
@@ -88,7 +89,7 @@ private slots:
     {
         m_nav->popToRootViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToastView::stopRecording();
+        ToastRecorder::stopRecording();
     }
 
     void cleanupTestCase()
@@ -162,15 +163,15 @@ private slots:
             QVERIFY(list);
             QCOMPARE(list->filter_serach(), phrase);
             QCOMPARE(list->sort(), QString());
-            QVERIFY(ToastView::recorded().isEmpty());
+            QVERIFY(ToastRecorder::recorded().isEmpty());
             // Back on the search screen the phrase is still there.
             m_nav->popViewController(false);
             QCOMPARE(m_nav->topViewController(), search);
             QCOMPARE(search->txtSearch()->text(), phrase);
         } else {
             QCOMPARE(m_nav->topViewController(), search);
-            QCOMPARE(ToastView::recorded().size(), 1);
-            const ToastView::Record toast = ToastView::recorded().first();
+            QCOMPARE(ToastRecorder::recorded().size(), 1);
+            const ToastView::Record toast = ToastRecorder::recorded().first();
             QCOMPARE(toast.text, QStringLiteral("عبارت کوتاه است حداقل ۳ حرف وارد کنید"));
             QCOMPARE(toast.duration, ToastView::ShortDuration);
         }

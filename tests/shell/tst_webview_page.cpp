@@ -3,6 +3,9 @@
 // of marked navigations, without the screen beneath), presented or pushed,
 // and the messenger links it hands to the system.
 
+#include "support/EventQueue.h"
+#include "support/WebViewProbe.h"
+
 #include "core/AppSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/NavigationController.h"
@@ -253,7 +256,7 @@ void TestWebviewPage::closeMarkers()
         QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
-        QTest::qWait(300);
+        QVERIFY(WebViewProbe::caughtUp(page->webview()));
         QCOMPARE(presentedPage(), page.data());
         QVERIFY(!page->isClosing());
         QCOMPARE(m_nav->viewControllers().size(), 2);
@@ -284,7 +287,7 @@ void TestWebviewPage::redirectChainClosesOnce()
     QCOMPARE(m_server.count("/pay/start"), 1);
     QCOMPARE(m_server.count("/pay/result"), 1);
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
-    QTest::qWait(200);
+    EventQueue::drain();
     QVERIFY(stackIntact());
 }
 
@@ -322,7 +325,7 @@ void TestWebviewPage::tappedLinks()
             QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().fragment(), QStringLiteral("Close_Webview"), LoadMs);
         else
             QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QString::fromLatin1(path), LoadMs);
-        QTest::qWait(300);
+        QVERIFY(WebViewProbe::caughtUp(page->webview()));
         QCOMPARE(presentedPage(), page.data());
         QVERIFY(!page->isClosing());
     }
@@ -338,7 +341,7 @@ void TestWebviewPage::htmlTextStaysOpen()
     QVERIFY(page);
     QCOMPARE(page->webview()->html(), html);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
-    QTest::qWait(300);
+    QVERIFY(WebViewProbe::caughtUp(page->webview()));
     QCOMPARE(presentedPage(), page.data());
     QVERIFY(!page->isClosing());
     QVERIFY(SystemUrlHandler::recorded().isEmpty());
@@ -398,6 +401,8 @@ void TestWebviewPage::loadsOnlyWebUrls()
     QVERIFY(page);
     QVERIFY(page->webview()->requestedUrl().isEmpty());
     QVERIFY(page->webview()->html().isEmpty());
+    // Nothing is loaded, so nothing in the engine marks that nothing will
+    // be: a bounded wait.
     QTest::qWait(500);
     // Nothing asked of the site; the spinner stays; the page stays open.
     QVERIFY(m_server.targets.isEmpty());
@@ -417,7 +422,7 @@ void TestWebviewPage::spinnerHidesOnceForGood()
 
     page->webview()->tapElement("#next");
     QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QStringLiteral("/next"), LoadMs);
-    QTest::qWait(300);
+    QVERIFY(WebViewProbe::caughtUp(page->webview()));
     QVERIFY(!page->loading()->isVisible());
     QCOMPARE(counter.shows, 0);
 
@@ -446,7 +451,7 @@ void TestWebviewPage::backButton()
     QTRY_VERIFY_WITH_TIMEOUT(stackIntact(), LoadMs);
     // Nothing under way: let go at once.
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), LoadMs);
-    QTest::qWait(200);
+    EventQueue::drain();
     QVERIFY(stackIntact());
 }
 

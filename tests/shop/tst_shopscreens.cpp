@@ -21,7 +21,9 @@
 #include "posts/ObjPost.h"
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -47,7 +49,7 @@ QString fixture(const QString &name)
 QStringList toasts()
 {
     QStringList texts;
-    for (const ToastView::Record &r : ToastView::recorded())
+    for (const ToastView::Record &r : ToastRecorder::recorded())
         texts.append(r.text);
     return texts;
 }
@@ -89,10 +91,10 @@ private slots:
         UserDefaults::resetStandard();
         ServiceRoots::setSite(m_site.baseUrl());
         m_site.reset();
-        ToastView::startRecording();
-        ToastView::clearRecorded();
-        MessageBar::startRecording();
-        MessageBar::clearRecorded();
+        ToastRecorder::startRecording();
+        ToastRecorder::clearRecorded();
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
         m_opener = new ViewController;
         m_nav = std::make_unique<NavigationController>(m_opener);
         m_nav->resize(360, 640);
@@ -101,8 +103,8 @@ private slots:
 
     void cleanup()
     {
-        ToastView::stopRecording();
-        MessageBar::stopRecording();
+        ToastRecorder::stopRecording();
+        MessageBarRecorder::stopRecording();
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         UserDefaults::resetStandard();
@@ -132,7 +134,7 @@ private slots:
         order->clickSubmit();
         QCOMPARE(toasts(), (QStringList { QStringLiteral("لطفا یک سرویس را انتخاب کنید"),
                                QStringLiteral("لطفا یک سرویس را انتخاب کنید") }));
-        ToastView::clearRecorded();
+        ToastRecorder::clearRecorded();
         order->tableService()->selectRow(2);
         QCOMPARE(order->selected_service(), 2);
         order->clickSubmit();
@@ -218,7 +220,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
         QCOMPARE(order->planCount(), 0);
         QCOMPARE(order->methodCount(), 0);
-        QCOMPARE(MessageBar::recorded().size(), bars);
+        QCOMPARE(MessageBarRecorder::recorded().size(), bars);
         order->clickSubmit();
         QCOMPARE(toasts(), QStringList { QStringLiteral("لطفا یک سرویس را انتخاب کنید") });
     }

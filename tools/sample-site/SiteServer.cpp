@@ -1,7 +1,9 @@
 #include "SiteServer.h"
 
 #include "AccountApi.h"
+#include "RedirectApi.h"
 #include "ShopApi.h"
+#include "TileApi.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -53,6 +55,8 @@ SiteServer::SiteServer(ContentStore &store)
     AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
     ShopApi::addRoutes(m_router, store);
     m_media.addRoutes(m_router);
+    RedirectApi::addRoutes(m_router);
+    TileApi::addRoutes(m_router);
 
     m_server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     m_server.set_payload_max_length(64u << 20);
@@ -179,6 +183,7 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
 
     SiteReply reply;
     std::string mode;
+    int delayMs = 0;
     if (ControlApi::isControlPath(request.path)) {
         reply = m_control.answer(request);
     } else {
@@ -188,9 +193,11 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
             = route ? m_switches.take(key, request.target + "\n" + request.inText) : std::nullopt;
         m_log.add(logLine(request, key, setting ? setting->mode : std::string()));
 
-        if (setting && setting->delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(setting->delayMs));
         mode = setting ? setting->mode : std::string();
+        delayMs = setting ? setting->delayMs : 0;
+        // A trickle spends its delay between the bytes of the answer.
+        if (delayMs > 0 && mode != "trickle")
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (mode == "drop") {
             dropConnection(request);
             res.status = 500;
@@ -219,7 +226,9 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
     res.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         res.set_header(name.c_str(), value);
-    if (mode == "cut" || mode == "stall")
+    if (mode == "trickle")
+        sendSlowly(res, reply, delayMs > 0 ? delayMs : 1000);
+    else if (mode == "cut" || mode == "stall")
         sendBroken(request, res, std::move(reply), mode == "cut");
     else if (reply.isStreamed())
         sendStreamed(res, std::move(reply));
@@ -281,4 +290,15 @@ void SiteServer::sendBroken(const SiteRequest &request, httplib::Response &res, 
     } else {
         res.set_chunked_content_provider(reply.contentType, provide);
     }
+}
+
+// The whole length announced, then one byte every intervalMs.
+void SiteServer::sendSlowly(httplib::Response &res, const SiteReply &reply, int intervalMs)
+{
+    auto body = std::make_shared<std::string>(reply.body);
+    res.set_content_provider(body->size(), reply.contentType.c_str(),
+        [body, intervalMs](size_t offset, size_t, httplib::DataSink &sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+            return sink.write(body->data() + offset, 1);
+        });
 }

@@ -35,6 +35,7 @@ private:
     static void dropConnection(const SiteRequest &request);
     static void sendStreamed(httplib::Response &res, SiteReply reply);
     void sendBroken(const SiteRequest &request, httplib::Response &res, SiteReply reply, bool cut);
+    static void sendSlowly(httplib::Response &res, const SiteReply &reply, int intervalMs);
 
     ContentStore &m_store;
     Router m_router;

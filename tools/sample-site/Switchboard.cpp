@@ -7,7 +7,7 @@
 std::string Switchboard::set(const QJsonObject &request, const std::set<std::string> &knownKeys)
 {
     static const std::set<std::string> modes
-        = { "error", "errorbody", "drop", "delay", "badjson", "empty", "binary", "cut", "stall", "off" };
+        = { "error", "errorbody", "drop", "delay", "badjson", "empty", "binary", "trickle", "cut", "stall", "off" };
     const std::string route = request.value(QLatin1String("route")).toString().toStdString();
     const std::string mode = request.value(QLatin1String("mode")).toString().toStdString();
     if (route.empty())

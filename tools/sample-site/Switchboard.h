@@ -21,6 +21,8 @@
 //                  is not known), then close the connection
 //        "stall"   send the same part, then nothing more (the connection
 //                  stays open until the client gives up or the site stops)
+//        "trickle" answer normally, the body one byte every `delay_ms`
+//                  (1000 when 0)
 //        "off"     remove the switch ("*" with "off" removes every switch)
 // Optional: "delay_ms" also delays the other modes; "times" limits how many
 // requests the switch serves before it removes itself; "match" limits it to

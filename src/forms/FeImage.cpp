@@ -1,0 +1,205 @@
+#include "forms/FeImage.h"
+
+#include "accounts/AccountReplies.h"
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
+#include "platform/ImageLoader.h"
+#include "platform/PhotoPicker.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/ViewController.h"
+#include "platform/WebView.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace
+{
+constexpr int PictureSide = 60;
+constexpr int IndicatorSize = 25;
+
+QPixmap placeholder()
+{
+    return QPixmap(QStringLiteral(":/user-avator.png"));
+}
+} // namespace
+
+QString FeImage::notPictureText()
+{
+    return QStringLiteral("فایل انتخاب شده تصویر نیست");
+}
+
+QString FeImage::uploadFailedText()
+{
+    return QStringLiteral("ارسال تصویر انجام نشد");
+}
+
+QString FeImage::uploadingText()
+{
+    return QStringLiteral("لطفا تا پایان ارسال تصویر صبر کنید");
+}
+
+FeImage::FeImage(QWidget *parent)
+    : FormElement(Kind::Image, parent)
+{
+    m_img = new QLabel(body());
+    m_img->setObjectName(QStringLiteral("img"));
+    m_img->setFixedSize(PictureSide, PictureSide);
+    m_img->setScaledContents(true);
+    m_img->setStyleSheet(QStringLiteral("border: 1px solid #cccccc;"));
+    m_loading = new ProgressIndicator(body());
+    m_loading->setObjectName(QStringLiteral("loading"));
+    m_loading->setFixedSize(IndicatorSize + 8, IndicatorSize + 8);
+    m_loading->setCircularSize(IndicatorSize);
+    m_loading->setColor(AppSetting().getColor(QStringLiteral("CLR_ACTBG")));
+    m_loading->hide();
+    body()->layout()->addWidget(m_img);
+    body()->layout()->addWidget(m_loading);
+    static_cast<QBoxLayout *>(body()->layout())->addStretch(1);
+    setCursor(Qt::PointingHandCursor);
+}
+
+FeImage::~FeImage()
+{
+    delete m_upload;
+}
+
+void FeImage::setup(const QJsonObject &field)
+{
+    FormElement::setup(field);
+    m_valueURL = textOf(field.value(QLatin1String("default")));
+    showValuePicture();
+}
+
+void FeImage::showValuePicture()
+{
+    // Tolerant parsing escapes what a URL may not hold (spaces, letters)
+    // and keeps escapes already there.
+    ImageLoader::setImageWithURL(m_img, QUrl(m_valueURL, QUrl::TolerantMode), placeholder());
+}
+
+bool FeImage::isReqValid()
+{
+    if (isUploading()) {
+        showToast(uploadingText());
+        return false;
+    }
+    return checkRequired(m_valueURL);
+}
+
+void FeImage::clickImage()
+{
+    PhotoPicker::pick(m_vcParent ? static_cast<QWidget *>(m_vcParent) : window(), this,
+        [this](const QString &path) { pickedFile(path); });
+}
+
+void FeImage::pickedFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull() || image.height() <= 0 || image.width() <= 0) {
+        showToast(notPictureText());
+        return;
+    }
+    ImageLoader::cancel(m_img);
+    m_img->setPixmap(QPixmap::fromImage(
+        image.scaled(m_img->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    upload(image);
+}
+
+QImage FeImage::scaledForUpload(const QImage &image, qreal scale)
+{
+    if (image.isNull() || image.height() <= 0)
+        return {};
+    const double factor = double(UploadHeight) / image.height();
+    const int width = int(image.width() * factor);
+    if (width <= 0)
+        return {};
+    return image.scaled(
+        qRound(width * scale), qRound(UploadHeight * scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QByteArray FeImage::imageToString(const QImage &image)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    // JPEG has no transparency: put the picture on white first.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, image);
+    }
+    if (!opaque.save(&buffer, "JPEG", 100))
+        return {};
+    return jpeg.toBase64();
+}
+
+void FeImage::upload(const QImage &image)
+{
+    const QImage scaled = scaledForUpload(image, devicePixelRatioF());
+    const QByteArray base64 = imageToString(scaled);
+    if (base64.isEmpty()) {
+        showToast(notPictureText());
+        showValuePicture();
+        return;
+    }
+    delete m_upload; // only the newest choice counts
+    m_upload = new GetData;
+    m_upload->setGdata_delegate(this);
+    m_loading->show();
+    const LInkMaker links;
+    m_upload->getByPost(links.getUploadImageURL(), links.getUploadImageParm(QString::fromLatin1(base64)));
+}
+
+void FeImage::endUpload()
+{
+    m_loading->hide();
+    if (m_upload) {
+        m_upload->deleteLater();
+        m_upload = nullptr;
+    }
+}
+
+void FeImage::onCompleteData(const QByteArray &body, const QString &str_data)
+{
+    Q_UNUSED(str_data)
+    endUpload();
+    const QJsonObject reply = QJsonDocument::fromJson(body).object();
+    if (AccountReplies::isTrue(reply.value(QLatin1String("status")))) {
+        const QString url = textOf(reply.value(QLatin1String("url")));
+        if (WebView::isWebUrl(QUrl(url, QUrl::TolerantMode))) {
+            m_valueURL = url;
+            return;
+        }
+        showToast(uploadFailedText());
+    } else {
+        const QJsonValue msg = reply.value(QLatin1String("msg"));
+        const QString text = textOf(msg);
+        showToast(text.isEmpty() || msg.isBool() ? uploadFailedText() : text);
+    }
+    showValuePicture();
+}
+
+void FeImage::onError(int code)
+{
+    Q_UNUSED(code)
+    endUpload();
+    showValuePicture();
+}
+
+void FeImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        clickImage();
+    FormElement::mouseReleaseEvent(event);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/GetDataDelegate.h"
+#include "forms/FormElement.h"
+#include "platform/ViewController.h"
+
+#include <QImage>
+#include <QPointer>
+
+class GetData;
+class ProgressIndicator;
+
+// A picture ("file" fields): shows the picture at the field's "default" URL;
+// a tap opens the photo picker; the chosen picture shows at once and is sent
+// to the site (scaled to a height of 250 points, JPEG, Base64); the URL the
+// site answers becomes the value. Only the newest choice is sent (a new
+// choice cancels an upload in flight).
+//
+// While an upload runs the required check answers false with a toast, so a
+// form is not sent with the old picture. A failed upload (no answer, a
+// false "status", no usable "url") leaves the value as it was and shows its
+// picture again. A file that is not a picture changes nothing.
+class FeImage : public FormElement, public GetDataDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr int UploadHeight = 250;
+
+    explicit FeImage(QWidget *parent = nullptr);
+    ~FeImage() override;
+
+    void setup(const QJsonObject &field) override;
+    void setVcParent(ViewController *vcParent) { m_vcParent = vcParent; }
+
+    QString getValue() const override { return m_valueURL; }
+    bool isReqValid() override;
+
+    // Opens the photo picker.
+    void clickImage();
+    // A picture file was chosen.
+    void pickedFile(const QString &path);
+    bool isUploading() const { return m_upload != nullptr; }
+
+    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onError(int code) override;
+
+    QLabel *img() const { return m_img; }
+    ProgressIndicator *loading() const { return m_loading; }
+
+    // The picture as sent: height UploadHeight x scale pixels, width cut
+    // toward zero in proportion. A null or flat picture gives a null image.
+    static QImage scaledForUpload(const QImage &image, qreal scale);
+    // JPEG at full quality, then Base64 (padded, no line breaks).
+    static QByteArray imageToString(const QImage &image);
+
+    static QString notPictureText(); // a chosen file that is not a picture
+    static QString uploadFailedText(); // a failure without a message of the site's
+    static QString uploadingText(); // a submit while the upload runs
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void upload(const QImage &image);
+    void showValuePicture();
+    void endUpload();
+
+    QString m_valueURL;
+    QPointer<ViewController> m_vcParent;
+    QLabel *m_img = nullptr;
+    ProgressIndicator *m_loading = nullptr;
+    GetData *m_upload = nullptr;
+};

@@ -1,0 +1,96 @@
+#include "forms/VCSelectMap.h"
+
+#include "forms/FeMap.h"
+#include "platform/LocationService.h"
+#include "platform/MapCamera.h"
+#include "platform/MapComponent.h"
+#include "platform/MapMarker.h"
+#include "platform/PlatformLog.h"
+
+#include <QGeoPositionInfoSource>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr float Zoom = 15;
+}
+
+VCSelectMap::VCSelectMap(QWidget *parent)
+    : ViewController(parent)
+{
+}
+
+VCSelectMap::~VCSelectMap()
+{
+    stopFindingLocation();
+}
+
+void VCSelectMap::viewDidLoad()
+{
+    m_location_find = false;
+    m_mapView = new MapComponent(MapCamera::cameraWithLatitude(m_lat, m_lang, Zoom), this);
+    m_mapView->setMyLocationEnabled(true);
+    m_marker = new MapMarker(this);
+    m_marker->setPosition(m_lat, m_lang);
+    m_marker->setMap(m_mapView);
+    m_mapView->setSelectedMarker(m_marker);
+    connect(m_mapView, &MapComponent::didTapAtCoordinate, this, &VCSelectMap::didTapAtCoordinate);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_mapView);
+    if (m_lat == 0.0)
+        startFindingLocation();
+}
+
+void VCSelectMap::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    stopFindingLocation();
+}
+
+void VCSelectMap::startFindingLocation()
+{
+    m_locationManager = LocationService::createSource(this);
+    if (!m_locationManager)
+        return;
+    m_locationManager->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
+    m_locationManager->setUpdateInterval(0);
+    connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this, &VCSelectMap::didUpdateToLocation);
+    m_locationManager->startUpdates();
+}
+
+void VCSelectMap::stopFindingLocation()
+{
+    if (!m_locationManager)
+        return;
+    m_locationManager->stopUpdates();
+    m_locationManager->disconnect(this);
+    m_locationManager->deleteLater();
+    m_locationManager = nullptr;
+}
+
+void VCSelectMap::didUpdateToLocation(const QGeoPositionInfo &info)
+{
+    if (!info.isValid())
+        return;
+    stopFindingLocation(); // one fix is all the picker needs
+    if (m_location_find)
+        return; // the user's tap came first and stays
+    m_location_find = true;
+    const double lat = info.coordinate().latitude();
+    const double lang = info.coordinate().longitude();
+    m_marker->setPosition(lat, lang);
+    m_mapView->setSelectedMarker(m_marker);
+    m_mapView->setCamera(MapCamera::cameraWithLatitude(lat, lang, Zoom));
+    if (m_fe)
+        m_fe->setLocation(lat, lang);
+}
+
+void VCSelectMap::didTapAtCoordinate(double lat, double lang)
+{
+    PlatformLog::write(QStringLiteral("TAPED"));
+    m_location_find = true; // a fix arriving later must not move the user's choice
+    m_marker->setPosition(lat, lang);
+    if (m_fe)
+        m_fe->setLocation(lat, lang);
+}

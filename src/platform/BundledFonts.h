@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The font families that the site's settings can name, bundled with the
+// application (derived at build time from free Persian faces and named as the
+// settings name them). Widgets find them once registerAll() has added them to
+// the application's font database; web pages find them through the script of
+// webFontScript(), which a web view injects before a page is created.
+// Main thread only.
+class BundledFonts
+{
+public:
+    // Adds every bundled face to the application's font database. Once per
+    // process; needs a QGuiApplication.
+    static void registerAll();
+
+    static QStringList families();
+    // The face's font file, empty for a family that is not bundled.
+    static QByteArray fontData(const QString &family);
+
+    // JavaScript that makes each bundled family named in html (as text
+    // anywhere in it) available to the page's style sheets; empty when html
+    // names none. The page text itself stays as it is.
+    static QString webFontScript(const QString &html);
+};

@@ -1,0 +1,171 @@
+#include "platform/HttpTransfer.h"
+
+#include "platform/NetworkAccess.h"
+#include "platform/OneShotBody.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+namespace
+{
+
+int httpStatus(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// Connection and proxy failures, time-outs, cancellations and failed
+// redirects carry no answer, even when a status line arrived before them.
+bool isConnectionError(QNetworkReply::NetworkError error)
+{
+    return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
+}
+
+} // namespace
+
+HttpTransfer::HttpTransfer(QObject *parent)
+    : QObject(parent)
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &HttpTransfer::onDeadline);
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        delete m_reply.data(); // at once: no event is left behind for a loop that may not run again
+    }
+}
+
+void HttpTransfer::start(const Request &request)
+{
+    m_request = request;
+    m_url = request.url;
+    m_method = request.method;
+    m_hopBody = request.body;
+    m_redirects = 0;
+    m_deadlinePassed = false;
+    m_answered = false;
+    m_status = 0;
+    m_error = QNetworkReply::NoError;
+    m_body.clear();
+    m_deadline.start(NetworkAccess::requestDeadlineMs());
+    send();
+}
+
+void HttpTransfer::send()
+{
+    QNetworkRequest request(m_url);
+    // Redirects are followed by followRedirect, hop by hop.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(NetworkAccess::transferTimeoutMs());
+    if (m_request.cookies == Cookies::None) {
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    }
+    const bool post = m_method == Method::Post;
+    if (post)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, m_request.contentType);
+
+    QNetworkAccessManager *manager = NetworkAccess::manager();
+    QNetworkReply *reply = nullptr;
+    if (m_request.delivery == Delivery::AtMostOnce) {
+        auto *body = new OneShotBody(post ? m_hopBody : QByteArray());
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body->bytesAvailable());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        reply = post ? manager->post(request, body) : manager->sendCustomRequest(request, "GET", body);
+        body->setParent(reply);
+    } else {
+        reply = post ? manager->post(request, m_hopBody) : manager->get(request);
+    }
+    m_reply = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::downloadProgress);
+    connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onReplyFinished);
+}
+
+void HttpTransfer::abort()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+void HttpTransfer::onDeadline()
+{
+    m_deadlinePassed = true;
+    abort();
+}
+
+void HttpTransfer::onReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply || sender() != reply)
+        return;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+
+    m_status = httpStatus(reply);
+    if (m_deadlinePassed) {
+        end(QNetworkReply::TimeoutError);
+        return;
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    // Qt's HTTP layer rewinds the body on a 307 or 308 even when it is not to
+    // follow it, and a body that is sent at most once refuses: the answer
+    // itself arrived whole all the same.
+    const bool redirectArrived = error == QNetworkReply::NoError
+        || (error == QNetworkReply::ContentReSendError && (m_status == 307 || m_status == 308));
+    if (redirectArrived && isRedirectStatus(m_status) && reply->hasRawHeader("Location")) {
+        if (followRedirect(reply))
+            return;
+        end(m_redirects > MaxRedirects ? QNetworkReply::TooManyRedirectsError : QNetworkReply::InsecureRedirectError);
+        return;
+    }
+    m_answered = m_status != 0 && !isConnectionError(error);
+    if (m_answered)
+        m_body = reply->readAll();
+    end(error);
+}
+
+// Starts the next hop; false when the redirect may not be followed.
+bool HttpTransfer::followRedirect(QNetworkReply *reply)
+{
+    const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location").trimmed(), QUrl::StrictMode);
+    const QUrl target = reply->url().resolved(location);
+    const QString from = reply->url().scheme().toLower();
+    const QString to = target.scheme().toLower();
+    if (!location.isValid() || !target.isValid() || target.host().isEmpty() || !isWebScheme(to))
+        return false;
+    if (from == QLatin1String("https") && to == QLatin1String("http"))
+        return false;
+    if (++m_redirects > MaxRedirects)
+        return false;
+    if (m_status != 307 && m_status != 308) {
+        m_method = Method::Get;
+        m_hopBody.clear();
+    }
+    m_url = target;
+    send();
+    return true;
+}
+
+void HttpTransfer::end(QNetworkReply::NetworkError error)
+{
+    m_deadline.stop();
+    m_error = error;
+    if (!m_answered)
+        m_body.clear();
+    emit finished();
+}

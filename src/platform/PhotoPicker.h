@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The photo picker: lets the user choose one picture file. On the desktop a
+// file dialog for pictures, opened without blocking; the choice (the file's
+// path) is handed to chosen, after the call has returned. Leaving the dialog
+// without a choice calls nothing. chosen is dropped, uncalled, when context
+// is destroyed first. Main thread only.
+class PhotoPicker
+{
+public:
+    using Chosen = std::function<void(const QString &path)>;
+
+    static void pick(QWidget *parent, QObject *context, Chosen chosen);
+
+    // Test seam: while set, pick() asks chooser for the path in place of the
+    // dialog (an empty path: the user left without a choice). {} clears it.
+    static void setChooser(std::function<QString()> chooser);
+};

@@ -1,0 +1,135 @@
+// The bundled font families: every family the settings can name is a face of
+// its own, found by widgets and by web pages; the default one draws digits in
+// Persian shapes.
+#include "platform/BundledFonts.h"
+#include "platform/WebView.h"
+#include "platform/WebViewDelegate.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFontInfo>
+#include <QRawFont>
+#include <QSet>
+#include <QtTest>
+
+namespace
+{
+constexpr int EngineStartMs = 60000;
+constexpr int ScriptMs = 20000;
+
+const QString DefaultFamily = QStringLiteral("IRANSansMobileFaNum-Light");
+
+struct FinishCounter : WebViewDelegate {
+    int finished = 0;
+    QString fontsAtFinish;
+    void webViewDidFinishLoad(WebView *view) override
+    {
+        ++finished;
+        view->runJavaScript(QStringLiteral("document.fonts.status"),
+            [this](const QVariant &status) { fontsAtFinish = status.toString(); });
+    }
+};
+
+QVariant evaluate(WebView &view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    view.runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, ScriptMs))
+        return QStringLiteral("<no answer>");
+    return result;
+}
+} // namespace
+
+class TestBundledFonts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyFamilyIsADistinctFace();
+    void defaultFamilyDrawsPersianDigits();
+    void pageFindsTheFamilyItNames();
+};
+
+void TestBundledFonts::everyFamilyIsADistinctFace()
+{
+    BundledFonts::registerAll();
+    const QStringList families = BundledFonts::families();
+    QCOMPARE(families,
+        QStringList({ DefaultFamily, QStringLiteral("WebYekan"), QStringLiteral("BKoodakBold"),
+            QStringLiteral("2--TrafficBold"), QStringLiteral("Nazanin") }));
+    QSet<QByteArray> digests;
+    for (const QString &family : families) {
+        const QByteArray data = BundledFonts::fontData(family);
+        QVERIFY2(!data.isEmpty(), qPrintable(family));
+        digests.insert(QCryptographicHash::hash(data, QCryptographicHash::Sha256));
+        // A widget asking for the family gets that face, not a fallback.
+        QCOMPARE(QFontInfo(QFont(family)).family(), family);
+        // Persian letters are in every face.
+        const QRawFont raw(data, 16);
+        QVERIFY2(raw.supportsCharacter(QChar(0x0641)), qPrintable(family)); // FEH
+        QVERIFY2(raw.supportsCharacter(QChar(0x06CC)), qPrintable(family)); // Persian YEH
+    }
+    QCOMPARE(digests.size(), families.size());
+    QVERIFY(BundledFonts::fontData(QStringLiteral("B Mitra")).isEmpty());
+}
+
+void TestBundledFonts::defaultFamilyDrawsPersianDigits()
+{
+    const QRawFont raw(BundledFonts::fontData(DefaultFamily), 16);
+    QVERIFY(raw.isValid());
+    const QString ascii = QStringLiteral("0123456789");
+    QString persian;
+    for (int i = 0; i < 10; ++i)
+        persian += QChar(0x06F0 + i);
+    const QList<quint32> asciiGlyphs = raw.glyphIndexesForString(ascii);
+    QCOMPARE(asciiGlyphs, raw.glyphIndexesForString(persian));
+    QVERIFY(!asciiGlyphs.contains(0));
+}
+
+void TestBundledFonts::pageFindsTheFamilyItNames()
+{
+    // The page text names the family in its own style and is not changed.
+    const QString html = QStringLiteral("<html><head><style>body { font-family: \"%1\"; }</style></head>"
+                                        "<body><p id='t'>بازدیدها : 77</p></body></html>")
+                             .arg(DefaultFamily);
+    FinishCounter delegate;
+    WebView view;
+    view.setDelegate(&delegate);
+    view.resize(400, 300);
+    view.show();
+    view.loadHtml(html);
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
+    QCOMPARE(view.html(), html);
+    // The load is reported (and the content measured) once the face is in.
+    QTRY_VERIFY_WITH_TIMEOUT(!delegate.fontsAtFinish.isEmpty(), ScriptMs);
+    QCOMPARE(delegate.fontsAtFinish, QStringLiteral("loaded"));
+
+    const QString status = QStringLiteral(
+        "document.fonts.load('16px \"%1\"', '77').then(function(f){return f.length;});"
+        "Array.from(document.fonts).map(function(f){return f.family.replace(/\"/g,'') + ':' + f.status;}).join(',')");
+    // Only the named family is added, and it loads.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, status.arg(DefaultFamily)).toString(), DefaultFamily + QStringLiteral(":loaded"),
+        ScriptMs);
+    QCOMPARE(evaluate(view, QStringLiteral("document.fonts.check('16px \"%1\"')").arg(DefaultFamily)).toBool(), true);
+    QCOMPARE(evaluate(view, QStringLiteral("document.documentElement.outerHTML.indexOf('FontFace')")).toInt(), -1);
+
+    // A later page that names no bundled family gets none.
+    view.loadHtml(QStringLiteral("<html><body><p>سلام</p></body></html>"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 2, ScriptMs);
+    QCOMPARE(evaluate(view, QStringLiteral("document.fonts.size")).toInt(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebView::prepareEngine();
+    QApplication app(argc, argv);
+    TestBundledFonts test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_bundledfonts.moc"

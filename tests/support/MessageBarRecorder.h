@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ObserverRecorder.h"
+
+#include "platform/MessageBar.h"
+
+// Records the message bars shown (see ObserverRecorder for the two ways).
+class MessageBarRecorder : public ObserverRecorder<MessageBar, MessageBar::Shown>
+{
+};

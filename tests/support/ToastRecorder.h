@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ObserverRecorder.h"
+
+#include "platform/ToastView.h"
+
+// Records the toasts shown (see ObserverRecorder for the two ways).
+class ToastRecorder : public ObserverRecorder<ToastView, ToastView::Record>
+{
+};
