@@ -60,7 +60,7 @@ bool FileShopSetting::handleUpdateUserInfo(const QString &reply)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        PlatformLog::write(QStringLiteral("User information reply refused: not a JSON object"));
+        PlatformLog::write(lcStore(), QStringLiteral("User information reply refused: not a JSON object"));
         return false;
     }
     return PrefSetting().WriteKey(StoreKey, reply);

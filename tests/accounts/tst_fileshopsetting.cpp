@@ -243,11 +243,9 @@ private slots:
         QCOMPARE(bars, bar.isEmpty() ? QStringList() : QStringList { bar });
 
         const QList<QJsonObject> log = m_site.requestLog("meta_sale_uinfo");
-        QVERIFY(!log.isEmpty());
-        for (const QJsonObject &entry : log) {
-            QCOMPARE(entry.value("method").toString(), QStringLiteral("POST"));
-            QCOMPARE(entry.value("in").toObject().value("username").toString(), QStringLiteral("ali"));
-        }
+        QCOMPARE(log.size(), 1); // sent once, also when the connection drops
+        QCOMPARE(log.first().value("method").toString(), QStringLiteral("POST"));
+        QCOMPARE(log.first().value("in").toObject().value("username").toString(), QStringLiteral("ali"));
     }
 
     // A reader who is not logged in asks with the empty name; the site's
