@@ -625,7 +625,7 @@ void VC_ShowPost::showMenuWithMultimedia()
             AppSetting().goPlayer(QVariant::fromValue(file), self->navigationController());
     });
     sheet->showAlert(QPixmap(), AppSetting().getColor(QStringLiteral("CLR_ACTBG")), QStringLiteral("انتخاب کنید"),
-                     file.title(), QStringLiteral("بستن"), 0);
+        file.title(), QStringLiteral("بستن"), 0);
 }
 
 void VC_ShowPost::showBuyMethod(const ObjPostMeta &meta)
@@ -646,7 +646,7 @@ void VC_ShowPost::showBuyMethod(const ObjPostMeta &meta)
     }
     const QString message = m_post->getTitle() + QLatin1Char('\n') + meta.meta_title();
     sheet->showAlert(QPixmap(), AppSetting().getColor(QStringLiteral("CLR_ACTBG")), QStringLiteral("خرید محتوا"),
-                     message, QStringLiteral("بستن"), 0);
+        message, QStringLiteral("بستن"), 0);
 }
 
 void VC_ShowPost::openPurchase(bool vipMode, const ObjPostMeta &meta)

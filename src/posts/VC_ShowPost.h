@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/GetDataDelegate.h"
+#include "media/ObjFile.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ViewController.h"
 #include "platform/WebViewDelegate.h"
-#include "media/ObjFile.h"
 #include "posts/ObjPost.h"
 #include "posts/ObjPostMeta.h"
 #include "posts/PostDictionary.h"

@@ -26,6 +26,7 @@ void CellMethods::setPicked(bool picked)
     const AppSetting setting;
     const QColor background = picked ? setting.getColor(QStringLiteral("CLR_ACTBG")) : QColor(0xf2, 0xf2, 0xf2);
     const QColor text = picked ? setting.getColor(QStringLiteral("CLR_ACTTX")) : QColor(0x22, 0x22, 0x22);
-    m_lbl->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px; padding: 0 10px; }")
-                             .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb)));
+    m_lbl->setStyleSheet(
+        QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 4px; padding: 0 10px; }")
+            .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb)));
 }

@@ -195,8 +195,7 @@ void VCSubmitOrder::handleSetting(const QString &reply)
         planRecords.append(plan.toObject());
 
     m_arrMethods.clear();
-    const QJsonValue gateway
-        = Values::get(Values::get(saleData, QStringLiteral("payments_methods")), Gateway);
+    const QJsonValue gateway = Values::get(Values::get(saleData, QStringLiteral("payments_methods")), Gateway);
     if (gateway.isObject()) {
         QJsonObject method = gateway.toObject();
         method.insert(QStringLiteral("name"), Gateway);

@@ -135,19 +135,19 @@ private slots:
         QTest::newRow("negative days") << R"({"data":{"vip_time":-3}})" << -3 << 0 << false << false;
         QTest::newRow("no data") << R"({"vip_time":9})" << 0 << 0 << false << false;
         QTest::newRow("days not numeric") << R"({"data":{"vip_time":"many"}})" << 0 << 0 << false << false;
-        QTest::newRow("orders not a list") << R"({"data":{"vip_time":5,"orders":{"post_id":"15"}}})" << 5 << 0
-                                           << false << false;
+        QTest::newRow("orders not a list")
+            << R"({"data":{"vip_time":5,"orders":{"post_id":"15"}}})" << 5 << 0 << false << false;
         QTest::newRow("bought, id as text")
             << R"({"data":{"orders":[{"post_id":"15","meta_key":"video"}]}})" << 0 << 1 << true << false;
         QTest::newRow("bought, id as number")
             << R"({"data":{"orders":[{"post_id":15,"meta_key":"video"}]}})" << 0 << 1 << true << false;
-        QTest::newRow("other id") << R"({"data":{"orders":[{"post_id":"150","meta_key":"video"}]}})" << 0 << 1
-                                  << false << false;
+        QTest::newRow("other id") << R"({"data":{"orders":[{"post_id":"150","meta_key":"video"}]}})" << 0 << 1 << false
+                                  << false;
         QTest::newRow("fractional id") << R"({"data":{"orders":[{"post_id":15.5,"meta_key":"video"}]}})" << 0 << 1
                                        << false << false;
         QTest::newRow("null id and a stray element")
-            << R"({"data":{"orders":[7,{"post_id":null,"meta_key":"video"},{"post_id":"15","meta_key":"audio"}]}})"
-            << 0 << 3 << false << true;
+            << R"({"data":{"orders":[7,{"post_id":null,"meta_key":"video"},{"post_id":"15","meta_key":"audio"}]}})" << 0
+            << 3 << false << true;
     }
 
     void readers()
@@ -233,7 +233,8 @@ private slots:
         int doneCalls = 0;
         int failedCalls = 0;
         QObject target;
-        FileShopSetting::updateUserInfo(&target, [&] { ++doneCalls; }, [&] { ++failedCalls; });
+        FileShopSetting::updateUserInfo(
+            &target, [&] { ++doneCalls; }, [&] { ++failedCalls; });
         QTRY_COMPARE_WITH_TIMEOUT(doneCalls + failedCalls, 1, 10000);
         QCOMPARE(doneCalls, done ? 1 : 0);
         QCOMPARE(FileShopSetting().vipDayRemain(), days);
@@ -270,10 +271,12 @@ private slots:
         m_site.reset();
         ServiceRoots::setSite(m_site.baseUrl());
         logInAs("ali");
-        QVERIFY(m_site.setSwitch(QJsonObject { { "route", "meta_sale_uinfo" }, { "mode", "delay" }, { "delay_ms", 300 } }));
+        QVERIFY(
+            m_site.setSwitch(QJsonObject { { "route", "meta_sale_uinfo" }, { "mode", "delay" }, { "delay_ms", 300 } }));
         int calls = 0;
         auto target = std::make_unique<QObject>();
-        FileShopSetting::updateUserInfo(target.get(), [&] { ++calls; }, [&] { ++calls; });
+        FileShopSetting::updateUserInfo(
+            target.get(), [&] { ++calls; }, [&] { ++calls; });
         target.reset();
         QTRY_COMPARE_WITH_TIMEOUT(FileShopSetting().vipDayRemain(), 12, 10000);
         QCOMPARE(calls, 0);

@@ -407,8 +407,9 @@ void TestShop::singlePurchase()
     VC_Webview *page = presentedPage();
     QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("meta_sale_pay").size(), 1, EngineMs);
     const QJsonObject in = m_site.requestLog("meta_sale_pay").first().value("in").toObject();
-    QCOMPARE(in, (QJsonObject { { "gateway", "zarinpal" }, { "username", "maryam" }, { "type", "single" },
-                     { "post", "24" }, { "meta_key", "audio_24" } }));
+    QCOMPARE(in,
+        (QJsonObject { { "gateway", "zarinpal" }, { "username", "maryam" }, { "type", "single" }, { "post", "24" },
+            { "meta_key", "audio_24" } }));
     QTRY_VERIFY_WITH_TIMEOUT(page->loading()->isHidden(), EngineMs);
     save(m_nav->window(), "payment-page");
 
@@ -425,7 +426,8 @@ void TestShop::singlePurchase()
     auto *shop = qobject_cast<VCManageShop *>(Storyboard::named("Main")->instantiateViewController("VCManageShop"));
     m_nav->pushViewController(shop, false);
     QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 1, SiteMs);
-    QVERIFY(shop->rowText(0).startsWith(QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : یادگیری زبان انگلیسی در خانه\nمبلغ : 5000\nزمان : ")));
+    QVERIFY(shop->rowText(0).startsWith(
+        QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : یادگیری زبان انگلیسی در خانه\nمبلغ : 5000\nزمان : ")));
 }
 
 // A reader without a subscription and a site that requires one: the main

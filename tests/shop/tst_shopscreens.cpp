@@ -132,8 +132,9 @@ private slots:
         order->clickSubmit();
         order->tableMethod()->selectRow(0);
         order->clickSubmit();
-        QCOMPARE(toasts(), (QStringList { QStringLiteral("لطفا یک سرویس را انتخاب کنید"),
-                               QStringLiteral("لطفا یک سرویس را انتخاب کنید") }));
+        QCOMPARE(toasts(),
+            (QStringList {
+                QStringLiteral("لطفا یک سرویس را انتخاب کنید"), QStringLiteral("لطفا یک سرویس را انتخاب کنید") }));
         ToastRecorder::clearRecorded();
         order->tableService()->selectRow(2);
         QCOMPARE(order->selected_service(), 2);
@@ -179,8 +180,8 @@ private slots:
         QTest::newRow("three methods") << "setting_three_methods.json" << 2 << 1 << QStringLiteral("درگاه");
         QTest::newRow("no gateway entry") << "setting_no_gateway.json" << 1 << 0 << QString();
         QTest::newRow("success not true") << "setting_not_success.json" << 0 << 0 << QString();
-        QTest::newRow("plans not a list, gateway not an object") << "setting_plans_not_list.json" << 0 << 0
-                                                                  << QString();
+        QTest::newRow("plans not a list, gateway not an object")
+            << "setting_plans_not_list.json" << 0 << 0 << QString();
     }
 
     void saleSettings()
@@ -261,12 +262,14 @@ private slots:
         UserSetting().setLogin(true);
         PrefSetting().WriteKey("uname", QStringLiteral("سارا"));
         VCManageShop *shop = pushShop();
-        QTRY_COMPARE_WITH_TIMEOUT(shop->lblDay()->text(), QStringLiteral("اعتبار زمانی شما به اتمام رسیده است"), SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            shop->lblDay()->text(), QStringLiteral("اعتبار زمانی شما به اتمام رسیده است"), SiteMs);
         QVERIFY(shop->loading()->isHidden());
         QCOMPARE(shop->rowCount(), 1);
         QCOMPARE(shop->tableV()->rowCount(), 1);
-        QCOMPARE(shop->rowText(0), QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : تاریخچهٔ موسیقی پاپ ایرانی\n"
-                                                  "مبلغ : 5000\nزمان : ۱۳۴۸/۱۰/۱۱   00:00"));
+        QCOMPARE(shop->rowText(0),
+            QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : تاریخچهٔ موسیقی پاپ ایرانی\n"
+                           "مبلغ : 5000\nزمان : ۱۳۴۸/۱۰/۱۱   00:00"));
 
         PrefSetting().WriteKey("uname", QStringLiteral("ali"));
         auto *other = new ViewController;
@@ -329,8 +332,8 @@ private slots:
 private:
     VCSubmitOrder *pushOrder(bool vipMode, ViewController *mainPage = nullptr)
     {
-        auto *order = qobject_cast<VCSubmitOrder *>(
-            Storyboard::named("Main")->instantiateViewController("VCSubmitOrder"));
+        auto *order
+            = qobject_cast<VCSubmitOrder *>(Storyboard::named("Main")->instantiateViewController("VCSubmitOrder"));
         order->setProperty("vip_mode", vipMode);
         if (mainPage)
             order->setProperty("vcMain", QVariant::fromValue(mainPage));
@@ -344,8 +347,7 @@ private:
 
     VCManageShop *pushShop()
     {
-        auto *shop
-            = qobject_cast<VCManageShop *>(Storyboard::named("Main")->instantiateViewController("VCManageShop"));
+        auto *shop = qobject_cast<VCManageShop *>(Storyboard::named("Main")->instantiateViewController("VCManageShop"));
         m_nav->pushViewController(shop, false);
         return shop;
     }

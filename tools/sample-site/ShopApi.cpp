@@ -51,7 +51,8 @@ void ShopApi::addRoutes(Router &router, ContentStore &store)
         [api](const SiteRequest &r) { return api->setting(r); });
     router.addPath(
         "meta_sale_uinfo", "POST", "/zolvex/meta_sale_uinfo", [api](const SiteRequest &r) { return api->userInfo(r); });
-    router.addPath("meta_sale_pay", "GET", "/zolvex/meta_sale_pay", [api](const SiteRequest &r) { return api->pay(r); });
+    router.addPath(
+        "meta_sale_pay", "GET", "/zolvex/meta_sale_pay", [api](const SiteRequest &r) { return api->pay(r); });
     router.addPath(
         "meta_sale_back", "GET", "/zolvex/meta_sale_back", [api](const SiteRequest &r) { return api->back(r); });
 }
@@ -110,8 +111,8 @@ SiteReply ShopApi::userInfo(const SiteRequest &request)
     }
     std::lock_guard lock(m_mutex);
     const Account &account = m_accounts[login];
-    const QJsonObject data { { QStringLiteral("vip_time"), account.vipTime.isUndefined() ? QJsonValue(account.vipDays)
-                                                                                         : account.vipTime },
+    const QJsonObject data { { QStringLiteral("vip_time"),
+                                 account.vipTime.isUndefined() ? QJsonValue(account.vipDays) : account.vipTime },
         { QStringLiteral("orders"), account.orders } };
     return SiteReply::json(
         QJsonObject { { QStringLiteral("success"), true }, { QStringLiteral("data"), data } }, request.origin);
@@ -127,7 +128,8 @@ bool ShopApi::makeOrder(const QJsonObject &in, QJsonObject &order, int &days, QS
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (type == QLatin1String("subscript")) {
         const QString id = textValue(in.value(QLatin1String("subscript_id")));
-        const QJsonArray plans = m_setting.value(QLatin1String("data")).toObject().value(QLatin1String("vip_plans")).toArray();
+        const QJsonArray plans
+            = m_setting.value(QLatin1String("data")).toObject().value(QLatin1String("vip_plans")).toArray();
         for (const QJsonValue &plan : plans) {
             if (textValue(plan.toObject().value(QLatin1String("uniqid"))) != id || id.isEmpty())
                 continue;
@@ -164,7 +166,8 @@ bool ShopApi::makeOrder(const QJsonObject &in, QJsonObject &order, int &days, QS
         }
         days = 0;
         order = QJsonObject { { QStringLiteral("post_id"), postId }, { QStringLiteral("meta_key"), key },
-            { QStringLiteral("title"), label }, { QStringLiteral("description"), post->value(QLatin1String("Post_title")) },
+            { QStringLiteral("title"), label },
+            { QStringLiteral("description"), post->value(QLatin1String("Post_title")) },
             { QStringLiteral("price"), intValue(terms.value(QLatin1String("price"))) },
             { QStringLiteral("payment_time"), now } };
         return true;
@@ -180,8 +183,8 @@ SiteReply ShopApi::pay(const SiteRequest &request)
     QJsonObject order;
     int days = 0;
     QString error;
-    const bool ok = !login.empty() ? makeOrder(in, order, days, error)
-                                   : (error = QStringLiteral("کاربر یافت نشد"), false);
+    const bool ok
+        = !login.empty() ? makeOrder(in, order, days, error) : (error = QStringLiteral("کاربر یافت نشد"), false);
     if (!ok) {
         return SiteReply::html(200,
             gatewayPage("پرداخت ناموفق", "<p>" + escapeHtml(error) + "</p>",
@@ -197,8 +200,8 @@ SiteReply ShopApi::pay(const SiteRequest &request)
     }
     const std::string details = "<p>" + escapeHtml(order.value(QLatin1String("title")).toString()) + "</p><p>مبلغ "
         + std::to_string(order.value(QLatin1String("price")).toInt()) + " تومان</p>";
-    return SiteReply::html(200, gatewayPage("پرداخت با موفقیت انجام شد", details,
-                                    "/zolvex/meta_sale_back?status=ok&amp;CLOSE_WEBVIEW"),
+    return SiteReply::html(200,
+        gatewayPage("پرداخت با موفقیت انجام شد", details, "/zolvex/meta_sale_back?status=ok&amp;CLOSE_WEBVIEW"),
         request.origin);
 }
 
