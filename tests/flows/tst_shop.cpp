@@ -27,6 +27,7 @@
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
+#include "posts/DSCustomeField.h"
 #include "posts/VC_ShowPost.h"
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
@@ -38,6 +39,7 @@
 #include "support/SampleSite.h"
 #include "support/ToastRecorder.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QJsonObject>
 #include <QLabel>
@@ -118,6 +120,8 @@ private slots:
     void answerAfterTheScreenClosed();
     void sheetActions();
     void singlePurchase();
+    void paymentFailures_data();
+    void paymentFailures();
     void subscriptionFromTheMainPage();
 
 private:
@@ -258,6 +262,8 @@ void TestShop::fieldTaps()
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
     QVERIFY(screen->btnPlay()->isHidden() == !screen->index_media().has_value());
     QCOMPARE(screen->tblCF()->rowCount(), screen->arrMeta().size());
+    QAbstractItemModelTester modelTester(screen->dsCF(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(screen->dsCF()->data(screen->dsCF()->index(0)).toString(), screen->arrMeta().first().meta_title());
     if (play) {
         QVERIFY(!screen->btnPlay()->isHidden());
         screen->btnPlay()->click();
@@ -282,6 +288,7 @@ void TestShop::fieldTaps()
         QTRY_VERIFY_WITH_TIMEOUT(onlySheet(), SiteMs);
         AlertSheet *sheet = onlySheet();
         QCOMPARE(sheet->title(), QStringLiteral("خرید محتوا"));
+        QCOMPARE(sheet->subtitle(), screen->post()->getTitle() + '\n' + field.meta_title());
         QCOMPARE(sheet->buttonTitles(), outcome.mid(4).split('|'));
         QCOMPARE(sheet->closeButton()->text(), QStringLiteral("بستن"));
     } else {
@@ -428,6 +435,54 @@ void TestShop::singlePurchase()
     QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 1, SiteMs);
     QVERIFY(shop->rowText(0).startsWith(
         QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : یادگیری زبان انگلیسی در خانه\nمبلغ : 5000\nزمان : ")));
+}
+
+// The gateway refuses (the site does not know the reader) or its page
+// fails: nothing is recorded; the refused page closes itself with the
+// marker, the failed one stays until the reader closes it; either way the
+// purchase screen then goes back to its opener.
+void TestShop::paymentFailures_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("unknown reader") << "nobody" << "";
+    QTest::newRow("error page") << "maryam" << "error";
+    QTest::newRow("dropped") << "maryam" << "drop";
+}
+
+void TestShop::paymentFailures()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, mode);
+    logInAs(user);
+    if (!mode.isEmpty())
+        QVERIFY(m_site.setSwitch("meta_sale_pay", mode, 500));
+    auto *order = qobject_cast<VCSubmitOrder *>(Storyboard::named("Main")->instantiateViewController("VCSubmitOrder"));
+    order->setProperty("vip_mode", true);
+    m_nav->pushViewController(order, false);
+    QTRY_COMPARE_WITH_TIMEOUT(order->planCount(), 3, SiteMs);
+    order->tableService()->selectRow(1);
+    order->tableMethod()->selectRow(0);
+    order->btnSubmit()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(presentedPage(), SiteMs);
+    // (The web engine may ask once more after a dropped connection.)
+    QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog("meta_sale_pay").isEmpty(), EngineMs);
+    if (mode.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), SiteMs); // the marker closed it
+    } else {
+        QVERIFY(presentedPage());
+        presentedPage()->clickBack();
+    }
+    const QList<ViewController *> openerAlone { m_root.data() };
+    QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers(), openerAlone, SiteMs);
+
+    // Nothing was bought.
+    logInAs("maryam");
+    bool done = false;
+    FileShopSetting::updateUserInfo(nullptr, [&] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, SiteMs);
+    QCOMPARE(FileShopSetting().vipDayRemain(), 0);
+    QCOMPARE(FileShopSetting().orders().size(), 0);
 }
 
 // A reader without a subscription and a site that requires one: the main
