@@ -16,6 +16,7 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "shell/WebScreens.h"
+#include "shop/ShopScreens.h"
 
 namespace
 {
@@ -78,6 +79,7 @@ void MainStoryboard::registerAll()
     AccountScreens::registerScreens(main);
     MediaScreens::registerScreens(main);
     FormScreens::registerScreens(main);
+    ShopScreens::registerScreens(main);
 
     // The side menu's header opens the profile sheet while a user is logged in.
     VC_Menu::setProfileMenuPresenter([](VC_MainPage *page) { SettingProfRegister().showProfileMenu(page); });
