@@ -1,5 +1,6 @@
 #include "accounts/UserSetting.h"
 
+#include "accounts/FileShopSetting.h"
 #include "core/Helper.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
@@ -86,6 +87,8 @@ void UserSetting::logout()
     setLoginMode(0);
     setAvatar(QString());
     SecretStore::instance().removeSecret(KeyPass);
+    // The paid-content state belongs to this reader only.
+    FileShopSetting::clear();
     logoutGoogle();
 }
 

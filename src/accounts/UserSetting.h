@@ -30,7 +30,8 @@ public:
     QString getAvatar() const;
 
     // Ends the session: not logged in, mode 0, no avatar, the password
-    // forgotten, and the sign-in client signed out. The user name and the
+    // forgotten, the paid-content state cleared, and the sign-in client
+    // signed out. The user name and the
     // customer and meta objects stay until the next login replaces them.
     void logout();
     // Signs the shared sign-in client out.

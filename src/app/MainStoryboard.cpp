@@ -6,6 +6,7 @@
 #include "app/AppWindow.h"
 #include "app/VCTest.h"
 #include "app/VC_Splash.h"
+#include "forms/FormScreens.h"
 #include "media/MediaScreens.h"
 #include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
@@ -15,6 +16,7 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "shell/WebScreens.h"
+#include "shop/ShopScreens.h"
 
 namespace
 {
@@ -76,6 +78,8 @@ void MainStoryboard::registerAll()
     WebScreens::registerScreens(main);
     AccountScreens::registerScreens(main);
     MediaScreens::registerScreens(main);
+    FormScreens::registerScreens(main);
+    ShopScreens::registerScreens(main);
 
     // The side menu's header opens the profile sheet while a user is logged in.
     VC_Menu::setProfileMenuPresenter([](VC_MainPage *page) { SettingProfRegister().showProfileMenu(page); });

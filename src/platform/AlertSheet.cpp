@@ -1,5 +1,7 @@
 #include "platform/AlertSheet.h"
 
+#include "platform/AlertSheetInput.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,6 +114,17 @@ void AlertSheet::addButton(const QString &title, std::function<void()> action)
     m_actions.append(std::move(action));
     m_buttonsLayout->addWidget(button);
     styleButton(button);
+}
+
+void AlertSheet::addInput(AlertSheetInput *input)
+{
+    if (!input || m_inputs.contains(input))
+        return;
+    input->setParent(this);
+    input->setObjectName(QStringLiteral("sheetInput%1").arg(m_inputs.size()));
+    m_inputs.append(input);
+    m_buttonsLayout->addWidget(input);
+    input->setFocus();
 }
 
 QStringList AlertSheet::buttonTitles() const

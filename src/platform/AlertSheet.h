@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class AlertSheetInput;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -37,6 +38,10 @@ public:
 
     // Adds a button below those already added.
     void addButton(const QString &title, std::function<void()> action);
+    // Adds a text input row below what is already added; the sheet owns it.
+    // The input keeps its text until the sheet is deleted, after the
+    // pressed button's action has run.
+    void addInput(AlertSheetInput *input);
     // The look of every button, those added before and after.
     void setButtonTitleColor(const QColor &color);
     void setButtonBackgroundColor(const QColor &color);
@@ -48,6 +53,7 @@ public:
         const QString &closeButtonTitle, double duration);
 
     QList<QPushButton *> buttons() const { return m_buttons; }
+    QList<AlertSheetInput *> inputs() const { return m_inputs; }
     QStringList buttonTitles() const;
     QPushButton *closeButton() const { return m_closeButton; }
     QPixmap picture() const { return m_picture; }
@@ -80,6 +86,7 @@ private:
     QLabel *m_subtitleLabel = nullptr;
     QVBoxLayout *m_buttonsLayout = nullptr;
     QList<QPushButton *> m_buttons;
+    QList<AlertSheetInput *> m_inputs;
     QList<std::function<void()>> m_actions;
     QPushButton *m_closeButton = nullptr;
     QColor m_buttonTitleColor = Qt::white;

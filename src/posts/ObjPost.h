@@ -4,6 +4,7 @@
 #include "posts/PostDictionary.h"
 
 #include <QJsonValue>
+#include <QMetaType>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -111,3 +112,4 @@ private:
 
     PostDictionary m_dic;
 };
+Q_DECLARE_METATYPE(ObjPost)

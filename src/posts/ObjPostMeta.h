@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // One custom field of a post as the post screen and the purchase screen use
@@ -46,3 +47,5 @@ private:
     bool m_vip = false;
     int m_single = 0;
 };
+
+Q_DECLARE_METATYPE(ObjPostMeta)

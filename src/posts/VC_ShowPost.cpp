@@ -1,11 +1,14 @@
 #include "posts/VC_ShowPost.h"
 
+#include "accounts/FileShopSetting.h"
+#include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/Helper.h"
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
 #include "core/Values.h"
+#include "platform/AlertSheet.h"
 #include "platform/AspectFillImageView.h"
 #include "platform/BarButtonItem.h"
 #include "platform/IconFont.h"
@@ -15,17 +18,20 @@
 #include "platform/PlatformLog.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
+#include "platform/RowListView.h"
 #include "platform/ShareSheet.h"
 #include "platform/StackItem.h"
 #include "platform/StackScrollView.h"
+#include "platform/Storyboard.h"
 #include "platform/SystemUrlHandler.h"
 #include "platform/WebView.h"
+#include "posts/CellCF.h"
+#include "posts/DSCustomeField.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-#include <QListWidget>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -207,13 +213,18 @@ void VC_ShowPost::buildScene()
     m_webview->setObjectName(QStringLiteral("webview"));
     m_webview->resize(1, 1);
 
-    m_tblCF = new QListWidget(m_scene);
+    m_dsCF = new DSCustomeField(this);
+    m_tblCF = new RowListView(m_scene);
     m_tblCF->setObjectName(QStringLiteral("tblCF"));
-    m_tblCF->setFrameShape(QFrame::NoFrame);
-    m_tblCF->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tblCF->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tblCF->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+    m_tblCF->setRowHeight(CellCF::RowHeight);
+    m_tblCF->setGapHeight(CellCF::Gap);
+    m_tblCF->setGapColor(Qt::white);
+    m_tblCF->setRowMaker([] { return new CellCF; });
+    m_tblCF->setRowFiller([](QWidget *row, const QModelIndex &index) {
+        static_cast<CellCF *>(row)->lbl()->setText(index.data(Qt::DisplayRole).toString());
+    });
     m_tblCF->resize(1, 50);
+    connect(m_tblCF, &RowListView::rowTapped, this, &VC_ShowPost::tableView_didSelectRowAtIndexPath);
 
     m_lbl_auther = new QLabel(m_scene);
     m_lbl_auther->setObjectName(QStringLiteral("lbl_auther"));
@@ -383,6 +394,8 @@ void VC_ShowPost::prepareWebView()
 void VC_ShowPost::prepareMetaList()
 {
     m_arrMeta = m_post->getMeta();
+    m_dsCF->setArr(m_arrMeta);
+    m_tblCF->setModel(m_dsCF);
     QPointer<VC_ShowPost> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -392,10 +405,7 @@ void VC_ShowPost::prepareMetaList()
 
 void VC_ShowPost::fitMetaList()
 {
-    int rowsHeight = 0;
-    for (int row = 0; row < m_tblCF->count(); ++row)
-        rowsHeight += std::max(0, m_tblCF->sizeHintForRow(row));
-    m_tblCF->resize(m_tblCF->width(), rowsHeight + 50);
+    m_tblCF->resize(m_tblCF->width(), m_tblCF->contentHeight() + 50);
 }
 
 // ---- Reply ------------------------------------------------------------------
@@ -512,8 +522,149 @@ void VC_ShowPost::clickShare()
     ShareSheet::present(presenter, items);
 }
 
-// Opening the post's first audio or video field belongs with the field list.
-void VC_ShowPost::clickPlay() { }
+void VC_ShowPost::clickPlay()
+{
+    if (m_index_media)
+        prepareOpenMeta(*m_index_media);
+}
+
+// ---- Custom fields ----------------------------------------------------------
+
+void VC_ShowPost::tableView_didSelectRowAtIndexPath(int row)
+{
+    if (row < 0 || row >= m_arrMeta.size())
+        return;
+    prepareOpenMeta(m_arrMeta.at(row));
+}
+
+void VC_ShowPost::prepareOpenMeta(const ObjPostMeta &meta)
+{
+    if (!m_post)
+        return;
+    m_selected_meta = meta;
+    // A later tap makes the answer of any earlier one stale.
+    const int tap = ++m_tapSerial;
+    if (meta.isFree()) {
+        openSelectedMeta();
+        return;
+    }
+    if (!UserSetting().hasLogin()) {
+        AppSetting().showToast(QStringLiteral("جهت استفاده از این محتوا باید وارد حساب کاربری شوید"), true);
+        return;
+    }
+    updateUserInfo(tap, meta);
+}
+
+void VC_ShowPost::updateUserInfo(int tap, const ObjPostMeta &meta)
+{
+    QPointer<VC_ShowPost> self(this);
+    FileShopSetting::updateUserInfo(this, [self, tap, meta] {
+        if (self->m_tapSerial == tap)
+            self->afterUpdateUserInfo(meta);
+    });
+}
+
+void VC_ShowPost::afterUpdateUserInfo(const ObjPostMeta &meta)
+{
+    const FileShopSetting shop;
+    m_selected_meta = meta;
+    if (shop.vipDayRemain() >= 1 && meta.vip()) {
+        openSelectedMeta();
+        return;
+    }
+    if (meta.single() >= 1 && shop.isSignlePayed(QString::number(m_post->getID()), meta.meta_key())) {
+        openSelectedMeta();
+        return;
+    }
+    showBuyMethod(meta);
+}
+
+void VC_ShowPost::openSelectedMeta()
+{
+    if (!m_selected_meta || !m_post)
+        return;
+    const ObjPostMeta &meta = *m_selected_meta;
+    const QString type = meta.meta_type();
+    if (type == QLatin1String("music") || type == QLatin1String("video")) {
+        ObjFile file;
+        file.setUrl(meta.meta_value());
+        file.setTitle(m_post->getTitle());
+        file.setImage(m_post->getIndexImage());
+        m_selectedFile = file;
+        showMenuWithMultimedia();
+    } else if (type == QLatin1String("text")) {
+        AppSetting().goWebView(meta.meta_value(), 2, navigationController());
+    } else if (type == QLatin1String("image") || type == QLatin1String("file") || type == QLatin1String("link")) {
+        AppSetting().goWebView(meta.meta_value(), 1, navigationController());
+    }
+}
+
+AlertSheet *VC_ShowPost::makeSheet() const
+{
+    const AppSetting setting;
+    auto *sheet = new AlertSheet(window());
+    sheet->setButtonTitleColor(setting.getColor(QStringLiteral("CLR_ACTTX")));
+    sheet->setButtonBackgroundColor(setting.getColor(QStringLiteral("CLR_ACTBG")));
+    sheet->setButtonFont(setting.getFont(15));
+    return sheet;
+}
+
+void VC_ShowPost::showMenuWithMultimedia()
+{
+    if (!m_selectedFile)
+        return;
+    const ObjFile file = *m_selectedFile;
+    QPointer<VC_ShowPost> self(this);
+    AlertSheet *sheet = makeSheet();
+    sheet->addButton(QStringLiteral("دانلود"), [self, file] {
+        if (self)
+            AppSetting().goDownloadManager(QVariant::fromValue(file), self->navigationController());
+    });
+    sheet->addButton(QStringLiteral("پخش"), [self, file] {
+        if (self)
+            AppSetting().goPlayer(QVariant::fromValue(file), self->navigationController());
+    });
+    sheet->showAlert(QPixmap(), AppSetting().getColor(QStringLiteral("CLR_ACTBG")), QStringLiteral("انتخاب کنید"),
+        file.title(), QStringLiteral("بستن"), 0);
+}
+
+void VC_ShowPost::showBuyMethod(const ObjPostMeta &meta)
+{
+    QPointer<VC_ShowPost> self(this);
+    AlertSheet *sheet = makeSheet();
+    if (meta.vip()) {
+        sheet->addButton(QStringLiteral("تمدید اکانت"), [self] {
+            if (self)
+                self->openPurchase(true, ObjPostMeta());
+        });
+    }
+    if (meta.single() >= 1) {
+        sheet->addButton(QStringLiteral("خرید تکی محصول"), [self, meta] {
+            if (self)
+                self->openPurchase(false, meta);
+        });
+    }
+    const QString message = m_post->getTitle() + QLatin1Char('\n') + meta.meta_title();
+    sheet->showAlert(QPixmap(), AppSetting().getColor(QStringLiteral("CLR_ACTBG")), QStringLiteral("خرید محتوا"),
+        message, QStringLiteral("بستن"), 0);
+}
+
+void VC_ShowPost::openPurchase(bool vipMode, const ObjPostMeta &meta)
+{
+    NavigationController *nav = navigationController();
+    if (!nav || !m_post)
+        return;
+    ViewController *order
+        = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder"));
+    if (!order)
+        return;
+    order->setProperty("vip_mode", vipMode);
+    if (!vipMode) {
+        order->setProperty("post", QVariant::fromValue(*m_post));
+        order->setProperty("meta", QVariant::fromValue(meta));
+    }
+    nav->pushViewController(order, true);
+}
 
 void VC_ShowPost::prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GetDataDelegate.h"
+#include "media/ObjFile.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ViewController.h"
 #include "platform/WebViewDelegate.h"
@@ -17,7 +18,9 @@
 class GetData;
 class ProgressIndicator;
 class QLabel;
-class QListWidget;
+class AlertSheet;
+class DSCustomeField;
+class RowListView;
 class RippleButton;
 class StackScrollView;
 class WebView;
@@ -101,7 +104,8 @@ public:
     BarButtonItem *btn_share() const { return m_btn_share; }
     ProgressIndicator *loading() const { return m_loading; }
     WebView *webview() const { return m_webview; }
-    QListWidget *tblCF() const { return m_tblCF; }
+    RowListView *tblCF() const { return m_tblCF; }
+    DSCustomeField *dsCF() const { return m_dsCF; }
     QWidget *view_container() const { return m_view_container; }
     GetData *gd() const { return m_gd; }
 
@@ -116,6 +120,32 @@ public:
     // field (the play button's).
     QList<ObjPostMeta> arrMeta() const { return m_arrMeta; }
     std::optional<ObjPostMeta> index_media() const { return m_index_media; }
+
+    // ---- Opening a custom field ----
+    // A tap on a row: prepareOpenMeta() with the row's field.
+    void tableView_didSelectRowAtIndexPath(int row);
+    // The decision path: a free field opens at once; a paid one asks a
+    // reader who is not logged in to log in (a toast), and otherwise
+    // refreshes the reader's paid-content state and then opens the field
+    // (a current subscription for a subscribers' field, or a single order of
+    // this field of this post) or offers the purchase sheet. The answer of a
+    // refresh decides for the field its tap asked about, and only while no
+    // later tap came and the screen is open.
+    void prepareOpenMeta(const ObjPostMeta &meta);
+    void afterUpdateUserInfo(const ObjPostMeta &meta);
+    // Opens the selected field by its kind: "music" and "video" the media
+    // sheet, "text" the in-app page with its HTML, "image", "file" and
+    // "link" the in-app page with its URL; any other kind nothing.
+    void openSelectedMeta();
+    // The media sheet "انتخاب کنید" for the selected file: "دانلود" hands it
+    // to the download list, "پخش" to the player, "بستن" closes.
+    void showMenuWithMultimedia();
+    // The purchase sheet "خرید محتوا": "تمدید اکانت" (a subscribers' field)
+    // opens the purchase screen for a subscription, "خرید تکی محصول" (a
+    // field sold singly) for this field alone, "بستن" closes.
+    void showBuyMethod(const ObjPostMeta &meta);
+    std::optional<ObjPostMeta> selected_meta() const { return m_selected_meta; }
+    std::optional<ObjFile> selectedFile() const { return m_selectedFile; }
 
 protected:
     void viewDidLoad() override;
@@ -132,6 +162,9 @@ private:
     void prepareWebView();
     void prepareMetaList();
     void fitMetaList();
+    void updateUserInfo(int tap, const ObjPostMeta &meta);
+    AlertSheet *makeSheet() const;
+    void openPurchase(bool vipMode, const ObjPostMeta &meta);
 
     void setLikeSelected(bool selected);
     void setFavSelected(bool selected);
@@ -170,5 +203,9 @@ private:
     QPointer<BarButtonItem> m_btn_share;
     ProgressIndicator *m_loading = nullptr;
     WebView *m_webview = nullptr;
-    QListWidget *m_tblCF = nullptr;
+    RowListView *m_tblCF = nullptr;
+    DSCustomeField *m_dsCF = nullptr;
+    std::optional<ObjPostMeta> m_selected_meta;
+    std::optional<ObjFile> m_selectedFile;
+    int m_tapSerial = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accounts/FileShopSetting.h"
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/Helper.h"
@@ -54,15 +55,6 @@ std::optional<bool> &vipRequiredOverride()
 {
     static std::optional<bool> value;
     return value;
-}
-
-// Days of subscription left: the integer value of "data" "vip_time" in the
-// stored user information reply; 0 without a usable copy.
-int vipDayRemain()
-{
-    const QJsonValue stored = PrefSetting().ReadKey(QStringLiteral("user_file_shop_info"));
-    const QJsonValue doc = ParseData().toDic(stored);
-    return Values::intValue(Values::get(Values::get(doc, QStringLiteral("data")), QStringLiteral("vip_time")));
 }
 
 // The link a value stands for: a text as it is, a number as its text form;
@@ -618,13 +610,17 @@ void VC_MainPage::checkVIPReq()
 {
     if (!vipRequired())
         return;
-    if (const UserInfoUpdater &updater = userInfoUpdater())
+    if (const UserInfoUpdater &updater = userInfoUpdater()) {
         updater(this);
+        return;
+    }
+    QPointer<VC_MainPage> self(this);
+    FileShopSetting::updateUserInfo(this, [self] { self->afterVIPStateUpdate(); });
 }
 
 void VC_MainPage::afterVIPStateUpdate()
 {
-    if (vipDayRemain() >= 1)
+    if (FileShopSetting().vipDayRemain() >= 1)
         return;
     AppSetting().showToast(QStringLiteral("لطفا حساب خود را تمدید کنید"), false);
     if (!navigationController())

@@ -112,10 +112,10 @@ public:
     void prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender) override;
 
     // ---- Seams ------------------------------------------------------------
-    // The paid-content state refresh run by checkVIPReq: sends the user
-    // information request, stores the reply, then calls
-    // page->afterVIPStateUpdate() (never on failure). Set by the paid-content
-    // code; without one, the check asks nothing.
+    // The paid-content state refresh run by checkVIPReq in place of the
+    // site's (FileShopSetting): it is to call page->afterVIPStateUpdate()
+    // once the state is stored (never on failure). Tests set one; without
+    // one, the check asks the site.
     using UserInfoUpdater = std::function<void(VC_MainPage *page)>;
     static void setUserInfoUpdater(UserInfoUpdater updater);
     // Tests: the build's switches (AppSetting::loginRequired and

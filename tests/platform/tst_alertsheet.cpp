@@ -1,4 +1,8 @@
 #include "platform/AlertSheet.h"
+#include "platform/AlertSheetInput.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 #include <QPointer>
 #include <QPushButton>
@@ -79,6 +83,33 @@ private slots:
         QTRY_VERIFY(!closeGuard);
         QCOMPARE(runs, 0);
         QCOMPARE(AlertSheet::openSheets(), QList<AlertSheet *> { stays });
+    }
+
+    // An input row sits above the buttons; its text is still there when a
+    // pressed button's action runs, and the sheet goes after that.
+    void inputReadInAction()
+    {
+        QWidget host;
+        host.resize(360, 640);
+        host.show();
+        auto *sheet = new AlertSheet(&host);
+        QPointer<AlertSheet> guard(sheet);
+        auto *input = new AlertSheetInput(QStringLiteral("کد پیامکی"));
+        QPointer<AlertSheetInput> inputGuard(input);
+        sheet->addInput(input);
+        QString read;
+        sheet->addButton("تایید", [&] { read = input->text(); });
+        sheet->showAlert(QPixmap(), Qt::blue, QString(), "subtitle", "انصراف", 0);
+        QCOMPARE(sheet->inputs(), QList<AlertSheetInput *> { input });
+        QCOMPARE(input->parent(), sheet);
+        QCOMPARE(input->label()->text(), QStringLiteral("کد پیامکی"));
+        QVERIFY(input->geometry().bottom() < sheet->buttons().first()->geometry().top());
+
+        QTest::keyClicks(input->lineEdit(), "4821");
+        sheet->buttons().first()->click();
+        QCOMPARE(read, QStringLiteral("4821"));
+        QTRY_VERIFY(!guard);
+        QVERIFY(!inputGuard);
     }
 };
 

@@ -27,12 +27,14 @@
 #include "platform/PlatformLog.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
+#include "platform/RowListView.h"
 #include "platform/ShareSheet.h"
 #include "platform/StackScrollView.h"
 #include "platform/Storyboard.h"
 #include "platform/SystemUrlHandler.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
+#include "posts/CellCF.h"
 #include "posts/PostScreens.h"
 #include "posts/VC_ShowPost.h"
 #include "shell/VC_MainPage.h"
@@ -217,7 +219,8 @@ private slots:
         QVERIFY(!web->mediaPlaybackRequiresUserAction());
         QVERIFY(screen->linerL()->contentHeight() > screen->linerL()->height());
         QCOMPARE(screen->tblCF()->y(), web->geometry().bottom() + 1 + 5 + 5);
-        QCOMPARE(screen->tblCF()->height(), 50); // no rows yet: its empty height plus 50
+        // Its two rows with their gaps, plus 50.
+        QCOMPARE(screen->tblCF()->height(), 2 * (CellCF::RowHeight + CellCF::Gap) + 50);
         QCOMPARE(screen->lbl_auther()->y(), screen->tblCF()->geometry().bottom() + 1 + 5 + 5);
     }
 

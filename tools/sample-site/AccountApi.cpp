@@ -24,6 +24,27 @@ QJsonObject readObject(const std::string &dir, const char *name)
     return doc.object();
 }
 
+SiteReply result(const QJsonObject &result, const std::string &origin)
+{
+    return SiteReply::json(QJsonObject { { QStringLiteral("result"), result } }, origin);
+}
+
+SiteReply refusal(const QString &msg, const std::string &origin)
+{
+    return result(QJsonObject { { QStringLiteral("status"), false }, { QStringLiteral("msg"), msg } }, origin);
+}
+
+QString scrambled(const QString &code)
+{
+    QString out;
+    for (QChar unit : code)
+        out.append(QChar(ushort(unit.unicode() ^ AccountApi::SmsCodeKey)));
+    return out;
+}
+
+// The fields of a registration or edit that the customer object also holds.
+const char *const CustomerFields[] = { "first_name", "last_name" };
+
 SiteReply text(const std::string &body)
 {
     return SiteReply::bytes("text/plain; charset=UTF-8", body);
@@ -55,6 +76,12 @@ void AccountApi::addRoutes(Router &router, ContentStore &store)
     router.addAction("zaff_forget", "GET", "zaff_forget", [api](const SiteRequest &r) { return api->forget(r); });
     router.addAction(
         "zaff_changepass", "GET", "zaff_changepass", [api](const SiteRequest &r) { return api->changePassword(r); });
+    router.addPath(
+        "register_sms", "POST", "/zolvex/register_sms", [api](const SiteRequest &r) { return api->registerSms(r); });
+    router.addPath(
+        "register", "POST", "/zolvex/register", [api](const SiteRequest &r) { return api->registerUser(r); });
+    router.addPath("user_edit", "POST", "/zolvex/user_edit", [api](const SiteRequest &r) { return api->editUser(r); });
+    router.addPath("sms_outbox", "GET", "/sms/outbox", [api](const SiteRequest &r) { return api->smsOutbox(r); });
 }
 
 AccountApi::AccountApi(const std::string &dataDir)
@@ -68,6 +95,8 @@ void AccountApi::reset()
 {
     std::lock_guard lock(m_mutex);
     m_users.clear();
+    m_smsSent = QJsonArray();
+    m_nextId = 100;
     for (const QJsonValue &value : std::as_const(m_initialUsers)) {
         const QJsonObject entry = value.toObject();
         User user;
@@ -162,4 +191,76 @@ SiteReply AccountApi::changePassword(const SiteRequest &request)
         return text("0");
     user->password = newPass;
     return text("1");
+}
+
+SiteReply AccountApi::registerSms(const SiteRequest &request)
+{
+    const QString mobile = textValue(request.inObject().value(QLatin1String("mobile")));
+    if (mobile.isEmpty())
+        return result(QJsonObject(), request.origin);
+    std::lock_guard lock(m_mutex);
+    // A four-digit code that differs from one message to the next.
+    const QString code = QString::number(1000 + (4821 + 7919 * int(m_smsSent.size())) % 9000);
+    m_smsSent.append(QJsonObject { { QStringLiteral("mobile"), mobile }, { QStringLiteral("code"), code } });
+    return result(QJsonObject { { QStringLiteral("rand"), scrambled(code) } }, request.origin);
+}
+
+SiteReply AccountApi::registerUser(const SiteRequest &request)
+{
+    QJsonObject in = request.inObject();
+    const QString login = textValue(in.take(QLatin1String("user_login")));
+    const QString pass = textValue(in.take(QLatin1String("user_pass")));
+    const QString email = textValue(in.take(QLatin1String("user_email")));
+    if (login.isEmpty() || pass.isEmpty())
+        return refusal(QStringLiteral("نام کاربری و رمز عبور لازم است"), request.origin);
+    std::lock_guard lock(m_mutex);
+    if (findUser(login) || (!email.isEmpty() && findUser(email)))
+        return refusal(QStringLiteral("نام کاربری تکراری است"), request.origin);
+    User user;
+    user.password = pass.toStdString();
+    user.customer
+        = QJsonObject { { QStringLiteral("id"), QString::number(m_nextId++) }, { QStringLiteral("user_login"), login },
+              { QStringLiteral("email"), email }, { QStringLiteral("display_name"), login } };
+    for (const char *name : CustomerFields)
+        user.customer.insert(QLatin1String(name), textValue(in.value(QLatin1String(name))));
+    // The meta holds every field of the form, the e-mail too (the edit form
+    // reads its values from there).
+    user.meta = in;
+    user.meta.insert(QStringLiteral("user_email"), email);
+    m_users[login.toStdString()] = user;
+    return result(QJsonObject { { QStringLiteral("status"), true }, { QStringLiteral("msg"), QStringLiteral("ok") } },
+        request.origin);
+}
+
+SiteReply AccountApi::editUser(const SiteRequest &request)
+{
+    QJsonObject in = request.inObject();
+    const QJsonValue id = in.take(QLatin1String("ID"));
+    const std::string pass = textValue(in.take(QLatin1String("user_pass"))).toStdString();
+    in.remove(QLatin1String("user_login"));
+    std::lock_guard lock(m_mutex);
+    User *user = nullptr;
+    for (auto &[login, candidate] : m_users) {
+        if (id.isDouble() && candidate.customer.value(QLatin1String("id")).toString() == QString::number(id.toInt()))
+            user = &candidate;
+    }
+    if (!user || user->password != pass)
+        return refusal(QStringLiteral("اطلاعات کاربر معتبر نیست"), request.origin);
+    if (const QJsonValue email = in.value(QLatin1String("user_email")); email.isString())
+        user->customer.insert(QStringLiteral("email"), email);
+    for (const char *name : CustomerFields) {
+        if (const QJsonValue value = in.value(QLatin1String(name)); value.isString())
+            user->customer.insert(QLatin1String(name), value);
+    }
+    for (auto it = in.constBegin(); it != in.constEnd(); ++it)
+        user->meta.insert(it.key(), it.value());
+    return result(QJsonObject { { QStringLiteral("status"), 1 }, { QStringLiteral("msg"), QStringLiteral("ok") },
+                      { QStringLiteral("customer"), user->customer }, { QStringLiteral("meta"), user->meta } },
+        request.origin);
+}
+
+SiteReply AccountApi::smsOutbox(const SiteRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    return SiteReply::json(QJsonObject { { QStringLiteral("sent"), m_smsSent } }, request.origin);
 }

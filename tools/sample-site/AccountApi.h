@@ -23,12 +23,23 @@
 //   zaff_forget     GET  /?zaff_forget&in={"user_name"}  "1" for a known user, else "0"
 //   zaff_changepass GET  /?zaff_changepass&in={"user_name", "old_pass", "new_pass"}
 //                                                        "1" and the password changed, else "0"
+//   register_sms    POST /zolvex/register_sms            in {"mobile"}: {"result": {"rand": the code, each
+//                                                        UTF-16 unit XOR SmsCodeKey}}; no mobile: {"result": {}}
+//   register        POST /zolvex/register                in {"user_login", "user_pass", "user_email", ...}:
+//                                                        a new user, {"result": {"status", "msg"}}
+//   user_edit       POST /zolvex/user_edit               in {"ID" (number), "user_pass", fields...}: the
+//                                                        user's meta changed, {"result": {"status", "msg",
+//                                                        "customer", "meta"}}
+//   sms_outbox      GET  /sms/outbox                     {"sent": [{"mobile", "code"}, ...]}, oldest first
 // A user is named by its "user_login" or its e-mail. The accounts are read
 // from data/users.json; changed passwords are kept in memory until the
 // site's reset.
 class AccountApi
 {
 public:
+    // The scramble of the SMS code, shared with the application.
+    static constexpr ushort SmsCodeKey = 5;
+
     // Reads the account data of the store's folder and adds the routes; the
     // routes keep the accounts alive.
     static void addRoutes(Router &router, ContentStore &store);
@@ -53,9 +64,15 @@ private:
     SiteReply generatePassword(const SiteRequest &request);
     SiteReply forget(const SiteRequest &request);
     SiteReply changePassword(const SiteRequest &request);
+    SiteReply registerSms(const SiteRequest &request);
+    SiteReply registerUser(const SiteRequest &request);
+    SiteReply editUser(const SiteRequest &request);
+    SiteReply smsOutbox(const SiteRequest &request);
 
     QJsonObject m_form;
     QJsonArray m_initialUsers;
     std::mutex m_mutex;
     std::map<std::string, User> m_users; // by user_login
+    QJsonArray m_smsSent; // {"mobile", "code"}
+    int m_nextId = 100;
 };

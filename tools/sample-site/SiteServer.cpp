@@ -2,6 +2,7 @@
 
 #include "AccountApi.h"
 #include "RedirectApi.h"
+#include "ShopApi.h"
 #include "TileApi.h"
 
 #include <QDateTime>
@@ -52,6 +53,7 @@ SiteServer::SiteServer(ContentStore &store)
 {
     m_content.addRoutes(m_router);
     AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
+    ShopApi::addRoutes(m_router, store);
     m_media.addRoutes(m_router);
     RedirectApi::addRoutes(m_router);
     TileApi::addRoutes(m_router);

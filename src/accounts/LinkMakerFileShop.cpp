@@ -1,0 +1,68 @@
+#include "accounts/LinkMakerFileShop.h"
+
+#include "accounts/LinkMakerProfRegister.h"
+#include "core/LInkMaker.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace
+{
+
+QString base()
+{
+    return LInkMaker().getBaseUrl();
+}
+
+// A fixed compact object of text members, in the order given, each value
+// escaped by the JSON string rules.
+QString textObject(std::initializer_list<std::pair<const char *, QString>> members)
+{
+    QString out = QStringLiteral("{");
+    bool first = true;
+    for (const auto &[name, value] : members) {
+        if (!first)
+            out += u',';
+        first = false;
+        out += u'"' + QLatin1String(name) + QStringLiteral("\":\"") + LinkMakerProfRegister::jsonStringContent(value)
+            + u'"';
+    }
+    return out + u'}';
+}
+
+// The payment page: the route and "in=" escaped as a whole behind the
+// unescaped base URL, then the JSON text as the value of "in".
+QString paymentUrl(const QString &json)
+{
+    return base() + LInkMaker::escapeUrl(QStringLiteral("/zolvex/meta_sale_pay?in=")) + LInkMaker::inValueOfJson(json);
+}
+
+} // namespace
+
+QString LinkMakerFileShop::getSetting() const
+{
+    return base() + QStringLiteral("/zolvex/meta_sale_setting");
+}
+
+QString LinkMakerFileShop::getUserInfoURL() const
+{
+    return LInkMaker::escapeUrl(base() + QStringLiteral("/zolvex/meta_sale_uinfo"));
+}
+
+QString LinkMakerFileShop::getUserInfoParms(const QString &userName) const
+{
+    return LInkMaker::inBody(textObject({ { "username", userName } }));
+}
+
+QString LinkMakerFileShop::getVipPaymentURL(const QString &userName, const QString &serviceID) const
+{
+    return paymentUrl(textObject({ { "gateway", QStringLiteral("zarinpal") }, { "username", userName },
+        { "type", QStringLiteral("subscript") }, { "subscript_id", serviceID } }));
+}
+
+QString LinkMakerFileShop::getSinglePaymentURL(
+    const QString &userName, const QString &postID, const QString &metaKey) const
+{
+    return paymentUrl(textObject({ { "gateway", QStringLiteral("zarinpal") }, { "username", userName },
+        { "type", QStringLiteral("single") }, { "post", postID }, { "meta_key", metaKey } }));
+}

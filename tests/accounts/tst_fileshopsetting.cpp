@@ -1,0 +1,291 @@
+// The reader's paid-content state (the stored copy, its readers, the
+// refresh against the sample site) and the shop's URLs.
+#include "accounts/FileShopSetting.h"
+#include "accounts/LinkMakerFileShop.h"
+#include "accounts/UserSetting.h"
+#include "core/ParseData.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/Bundle.h"
+#include "platform/MemorySecretBackend.h"
+#include "platform/MessageBar.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "support/MessageBarRecorder.h"
+#include "support/SampleSite.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+const QString Base = QStringLiteral("https://s.example:8443/site/");
+
+// The JSON of "in" in a query or a form body, decoded as the site does.
+QJsonObject inObject(const QString &form)
+{
+    const QString in = form.mid(form.indexOf(QStringLiteral("in=")) + 3);
+    QByteArray bytes = in.toUtf8();
+    bytes.replace('+', ' ');
+    return ParseData().toDic(QString::fromUtf8(QByteArray::fromPercentEncoding(bytes))).toObject();
+}
+
+void storeCopy(const QString &text)
+{
+    if (text.isNull())
+        UserDefaults::standard().removeValue(FileShopSetting::StoreKey);
+    else
+        PrefSetting().WriteKey(FileShopSetting::StoreKey, text);
+}
+
+void logInAs(const QString &user)
+{
+    UserSetting().setLogin(true);
+    PrefSetting().WriteKey(QStringLiteral("uname"), user);
+}
+
+} // namespace
+
+class TestFileShopSetting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_site.start());
+        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setDataDir(m_dir->path());
+        UserDefaults::resetStandard();
+        Bundle::resetInfoValues();
+        ServiceRoots::setSite(QStringLiteral("https://s.example:8443/site"));
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
+    }
+
+    void cleanup()
+    {
+        MessageBarRecorder::stopRecording();
+        ServiceRoots::reset();
+        UserDefaults::resetStandard();
+        m_dir.reset();
+    }
+
+    // The URLs byte for byte: the base stays as it is, the route and "in="
+    // stand bare, the JSON is encoded as a query value; a user name's double
+    // quote is escaped inside its JSON text, so the site reads the name whole.
+    void urls_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("encodedUser");
+        QTest::newRow("plain") << "ali"
+                               << "ali";
+        QTest::newRow("space") << "a b"
+                               << "a%20b";
+        QTest::newRow("Persian") << QStringLiteral("علی") << "%D8%B9%D9%84%DB%8C";
+        QTest::newRow("double quote") << "x\"y"
+                                      << "x%5C%22y";
+        QTest::newRow("marker-like text") << "#SID#"
+                                          << "%23SID%23";
+    }
+
+    void urls()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, encodedUser);
+        const LinkMakerFileShop links;
+        QCOMPARE(links.getSetting(), Base + "/zolvex/meta_sale_setting");
+        QCOMPARE(links.getUserInfoURL(), Base + "/zolvex/meta_sale_uinfo");
+        QCOMPARE(links.getUserInfoParms(user), "in=%7B%22username%22%3A%22" + encodedUser + "%22%7D");
+        QCOMPARE(links.getVipPaymentURL(user, "plan-30"),
+            Base + "/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22" + encodedUser
+                + "%22%2C%22type%22%3A%22subscript%22%2C%22subscript_id%22%3A%22plan-30%22%7D");
+        QCOMPARE(links.getSinglePaymentURL(user, "24", "audio_24"),
+            Base + "/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22" + encodedUser
+                + "%22%2C%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D");
+
+        // The site reads every value back as it was given.
+        const QJsonObject vip = inObject(links.getVipPaymentURL(user, "plan-30"));
+        QCOMPARE(vip.value("username").toString(), user);
+        QCOMPARE(vip.value("subscript_id").toString(), QStringLiteral("plan-30"));
+        QCOMPARE(inObject(links.getUserInfoParms(user)).value("username").toString(), user);
+    }
+
+    // The readers over the stored copy.
+    void readers_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<bool>("video15");
+        QTest::addColumn<bool>("audio15");
+        QTest::newRow("never refreshed") << QString() << 0 << 0 << false << false;
+        QTest::newRow("days as text") << R"({"data":{"vip_time":"12"}})" << 12 << 0 << false << false;
+        QTest::newRow("negative days") << R"({"data":{"vip_time":-3}})" << -3 << 0 << false << false;
+        QTest::newRow("no data") << R"({"vip_time":9})" << 0 << 0 << false << false;
+        QTest::newRow("days not numeric") << R"({"data":{"vip_time":"many"}})" << 0 << 0 << false << false;
+        QTest::newRow("orders not a list")
+            << R"({"data":{"vip_time":5,"orders":{"post_id":"15"}}})" << 5 << 0 << false << false;
+        QTest::newRow("bought, id as text")
+            << R"({"data":{"orders":[{"post_id":"15","meta_key":"video"}]}})" << 0 << 1 << true << false;
+        QTest::newRow("bought, id as number")
+            << R"({"data":{"orders":[{"post_id":15,"meta_key":"video"}]}})" << 0 << 1 << true << false;
+        QTest::newRow("other id") << R"({"data":{"orders":[{"post_id":"150","meta_key":"video"}]}})" << 0 << 1 << false
+                                  << false;
+        QTest::newRow("fractional id") << R"({"data":{"orders":[{"post_id":15.5,"meta_key":"video"}]}})" << 0 << 1
+                                       << false << false;
+        QTest::newRow("null id and a stray element")
+            << R"({"data":{"orders":[7,{"post_id":null,"meta_key":"video"},{"post_id":"15","meta_key":"audio"}]}})" << 0
+            << 3 << false << true;
+    }
+
+    void readers()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, days);
+        QFETCH(int, orders);
+        QFETCH(bool, video15);
+        QFETCH(bool, audio15);
+        storeCopy(stored);
+        const FileShopSetting shop;
+        QCOMPARE(shop.vipDayRemain(), days);
+        QCOMPARE(shop.orders().size(), orders);
+        QCOMPARE(shop.isSignlePayed("15", "video"), video15);
+        QCOMPARE(shop.isSignlePayed("15", "audio"), audio15);
+    }
+
+    // Only a reply that is a JSON object replaces the stored copy.
+    void onlyObjectsAreStored_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("object") << R"({"data":{"vip_time":3}})" << true;
+        QTest::newRow("error object") << R"({"success":false})" << true;
+        QTest::newRow("list") << R"([{"data":{"vip_time":3}}])" << false;
+        QTest::newRow("HTML page") << "<html><body>500</body></html>" << false;
+        QTest::newRow("broken JSON") << R"({"data":{"vip_time":3})" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void onlyObjectsAreStored()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, stored);
+        storeCopy(R"({"data":{"vip_time":40}})");
+        QCOMPARE(FileShopSetting::handleUpdateUserInfo(reply), stored);
+        QCOMPARE(PrefSetting().ReadKey(FileShopSetting::StoreKey).toString(),
+            stored ? reply : QStringLiteral(R"({"data":{"vip_time":40}})"));
+    }
+
+    // Log-out forgets the copy, so the next reader starts from nothing.
+    void logoutClears()
+    {
+        logInAs("ali");
+        storeCopy(R"({"data":{"vip_time":12,"orders":[{"post_id":"15","meta_key":"video"}]}})");
+        UserSetting().logout();
+        const FileShopSetting shop;
+        QCOMPARE(shop.vipDayRemain(), 0);
+        QVERIFY(!shop.isSignlePayed("15", "video"));
+        QVERIFY(!UserDefaults::standard().keys().contains(FileShopSetting::StoreKey));
+    }
+
+    // The refresh against the sample site: the request for the stored user
+    // name, the copy stored and "done" on success; on every failure nothing
+    // stored, "failed" called (and the request's message bar for a failed
+    // connection or status).
+    void refresh_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("answer") << "" << true << 12 << "";
+        QTest::newRow("error status") << "error" << false << 40 << QStringLiteral("کد:500");
+        QTest::newRow("dropped") << "drop" << false << 40 << QStringLiteral("کد:0");
+        QTest::newRow("broken JSON") << "badjson" << false << 40 << "";
+        QTest::newRow("empty body") << "empty" << false << 40 << "";
+    }
+
+    void refresh()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, done);
+        QFETCH(int, days);
+        QFETCH(QString, bar);
+        m_site.reset();
+        ServiceRoots::setSite(m_site.baseUrl());
+        logInAs("ali");
+        storeCopy(R"({"data":{"vip_time":40}})");
+        if (!mode.isEmpty())
+            QVERIFY(m_site.setSwitch("meta_sale_uinfo", mode, 500));
+
+        int doneCalls = 0;
+        int failedCalls = 0;
+        QObject target;
+        FileShopSetting::updateUserInfo(
+            &target, [&] { ++doneCalls; }, [&] { ++failedCalls; });
+        QTRY_COMPARE_WITH_TIMEOUT(doneCalls + failedCalls, 1, 10000);
+        QCOMPARE(doneCalls, done ? 1 : 0);
+        QCOMPARE(FileShopSetting().vipDayRemain(), days);
+        QStringList bars;
+        for (const auto &shown : MessageBarRecorder::recorded())
+            bars.append(shown.text);
+        QCOMPARE(bars, bar.isEmpty() ? QStringList() : QStringList { bar });
+
+        const QList<QJsonObject> log = m_site.requestLog("meta_sale_uinfo");
+        QCOMPARE(log.size(), 1); // sent once, also when the connection drops
+        QCOMPARE(log.first().value("method").toString(), QStringLiteral("POST"));
+        QCOMPARE(log.first().value("in").toObject().value("username").toString(), QStringLiteral("ali"));
+    }
+
+    // A reader who is not logged in asks with the empty name; the site's
+    // refusal is an object and reads as no subscription.
+    void loggedOutAsksWithEmptyName()
+    {
+        m_site.reset();
+        ServiceRoots::setSite(m_site.baseUrl());
+        storeCopy(R"({"data":{"vip_time":40}})");
+        bool done = false;
+        FileShopSetting::updateUserInfo(nullptr, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QCOMPARE(m_site.requestLog("meta_sale_uinfo").first().value("in").toObject().value("username").toString(),
+            QString());
+        QCOMPARE(FileShopSetting().vipDayRemain(), 0);
+    }
+
+    // A target destroyed before the reply gets no call; the copy is still
+    // stored.
+    void goneTargetGetsNoCall()
+    {
+        m_site.reset();
+        ServiceRoots::setSite(m_site.baseUrl());
+        logInAs("ali");
+        QVERIFY(
+            m_site.setSwitch(QJsonObject { { "route", "meta_sale_uinfo" }, { "mode", "delay" }, { "delay_ms", 300 } }));
+        int calls = 0;
+        auto target = std::make_unique<QObject>();
+        FileShopSetting::updateUserInfo(
+            target.get(), [&] { ++calls; }, [&] { ++calls; });
+        target.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(FileShopSetting().vipDayRemain(), 12, 10000);
+        QCOMPARE(calls, 0);
+    }
+
+private:
+    SampleSite m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestFileShopSetting)
+#include "tst_fileshopsetting.moc"

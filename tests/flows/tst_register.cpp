@@ -1,0 +1,682 @@
+// Registration and profile edit against the sample site: the form built
+// from the site's document, the SMS code, the automatic log-in, the edit.
+// Screenshots of the forms and of the code sheet:
+//
+//     SITE_READER_SHOTS_DIR=/tmp/shots ctest -R flows_tst_register
+
+#include "accounts/LinkMakerProfRegister.h"
+#include "accounts/SettingProfRegister.h"
+#include "accounts/UserSetting.h"
+#include "accounts/VCLogin.h"
+#include "app/MainStoryboard.h"
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/LInkMaker.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "forms/FeImage.h"
+#include "forms/FeMap.h"
+#include "forms/FeParag.h"
+#include "forms/FeText.h"
+#include "forms/VCProfRegister.h"
+#include "forms/VCSelectMap.h"
+#include "platform/AlertSheet.h"
+#include "platform/AlertSheetInput.h"
+#include "platform/AppPaths.h"
+#include "platform/CookieStore.h"
+#include "platform/LabeledTextField.h"
+#include "platform/LocationService.h"
+#include "platform/MemorySecretBackend.h"
+#include "platform/NavigationController.h"
+#include "platform/PhotoPicker.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RippleButton.h"
+#include "platform/SecretStore.h"
+#include "platform/StackScrollView.h"
+#include "platform/Storyboard.h"
+#include "platform/ToastView.h"
+#include "platform/UserDefaults.h"
+#include "shell/HomeBlockFactory.h"
+#include "shell/VC_MainPage.h"
+#include "shell/VC_Menu.h"
+#include "support/DelegateRecorder.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
+#include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+const QString WrongCode = QStringLiteral("کد اشتباه است");
+const QString RightCode = QStringLiteral("کد صحیح است");
+const QString Created = QStringLiteral("حساب کاربری شما با موفقیت ساخته شد");
+const QString SmsError = QStringLiteral("در ارسال پیامک خطایی رخ داده است لطفا ورودی را چک کنید");
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (const ToastView::Record &r : ToastRecorder::recorded())
+        texts.append(r.text);
+    return texts;
+}
+
+FormElement *elementNamed(VCProfRegister *screen, const QString &name)
+{
+    for (FormElement *element : screen->elements()) {
+        if (element->getFE().value("name").toString() == name)
+            return element;
+    }
+    return nullptr;
+}
+
+void type(VCProfRegister *screen, const QString &name, const QString &text)
+{
+    FormElement *element = elementNamed(screen, name);
+    QVERIFY2(element, qPrintable(name));
+    if (auto *parag = qobject_cast<FeParag *>(element)) {
+        parag->txtText()->setPlainText(text);
+        return;
+    }
+    auto *edit = element->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    edit->setText(text);
+}
+
+AlertSheet *openSheet()
+{
+    const QList<AlertSheet *> sheets = AlertSheet::openSheets();
+    return sheets.isEmpty() ? nullptr : sheets.last();
+}
+
+} // namespace
+
+class TestRegister : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void transformString_data();
+    void transformString();
+    void registerWithSms();
+    void closeChangeAndRefusal();
+    void unusableSmsReplies_data();
+    void unusableSmsReplies();
+    void withoutSms();
+    void failedRequestKeepsForm();
+    void replyForGoneScreen();
+    void edit();
+    void editRefused();
+
+private:
+    VC_MainPage *showPage();
+    VCProfRegister *openRegister();
+    VCProfRegister *openEdit();
+    VCProfRegister *top() const { return qobject_cast<VCProfRegister *>(m_nav->topViewController()); }
+    void fillRegistration(VCProfRegister *screen, const QString &login, const QString &mobile);
+    QString smsCode(const QString &mobile) const;
+    void confirmCode(const QString &code);
+    // The stored form document with SMS on or off, the e-mail optional, and
+    // two required fields that registration does not show: one with a
+    // default, one without.
+    void setSmsSwitch(bool on);
+    bool pageAlone() const { return m_nav->viewControllers() == QList<ViewController *> { m_page.data() }; }
+    void shoot(QPixmap picture, const QString &name, bool withSheet = false);
+
+    SampleSite m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<NavigationController> m_nav;
+    QPointer<VC_MainPage> m_page;
+    QString m_settings, m_appost;
+};
+
+void TestRegister::initTestCase()
+{
+    QVERIFY(m_site.start());
+    MainStoryboard::registerAll();
+    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
+        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
+        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+    LocationService::setFactory([](QObject *) { return nullptr; });
+    PhotoPicker::setChooser([] { return QStringLiteral(TESTS_SOURCE_DIR "/forms/data/photo.png"); });
+}
+
+void TestRegister::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+    ServiceRoots::setSite(m_site.baseUrl());
+    ServiceRoots::setServices(m_site.baseUrl());
+    CookieStore::shared()->removeAll();
+    m_site.reset();
+    if (m_settings.isEmpty()) {
+        for (QString *text : { &m_settings, &m_appost }) {
+            DelegateRecorder recorder;
+            GetData fetcher;
+            fetcher.setGdata_delegate(&recorder);
+            fetcher.get(text == &m_settings ? LInkMaker().getSetting() : LInkMaker().getAppost());
+            QTRY_COMPARE(recorder.calls.size(), 1);
+            *text = recorder.calls.first().text;
+        }
+    }
+    AppSetting().UpdateSetting(m_settings);
+    AppSetting().UpdateAppost(m_appost);
+    SettingProfRegister().updateFrom();
+    QTRY_VERIFY(PrefSetting().ReadKey("register_form").toString().contains("zolvex_sms"));
+    m_site.clearLog();
+    ToastRecorder::startRecording();
+    ToastRecorder::clearRecorded();
+    MessageBarRecorder::startRecording();
+    MessageBarRecorder::clearRecorded();
+    LogRecorder::startRecording();
+    LogRecorder::clearRecorded();
+}
+
+void TestRegister::cleanup()
+{
+    for (AlertSheet *sheet : AlertSheet::openSheets())
+        delete sheet;
+    m_nav.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ToastRecorder::stopRecording();
+    MessageBarRecorder::stopRecording();
+    LogRecorder::stopRecording();
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+void TestRegister::cleanupTestCase()
+{
+    HomeBlockFactory::resetMakers();
+    PhotoPicker::setChooser({});
+    LocationService::setFactory({});
+    ServiceRoots::reset();
+    m_site.stop();
+}
+
+VC_MainPage *TestRegister::showPage()
+{
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    m_page = page;
+    m_nav = std::make_unique<NavigationController>(page);
+    m_nav->resize(375, 700);
+    m_nav->show();
+    return page;
+}
+
+// The way a reader gets there: the login screen's register button.
+VCProfRegister *TestRegister::openRegister()
+{
+    SettingProfRegister().goLogin(showPage());
+    auto *login = qobject_cast<VCLogin *>(m_nav->topViewController());
+    if (!login)
+        return nullptr;
+    login->loadViewIfNeeded();
+    login->btn_register()->click();
+    VCProfRegister *screen = top();
+    if (screen)
+        screen->loadViewIfNeeded();
+    return screen;
+}
+
+// The profile sheet's "edit details", as a logged-in reader.
+VCProfRegister *TestRegister::openEdit()
+{
+    SettingProfRegister().goLogin(showPage());
+    auto *login = qobject_cast<VCLogin *>(m_nav->topViewController());
+    login->loadViewIfNeeded();
+    login->MFtxt_uname()->setText("ali");
+    login->MFtxt_pass()->setText("Ali-1234");
+    login->btn_login()->click();
+    if (!QTest::qWaitFor([this] { return pageAlone(); }, 15000))
+        return nullptr;
+    SettingProfRegister().showProfileMenu(m_page);
+    AlertSheet *sheet = openSheet();
+    if (!sheet)
+        return nullptr;
+    sheet->buttons().at(0)->click();
+    VCProfRegister *screen = top();
+    if (screen)
+        screen->loadViewIfNeeded();
+    return screen;
+}
+
+void TestRegister::fillRegistration(VCProfRegister *screen, const QString &login, const QString &mobile)
+{
+    type(screen, "user_login", login);
+    type(screen, "user_email", login + "@example.com");
+    type(screen, "user_pass", QStringLiteral("a\"&+ب 1"));
+    type(screen, "first_name", QStringLiteral("نگار"));
+    type(screen, "mobile", mobile);
+    type(screen, "age", "29");
+    type(screen, "bio", QStringLiteral("کتاب & موسیقی + سفر"));
+}
+
+// The code the site texted to that number, last one first.
+QString TestRegister::smsCode(const QString &mobile) const
+{
+    QList<QJsonObject> log;
+    QByteArray reply;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(m_site.port()));
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write("GET /sms/outbox HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    while (socket.waitForReadyRead(5000))
+        reply += socket.readAll();
+    const QJsonArray sent = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4))["sent"].toArray();
+    for (qsizetype i = sent.size() - 1; i >= 0; --i) {
+        if (sent[i]["mobile"].toString() == mobile)
+            return sent[i]["code"].toString();
+    }
+    return {};
+}
+
+void TestRegister::confirmCode(const QString &code)
+{
+    AlertSheet *sheet = openSheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->inputs().size(), 1);
+    sheet->inputs().first()->setText(code);
+    sheet->buttons().first()->click();
+}
+
+void TestRegister::setSmsSwitch(bool on)
+{
+    QJsonObject doc = QJsonDocument::fromJson(PrefSetting().ReadKey("register_form").toString().toUtf8()).object();
+    doc["zolvex_sms"] = QJsonObject { { "enable", on ? "1" : "0" }, { "field", "mobile" } };
+    QJsonArray fields = doc["register_form"].toArray();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QJsonObject field = fields[i].toObject();
+        if (field["name"] == "user_email")
+            field["required"] = "0";
+        if (field["name"] == "member_code")
+            field["required"] = "1";
+        fields[i] = field;
+    }
+    fields.append(QJsonObject { { "type", "paragraph" }, { "name", "note" }, { "title", QStringLiteral("یادداشت") },
+        { "required", "1" }, { "default", "" }, { "display_register", "0" }, { "display_edit", "1" } });
+    doc["register_form"] = fields;
+    PrefSetting().WriteKey("register_form", QString::fromUtf8(QJsonDocument(doc).toJson()));
+}
+
+void TestRegister::shoot(QPixmap picture, const QString &name, bool withSheet)
+{
+    const QString dir = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
+    if (dir.isEmpty())
+        return;
+    if (withSheet) {
+        AlertSheet *sheet = openSheet();
+        QVERIFY(sheet);
+        QPainter painter(&picture);
+        painter.fillRect(picture.rect(), QColor(0, 0, 0, 90));
+        painter.drawPixmap(m_nav->mapFromGlobal(sheet->pos()), sheet->grab());
+    }
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(picture.save(QDir(dir).filePath(name + ".png")));
+}
+
+void TestRegister::transformString_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("digits") << "1=74"
+                            << "4821";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("every digit") << "54761032=<"
+                                 << "0123456789";
+    // A unit above one byte keeps only its low byte.
+    QTest::newRow("wide unit") << QString(QChar(0x0634)) << QString(QChar(0x31));
+}
+
+void TestRegister::transformString()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, code);
+    QCOMPARE(VCProfRegister::transformString(sent), code);
+}
+
+// The whole way: the code texted to the number, a wrong code, the right
+// one, the account made with every kind's value, the automatic log-in and
+// the side menu showing the new reader.
+void TestRegister::registerWithSms()
+{
+    VCProfRegister *screen = openRegister();
+    QVERIFY(screen);
+    QCOMPARE(screen->title(), QStringLiteral("ثبت نام"));
+    QCOMPARE(screen->btnSubmit()->text(), QStringLiteral("ثبت نام"));
+    // Every field has its element; the hidden one is sent but not shown.
+    QCOMPARE(screen->elements().size(), 12);
+    FormElement *hidden = elementNamed(screen, "member_code");
+    QVERIFY(!hidden->isDisplayed());
+    QVERIFY(!hidden->isVisibleTo(screen));
+    // Each shown element with its separator, then the hide-keyboard button.
+    QCOMPARE(screen->linearLayoutView()->itemCount(), 11 * 2 + 1);
+
+    fillRegistration(screen, "negar", "09121112233");
+    auto *image = qobject_cast<FeImage *>(elementNamed(screen, "avatar_file"));
+    image->clickImage();
+    QTRY_VERIFY_WITH_TIMEOUT(!image->getValue().isEmpty(), 10000);
+    const QString avatar = image->getValue();
+    shoot(m_nav->grab(), "register-form");
+    QScrollBar *bar = screen->linearLayoutView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    shoot(m_nav->grab(), "register-form-lower");
+    bar->setValue(0);
+    m_site.clearLog();
+
+    screen->btnSubmit()->click();
+    QVERIFY(toastTexts().contains(QStringLiteral("در حال ارسال پیامک")));
+    QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
+    QCOMPARE(m_site.requestLog("register").size(), 0);
+    QCOMPARE(m_site.requestLog("register_sms").first()["in"].toObject(), QJsonObject({ { "mobile", "09121112233" } }));
+    AlertSheet *sheet = openSheet();
+    QCOMPARE(sheet->subtitle(), QStringLiteral("کد پیامک شده را در زیر وارد کنید"));
+    QCOMPARE(sheet->buttonTitles(), QStringList { QStringLiteral("تایید") });
+    QCOMPARE(sheet->closeButton()->text(), QStringLiteral("انصراف"));
+    QCOMPARE(sheet->inputs().first()->labelText(), QStringLiteral("کد پیامکی"));
+    const QString code = smsCode("09121112233");
+    QCOMPARE(code.size(), 4);
+    sheet->inputs().first()->setText("12");
+    shoot(m_nav->grab(), "sms-code-sheet", true);
+
+    // Wrong, then empty: each refused, the sheet again.
+    for (const QString &wrong : { QStringLiteral("0000"), QString() }) {
+        ToastRecorder::clearRecorded();
+        confirmCode(wrong);
+        QCOMPARE(toastTexts(), QStringList { WrongCode });
+        QVERIFY(openSheet());
+    }
+    QCOMPARE(m_site.requestLog("register_sms").size(), 1);
+
+    confirmCode(code);
+    QVERIFY(toastTexts().contains(RightCode));
+    QCOMPARE(screen->verifiedMobile(), QStringLiteral("09121112233"));
+    QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 15000);
+    QVERIFY(toastTexts().contains(Created));
+
+    // What the site decoded: every kind's value exactly.
+    const QJsonObject in = m_site.requestLog("register").first()["in"].toObject();
+    QCOMPARE(in["user_login"].toString(), QStringLiteral("negar"));
+    QCOMPARE(in["user_pass"].toString(), QStringLiteral("a\"&+ب 1"));
+    QCOMPARE(in["mobile"].toString(), QStringLiteral("09121112233"));
+    QCOMPARE(in["bio"].toString(), QStringLiteral("کتاب & موسیقی + سفر"));
+    QCOMPARE(in["city"].toString(), QStringLiteral("تهران"));
+    QCOMPARE(in["gender"].toString(), QStringLiteral("زن"));
+    QCOMPARE(in["location"].toString(), QStringLiteral("35.689200,51.389000"));
+    QCOMPARE(in["avatar_file"].toString(), avatar);
+    QCOMPARE(in["member_code"].toString(), QStringLiteral("ثبت نشده")); // hidden, sent with its default
+    QCOMPARE(in.size(), 12);
+
+    // Both halves of the log-in, the session, the side menu.
+    QCOMPARE(m_site.requestLog("login").size(), 1);
+    QCOMPARE(m_site.requestLog("login_web_view").size(), 1);
+    QVERIFY(UserSetting().hasLogin());
+    QCOMPARE(UserSetting().getUsername(), QStringLiteral("negar"));
+    QCOMPARE(UserSetting().getPassword(), QStringLiteral("a\"&+ب 1"));
+    VC_Menu *menu = nullptr;
+    for (auto side : { SideMenuContainer::Side::Right, SideMenuContainer::Side::Left }) {
+        if (!menu)
+            menu = qobject_cast<VC_Menu *>(m_page->sideViewController(side));
+    }
+    QVERIFY(menu);
+    menu->loadViewIfNeeded();
+    QCOMPARE(menu->lbl_login()->text(), UserSetting().getFullName());
+    QVERIFY(menu->lbl_login()->text() != QStringLiteral("ورود / ثبت نام"));
+
+    // Neither the code nor the password in the log.
+    const QStringList smsLines = LogRecorder::recorded().filter("SMS");
+    QVERIFY(smsLines.contains("SMS to : 09121112233"));
+    QVERIFY(!smsLines.join('\n').contains(code));
+    const QString log = LogRecorder::recorded().join('\n');
+    QVERIFY(!log.contains(QStringLiteral("a\"&+ب 1")));
+    QVERIFY(!log.contains("%D8%A8%201"));
+}
+
+// The sheet closed: the next submit texts again. A refused registration
+// shows the site's message and keeps the form; the confirmed number passes
+// straight on, another number asks for a new code.
+void TestRegister::closeChangeAndRefusal()
+{
+    VCProfRegister *screen = openRegister();
+    fillRegistration(screen, "ali", "09120000001"); // a taken name
+    screen->btnSubmit()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
+    openSheet()->closeButton()->click();
+    QTRY_VERIFY(!openSheet());
+    QCOMPARE(m_site.requestLog("register").size(), 0);
+    screen->btnSubmit()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
+    QCOMPARE(m_site.requestLog("register_sms").size(), 2);
+    confirmCode(smsCode("09120000001"));
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("نام کاربری تکراری است")), 10000);
+    QCOMPARE(top(), screen);
+    QCOMPARE(elementNamed(screen, "user_login")->getValue(), QStringLiteral("ali"));
+    QVERIFY(!screen->loading()->isVisible());
+
+    // The same number: straight to the registration (refused again).
+    m_site.clearLog();
+    ToastRecorder::clearRecorded();
+    screen->btnSubmit()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("نام کاربری تکراری است")), 10000);
+    QCOMPARE(m_site.requestLog("register_sms").size(), 0);
+    QCOMPARE(m_site.requestLog("register").size(), 1);
+
+    // Another number: a new code for it before anything is registered.
+    type(screen, "user_login", "ali2");
+    type(screen, "user_email", "ali2@example.com");
+    type(screen, "mobile", "09120000002");
+    m_site.clearLog();
+    screen->btnSubmit()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
+    QCOMPARE(m_site.requestLog("register").size(), 0);
+    QCOMPARE(
+        m_site.requestLog("register_sms").first()["in"].toObject()["mobile"].toString(), QStringLiteral("09120000002"));
+    confirmCode(smsCode("09120000001")); // the old number's code is wrong now
+    QVERIFY(toastTexts().contains(WrongCode));
+    confirmCode(smsCode("09120000002"));
+    QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 15000);
+    QCOMPARE(
+        m_site.requestLog("register").first()["in"].toObject()["mobile"].toString(), QStringLiteral("09120000002"));
+    QCOMPARE(UserSetting().getUsername(), QStringLiteral("ali2"));
+}
+
+void TestRegister::unusableSmsReplies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("empty result") << R"({"result":{}})";
+    QTest::newRow("null rand") << R"({"result":{"rand":null}})";
+    QTest::newRow("no rand") << R"({"result":{"x":1}})";
+    QTest::newRow("empty rand") << R"({"result":{"rand":""}})";
+    QTest::newRow("number rand") << R"({"result":{"rand":4821}})";
+    QTest::newRow("not json") << "<html>";
+}
+
+// No code, no sheet; a reply of a superseded request is dropped.
+void TestRegister::unusableSmsReplies()
+{
+    QFETCH(QString, reply);
+    VCProfRegister *screen = openRegister();
+    screen->handleReply(VCProfRegister::RequestKind::Sms, screen->lastRequest(), reply);
+    QCOMPARE(toastTexts(), QStringList { SmsError });
+    QVERIFY(!openSheet());
+
+    ToastRecorder::clearRecorded();
+    const QString good = R"({"result":{"rand":"1=74"}})";
+    screen->handleReply(VCProfRegister::RequestKind::Sms, screen->lastRequest() - 1, good);
+    QVERIFY(!openSheet());
+    QCOMPARE(toastTexts(), QStringList());
+}
+
+// SMS off: the registration goes out at once; an empty optional e-mail
+// becomes the user name at the site's host; required fields that are not
+// shown block nothing and send their defaults.
+void TestRegister::withoutSms()
+{
+    setSmsSwitch(false);
+    VCProfRegister *screen = openRegister();
+    fillRegistration(screen, "sina", "09123334455");
+    type(screen, "user_email", "");
+    screen->btnSubmit()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 15000);
+    QCOMPARE(m_site.requestLog("register_sms").size(), 0);
+    const QList<QJsonObject> sent = m_site.requestLog("register");
+    QCOMPARE(sent.size(), 1);
+    const QJsonObject in = sent.first()["in"].toObject();
+    QCOMPARE(in["user_email"].toString(), QStringLiteral("sina@127.0.0.1"));
+    QCOMPARE(in["member_code"].toString(), QStringLiteral("ثبت نشده"));
+    QCOMPARE(in["note"], QJsonValue(""));
+    QCOMPARE(UserSetting().getUsername(), QStringLiteral("sina"));
+}
+
+// A failed request: the message bar, the spinner gone, the form as typed,
+// the submit usable again.
+void TestRegister::failedRequestKeepsForm()
+{
+    QVERIFY(m_site.setSwitch("register_sms", "error", 500));
+    VCProfRegister *screen = openRegister();
+    fillRegistration(screen, "omid", "09125556677");
+    screen->btnSubmit()->click();
+    QVERIFY(screen->loading()->isVisibleTo(screen));
+    QVERIFY(!screen->btnSubmit()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!MessageBarRecorder::recorded().isEmpty(), 10000);
+    QTRY_VERIFY(!screen->loading()->isVisibleTo(screen));
+    QVERIFY(screen->btnSubmit()->isEnabled());
+    QVERIFY(!openSheet());
+    QCOMPARE(elementNamed(screen, "mobile")->getValue(), QStringLiteral("09125556677"));
+    QCOMPARE(top(), screen);
+}
+
+// A reply that comes after its screen has gone is dropped: no sheet, no
+// toast, no crash.
+void TestRegister::replyForGoneScreen()
+{
+    QVERIFY(m_site.setSwitch("register_sms", "delay", 500, 800));
+    VCProfRegister *screen = openRegister();
+    fillRegistration(screen, "parsa", "09124445566");
+    screen->btnSubmit()->click();
+    ToastRecorder::clearRecorded();
+    QPointer<VCProfRegister> guard(screen);
+    delete m_nav->popViewController(false);
+    QVERIFY(!guard);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("register_sms").size(), 1, 10000);
+
+    // A later request of the same delay: once it is answered, so is the first.
+    DelegateRecorder probe;
+    GetData fetcher;
+    fetcher.setGdata_delegate(&probe);
+    const LinkMakerProfRegister links;
+    fetcher.getByPost(links.getSMSURL(), links.getSMSParm("09120000009"));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 10000);
+    QVERIFY(!openSheet());
+    QCOMPARE(toastTexts(), QStringList());
+}
+
+// Edit: only the shown fields, "ID" as a number and the stored password;
+// the stored user replaced and the screen closed.
+void TestRegister::edit()
+{
+    VCProfRegister *screen = openEdit();
+    QVERIFY(screen);
+    QCOMPARE(screen->title(), QStringLiteral("ویرایش اطلاعات"));
+    QCOMPARE(screen->btnSubmit()->text(), QStringLiteral("ویرایش"));
+    QStringList names;
+    for (FormElement *element : screen->elements())
+        names.append(element->getFE().value("name").toString());
+    QCOMPARE(names,
+        QStringList({ "user_email", "first_name", "mobile", "age", "bio", "city", "gender", "location", "avatar_file",
+            "member_code" }));
+    QCOMPARE(elementNamed(screen, "user_email")->getValue(), QStringLiteral("ali@example.com"));
+    QCOMPARE(elementNamed(screen, "first_name")->getValue(), QStringLiteral("علی"));
+    QCOMPARE(elementNamed(screen, "mobile")->getValue(), QStringLiteral("09120000000"));
+    QCOMPARE(elementNamed(screen, "age")->getValue(), QStringLiteral("34"));
+    QCOMPARE(elementNamed(screen, "gender")->getValue(), QStringLiteral("مرد"));
+    if (!qEnvironmentVariableIsEmpty("SITE_READER_SHOTS_DIR")) {
+        // The picture without the welcome toast over it.
+        auto toastShown = [] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                if (qobject_cast<ToastView *>(widget) && widget->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!toastShown(), 10000);
+    }
+    shoot(m_nav->grab(), "edit-form");
+
+    // The map field opens its picker on the screen's navigation controller.
+    QTest::mouseClick(elementNamed(screen, "location"), Qt::LeftButton, {}, QPoint(60, 30));
+    QVERIFY(qobject_cast<VCSelectMap *>(m_nav->topViewController()));
+    m_nav->popViewController(false);
+    QCOMPARE(top(), screen);
+
+    type(screen, "bio", QStringLiteral("عکاس \"شهری\""));
+    type(screen, "mobile", "09127778899");
+    m_site.clearLog();
+    QPointer<VCProfRegister> guard(screen);
+    screen->btnSubmit()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!guard || top() != screen, 10000);
+    QVERIFY(toastTexts().contains(QStringLiteral("حساب کاربری شما ویرایش شد")));
+    QCOMPARE(m_site.requestLog("register_sms").size(), 0); // never in edit mode
+
+    const QJsonObject in = m_site.requestLog("user_edit").first()["in"].toObject();
+    QVERIFY(in["ID"].isDouble());
+    QCOMPARE(in["ID"].toInt(), 17);
+    QCOMPARE(in["user_pass"].toString(), QStringLiteral("Ali-1234"));
+    QVERIFY(!in.contains("user_login"));
+    QCOMPARE(in["bio"].toString(), QStringLiteral("عکاس \"شهری\""));
+    QCOMPARE(in.size(), names.size() + 2);
+
+    const QJsonValue meta = PrefSetting().ReadDicKey("usermeta");
+    QCOMPARE(meta["mobile"].toString(), QStringLiteral("09127778899"));
+    QCOMPARE(meta["bio"].toString(), QStringLiteral("عکاس \"شهری\""));
+    QCOMPARE(PrefSetting().ReadDicKey("customer_data")["id"].toString(), QStringLiteral("17"));
+    QVERIFY(!LogRecorder::recorded().join('\n').contains("Ali-1234"));
+}
+
+// A refused edit: the site's message, the screen stays, the stored user kept.
+void TestRegister::editRefused()
+{
+    VCProfRegister *screen = openEdit();
+    QVERIFY(screen);
+    const QJsonValue before = PrefSetting().ReadDicKey("customer_data");
+    UserSetting().setPassword("not-the-password");
+    screen->btnSubmit()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("اطلاعات کاربر معتبر نیست")), 10000);
+    QCOMPARE(top(), screen);
+    QCOMPARE(PrefSetting().ReadDicKey("customer_data"), before);
+
+    // A saved edit whose reply lacks the user objects keeps the stored user.
+    ToastRecorder::clearRecorded();
+    screen->handleReply(VCProfRegister::RequestKind::Edit, screen->lastRequest(), R"({"result":{"status":1}})");
+    QVERIFY(toastTexts().contains(QStringLiteral("حساب کاربری شما ویرایش شد")));
+    QCOMPARE(PrefSetting().ReadDicKey("customer_data"), before);
+    QVERIFY(!PrefSetting().ReadDicKey("usermeta").toObject().isEmpty());
+}
+
+QTEST_MAIN(TestRegister)
+#include "tst_register.moc"

@@ -1,0 +1,362 @@
+// The purchase screen and the subscription screen against the sample site:
+// rows, picks and their toasts, the payment page and the way back, the
+// days and orders with their Persian dates, and the failures of both
+// requests.
+#include "accounts/FileShopSetting.h"
+#include "accounts/UserSetting.h"
+#include "app/MainStoryboard.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/MemorySecretBackend.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationController.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RippleButton.h"
+#include "platform/RowListView.h"
+#include "platform/SecretStore.h"
+#include "platform/Storyboard.h"
+#include "platform/ToastView.h"
+#include "platform/UserDefaults.h"
+#include "posts/ObjPost.h"
+#include "shop/VCManageShop.h"
+#include "shop/VCSubmitOrder.h"
+#include "support/MessageBarRecorder.h"
+#include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+constexpr int SiteMs = 10000;
+
+QString fixture(const QString &name)
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/shop/data/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList toasts()
+{
+    QStringList texts;
+    for (const ToastView::Record &r : ToastRecorder::recorded())
+        texts.append(r.text);
+    return texts;
+}
+
+ObjPost samplePost()
+{
+    return ObjPost(QJsonObject { { "id", 24 }, { "Post_title", QStringLiteral("یادگیری زبان") } });
+}
+
+ObjPostMeta sampleMeta()
+{
+    ObjPostMeta meta;
+    meta.setMeta_key("audio_24");
+    meta.setMeta_title(QStringLiteral("نسخهٔ صوتی"));
+    meta.setMeta_type("music");
+    meta.setSingle(5000);
+    return meta;
+}
+
+} // namespace
+
+class TestShopScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "UTC");
+        QVERIFY(m_site.start());
+        MainStoryboard::registerAll();
+        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        AppPaths::setDataDir(m_dir->path());
+        UserDefaults::resetStandard();
+        ServiceRoots::setSite(m_site.baseUrl());
+        m_site.reset();
+        ToastRecorder::startRecording();
+        ToastRecorder::clearRecorded();
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
+        m_opener = new ViewController;
+        m_nav = std::make_unique<NavigationController>(m_opener);
+        m_nav->resize(360, 640);
+        m_nav->show();
+    }
+
+    void cleanup()
+    {
+        ToastRecorder::stopRecording();
+        MessageBarRecorder::stopRecording();
+        m_nav.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UserDefaults::resetStandard();
+        m_dir.reset();
+    }
+
+    // Subscription mode: the plans as the site gives them, the gateway as the
+    // only method, the picks asked for in order.
+    void subscriptionMode()
+    {
+        VCSubmitOrder *order = pushOrder(true);
+        QCOMPARE(order->title(), QStringLiteral("خرید اشتراک"));
+        QVERIFY(!order->tableService()->isHidden());
+        QVERIFY(order->lblSingle()->isHidden());
+        QVERIFY(!order->loading()->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(order->planCount(), 3, SiteMs);
+        QVERIFY(order->loading()->isHidden());
+        QCOMPARE(order->planRowText(0), QStringLiteral("اشتراک 30 روزه  | 50000 تومان"));
+        QCOMPARE(order->planRowText(1), QStringLiteral("اشتراک 90 روزه  | 120000 تومان"));
+        QCOMPARE(order->planRowText(2), QStringLiteral("اشتراک 365 روزه  | 400000 تومان"));
+        QCOMPARE(order->methodCount(), 1);
+        QCOMPARE(order->methodRowText(0), QStringLiteral("درگاه پرداخت اینترنتی"));
+        QCOMPARE(order->url_setting(), m_site.baseUrl() + "//zolvex/meta_sale_setting");
+
+        order->clickSubmit();
+        order->tableMethod()->selectRow(0);
+        order->clickSubmit();
+        QCOMPARE(toasts(),
+            (QStringList {
+                QStringLiteral("لطفا یک سرویس را انتخاب کنید"), QStringLiteral("لطفا یک سرویس را انتخاب کنید") }));
+        ToastRecorder::clearRecorded();
+        order->tableService()->selectRow(2);
+        QCOMPARE(order->selected_service(), 2);
+        order->clickSubmit();
+        QVERIFY(toasts().isEmpty());
+        // A plan id that is a number goes in as its decimal text.
+        auto *page = m_nav->presentedViewController();
+        QVERIFY(page);
+        QCOMPARE(page->property("value").toString(), order->paymentUrl());
+        QCOMPARE(page->property("type").toInt(), 1);
+        QVERIFY(order->paymentUrl().contains("%22subscript_id%22%3A%22365%22"));
+    }
+
+    // Single mode: the field described, no plans, only a method asked for.
+    void singleMode()
+    {
+        UserSetting().setLogin(true);
+        PrefSetting().WriteKey("uname", "maryam");
+        VCSubmitOrder *order = pushOrder(false);
+        QCOMPARE(order->title(), QStringLiteral("خرید اشتراک"));
+        QVERIFY(order->tableService()->isHidden());
+        QCOMPARE(order->lblSingle()->text(), QStringLiteral("خرید یادگیری زبان\nنسخهٔ صوتی\n5000 تومان"));
+        QTRY_COMPARE_WITH_TIMEOUT(order->methodCount(), 1, SiteMs);
+        order->clickSubmit();
+        QCOMPARE(toasts(), QStringList { QStringLiteral("لطفا یک روش پرداخت را انتخاب کنید") });
+        order->tableMethod()->selectRow(0);
+        order->clickSubmit();
+        QCOMPARE(order->paymentUrl(),
+            m_site.baseUrl()
+                + "//zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22maryam%22%2C"
+                  "%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D");
+        QVERIFY(order->goPayed());
+    }
+
+    // Sale settings replies: only a true "success" fills the lists; the
+    // gateway's entry is the one method, and never an empty one.
+    void saleSettings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("plans");
+        QTest::addColumn<int>("methods");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("three methods") << "setting_three_methods.json" << 2 << 1 << QStringLiteral("درگاه");
+        QTest::newRow("no gateway entry") << "setting_no_gateway.json" << 1 << 0 << QString();
+        QTest::newRow("success not true") << "setting_not_success.json" << 0 << 0 << QString();
+        QTest::newRow("plans not a list, gateway not an object")
+            << "setting_plans_not_list.json" << 0 << 0 << QString();
+    }
+
+    void saleSettings()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, plans);
+        QFETCH(int, methods);
+        QFETCH(QString, method);
+        QVERIFY(m_site.setSwitch("meta_sale_setting", "error", 404)); // the fixture stands in for the site
+        VCSubmitOrder *order = pushOrder(true);
+        QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
+        order->handleSetting(fixture(file));
+        QCOMPARE(order->planCount(), plans);
+        QCOMPARE(order->methodCount(), methods);
+        QCOMPARE(order->methodRowText(0), method);
+        if (plans == 2)
+            QCOMPARE(order->planRowText(1), QStringLiteral("اشتراک 7 روزه  | 90000 تومان"));
+    }
+
+    // Failed sale settings requests: the spinner goes, the lists stay empty
+    // and a submit asks for a plan.
+    void saleSettingsFailures_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("bars");
+        QTest::newRow("error page") << "error" << 0;
+        QTest::newRow("dropped") << "drop" << 1;
+        QTest::newRow("broken JSON") << "badjson" << 0;
+    }
+
+    void saleSettingsFailures()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, bars);
+        QVERIFY(m_site.setSwitch("meta_sale_setting", mode, 500));
+        VCSubmitOrder *order = pushOrder(true);
+        QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
+        QCOMPARE(order->planCount(), 0);
+        QCOMPARE(order->methodCount(), 0);
+        QCOMPARE(MessageBarRecorder::recorded().size(), bars);
+        order->clickSubmit();
+        QCOMPARE(toasts(), QStringList { QStringLiteral("لطفا یک سرویس را انتخاب کنید") });
+    }
+
+    // After the payment page closes: back to the opener, or the main page
+    // alone when the screen was opened by the main page's check.
+    void returnRule_data()
+    {
+        QTest::addColumn<bool>("withMain");
+        QTest::newRow("back to the opener") << false;
+        QTest::newRow("main page alone") << true;
+    }
+
+    void returnRule()
+    {
+        QFETCH(bool, withMain);
+        auto *mainPage = new ViewController;
+        VCSubmitOrder *order = pushOrder(true, withMain ? mainPage : nullptr);
+        if (!withMain)
+            delete mainPage;
+        QTRY_COMPARE_WITH_TIMEOUT(order->planCount(), 3, SiteMs);
+        order->tableService()->selectRow(0);
+        order->tableMethod()->selectRow(0);
+        order->clickSubmit();
+        QVERIFY(m_nav->presentedViewController());
+        QCOMPARE(m_nav->topViewController(), order); // still there under the page
+        m_nav->presentedViewController()->dismissViewController(false);
+        m_nav->dismissViewController(false);
+        const QList<ViewController *> expected { withMain ? mainPage : m_opener.data() };
+        QTRY_COMPARE(m_nav->viewControllers(), expected);
+    }
+
+    // The subscription screen: days and the orders in four lines with their
+    // Persian dates; the list empties while the screen is away and comes back
+    // with a new refresh.
+    void subscriptionScreen()
+    {
+        UserSetting().setLogin(true);
+        PrefSetting().WriteKey("uname", QStringLiteral("سارا"));
+        VCManageShop *shop = pushShop();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            shop->lblDay()->text(), QStringLiteral("اعتبار زمانی شما به اتمام رسیده است"), SiteMs);
+        QVERIFY(shop->loading()->isHidden());
+        QCOMPARE(shop->rowCount(), 1);
+        QCOMPARE(shop->tableV()->rowCount(), 1);
+        QCOMPARE(shop->rowText(0),
+            QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : تاریخچهٔ موسیقی پاپ ایرانی\n"
+                           "مبلغ : 5000\nزمان : ۱۳۴۸/۱۰/۱۱   00:00"));
+
+        PrefSetting().WriteKey("uname", QStringLiteral("ali"));
+        auto *other = new ViewController;
+        m_nav->pushViewController(other, false);
+        QCOMPARE(shop->lblDay()->text(), QStringLiteral("---"));
+        QCOMPARE(shop->rowCount(), 0);
+        m_nav->popViewController(false);
+        QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 2, SiteMs);
+        QCOMPARE(shop->lblDay()->text(), QStringLiteral("12 روز از اشتراک شما باقی مانده است"));
+        QCOMPARE(shop->rowText(1).split('\n').size(), 4);
+        QCOMPARE(shop->rowText(1).split('\n').last(), QStringLiteral("زمان : ۱۴۰۲/۱۲/۱۹   16:00"));
+        QCOMPARE(m_site.requestLog("meta_sale_uinfo").size(), 2);
+
+        shop->clickBuy();
+        auto *order = qobject_cast<VCSubmitOrder *>(m_nav->topViewController());
+        QVERIFY(order);
+        QVERIFY(order->vip_mode());
+        QVERIFY(!order->vcMain());
+    }
+
+    void daysLine_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("12") << 12 << QStringLiteral("12 روز از اشتراک شما باقی مانده است");
+        QTest::newRow("1") << 1 << QStringLiteral("1 روز از اشتراک شما باقی مانده است");
+        QTest::newRow("0") << 0 << QStringLiteral("اعتبار زمانی شما به اتمام رسیده است");
+        QTest::newRow("-2") << -2 << QStringLiteral("اعتبار زمانی شما به اتمام رسیده است");
+    }
+
+    void daysLine()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, text);
+        QCOMPARE(VCManageShop::daysText(days), text);
+    }
+
+    // A failed refresh hides the spinner and leaves "---" and no rows.
+    void subscriptionScreenFailures_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("error status") << "error";
+        QTest::newRow("dropped") << "drop";
+        QTest::newRow("broken JSON") << "badjson";
+    }
+
+    void subscriptionScreenFailures()
+    {
+        QFETCH(QString, mode);
+        UserSetting().setLogin(true);
+        PrefSetting().WriteKey("uname", QStringLiteral("ali"));
+        QVERIFY(m_site.setSwitch("meta_sale_uinfo", mode, 500));
+        VCManageShop *shop = pushShop();
+        QVERIFY(!shop->loading()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(shop->loading()->isHidden(), SiteMs);
+        QCOMPARE(shop->lblDay()->text(), QStringLiteral("---"));
+        QCOMPARE(shop->rowCount(), 0);
+    }
+
+private:
+    VCSubmitOrder *pushOrder(bool vipMode, ViewController *mainPage = nullptr)
+    {
+        auto *order
+            = qobject_cast<VCSubmitOrder *>(Storyboard::named("Main")->instantiateViewController("VCSubmitOrder"));
+        order->setProperty("vip_mode", vipMode);
+        if (mainPage)
+            order->setProperty("vcMain", QVariant::fromValue(mainPage));
+        if (!vipMode) {
+            order->setProperty("post", QVariant::fromValue(samplePost()));
+            order->setProperty("meta", QVariant::fromValue(sampleMeta()));
+        }
+        m_nav->pushViewController(order, false);
+        return order;
+    }
+
+    VCManageShop *pushShop()
+    {
+        auto *shop = qobject_cast<VCManageShop *>(Storyboard::named("Main")->instantiateViewController("VCManageShop"));
+        m_nav->pushViewController(shop, false);
+        return shop;
+    }
+
+    SampleSite m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<NavigationController> m_nav;
+    QPointer<ViewController> m_opener;
+};
+
+QTEST_MAIN(TestShopScreens)
+#include "tst_shopscreens.moc"
