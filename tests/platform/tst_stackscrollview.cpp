@@ -203,10 +203,9 @@ void TestStackScrollView::viewsFarBelowWaitUntilScrolledNear()
 {
     // Twenty views 100 high in a column 300 high: shown while within half
     // the column's height of the visible part, the rest waiting hidden in
-    // place.
+    // place, also when they joined before the column first showed.
     StackScrollView column;
     column.setGeometry(0, 0, 360, 300);
-    column.show();
     QList<ShowCounter *> views;
     {
         const StackScrollView::UpdateBatch batch(&column);
@@ -221,6 +220,7 @@ void TestStackScrollView::viewsFarBelowWaitUntilScrolledNear()
     hidden->hide();
     column.addItem(new StackItem(hidden));
     QCOMPARE(column.contentHeight(), 2100);
+    column.show();
 
     auto check = [&](int lastShown) {
         for (int i = 0; i < 20; ++i) {
