@@ -160,6 +160,8 @@ void CVHList::buildViews()
     layoutViews();
     if (m_waitingForReply)
         showLoading();
+    else if (m_replied)
+        m_loading->hide();
     if (numberOfItems() > 0)
         reloadData();
     // Made after the block was shown: show them now.
@@ -245,6 +247,7 @@ void CVHList::readFilter(const QJsonValue &value)
 void CVHList::onCompleteData(const QByteArray &, const QString &str_data)
 {
     m_waitingForReply = false;
+    m_replied = true;
     if (m_loading)
         m_loading->hide();
     // The block shows at most a page of posts, whatever the reply holds:

@@ -116,6 +116,7 @@ private:
     // What setupList asked for, kept for views made later.
     QString m_title;
     bool m_waitingForReply = false;
+    bool m_replied = false;
 
     QWidget *m_containerView = nullptr;
     QLabel *m_lblTitle = nullptr;

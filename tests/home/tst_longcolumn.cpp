@@ -10,14 +10,15 @@
 
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "home/CV1Banner.h"
 #include "home/BlockTapControl.h"
+#include "home/CV1Banner.h"
 #include "home/CV4Banner.h"
 #include "home/CVHList.h"
 #include "home/CellVertical.h"
 #include "platform/Bundle.h"
 #include "platform/ImageLoader.h"
 #include "platform/NetworkAccess.h"
+#include "platform/ProgressIndicator.h"
 #include "platform/StackItem.h"
 #include "platform/StackScrollView.h"
 
@@ -270,8 +271,10 @@ void TestLongColumn::scrollingMakesTheBlocksAndTheirTapsWork()
         QVERIFY(col->itemAt(i)->view()->isVisible());
         QVERIFY(isBuilt(col->itemAt(i)->view()));
     }
-    // The reply that arrived while the block waited shows in its tiles.
+    // The reply that arrived while the block waited shows in its tiles, and
+    // nothing is loading any more.
     QCOMPARE(last->lbl_title()->text(), QStringLiteral("جدول %1").arg(ElementCount - 1));
+    QVERIFY(!last->loading()->isVisible());
     CellVertical *tile = last->cellAt(1);
     QVERIFY(tile);
     QVERIFY(tile->isVisible());
