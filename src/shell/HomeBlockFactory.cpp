@@ -70,6 +70,9 @@ void HomeBlockFactory::resetMakers()
 // Each maker makes its block with the page (the block sizes itself), and
 // returns the step that hands the block its content. The four-banner block
 // is given its content before it joins the column, so it is made apart.
+// Banners, strips and grids make their child views the first time the
+// column shows them (near the visible part); their requests leave with the
+// step all the same.
 
 HomeBlock HomeBlockFactory::makeSlider(VC_MainPage *page, const QJsonArray &items)
 {
