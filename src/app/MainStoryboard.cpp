@@ -6,6 +6,7 @@
 #include "app/AppWindow.h"
 #include "app/VCTest.h"
 #include "app/VC_Splash.h"
+#include "directory/DirectoryScreens.h"
 #include "media/MediaScreens.h"
 #include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
@@ -76,6 +77,7 @@ void MainStoryboard::registerAll()
     WebScreens::registerScreens(main);
     AccountScreens::registerScreens(main);
     MediaScreens::registerScreens(main);
+    DirectoryScreens::registerScreens(main);
 
     // The side menu's header opens the profile sheet while a user is logged in.
     VC_Menu::setProfileMenuPresenter([](VC_MainPage *page) { SettingProfRegister().showProfileMenu(page); });
