@@ -39,6 +39,7 @@ VCUserFilter::VCUserFilter(QWidget *parent)
     : ViewController(parent)
 {
     setLayoutDirection(Qt::RightToLeft);
+    setTitle(QStringLiteral("فیلتر کاربران"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
