@@ -52,6 +52,9 @@ struct FileDownloader::Transfer {
     qint64 expected = -1;
     double lastFraction = -2;
     bool refused = false; // an answer that is not 2xx
+    bool redirected = false; // the hop in flight answered with a redirect
+    QUrl hopUrl;
+    int redirects = 0;
     QElapsedTimer started;
     QElapsedTimer sinceReport;
 
@@ -159,20 +162,50 @@ FileDownloader::StartResult FileDownloader::startDownload(const QString &urlText
         return StartResult::Refused;
     }
 
+    transfer->started.start();
+    transfer->sinceReport.start();
+    Transfer *t = transfer.release();
+    m_transfers.insert(urlText, t);
+    sendHop(t, url);
+    return StartResult::Started;
+}
+
+// Redirects are followed here, hop by hop, not by the manager: each hop is a
+// request of its own, so it carries the cookies that the jar holds for its
+// own host and never the Cookie header of the hop before it.
+void FileDownloader::sendHop(Transfer *transfer, const QUrl &url)
+{
+    if (transfer->reply) {
+        transfer->reply->disconnect(this);
+        transfer->reply->deleteLater();
+    }
+    transfer->hopUrl = url;
+    transfer->redirected = false;
     QNetworkRequest request(url);
     request.setTransferTimeout(m_transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = NetworkAccess::manager()->get(request);
     reply->setReadBufferSize(ReadBufferBytes);
     transfer->reply = reply;
-    transfer->started.start();
-    transfer->sinceReport.start();
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, transfer] { onMetaData(transfer); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, transfer] { onReadyRead(transfer); });
+    connect(reply, &QNetworkReply::finished, this, [this, transfer] { onFinished(transfer); });
+}
 
-    Transfer *t = transfer.release();
-    m_transfers.insert(urlText, t);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, t] { onMetaData(t); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, t] { onReadyRead(t); });
-    connect(reply, &QNetworkReply::finished, this, [this, t] { onFinished(t); });
-    return StartResult::Started;
+// The next hop of a redirect answer, or an empty URL when it may not be
+// followed: only to http or https, never from https down to http, and at
+// most MaxRedirects times.
+QUrl FileDownloader::redirectTarget(const Transfer *transfer) const
+{
+    const QVariant location = transfer->reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (!location.isValid() || transfer->redirects >= MaxRedirects)
+        return QUrl();
+    const QUrl target = transfer->hopUrl.resolved(location.toUrl());
+    if (!isWebUrl(target))
+        return QUrl();
+    if (transfer->hopUrl.scheme().toLower() == QLatin1String("https") && target.scheme().toLower() != QLatin1String("https"))
+        return QUrl();
+    return target;
 }
 
 bool FileDownloader::cancel(const QString &urlText)
@@ -194,8 +227,10 @@ void FileDownloader::onMetaData(Transfer *transfer)
 {
     const QVariant status = transfer->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int code = status.toInt();
-    if (status.isValid() && code >= 300 && code < 400)
-        return; // a redirect that the manager follows
+    if (status.isValid() && code >= 300 && code < 400) {
+        transfer->redirected = true; // followed once this hop has finished
+        return;
+    }
     if (status.isValid() && (code < 200 || code >= 300)) {
         // Stopped from the event loop: the reply must not be aborted while
         // it announces its headers.
@@ -215,6 +250,10 @@ void FileDownloader::onReadyRead(Transfer *transfer)
 {
     if (transfer->refused)
         return; // an error page is not the file
+    if (transfer->redirected) {
+        transfer->reply->readAll(); // the redirect's own page is not the file either
+        return;
+    }
     // Through one buffer that every transfer reuses: the body never gathers
     // in memory, whatever the file's size.
     if (m_buffer.isEmpty())
@@ -265,6 +304,16 @@ void FileDownloader::onFinished(Transfer *transfer)
     if (transfer->refused) {
         fail(transfer,
             QStringLiteral("HTTP %1").arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
+        return;
+    }
+    if (transfer->redirected) {
+        const QUrl next = redirectTarget(transfer);
+        if (next.isEmpty()) {
+            fail(transfer, QStringLiteral("redirect not followed"));
+            return;
+        }
+        ++transfer->redirects;
+        sendHop(transfer, next);
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

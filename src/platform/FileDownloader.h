@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,10 @@ class QTemporaryFile;
 // place, so a copy under the file's name is always complete. Any failure
 // removes the temporary file, forgets the URL and calls the completion
 // handler with false and a short message.
+//
+// Redirects are followed here, hop by hop (at most MaxRedirects, only to
+// http or https, never from https down to http), so that each hop carries
+// only the cookies of its own host.
 //
 // Only http and https URLs are fetched. A start is refused, with no handler
 // called, for any other text, for a name that would leave the folder, while
@@ -42,6 +47,8 @@ public:
     using CompletionHandler = std::function<void(bool success, const QString &message)>;
 
     enum class StartResult { Started, Running, Exists, Refused };
+
+    static constexpr int MaxRedirects = 10;
 
     static FileDownloader *shared();
 
@@ -81,6 +88,8 @@ private:
     explicit FileDownloader(QObject *parent = nullptr);
     ~FileDownloader() override;
 
+    void sendHop(Transfer *transfer, const QUrl &url);
+    QUrl redirectTarget(const Transfer *transfer) const;
     void onMetaData(Transfer *transfer);
     void onReadyRead(Transfer *transfer);
     void onFinished(Transfer *transfer);

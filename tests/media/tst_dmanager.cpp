@@ -69,6 +69,8 @@ private slots:
     void onlyWebAddressesAreFetched_data();
     void onlyWebAddressesAreFetched();
     void refusedNamesTouchNothing();
+    void redirectsCarryEachHostsCookies_data();
+    void redirectsCarryEachHostsCookies();
 
 private:
     QString url(const QString &path) const { return m_site.baseUrl() + path; }
@@ -461,6 +463,64 @@ void TstDManager::refusedNamesTouchNothing()
     }
     QVERIFY(QDir(AppPaths::cacheDir()).exists());
     QVERIFY(QDir(m_dir.path()).exists());
+}
+
+
+// A download that is redirected follows each hop with the cookies of that
+// hop's own host: the site's session cookie never reaches another host. A
+// redirect that may not be followed leaves no copy.
+void TstDManager::redirectsCarryEachHostsCookies_data()
+{
+    QTest::addColumn<QString>("to"); // "{SITE}" and "{OTHER}": the site as 127.0.0.1 and as localhost
+    QTest::addColumn<bool>("arrives");
+    QTest::addColumn<bool>("cookieThere");
+    QTest::newRow("same host") << "{SITE}/media/1.bin" << true << true;
+    QTest::newRow("other host") << "{OTHER}/media/1.bin" << true << false;
+    QTest::newRow("other scheme") << "ftp://127.0.0.1/media/1.bin" << false << false;
+}
+
+void TstDManager::redirectsCarryEachHostsCookies()
+{
+    QFETCH(QString, to);
+    QFETCH(bool, arrives);
+    QFETCH(bool, cookieThere);
+    const QString other = QStringLiteral("http://localhost:%1").arg(m_site.port());
+    to.replace(QLatin1String("{SITE}"), m_site.baseUrl()).replace(QLatin1String("{OTHER}"), other);
+    QVERIFY(!served(QStringLiteral("/?setting")).isEmpty()); // the site's session cookie
+    m_site.clearLog();
+
+    Recorder rec;
+    DManager dm;
+    dm.setUrl(url(QStringLiteral("/redirect?status=302&to=%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(to)))));
+    dm.setDelegate(&rec);
+    QVERIFY(dm.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+
+    const auto log = m_site.requestLog();
+    QVERIFY(!log.isEmpty());
+    const auto cookieOf = [](const QJsonObject &entry) {
+        const QJsonObject headers = entry.value(QStringLiteral("headers")).toObject();
+        for (auto it = headers.begin(); it != headers.end(); ++it) {
+            if (it.key().compare(QLatin1String("Cookie"), Qt::CaseInsensitive) == 0)
+                return it.value().toString();
+        }
+        return QString();
+    };
+    QVERIFY(cookieOf(log.first()).contains(QLatin1String("sample_session=")));
+    QCOMPARE(dm.checkExist(), arrives);
+    QCOMPARE(cacheEntries(), arrives ? QStringList { DManager::urlEncode(dm.url()) } : QStringList());
+    if (!arrives) {
+        QCOMPARE(rec.errors.size(), 1);
+        QCOMPARE(log.size(), 1);
+        return;
+    }
+    QCOMPARE(rec.errors, QStringList());
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.last().value(QStringLiteral("route")).toString(), QStringLiteral("media"));
+    QCOMPARE(cookieOf(log.last()).contains(QLatin1String("sample_session")), cookieThere);
+    QFile copy(dm.getLocalPath());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), served(QStringLiteral("/media/1.bin")));
 }
 
 QTEST_MAIN(TstDManager)
