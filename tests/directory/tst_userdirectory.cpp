@@ -369,6 +369,8 @@ private slots:
         QVERIFY(list);
         QTRY_COMPARE(list->model()->rowCount(), 15);
         QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+        QVERIFY(list->loading()->isVisible()); // page 1 is still on its way
+        QCOMPARE(list->model()->rowCount(), 15);
         // The filtered page 1 is held up as long as the old one, so the old
         // reply would have come by the time the filtered list ends.
         list->setFilter(QJsonObject { { QStringLiteral("city"), QStringLiteral("شیراز") } });
