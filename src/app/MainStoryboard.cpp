@@ -6,6 +6,7 @@
 #include "app/AppWindow.h"
 #include "app/VCTest.h"
 #include "app/VC_Splash.h"
+#include "directory/DirectoryScreens.h"
 #include "forms/FormScreens.h"
 #include "media/MediaScreens.h"
 #include "platform/NavigationController.h"
@@ -80,6 +81,7 @@ void MainStoryboard::registerAll()
     MediaScreens::registerScreens(main);
     FormScreens::registerScreens(main);
     ShopScreens::registerScreens(main);
+    DirectoryScreens::registerScreens(main);
 
     // The side menu's header opens the profile sheet while a user is logged in.
     VC_Menu::setProfileMenuPresenter([](VC_MainPage *page) { SettingProfRegister().showProfileMenu(page); });

@@ -26,6 +26,12 @@ int PagedListModel::advance()
     return m_page;
 }
 
+void PagedListModel::retreat()
+{
+    if (m_page >= 0)
+        --m_page;
+}
+
 void PagedListModel::appendPage(const QList<QJsonObject> &records)
 {
     bool bringsNew = false;

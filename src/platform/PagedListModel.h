@@ -41,6 +41,9 @@ public:
     void reset(int firstPage);
     // The page after the newest one asked for; count() becomes 15.
     int advance();
+    // The newest page asked for failed: the page before it becomes the
+    // newest again, so that showing its trigger row asks once more.
+    void retreat();
 
     int page() const { return m_page; }
     int count() const { return m_count; }

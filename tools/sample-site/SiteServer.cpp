@@ -1,6 +1,7 @@
 #include "SiteServer.h"
 
 #include "AccountApi.h"
+#include "MemberApi.h"
 #include "RedirectApi.h"
 #include "ShopApi.h"
 #include "TileApi.h"
@@ -54,6 +55,7 @@ SiteServer::SiteServer(ContentStore &store)
     m_content.addRoutes(m_router);
     AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
     ShopApi::addRoutes(m_router, store);
+    MemberApi::addRoutes(m_router, store);
     m_media.addRoutes(m_router);
     RedirectApi::addRoutes(m_router);
     TileApi::addRoutes(m_router);

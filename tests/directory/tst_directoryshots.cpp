@@ -1,0 +1,154 @@
+// Screenshots of the member directory, offscreen, against the sample site:
+// the member list with its pictures, and the filter form (top and end).
+// Written as PNG files to the folder named by SITE_READER_SHOTS_DIR (nothing
+// is written without it); the checks below hold either way.
+
+#include "accounts/SettingProfRegister.h"
+#include "core/AppSetting.h"
+#include "core/ServiceRoots.h"
+#include "directory/CellUserList.h"
+#include "directory/DirectoryScreens.h"
+#include "directory/UserListModel.h"
+#include "directory/VCUserFilter.h"
+#include "directory/VCUserList.h"
+#include "forms/FormElement.h"
+#include "platform/AppPaths.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RowListView.h"
+#include "platform/StackScrollView.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "support/SampleSite.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstDirectoryShots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void memberList();
+    void filterForm();
+
+private:
+    QString fetch(const QString &path);
+    void save(QWidget *widget, const QString &name);
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+    NavigationController *m_nav = nullptr;
+    QPointer<VCUserList> m_list;
+};
+
+QString TstDirectoryShots::fetch(const QString &path)
+{
+    QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(QUrl(m_site.baseUrl() + path)));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    const bool finished = done.wait(10000);
+    const QString text = finished ? QString::fromUtf8(reply->readAll()) : QString();
+    reply->deleteLater();
+    return text;
+}
+
+void TstDirectoryShots::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    AppPaths::setDataDir(m_dir.path());
+    UserDefaults::resetStandard();
+    DirectoryScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
+    QVERIFY(m_site.start());
+    ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
+    ServiceRoots::setServices(m_site.baseUrl());
+
+    // The site's look and registration form, as the application stores them at start.
+    AppSetting().UpdateSetting(fetch(QStringLiteral("//?setting")));
+    SettingProfRegister().onCompleteData({}, fetch(QStringLiteral("/zolvex/get_register_form")));
+    QVERIFY(!SettingProfRegister().getFrom(false).isEmpty());
+
+    m_nav = new NavigationController(new ViewController);
+    m_nav->resize(360, 560);
+    m_nav->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_nav));
+}
+
+void TstDirectoryShots::cleanupTestCase()
+{
+    delete m_nav;
+    NetworkAccess::resetManager();
+    m_site.stop();
+    ServiceRoots::reset();
+}
+
+void TstDirectoryShots::save(QWidget *widget, const QString &name)
+{
+    const QImage image = widget->grab().toImage();
+    QVERIFY(!image.isNull());
+    const QString folder = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QVERIFY(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+void TstDirectoryShots::memberList()
+{
+    ViewController *made
+        = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCUserList"));
+    m_list = qobject_cast<VCUserList *>(made);
+    QVERIFY(m_list);
+    m_list->setTitle(QStringLiteral("کاربران"));
+    m_nav->pushViewController(m_list, false);
+    QTRY_COMPARE(m_list->model()->rowCount(), 30);
+    QTRY_VERIFY(m_list->loading()->isHidden());
+    const QList<int> shown = m_list->tableV()->visibleRows();
+    QVERIFY(shown.size() >= 5);
+    for (int row : shown) {
+        const QUrl picture = UserListModel::pictureOf(m_list->model()->member(row));
+        QTRY_VERIFY_WITH_TIMEOUT(!ImageLoader::cachedImage(picture).isNull(), 10000);
+    }
+    // Right to left: the picture at the row's right edge, the name beside it
+    // on its left, both texts aligned to the right.
+    auto *cell = qobject_cast<CellUserList *>(m_list->tableV()->visibleRow(0));
+    QVERIFY(cell);
+    QTRY_VERIFY(!cell->img()->pixmap().isNull());
+    QCOMPARE(cell->lblName()->text(), UserListModel::nameOf(m_list->model()->member(0)));
+    QVERIFY(cell->img()->geometry().left() > cell->lblName()->geometry().right());
+    QVERIFY(cell->lblName()->alignment() & Qt::AlignLeading);
+    QCOMPARE(cell->lblName()->layoutDirection(), Qt::RightToLeft);
+    save(m_nav, QStringLiteral("directory"));
+}
+
+void TstDirectoryShots::filterForm()
+{
+    QVERIFY(m_list);
+    m_list->btnFilter()->click();
+    auto *form = qobject_cast<VCUserFilter *>(m_nav->topViewController());
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(!form->arrFE().isEmpty());
+    // Every shown title stands at the right edge of its element.
+    for (FormElement *element : form->arrFE()) {
+        if (element->isVisible())
+            QVERIFY(element->lblTitle()->geometry().right() > element->width() / 2);
+    }
+    save(m_nav, QStringLiteral("filter"));
+    QScrollBar *bar = form->linearLayoutView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(form->btnHideKB()->visibleRegion().boundingRect().height() > 0);
+    save(m_nav, QStringLiteral("filter-end"));
+}
+
+QTEST_MAIN(TstDirectoryShots)
+#include "tst_directoryshots.moc"

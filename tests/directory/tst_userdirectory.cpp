@@ -1,0 +1,474 @@
+// The member directory and its filter form: rows as members read, the pages
+// asked for as rows come into view (against the sample site's 42 members),
+// the filter the form hands back and the site receives, a filter applied
+// while a page is on its way, a failed page asked for again, a tap that
+// opens the member's profile page, and the form's fields for a document of
+// every field type.
+
+#include "support/EventQueue.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
+#include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
+
+#include "accounts/SettingProfRegister.h"
+#include "core/AppSetting.h"
+#include "core/GetData.h"
+#include "core/ServiceRoots.h"
+#include "directory/CellUserList.h"
+#include "directory/DirectoryScreens.h"
+#include "directory/UserListModel.h"
+#include "directory/VCUserFilter.h"
+#include "directory/VCUserList.h"
+#include "forms/FormElement.h"
+#include "platform/AppPaths.h"
+#include "platform/ImageLoader.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/RippleButton.h"
+#include "platform/RowListView.h"
+#include "platform/StackItem.h"
+#include "platform/StackScrollView.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "shell/HomeBlockFactory.h"
+#include "shell/VC_MainPage.h"
+#include "shell/WebScreens.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+const QString Tehran = QStringLiteral("تهران");
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QJsonObject member(const QJsonValue &first, const QJsonValue &last, const QString &picture, const QString &login)
+{
+    QJsonObject info;
+    if (!first.isUndefined())
+        info.insert(QStringLiteral("first_name"), first);
+    if (!last.isUndefined())
+        info.insert(QStringLiteral("last_name"), last);
+    return QJsonObject { { QStringLiteral("info_user"), info },
+        { QStringLiteral("meta"),
+            QJsonObject { { QStringLiteral("user_pic_avatar"), picture }, { QStringLiteral("user_login"), login } } } };
+}
+
+// The "in" objects of the member-list requests the site received, oldest first.
+QList<QJsonObject> listRequests(const SampleSite &site)
+{
+    QList<QJsonObject> in;
+    for (const QJsonObject &entry : site.requestLog(QStringLiteral("filter_user")))
+        in.append(entry.value(QStringLiteral("in")).toObject());
+    return in;
+}
+
+QList<int> pagesAsked(const SampleSite &site)
+{
+    QList<int> pages;
+    for (const QJsonObject &in : listRequests(site))
+        pages.append(in.value(QStringLiteral("page")).toInt(-1));
+    return pages;
+}
+
+int endOfListLines()
+{
+    return int(LogRecorder::recorded().count(QStringLiteral("END OF LIST")));
+}
+
+QJsonObject metaOf(const QJsonObject &m)
+{
+    return m.value(QStringLiteral("meta")).toObject();
+}
+
+} // namespace
+
+class TestUserDirectory : public QObject
+{
+    Q_OBJECT
+
+private:
+    VCUserList *openList()
+    {
+        m_mainPage->goUsersList(QStringLiteral("کاربران"));
+        auto *list = qobject_cast<VCUserList *>(m_nav->topViewController());
+        return list && QTest::qWaitForWindowExposed(list) ? list : nullptr;
+    }
+
+    // Rows 0 to 14 read page 0; showing row 0 asks for page 1 at once.
+    static bool firstTwoPagesIn(const VCUserList *list)
+    {
+        return list->model()->rowCount() == 30 && list->loading()->isHidden();
+    }
+
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+    NavigationController *m_nav = nullptr;
+    VC_MainPage *m_mainPage = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        AppPaths::setDataDir(m_dir.path());
+        UserDefaults::resetStandard();
+        AppSetting().UpdateSetting(readFile(QStringLiteral(SAMPLE_SITE_DATA "/settings.json")));
+        ImageLoader::useMemorySource();
+
+        QVERIFY(m_site.start());
+        ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
+        ServiceRoots::setServices(m_site.baseUrl());
+        Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+        main->clear();
+        DirectoryScreens::registerScreens(main);
+        WebScreens::registerScreens(main);
+
+        HomeBlockFactory::Makers none;
+        none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
+        none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
+        none.fourBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
+        none.postList = [](VC_MainPage *, int, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
+        none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
+        HomeBlockFactory::setMakers(none);
+        m_mainPage = new VC_MainPage;
+        m_nav = new NavigationController(m_mainPage);
+        m_nav->resize(360, 520);
+        m_nav->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_nav));
+    }
+
+    void init()
+    {
+        SettingProfRegister().onCompleteData({}, readFile(QStringLiteral(SAMPLE_SITE_DATA "/register_form.json")));
+        LogRecorder::startRecording();
+        MessageBarRecorder::startRecording();
+        ToastRecorder::startRecording();
+        m_site.reset();
+    }
+
+    void cleanup()
+    {
+        if (m_nav->presentedViewController())
+            m_nav->dismissViewController(false);
+        m_nav->popToRootViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EventQueue::drain();
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_nav;
+        HomeBlockFactory::resetMakers();
+        NetworkAccess::resetManager();
+        m_site.stop();
+        ServiceRoots::reset();
+        ImageLoader::useNetwork();
+    }
+
+    // A row as a member reads: the name (a missing, null or non-text part
+    // is empty, never "null"), the picture (whole-URL escaped, loaded only
+    // from http and https) and the profile page (the login as one escaped
+    // path segment under the member-profile root).
+    void memberAsARowReadsIt_data()
+    {
+        QTest::addColumn<QJsonObject>("m");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("profile");
+        const QString root = QStringLiteral("https://members.example");
+        const QJsonValue none(QJsonValue::Undefined);
+        QTest::newRow("plain") << member(
+            QStringLiteral("علی"), QStringLiteral("رضایی"), QStringLiteral("http://h/av/1.png"), QStringLiteral("ali"))
+                               << QStringLiteral("علی رضایی") << QStringLiteral("http://h/av/1.png")
+                               << root + QStringLiteral("/cprofile/ali");
+        QTest::newRow("empty first name, space and Persian in the picture")
+            << member(
+                   QString(), QStringLiteral("Rezaei"), QStringLiteral("https://h/a b/عکس.png"), QStringLiteral("a b"))
+            << QStringLiteral(" Rezaei") << QStringLiteral("https://h/a%20b/%D8%B9%DA%A9%D8%B3.png")
+            << root + QStringLiteral("/cprofile/a%20b");
+        QTest::newRow("null and missing names, no picture, login that leaves its segment")
+            << member(QJsonValue(QJsonValue::Null), none, QString(), QStringLiteral("../x?y#z")) << QStringLiteral(" ")
+            << QString() << root + QStringLiteral("/cprofile/..%2Fx%3Fy%23z");
+        QTest::newRow("number name, file picture, no login")
+            << member(12, QStringLiteral("B"), QStringLiteral("file:///etc/passwd"), QString()) << QStringLiteral(" B")
+            << QString() << QString();
+        QTest::newRow("javascript picture, Persian login")
+            << member(QStringLiteral("س"), QStringLiteral("ر"), QStringLiteral("javascript:alert(1)"),
+                   QStringLiteral("سارا"))
+            << QStringLiteral("س ر") << QString() << root + QStringLiteral("/cprofile/%D8%B3%D8%A7%D8%B1%D8%A7");
+    }
+
+    void memberAsARowReadsIt()
+    {
+        QFETCH(QJsonObject, m);
+        QFETCH(QString, name);
+        QFETCH(QString, picture);
+        QFETCH(QString, profile);
+        ServiceRoots::setServices(QStringLiteral("https://members.example/"));
+        QCOMPARE(UserListModel::nameOf(m), name);
+        QCOMPARE(QString::fromUtf8(UserListModel::pictureOf(m).toEncoded()), picture);
+        QCOMPARE(UserListModel::profileUrlOf(m), profile);
+        ServiceRoots::setServices(m_site.baseUrl());
+
+        UserListModel model;
+        model.reset(-1);
+        model.advance();
+        model.takeReply(
+            QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("users"), QJsonArray { m } } }).toJson()));
+        CellUserList cell;
+        VCUserList list;
+        list.model()->setItems({ m });
+        list.fillCell(&cell, 0);
+        QCOMPARE(cell.lblName()->text(), name);
+        QCOMPARE(model.title(0), name);
+        if (picture.isEmpty()) // the placeholder, without a request
+            QCOMPARE(cell.img()->pixmap().toImage(), QPixmap(QStringLiteral(":/user-avator.png")).toImage());
+    }
+
+    // Replies as the paging takes them: what is appended and whether the
+    // list goes on. A site that sends the same members again ends the list.
+    void repliesAsThePagingTakesThem()
+    {
+        UserListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<QJsonObject> first;
+        QJsonArray users;
+        for (int i = 0; i < 15; ++i) {
+            const QJsonObject m = member(QString::number(i), QStringLiteral("x"), QString(), QString::number(i));
+            first.append(m);
+            users.append(m);
+        }
+        const QString page
+            = QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("users"), users } }).toJson());
+        model.reset(-1);
+        model.advance();
+        QCOMPARE(model.takeReply(QStringLiteral("<html>")), 0);
+        QCOMPARE(model.takeReply(QStringLiteral("{\"users\": {}}")), 0);
+        QVERIFY(!model.hasEnded());
+        QCOMPARE(model.takeReply(page), 15);
+        QVERIFY(model.isNextPageTrigger(0));
+        model.advance();
+        QCOMPARE(model.takeReply(page), 15); // the same members again
+        QVERIFY(model.hasEnded());
+        QCOMPARE(model.items(), first);
+        QVERIFY(!model.canFetchMore(QModelIndex()));
+    }
+
+    // 42 members by 15: page 0 when the list opens, page 1 as soon as row
+    // 0 is shown, page 2 at row 15, page 3 (empty) at row 30, and nothing
+    // more however the rows are shown again.
+    void pagesAsRowsComeIntoView()
+    {
+        VCUserList *list = openList();
+        QVERIFY(list);
+        QCOMPARE(list->title(), QStringLiteral("کاربران"));
+        QTRY_VERIFY(firstTwoPagesIn(list));
+        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+        const QJsonObject first = listRequests(m_site).first();
+        QCOMPARE(first,
+            (QJsonObject { { QStringLiteral("user_meta"), QString() }, { QStringLiteral("page"), 0 },
+                { QStringLiteral("count"), 15 } }));
+        QVERIFY(m_site.requestLog(QStringLiteral("filter_user"))
+                    .first()
+                    .value(QStringLiteral("target"))
+                    .toString()
+                    .endsWith(QStringLiteral("/?zolvex_filter_user")));
+        QCOMPARE(endOfListLines(), 1);
+
+        RowListView *table = list->tableV();
+        table->scrollToRow(8); // rows 8 to 14
+        EventQueue::drain();
+        QCOMPARE(pagesAsked(m_site).size(), 2); // row 15 not shown yet
+        table->scrollToRow(15);
+        QTRY_COMPARE(list->model()->rowCount(), 42);
+        table->scrollToRow(30);
+        QTRY_VERIFY(list->model()->hasEnded());
+        QTRY_VERIFY(list->loading()->isHidden());
+        for (int row = 0; row < 42; row += 5)
+            table->scrollToRow(row);
+        EventQueue::drain();
+        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1, 2, 3 }));
+        QCOMPARE(endOfListLines(), 3);
+        QCOMPARE(
+            metaOf(list->model()->member(41)).value(QStringLiteral("user_login")).toString(), QStringLiteral("yashar"));
+    }
+
+    // The filter form of the site's document: a phone value in a wrong
+    // format stops the apply; an apply hands back the non-empty values, the
+    // hidden field's default among them, and the list starts again from
+    // page 0 with them as "user_meta".
+    void filterFromTheForm()
+    {
+        VCUserList *list = openList();
+        QVERIFY(list);
+        QTRY_VERIFY(firstTwoPagesIn(list));
+        m_site.clearLog();
+        list->btnFilter()->click();
+        auto *form = qobject_cast<VCUserFilter *>(m_nav->topViewController());
+        QVERIFY(form);
+        QCOMPARE(form->VCparent(), list);
+
+        FormElement *mobile = nullptr;
+        for (FormElement *element : form->arrFE()) {
+            if (element->getFE().value(QStringLiteral("name")).toString() == QLatin1String("mobile"))
+                mobile = element;
+        }
+        QVERIFY(mobile);
+        QLineEdit *typed = mobile->findChild<QLineEdit *>();
+        QVERIFY(typed);
+        typed->setText(QStringLiteral("0912"));
+        form->btnSubmit()->click();
+        QCOMPARE(ToastRecorder::recorded().size(), 1);
+        QVERIFY(ToastRecorder::recorded().first().text.contains(QStringLiteral("۱۱ رقم")));
+        QCOMPARE(m_nav->topViewController(), form);
+
+        typed->clear();
+        form->btnSubmit()->click();
+        QTRY_COMPARE(m_nav->topViewController(), list);
+        const QJsonObject expected { { QStringLiteral("city"), Tehran },
+            { QStringLiteral("gender"), QStringLiteral("زن") },
+            { QStringLiteral("member_code"), QStringLiteral("ثبت نشده") } };
+        QCOMPARE(list->filter(), expected);
+        QTRY_VERIFY(list->model()->hasEnded());
+        QCOMPARE(listRequests(m_site).first(),
+            (QJsonObject { { QStringLiteral("user_meta"), expected }, { QStringLiteral("page"), 0 },
+                { QStringLiteral("count"), 15 } }));
+        QCOMPARE(list->model()->rowCount(), 6);
+        for (const QJsonObject &m : list->model()->items())
+            QCOMPARE(metaOf(m).value(QStringLiteral("city")).toString(), Tehran);
+
+        // An empty filter is the whole list again.
+        m_site.clearLog();
+        list->setFilter({});
+        QTRY_VERIFY(firstTwoPagesIn(list));
+        QCOMPARE(listRequests(m_site).first().value(QStringLiteral("user_meta")), QJsonValue(QString()));
+    }
+
+    // A page still on its way when a filter is applied never lands in the
+    // filtered list.
+    void filterAppliedWhileAPageIsOnItsWay()
+    {
+        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("filter_user") },
+            { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("status"), 200 },
+            { QStringLiteral("delay_ms"), 800 }, { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+        VCUserList *list = openList();
+        QVERIFY(list);
+        QTRY_COMPARE(list->model()->rowCount(), 15);
+        QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+        QVERIFY(list->loading()->isVisible()); // page 1 is still on its way
+        QCOMPARE(list->model()->rowCount(), 15);
+        // The filtered page 1 is held up as long as the old one, so the old
+        // reply would have come by the time the filtered list ends.
+        list->setFilter(QJsonObject { { QStringLiteral("city"), QStringLiteral("شیراز") } });
+        QTRY_VERIFY(list->model()->hasEnded());
+        QTRY_VERIFY(list->loading()->isHidden());
+        QCOMPARE(list->model()->rowCount(), 10);
+        for (const QJsonObject &m : list->model()->items())
+            QCOMPARE(metaOf(m).value(QStringLiteral("city")).toString(), QStringLiteral("شیراز"));
+    }
+
+    // A failed page shows the fetcher's bar and is asked for again when its
+    // trigger row comes into view again.
+    void failedPageIsAskedForAgain()
+    {
+        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("filter_user") },
+            { QStringLiteral("mode"), QStringLiteral("error") }, { QStringLiteral("status"), 500 },
+            { QStringLiteral("times"), 1 }, { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+        VCUserList *list = openList();
+        QVERIFY(list);
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
+        QTRY_VERIFY(list->loading()->isHidden());
+        QCOMPARE(list->model()->rowCount(), 15);
+        QVERIFY(!list->model()->hasEnded());
+
+        list->tableV()->scrollToRow(14); // row 0 leaves the view
+        EventQueue::drain();
+        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+        list->tableV()->scrollToRow(0);
+        QTRY_VERIFY(firstTwoPagesIn(list));
+        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1, 1 }));
+    }
+
+    // A tap opens the member's page of the profile site in the in-app web
+    // page, which loads it.
+    void tapOpensTheProfilePage()
+    {
+        VCUserList *list = openList();
+        QVERIFY(list);
+        QTRY_VERIFY(firstTwoPagesIn(list));
+        list->tableV()->selectRow(2);
+        ViewController *page = m_nav->presentedViewController();
+        QVERIFY(page);
+        QCOMPARE(page->property("value").toString(), m_site.baseUrl() + QStringLiteral("/cprofile/zahra"));
+        QCOMPARE(page->property("type").toInt(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("cprofile")).isEmpty(), 20000);
+        QCOMPARE(m_site.requestLog(QStringLiteral("cprofile")).first().value(QStringLiteral("path")).toString(),
+            QStringLiteral("/cprofile/zahra"));
+    }
+
+    // The form's fields for a document of every type: the account fields
+    // and nameless fields left out, every field optional, only text and
+    // choice kinds made, hidden fields made but not shown; an apply with
+    // nothing typed hands back the hidden default only.
+    void filterFormFieldsOfEveryType()
+    {
+        SettingProfRegister().onCompleteData({}, readFile(QFINDTESTDATA("data/every_type_form.json")));
+        const QStringList kept { QStringLiteral("nick"), QStringLiteral("bio"), QStringLiteral("city"),
+            QStringLiteral("gender"), QStringLiteral("location"), QStringLiteral("photo"), QStringLiteral("color"),
+            QStringLiteral("code"), QStringLiteral("phone") };
+        const QJsonArray fields = VCUserFilter::filterFields(SettingProfRegister().getFrom(false));
+        QStringList names;
+        for (const QJsonValue &f : fields) {
+            names.append(f.toObject().value(QStringLiteral("name")).toString());
+            QCOMPARE(f.toObject().value(QStringLiteral("required")), QJsonValue(QStringLiteral("0")));
+        }
+        QCOMPARE(names, kept);
+
+        VCUserList list;
+        VCUserFilter form;
+        form.setVCparent(&list);
+        form.resize(360, 600);
+        form.loadViewIfNeeded();
+        QStringList made;
+        QStringList shown;
+        for (FormElement *element : form.arrFE()) {
+            const QString name = element->getFE().value(QStringLiteral("name")).toString();
+            made.append(name);
+            if (element->isDisplayed())
+                shown.append(name);
+            QVERIFY(element->lblReq()->isHidden());
+        }
+        QCOMPARE(made,
+            (QStringList { QStringLiteral("nick"), QStringLiteral("bio"), QStringLiteral("city"),
+                QStringLiteral("gender"), QStringLiteral("code"), QStringLiteral("phone") }));
+        QCOMPARE(shown,
+            (QStringList {
+                QStringLiteral("nick"), QStringLiteral("bio"), QStringLiteral("city"), QStringLiteral("gender") }));
+        // Four shown elements with their separators, and the hide-keyboard
+        // button last.
+        QCOMPARE(form.linearLayoutView()->itemCount(), 9);
+        QCOMPARE(form.linearLayoutView()->itemAt(8)->view(), form.btnHideKB());
+
+        form.BuildRequest();
+        QVERIFY(ToastRecorder::recorded().isEmpty());
+        QCOMPARE(list.filter(), (QJsonObject { { QStringLiteral("code"), QStringLiteral("ثبت نشده") } }));
+    }
+};
+
+QTEST_MAIN(TestUserDirectory)
+#include "tst_userdirectory.moc"
