@@ -3,9 +3,12 @@
 #include "platform/ObjectListModel.h"
 #include "platform/PressableWidget.h"
 #include "platform/ScrollIndicator.h"
+#include "platform/WidgetUpdates.h"
 
 #include <QAbstractItemModel>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QScroller>
 
 #include <algorithm>
@@ -227,10 +230,26 @@ void RowListView::layoutRows()
     }
     if (m_indicator->isVisible())
         m_indicator->raise();
+    // Rows made while an ancestor's updates were off for a moment get them
+    // back from the event loop, once the moment has passed.
+    const bool anyOff = std::any_of(m_visible.cbegin(), m_visible.cend(),
+        [](const QPointer<QWidget> &row) { return row && !row->updatesEnabled(); });
+    if (anyOff) {
+        QTimer::singleShot(0, this, [self = QPointer<RowListView>(this)] {
+            if (self)
+                self->enableRowUpdates();
+        });
+    }
 
     // Asked once the rows are placed: the model may grow at once.
     if (wantsMore && m_model && m_model->canFetchMore(QModelIndex()))
         m_model->fetchMore(QModelIndex());
+}
+
+void RowListView::enableRowUpdates()
+{
+    for (const QPointer<QWidget> &row : std::as_const(m_visible))
+        restoreWidgetUpdates(row);
 }
 
 QWidget *RowListView::buildRow(int row)

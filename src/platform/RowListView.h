@@ -91,6 +91,7 @@ private:
     void layoutRows();
     // Builds (or takes from the pool) and fills the widget of a row.
     QWidget *buildRow(int row);
+    void enableRowUpdates();
     void recycle(QWidget *row);
     void rowClicked(QWidget *row);
 

@@ -1,10 +1,13 @@
 #include "platform/StackScrollView.h"
 
+#include "platform/WidgetUpdates.h"
+
 #include "platform/ScrollIndicator.h"
 
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -220,6 +223,9 @@ void StackScrollView::revealNearViewport()
             break; // the items below stand lower still
         m_waiting[i] = false;
         view->show();
+        // Views a block makes on its first show may be made while an
+        // ancestor's updates are off for a moment: give them back later.
+        QTimer::singleShot(0, view, [view] { restoreWidgetUpdates(view); });
     }
 }
 

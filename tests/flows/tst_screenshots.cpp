@@ -214,6 +214,24 @@ void TestScreenshots::screens()
 
     page->btnRight()->trigger();
     settleForPictures(500);
+    // Every row of the opened side is painted: none kept the updates that
+    // were switched off while the page's stack changed its page.
+    QWidget *side = nullptr;
+    for (QWidget *table : page->findChildren<QWidget *>(QStringLiteral("table_v"))) {
+        if (table->isVisible())
+            side = table;
+    }
+    QVERIFY(side);
+    int rows = 0;
+    for (QWidget *row : side->findChildren<QWidget *>(QStringLiteral("CellMenu"))) {
+        if (!row->isVisible())
+            continue;
+        ++rows;
+        QTRY_VERIFY(row->updatesEnabled());
+        for (QWidget *part : row->findChildren<QWidget *>())
+            QVERIFY(part->updatesEnabled());
+    }
+    QVERIFY(rows > 1);
     shoot("3-right-side");
     page->closeMenues();
 
