@@ -10,12 +10,18 @@
 // "--child home DATA_DIR ROOT T0", where T0 is the parent's monotonic clock
 // in nanoseconds at the spawn; the child prints the nanoseconds from T0 to
 // its first paint and ends at once.
+//
+// Scrolling: "--child scroll DATA_DIR ROOT T0" opens the home page the same
+// way, then scrolls its column from the top to the end, 40 points a frame
+// (a quick fling), painting the window after each step; it prints the
+// longest frame in nanoseconds.
 
 #include "app/AppDelegate.h"
 #include "app/AppStart.h"
 #include "app/LaunchArguments.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/StackScrollView.h"
 #include "platform/UserDefaults.h"
 #include "shell/VC_MainPage.h"
 
@@ -26,7 +32,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +49,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -65,9 +75,10 @@ std::string g_self;
 class FirstPaint : public QObject
 {
 public:
-    FirstPaint(qint64 t0, bool homePage)
+    FirstPaint(qint64 t0, bool homePage, bool scroll = false)
         : m_t0(t0)
         , m_homePage(homePage)
+        , m_scroll(scroll)
     {
     }
 
@@ -78,6 +89,12 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             const bool hit = m_homePage ? qobject_cast<VC_MainPage *>(watched) != nullptr : watched == bare;
+            if (hit && m_scroll) {
+                QCoreApplication::instance()->removeEventFilter(this);
+                QPointer<VC_MainPage> page = static_cast<VC_MainPage *>(watched);
+                QTimer::singleShot(0, [page]() { scrollToTheEnd(page); });
+                return false;
+            }
             if (hit) {
                 std::printf("%lld\n", static_cast<long long>(monotonicNs() - m_t0));
                 std::fflush(stdout);
@@ -88,8 +105,33 @@ protected:
     }
 
 private:
+    // Scrolls the page's column to its end a frame at a time and prints the
+    // longest frame.
+    static void scrollToTheEnd(VC_MainPage *page)
+    {
+        StackScrollView *column = page ? page->linearLayoutView() : nullptr;
+        if (!column)
+            _exit(3);
+        QScrollBar *bar = column->verticalScrollBar();
+        QWidget *window = column->window();
+        qint64 longest = 0;
+        for (int value = 0;; value = std::min(value + 40, bar->maximum())) {
+            const qint64 start = monotonicNs();
+            bar->setValue(value);
+            window->repaint();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, monotonicNs() - start);
+            if (value >= bar->maximum())
+                break;
+        }
+        std::printf("%lld\n", static_cast<long long>(longest));
+        std::fflush(stdout);
+        _exit(0);
+    }
+
     qint64 m_t0;
     bool m_homePage;
+    bool m_scroll;
 };
 
 int runChild(int argc, char **argv)
@@ -106,12 +148,12 @@ int runChild(int argc, char **argv)
         window.show();
         return app.exec();
     }
-    if (mode == "home" && argc >= 6) {
+    if ((mode == "home" || mode == "scroll") && argc >= 6) {
         const qint64 t0 = std::stoll(argv[5]);
         AppStart::prepareEnvironment();
         int qtArgc = 1;
         QApplication app(qtArgc, argv);
-        FirstPaint watcher(t0, true);
+        FirstPaint watcher(t0, true, mode == "scroll");
         app.installEventFilter(&watcher);
         LaunchArguments args;
         QString error;
@@ -265,6 +307,29 @@ BENCHMARK(BM_StartupToHomePage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
+
+// The longest frame while the home page of 200 elements scrolls from the top
+// to its end (the benchmark's time, in milliseconds).
+void BM_ScrollHomePage(benchmark::State &state)
+{
+    StoredStart start(true);
+    if (!start.ok) {
+        state.SkipWithError("could not prepare the stored documents");
+        return;
+    }
+    double longest = 0;
+    for (auto _ : state) {
+        const qint64 frame = spawnChild({ "scroll", start.dir.path().toStdString(), start.root.toStdString() });
+        if (frame < 0) {
+            state.SkipWithError("the child did not report");
+            return;
+        }
+        state.SetIterationTime(double(frame) / 1e9);
+        longest = std::max(longest, double(frame));
+    }
+    state.counters["longest_frame_ms"] = longest / 1e6;
+}
+BENCHMARK(BM_ScrollHomePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -3,9 +3,6 @@
 #include "accounts/LinkMakerProfRegister.h"
 #include "core/LInkMaker.h"
 
-#include <initializer_list>
-#include <utility>
-
 namespace
 {
 
@@ -14,21 +11,6 @@ QString base()
     return LInkMaker().getBaseUrl();
 }
 
-// A fixed compact object of text members, in the order given, each value
-// escaped by the JSON string rules.
-QString textObject(std::initializer_list<std::pair<const char *, QString>> members)
-{
-    QString out = QStringLiteral("{");
-    bool first = true;
-    for (const auto &[name, value] : members) {
-        if (!first)
-            out += u',';
-        first = false;
-        out += u'"' + QLatin1String(name) + QStringLiteral("\":\"") + LinkMakerProfRegister::jsonStringContent(value)
-            + u'"';
-    }
-    return out + u'}';
-}
 
 // The payment page: the route and "in=" escaped as a whole behind the
 // unescaped base URL, then the JSON text as the value of "in".
@@ -51,18 +33,18 @@ QString LinkMakerFileShop::getUserInfoURL() const
 
 QString LinkMakerFileShop::getUserInfoParms(const QString &userName) const
 {
-    return LInkMaker::inBody(textObject({ { "username", userName } }));
+    return LInkMaker::inBody(LinkMakerProfRegister::textObject({ { "username", userName } }));
 }
 
 QString LinkMakerFileShop::getVipPaymentURL(const QString &userName, const QString &serviceID) const
 {
-    return paymentUrl(textObject({ { "gateway", QStringLiteral("zarinpal") }, { "username", userName },
+    return paymentUrl(LinkMakerProfRegister::textObject({ { "gateway", QStringLiteral("zarinpal") }, { "username", userName },
         { "type", QStringLiteral("subscript") }, { "subscript_id", serviceID } }));
 }
 
 QString LinkMakerFileShop::getSinglePaymentURL(
     const QString &userName, const QString &postID, const QString &metaKey) const
 {
-    return paymentUrl(textObject({ { "gateway", QStringLiteral("zarinpal") }, { "username", userName },
+    return paymentUrl(LinkMakerProfRegister::textObject({ { "gateway", QStringLiteral("zarinpal") }, { "username", userName },
         { "type", QStringLiteral("single") }, { "post", postID }, { "meta_key", metaKey } }));
 }

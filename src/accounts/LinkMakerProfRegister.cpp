@@ -11,20 +11,6 @@ QString base()
     return LInkMaker().getBaseUrl();
 }
 
-// A fixed compact object of text members, each value escaped.
-QString textObject(std::initializer_list<std::pair<const char *, QString>> members)
-{
-    QString out = QStringLiteral("{");
-    bool first = true;
-    for (const auto &[name, value] : members) {
-        if (!first)
-            out += u',';
-        first = false;
-        out += u'"' + QLatin1String(name) + QStringLiteral("\":\"") + LinkMakerProfRegister::jsonStringContent(value)
-            + u'"';
-    }
-    return out + u'}';
-}
 
 } // namespace
 
@@ -146,4 +132,17 @@ QString LinkMakerProfRegister::jsonStringContent(const QString &text)
         }
     }
     return out;
+}
+
+QString LinkMakerProfRegister::textObject(std::initializer_list<std::pair<const char *, QString>> members)
+{
+    QString out = QStringLiteral("{");
+    bool first = true;
+    for (const auto &[name, value] : members) {
+        if (!first)
+            out += u',';
+        first = false;
+        out += u'"' + QLatin1String(name) + QStringLiteral("\":\"") + jsonStringContent(value) + u'"';
+    }
+    return out + u'}';
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include <QJsonObject>
 #include <QString>
 
@@ -63,4 +66,7 @@ public:
     // A text as the inside of a JSON string: quote, backslash and control
     // characters escaped, everything else as it is.
     static QString jsonStringContent(const QString &text);
+    // A fixed compact JSON object of text members, in the order given, each
+    // value escaped by the JSON string rules.
+    static QString textObject(std::initializer_list<std::pair<const char *, QString>> members);
 };

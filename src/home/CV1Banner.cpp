@@ -21,12 +21,20 @@ constexpr int CaptionMargin = 8;
 
 } // namespace
 
-CV1Banner::CV1Banner(HomeBlockHost *vcMP, QWidget *parent)
+CV1Banner::CV1Banner(HomeBlockHost *vcMP, QWidget *parent, HomeBlockBuild build)
     : QWidget(parent)
     , m_vcMP(vcMP)
 {
     setObjectName(QStringLiteral("CV1Banner"));
     setFixedSize(frameSize(HomeBlockSupport::screenWidth(vcMP)));
+    if (build == HomeBlockBuild::Now)
+        buildViews();
+}
+
+void CV1Banner::buildViews()
+{
+    if (isBuilt())
+        return;
 
     m_containerView = new QWidget(this);
     m_containerView->setObjectName(QStringLiteral("containerView"));
@@ -53,6 +61,17 @@ CV1Banner::CV1Banner(HomeBlockHost *vcMP, QWidget *parent)
 
     HomeBlockSupport::setAllFonts(m_lbl1, 12);
     layoutViews();
+    if (m_hasData)
+        showData();
+    // Made after the block was shown: show them now.
+    if (isVisible())
+        m_containerView->show();
+}
+
+void CV1Banner::showEvent(QShowEvent *event)
+{
+    buildViews();
+    QWidget::showEvent(event);
 }
 
 QSize CV1Banner::frameSize(int screenWidth)
@@ -73,7 +92,13 @@ QLabel *CV1Banner::img1() const
 void CV1Banner::setData(const QJsonValue &element)
 {
     m_dicData = element.toObject();
+    m_hasData = true;
+    if (isBuilt())
+        showData();
+}
 
+void CV1Banner::showData()
+{
     ImageLoader::setImageWithURL(m_img1, HomeBlockSupport::pictureUrl(m_dicData.value(QStringLiteral("pic"))),
                                  ImageLoader::placeholderImage());
 
@@ -109,6 +134,8 @@ void CV1Banner::resizeEvent(QResizeEvent *event)
 
 void CV1Banner::layoutViews()
 {
+    if (!isBuilt())
+        return;
     const QRect area(QPoint(0, 0), size());
     m_containerView->setGeometry(area);
     m_img1->setGeometry(area);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/HomeBlockBuild.h"
 #include "home/HomeBlockHostPointer.h"
 
 #include <QJsonObject>
@@ -25,7 +26,8 @@ class CV1Banner : public QWidget
     Q_OBJECT
 public:
     // The main page gives the screen's size and receives the taps.
-    explicit CV1Banner(HomeBlockHost *vcMP, QWidget *parent = nullptr);
+    explicit CV1Banner(
+        HomeBlockHost *vcMP, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
 
     // The block's size on a screen of that width.
     static QSize frameSize(int screenWidth);
@@ -45,15 +47,22 @@ public:
     QLabel *lbl1() const { return m_lbl1; }
     QWidget *vBGLabel() const { return m_vBGLabel; }
     BlockTapControl *tapControl() const { return m_tap; }
+    // Whether the picture, caption and tap control have been made (nullptr
+    // until then).
+    bool isBuilt() const { return m_containerView != nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void buildViews();
+    void showData();
     void layoutViews();
 
     HomeBlockHostPointer m_vcMP;
     QJsonObject m_dicData;
+    bool m_hasData = false;
     QWidget *m_containerView = nullptr;
     BlockPictureView *m_img1 = nullptr;
     QWidget *m_vBGLabel = nullptr;

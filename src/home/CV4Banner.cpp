@@ -29,12 +29,20 @@ const QJsonObject &emptyObject()
 
 } // namespace
 
-CV4Banner::CV4Banner(HomeBlockHost *vcMP, QWidget *parent)
+CV4Banner::CV4Banner(HomeBlockHost *vcMP, QWidget *parent, HomeBlockBuild build)
     : QWidget(parent)
     , m_vcMP(vcMP)
 {
     setObjectName(QStringLiteral("CV4Banner"));
     setFixedSize(frameSize(HomeBlockSupport::screenWidth(vcMP)));
+    if (build == HomeBlockBuild::Now)
+        buildViews();
+}
+
+void CV4Banner::buildViews()
+{
+    if (isBuilt())
+        return;
 
     m_containerView = new QWidget(this);
     m_containerView->setObjectName(QStringLiteral("containerView"));
@@ -68,6 +76,17 @@ CV4Banner::CV4Banner(HomeBlockHost *vcMP, QWidget *parent)
 
     HomeBlockSupport::setAllFonts(this, 12);
     layoutViews();
+    if (m_hasData)
+        showData();
+    // Made after the block was shown: show them now.
+    if (isVisible())
+        m_containerView->show();
+}
+
+void CV4Banner::showEvent(QShowEvent *event)
+{
+    buildViews();
+    QWidget::showEvent(event);
 }
 
 QSize CV4Banner::frameSize(int screenWidth)
@@ -90,7 +109,15 @@ void CV4Banner::setData(const QJsonValue &element)
         const QJsonValue entry = Values::at(list, i);
         t.hasData = entry.isObject();
         t.dic = entry.toObject();
+    }
+    m_hasData = true;
+    if (isBuilt())
+        showData();
+}
 
+void CV4Banner::showData()
+{
+    for (Tile &t : m_tiles) {
         ImageLoader::setImageWithURL(t.img, HomeBlockSupport::pictureUrl(t.dic.value(QStringLiteral("pic"))),
                                      ImageLoader::placeholderImage());
         const QString title = HomeBlockSupport::caption(t.dic.value(QStringLiteral("title")));
@@ -192,6 +219,8 @@ void CV4Banner::changeEvent(QEvent *event)
 
 void CV4Banner::layoutViews()
 {
+    if (!isBuilt())
+        return;
     const QRect area(QPoint(0, 0), size());
     m_containerView->setGeometry(area);
     const int tileWidth = std::max(0, (area.width() - TileGap) / 2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/HomeBlockBuild.h"
 #include "home/HomeBlockHostPointer.h"
 
 #include <QJsonObject>
@@ -31,7 +32,8 @@ public:
     static constexpr int TileCount = 4;
 
     // The main page gives the screen's size and receives the taps.
-    explicit CV4Banner(HomeBlockHost *vcMP, QWidget *parent = nullptr);
+    explicit CV4Banner(
+        HomeBlockHost *vcMP, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
 
     // The block's size on a screen of that width.
     static QSize frameSize(int screenWidth);
@@ -56,10 +58,14 @@ public:
     QLabel *img(int n) const;
     QLabel *lbl(int n) const;
     BlockTapControl *tapControl(int n) const;
+    // Whether the tiles' views have been made (the views above are nullptr
+    // until then).
+    bool isBuilt() const { return m_containerView != nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct Tile
@@ -72,6 +78,8 @@ private:
         BlockTapControl *tap = nullptr;
     };
 
+    void buildViews();
+    void showData();
     void clickTile(int n);
     const Tile *tile(int n) const;
     void layoutViews();
@@ -79,4 +87,5 @@ private:
     HomeBlockHostPointer m_vcMP;
     QWidget *m_containerView = nullptr;
     std::array<Tile, TileCount> m_tiles;
+    bool m_hasData = false;
 };

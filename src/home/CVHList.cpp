@@ -97,17 +97,24 @@ private:
 
 } // namespace
 
-CVHList::CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent)
+CVHList::CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent, HomeBlockBuild build)
     : QWidget(parent)
     , m_kind(kind == Grid ? Grid : Strip)
     , m_myVC(mainvc)
 {
     setObjectName(QStringLiteral("CVHList"));
-    const int screenWidth = HomeBlockSupport::screenWidth(mainvc);
-    setFixedSize(frameSize(m_kind, screenWidth));
+    setFixedSize(frameSize(m_kind, HomeBlockSupport::screenWidth(mainvc)));
     m_arr = new ObjectListModel(this);
     m_arr->setTitleFunction([](const QJsonObject &post) { return ObjPost(post).getTitle(); });
+    if (build == HomeBlockBuild::Now)
+        buildViews();
+}
 
+void CVHList::buildViews()
+{
+    if (isBuilt())
+        return;
+    const int screenWidth = width();
     m_containerView = new QWidget(this);
     m_containerView->setObjectName(QStringLiteral("containerView"));
 
@@ -115,6 +122,7 @@ CVHList::CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent)
     m_lblTitle->setObjectName(QStringLiteral("lbl_title"));
     m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_lblTitle->setText(m_title);
 
     auto *more = new MoreButton(QStringLiteral("بیشتر"), m_containerView);
     m_btnMore = more;
@@ -150,6 +158,28 @@ CVHList::CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent)
     HomeBlockSupport::setTextColor(m_lblTitle, barColor);
 
     layoutViews();
+    if (m_waitingForReply)
+        showLoading();
+    else if (m_replied)
+        m_loading->hide();
+    if (numberOfItems() > 0)
+        reloadData();
+    // Made after the block was shown: show them now.
+    if (isVisible())
+        m_containerView->show();
+}
+
+void CVHList::showLoading()
+{
+    m_loading->setIndicatorStyle(1);
+    m_loading->setColor(AppSetting().getColor(QStringLiteral("CLR_ACTBG")));
+    m_loading->show();
+}
+
+void CVHList::showEvent(QShowEvent *event)
+{
+    buildViews();
+    QWidget::showEvent(event);
 }
 
 CVHList::~CVHList() = default;
@@ -181,11 +211,12 @@ HomeBlockHost *CVHList::myVC() const
 
 void CVHList::setupList(const QJsonValue &value, const QJsonValue &title)
 {
-    m_loading->setIndicatorStyle(1);
-    m_loading->setColor(AppSetting().getColor(QStringLiteral("CLR_ACTBG")));
-    m_loading->show();
-
-    m_lblTitle->setText(HomeBlockSupport::caption(title));
+    m_waitingForReply = true;
+    m_title = HomeBlockSupport::caption(title);
+    if (isBuilt()) {
+        showLoading();
+        m_lblTitle->setText(m_title);
+    }
 
     readFilter(value);
 
@@ -215,7 +246,10 @@ void CVHList::readFilter(const QJsonValue &value)
 
 void CVHList::onCompleteData(const QByteArray &, const QString &str_data)
 {
-    m_loading->hide();
+    m_waitingForReply = false;
+    m_replied = true;
+    if (m_loading)
+        m_loading->hide();
     // The block shows at most a page of posts, whatever the reply holds:
     // only those are kept, and only they get tiles and pictures.
     const QJsonValue posts = Values::get(ParseData().toDic(str_data), QStringLiteral("post"));
@@ -258,11 +292,15 @@ void CVHList::didSelectItem(int item)
 
 CellVertical *CVHList::cellAt(int item) const
 {
+    if (!m_collectionV)
+        return nullptr;
     return qobject_cast<CellVertical *>(m_collectionV->cellAt(item));
 }
 
 void CVHList::reloadData()
 {
+    if (!m_collectionV)
+        return; // the tiles are made with the views
     QList<QWidget *> cells;
     for (int i = 0; i < numberOfItems(); ++i)
         cells.append(cellForItem(i));
@@ -285,6 +323,8 @@ void CVHList::changeEvent(QEvent *event)
 
 void CVHList::layoutViews()
 {
+    if (!isBuilt())
+        return;
     const QRect area(QPoint(0, 0), size());
     m_containerView->setGeometry(area);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GetDataDelegate.h"
+#include "home/HomeBlockBuild.h"
 #include "home/HomeBlockHostPointer.h"
 #include "posts/PostDictionary.h"
 
@@ -46,7 +47,7 @@ public:
 
     // kind 1 the grid, any other kind the strip. The main page gives the
     // screen's size and receives the taps.
-    CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent = nullptr);
+    CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
     ~CVHList() override;
 
     static QSize frameSize(int kind, int screenWidth);
@@ -86,12 +87,20 @@ public:
     ProgressIndicator *loading() const { return m_loading; }
     // The tile shown for a post, or nullptr.
     CellVertical *cellAt(int item) const;
+    // Whether the header, tiles and indicator have been made (the views
+    // above are nullptr until then). Made with HomeBlockBuild::OnFirstShow,
+    // the request still leaves at setupList and its reply waits in the
+    // model.
+    bool isBuilt() const { return m_containerView != nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void buildViews();
+    void showLoading();
     void readFilter(const QJsonValue &value);
     void reloadData();
     void layoutViews();
@@ -104,6 +113,10 @@ private:
     QJsonValue m_arrPost = QJsonValue(QJsonValue::Undefined);
     QJsonValue m_arrTag = QJsonValue(QJsonValue::Undefined);
     QString m_sort;
+    // What setupList asked for, kept for views made later.
+    QString m_title;
+    bool m_waitingForReply = false;
+    bool m_replied = false;
 
     QWidget *m_containerView = nullptr;
     QLabel *m_lblTitle = nullptr;

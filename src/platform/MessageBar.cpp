@@ -30,6 +30,7 @@ QWidget *hostWindow()
 
 MessageBar::MessageBar(QWidget *host, const QString &text, const QString &actionTitle, const QColor &actionTitleColor)
     : QFrame(host)
+    , m_shown { text, actionTitle, actionTitleColor }
 {
     setObjectName(QStringLiteral("MessageBar"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,12 +55,15 @@ MessageBar::MessageBar(QWidget *host, const QString &text, const QString &action
     layout->addWidget(m_action, 0);
 
     host->installEventFilter(this);
-    QTimer::singleShot(DurationMs, this, [this] {
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, [this] {
         QWidget *h = parentWidget();
         close();
         if (h)
             layoutBars(h);
     });
+    m_timer->start(DurationMs);
 }
 
 void MessageBar::show(const QString &text, const QString &actionTitle, const QColor &actionTitleColor)
@@ -69,6 +73,11 @@ void MessageBar::show(const QString &text, const QString &actionTitle, const QCo
     QWidget *host = hostWindow();
     if (!host)
         return;
+    if (MessageBar *same = sameBar(host, { text, actionTitle, actionTitleColor })) {
+        // Many requests failing together tell the reader one thing, once.
+        same->m_timer->start(DurationMs);
+        return;
+    }
     auto *bar = new MessageBar(host, text, actionTitle, actionTitleColor);
     bar->QFrame::show();
     bar->raise();
@@ -89,6 +98,16 @@ void MessageBar::layoutBars(QWidget *host)
         bottom -= h;
         bar->setGeometry(0, bottom, host->width(), h);
     }
+}
+
+MessageBar *MessageBar::sameBar(QWidget *host, const Shown &shown)
+{
+    const auto bars = host->findChildren<MessageBar *>(QString(), Qt::FindDirectChildrenOnly);
+    for (MessageBar *bar : bars) {
+        if (bar->isVisible() && bar->m_shown == shown)
+            return bar;
+    }
+    return nullptr;
 }
 
 bool MessageBar::eventFilter(QObject *watched, QEvent *event)

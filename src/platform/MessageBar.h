@@ -9,10 +9,13 @@
 #include <functional>
 
 class QLabel;
+class QTimer;
 
 // A bar over the bottom of the window with a text and an action title,
 // shown at once and gone after a few seconds. Several bars shown together
-// stack upwards, the newest at the bottom. Bars have no action handler.
+// stack upwards, the newest at the bottom; a bar asked for while the same
+// bar (text, action title and its colour) still shows is not stacked again:
+// the one shown starts its time over. Bars have no action handler.
 class MessageBar : public QFrame
 {
     Q_OBJECT
@@ -49,7 +52,11 @@ protected:
 private:
     MessageBar(QWidget *host, const QString &text, const QString &actionTitle, const QColor &actionTitleColor);
     static void layoutBars(QWidget *host);
+    // The bar of the host that shows the same, or nullptr.
+    static MessageBar *sameBar(QWidget *host, const Shown &shown);
 
+    Shown m_shown;
     QLabel *m_text = nullptr;
     QLabel *m_action = nullptr;
+    QTimer *m_timer = nullptr;
 };

@@ -36,6 +36,7 @@ StackScrollView::StackScrollView(QWidget *parent)
 
     m_indicator = new ScrollIndicator(this, QStringLiteral("stackIndicator"));
     updateIndicator();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StackScrollView::revealNearViewport);
 }
 
 StackScrollView::~StackScrollView()
@@ -51,13 +52,17 @@ void StackScrollView::addItem(StackItem *item)
     if (!item)
         return;
     m_items.emplace_back(item);
+    m_waiting.push_back(false);
     if (QWidget *view = item->view()) {
         const bool explicitlyHidden
             = view->testAttribute(Qt::WA_WState_ExplicitShowHide) && view->testAttribute(Qt::WA_WState_Hidden);
         if (view->parentWidget() != m_content)
             view->setParent(m_content);
+        // Hidden until a layout finds it near the visible part (a view that
+        // is merely not shown yet would show with the column).
+        m_waiting.back() = !explicitlyHidden;
         if (!explicitlyHidden)
-            view->show();
+            view->hide();
         view->installEventFilter(this);
         // A view destroyed elsewhere gives up its room.
         connect(view, &QObject::destroyed, this, &StackScrollView::requestLayout, Qt::QueuedConnection);
@@ -69,6 +74,7 @@ void StackScrollView::removeAllItems()
 {
     std::vector<std::unique_ptr<StackItem>> items;
     items.swap(m_items);
+    m_waiting.clear();
     for (const auto &item : items) {
         if (QWidget *view = item->view()) {
             view->removeEventFilter(this);
@@ -85,6 +91,11 @@ StackItem *StackScrollView::itemAt(int index) const
     if (index < 0 || index >= itemCount())
         return nullptr;
     return m_items[size_t(index)].get();
+}
+
+bool StackScrollView::isItemWaiting(int index) const
+{
+    return index >= 0 && index < itemCount() && m_waiting[size_t(index)];
 }
 
 void StackScrollView::setShowsVerticalScrollIndicator(bool shows)
@@ -183,6 +194,33 @@ void StackScrollView::layoutItems()
     m_content->resize(int(columnWidth), m_contentHeight);
     m_layingOut = false;
     updateIndicator();
+    revealNearViewport();
+}
+
+void StackScrollView::revealNearViewport()
+{
+    if (m_updateDepth > 0 || m_layingOut)
+        return;
+    // The view's own height (its viewport is placed only once it shows);
+    // half of it on either side of the visible part.
+    const int height = contentsRect().height();
+    const int top = verticalScrollBar()->value() - height / 2;
+    const int bottom = verticalScrollBar()->value() + height + height / 2;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (!m_waiting[i])
+            continue;
+        QWidget *view = m_items[i]->view();
+        if (!view) {
+            m_waiting[i] = false;
+            continue;
+        }
+        if (view->y() + view->height() < top)
+            continue;
+        if (view->y() > bottom)
+            break; // the items below stand lower still
+        m_waiting[i] = false;
+        view->show();
+    }
 }
 
 void StackScrollView::resizeEvent(QResizeEvent *event)

@@ -24,6 +24,12 @@ class ScrollIndicator;
 // indicator floats over the content, as on a phone, so it never narrows the
 // column. The column lays itself out again whenever an item's view changes
 // its size, an item is added or removed, or the scroll view is resized.
+//
+// A long column costs no more to open than a short one: a view waits hidden
+// (placed, taking its room, but neither polished nor painted) until it comes
+// within half a viewport's height of the visible part; it is shown then, and
+// stays shown. Views shown this way get their first show event at that
+// moment, which is where a view may build what it only needs on screen.
 class StackScrollView : public QScrollArea
 {
     Q_OBJECT
@@ -32,7 +38,8 @@ public:
     ~StackScrollView() override;
 
     // Takes ownership of the item; its view becomes a child of the column.
-    // A view that was not explicitly hidden is shown.
+    // A view that was not explicitly hidden is shown once it comes near the
+    // visible part of the column (at once when it is already there).
     void addItem(StackItem *item);
     // Removes every item; the items' views belong to the column and are
     // destroyed with them (deferred, so a view may ask for this itself).
@@ -40,6 +47,9 @@ public:
 
     int itemCount() const { return int(m_items.size()); }
     StackItem *itemAt(int index) const;
+    // Whether the view of the item at index still waits to be shown until it
+    // comes near the visible part of the column.
+    bool isItemWaiting(int index) const;
 
     // Height of the scrollable content, in points.
     int contentHeight() const { return m_contentHeight; }
@@ -81,12 +91,17 @@ protected:
 
 private:
     void updateIndicator();
+    // Shows the waiting views that are within half a viewport's height of
+    // the visible part.
+    void revealNearViewport();
     // Lays out now, or once the current batch ends.
     void requestLayout();
 
     QWidget *m_content = nullptr;
     ScrollIndicator *m_indicator = nullptr;
     std::vector<std::unique_ptr<StackItem>> m_items;
+    // Per item: its view waits hidden until it comes near the viewport.
+    std::vector<bool> m_waiting;
     int m_contentHeight = 0;
     bool m_showsIndicator = true;
     bool m_layingOut = false;

@@ -70,6 +70,9 @@ void HomeBlockFactory::resetMakers()
 // Each maker makes its block with the page (the block sizes itself), and
 // returns the step that hands the block its content. The four-banner block
 // is given its content before it joins the column, so it is made apart.
+// Banners, strips and grids make their child views the first time the
+// column shows them (near the visible part); their requests leave with the
+// step all the same.
 
 HomeBlock HomeBlockFactory::makeSlider(VC_MainPage *page, const QJsonArray &items)
 {
@@ -82,7 +85,7 @@ HomeBlock HomeBlockFactory::makeSlider(VC_MainPage *page, const QJsonArray &item
 
 HomeBlock HomeBlockFactory::makeOneBanner(VC_MainPage *page, const QJsonObject &element)
 {
-    QPointer<CV1Banner> block = new CV1Banner(page, columnOf(page));
+    QPointer<CV1Banner> block = new CV1Banner(page, columnOf(page), HomeBlockBuild::OnFirstShow);
     return {block, [block, element]() {
                 if (block)
                     block->setData(element);
@@ -91,7 +94,7 @@ HomeBlock HomeBlockFactory::makeOneBanner(VC_MainPage *page, const QJsonObject &
 
 HomeBlock HomeBlockFactory::makeFourBanner(VC_MainPage *page, const QJsonObject &element)
 {
-    QPointer<CV4Banner> block = new CV4Banner(page);
+    QPointer<CV4Banner> block = new CV4Banner(page, nullptr, HomeBlockBuild::OnFirstShow);
     return {block, [block, element]() {
                 if (block)
                     block->setData(element);
@@ -100,7 +103,7 @@ HomeBlock HomeBlockFactory::makeFourBanner(VC_MainPage *page, const QJsonObject 
 
 HomeBlock HomeBlockFactory::makePostList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title)
 {
-    QPointer<CVHList> block = new CVHList(kind, page, columnOf(page));
+    QPointer<CVHList> block = new CVHList(kind, page, columnOf(page), HomeBlockBuild::OnFirstShow);
     return {block, [block, value, title]() {
                 if (block)
                     block->setupList(value, title);

@@ -62,6 +62,32 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 2000);
     }
+
+    // Many requests failing together: the same bar is not stacked again (the
+    // observer still hears of each one); a different bar stacks as before.
+    void theSameBarShowsOnce()
+    {
+        QWidget window;
+        window.resize(390, 844);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MessageBar::setHostWindow(&window);
+        MessageBarRecorder::startRecording();
+
+        for (int i = 0; i < 50; ++i)
+            MessageBar::show(QStringLiteral("کد:0"), QStringLiteral("خطا در اتصال به سرور"), Qt::red);
+        MessageBar::show(QStringLiteral("کد:0"), QStringLiteral("خطا در اتصال به سرور"), Qt::blue);
+        MessageBar::show(QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"), Qt::red);
+        QCOMPARE(MessageBarRecorder::recorded().size(), 52);
+
+        const auto bars = window.findChildren<MessageBar *>();
+        QCOMPARE(bars.size(), 3);
+        QCOMPARE(bars.at(0)->text(), QStringLiteral("کد:0"));
+        QCOMPARE(bars.at(2)->text(), QStringLiteral("خطای اتصال"));
+        QCOMPARE(bars.at(2)->geometry().bottom(), window.rect().bottom());
+        QCOMPARE(bars.at(0)->geometry().bottom(), bars.at(1)->geometry().top() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 2000);
+    }
 };
 
 QTEST_MAIN(TestMessageBar)

@@ -27,6 +27,7 @@ private slots:
     void relayoutWhenTheColumnResizes();
     void removeAllItemsEmptiesTheColumn();
     void scrollRangeFollowsContent();
+    void viewsFarBelowWaitUntilScrolledNear();
 
 private:
     static QWidget *block(const QSize &size)
@@ -186,6 +187,65 @@ void TestStackScrollView::scrollRangeFollowsContent()
     // Scrolling moves the content, not the frames.
     column.verticalScrollBar()->setValue(100);
     QCOMPARE(column.contentView()->y(), -100);
+}
+
+// Counts the show events a view gets.
+class ShowCounter : public QWidget
+{
+public:
+    int shows = 0;
+
+protected:
+    void showEvent(QShowEvent *) override { ++shows; }
+};
+
+void TestStackScrollView::viewsFarBelowWaitUntilScrolledNear()
+{
+    // Twenty views 100 high in a column 300 high: shown while within half
+    // the column's height of the visible part, the rest waiting hidden in
+    // place, also when they joined before the column first showed.
+    StackScrollView column;
+    column.setGeometry(0, 0, 360, 300);
+    QList<ShowCounter *> views;
+    {
+        const StackScrollView::UpdateBatch batch(&column);
+        for (int i = 0; i < 20; ++i) {
+            auto *view = new ShowCounter;
+            view->resize(360, 100);
+            views << view;
+            column.addItem(new StackItem(view));
+        }
+    }
+    QWidget *hidden = block({ 360, 100 });
+    hidden->hide();
+    column.addItem(new StackItem(hidden));
+    QCOMPARE(column.contentHeight(), 2100);
+    column.show();
+
+    auto check = [&](int lastShown) {
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(views[i]->y(), 100 * i);
+            QVERIFY2(column.isItemWaiting(i) == (i > lastShown), qPrintable(QString::number(i)));
+            QCOMPARE(views[i]->isVisible(), i <= lastShown);
+            QCOMPARE(views[i]->shows, i <= lastShown ? 1 : 0);
+        }
+        QVERIFY(!hidden->isVisible());
+        QVERIFY(!column.isItemWaiting(20));
+    };
+    check(4); // tops up to 450
+    column.verticalScrollBar()->setValue(700);
+    check(11); // tops up to 700 + 450
+    column.verticalScrollBar()->setValue(0);
+    check(11); // once shown, a view stays shown
+    // A jump to the end shows what is near the end only; the views passed
+    // over show when the column comes back to them.
+    QScrollBar *bar = column.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(column.isItemWaiting(13));
+    QVERIFY(!column.isItemWaiting(19));
+    for (int value = bar->maximum(); value >= 700; value -= 300)
+        bar->setValue(value);
+    check(19);
 }
 
 QTEST_MAIN(TestStackScrollView)
