@@ -18,14 +18,14 @@ QString largeSettings()
 {
     QJsonArray entries;
     for (int i = 0; i < 2600; ++i)
-        entries.append(QJsonObject{{"name", QStringLiteral("TXT_SAMPLE_%1").arg(i)},
-                                   {"value", QStringLiteral("متن نمونه برای تنظیم شماره %1").arg(i)}});
-    entries.append(QJsonObject{{"name", "CLR_ACTBG"}, {"value", "#1e88e5"}});
+        entries.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("TXT_SAMPLE_%1").arg(i)},
+                                   {QStringLiteral("value"), QStringLiteral("متن نمونه برای تنظیم شماره %1").arg(i)}});
+    entries.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("CLR_ACTBG")}, {QStringLiteral("value"), QStringLiteral("#1e88e5")}});
     QJsonArray elements;
     for (int i = 0; i < 200; ++i)
-        elements.append(QJsonObject{{"type", 5}, {"title", QStringLiteral("بلوک %1").arg(i)}, {"value", "{\"cat_id\":[1]}"}});
+        elements.append(QJsonObject{{QStringLiteral("type"), 5}, {QStringLiteral("title"), QStringLiteral("بلوک %1").arg(i)}, {QStringLiteral("value"), QStringLiteral("{\"cat_id\":[1]}")}});
     return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{"app_set", entries}, {"tarnel_mainpage", elements}}).toJson(QJsonDocument::Compact));
+        QJsonDocument(QJsonObject{{QStringLiteral("app_set"), entries}, {QStringLiteral("tarnel_mainpage"), elements}}).toJson(QJsonDocument::Compact));
 }
 
 void prepareStore()

@@ -45,14 +45,14 @@ QJsonObject post(int id)
     QString body;
     for (int i = 0; i < 30; ++i)
         body += QStringLiteral("<p>پاراگراف شماره %1 از نوشتهٔ نمونه، با متن فارسی و some Latin words.</p>").arg(i);
-    return QJsonObject{{"ID", id},
-                       {"Post_title", QStringLiteral("نوشتهٔ شماره %1").arg(id)},
-                       {"Post_content", body},
-                       {"Post_date", "2024-03-20 10:30:00"},
-                       {"Post_pic", ""},
-                       {"display_author", QStringLiteral("نویسنده")},
-                       {"like", 3},
-                       {"visit", 10}};
+    return QJsonObject{{QStringLiteral("ID"), id},
+                       {QStringLiteral("Post_title"), QStringLiteral("نوشتهٔ شماره %1").arg(id)},
+                       {QStringLiteral("Post_content"), body},
+                       {QStringLiteral("Post_date"), QStringLiteral("2024-03-20 10:30:00")},
+                       {QStringLiteral("Post_pic"), QStringLiteral("")},
+                       {QStringLiteral("display_author"), QStringLiteral("نویسنده")},
+                       {QStringLiteral("like"), 3},
+                       {QStringLiteral("visit"), 10}};
 }
 
 QString pageReply(int firstId, int count)
@@ -60,7 +60,7 @@ QString pageReply(int firstId, int count)
     QJsonArray posts;
     for (int i = 0; i < count; ++i)
         posts.append(post(firstId + i));
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"post", posts}}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("post"), posts}}).toJson(QJsonDocument::Compact));
 }
 
 void settle()
@@ -132,7 +132,7 @@ void BM_OpenPost(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         const QJsonValue parsed = ParseData().toDic(reply);
-        const QJsonValue dic = parsed.toObject().value("post").toArray().at(0);
+        const QJsonValue dic = parsed.toObject().value(QStringLiteral("post")).toArray().at(0);
         auto *screen = new VC_ShowPost;
         screen->setDic_post(dic);
         screen->setPost_id(-1);

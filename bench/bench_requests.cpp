@@ -32,11 +32,11 @@ QByteArray postListReply()
 {
     QJsonArray posts;
     for (int i = 0; i < 15; ++i)
-        posts.append(QJsonObject { { "id", 100 + i }, { "Post_title", QStringLiteral("عنوان نوشتهٔ شمارهٔ %1").arg(i) },
-            { "Post_content",
+        posts.append(QJsonObject { { QStringLiteral("id"), 100 + i }, { QStringLiteral("Post_title"), QStringLiteral("عنوان نوشتهٔ شمارهٔ %1").arg(i) },
+            { QStringLiteral("Post_content"),
                 QStringLiteral("<p>متن کوتاه نوشته برای آزمودن درخواست‌ها</p>") },
-            { "Post_date", "2024-03-20 12:00:00" }, { "post_like", i }, { "post_visit", QString::number(i * 10) } });
-    return QJsonDocument(QJsonObject { { "post", posts } }).toJson(QJsonDocument::Compact);
+            { QStringLiteral("Post_date"), QStringLiteral("2024-03-20 12:00:00") }, { QStringLiteral("post_like"), i }, { QStringLiteral("post_visit"), QString::number(i * 10) } });
+    return QJsonDocument(QJsonObject { { QStringLiteral("post"), posts } }).toJson(QJsonDocument::Compact);
 }
 
 // A minimal HTTP/1.1 server on a loopback port, in a thread of its own:

@@ -159,7 +159,7 @@ int runChild(int argc, char **argv)
         QString error;
         const QString root = QString::fromLocal8Bit(argv[4]);
         if (!args.parse(
-                { "site-reader", "--site", root, "--services", root, "--data-dir", QString::fromLocal8Bit(argv[3]) },
+                { QStringLiteral("site-reader"), QStringLiteral("--site"), root, QStringLiteral("--services"), root, QStringLiteral("--data-dir"), QString::fromLocal8Bit(argv[3]) },
                 &error))
             return 2;
         AppStart::apply(args);
@@ -238,11 +238,11 @@ QString sampleData(const char *name)
 QString settingsWith200Elements(const QString &sampleSettings)
 {
     QJsonObject doc = QJsonDocument::fromJson(sampleSettings.toUtf8()).object();
-    const QJsonArray sample = doc.value("tarnel_mainpage").toArray();
+    const QJsonArray sample = doc.value(QStringLiteral("tarnel_mainpage")).toArray();
     QJsonArray elements;
     for (int i = 0; i < 200; ++i)
         elements.append(sample.at(i % sample.size()));
-    doc.insert("tarnel_mainpage", elements);
+    doc.insert(QStringLiteral("tarnel_mainpage"), elements);
     return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
 }
 

@@ -60,10 +60,10 @@ private slots:
         QTest::addColumn<QString>("toast");
         const QString customer = QStringLiteral(
             R"("customer":{"id":"17","first_name":"علی","last_name":"رضایی","email":"ali@example.com"},"meta":{"city":"تهران"})");
-        QTest::newRow("error 1") << "{\"error\":1,\"msg\":\"خوش آمدید\"," + customer + "}" << true
+        QTest::newRow("error 1") << QStringLiteral("{\"error\":1,\"msg\":\"خوش آمدید\",") + customer + QStringLiteral("}") << true
                                  << QStringLiteral("خوش آمدید");
-        QTest::newRow("error \"1\"") << "{\"error\":\"1\",\"msg\":\"ok\"," + customer + "}" << true << "ok";
-        QTest::newRow("error true, no msg") << "{\"error\":true," + customer + "}" << true << NoMessage;
+        QTest::newRow("error \"1\"") << QStringLiteral("{\"error\":\"1\",\"msg\":\"ok\",") + customer + QStringLiteral("}") << true << QStringLiteral("ok");
+        QTest::newRow("error true, no msg") << QStringLiteral("{\"error\":true,") + customer + QStringLiteral("}") << true << NoMessage;
         QTest::newRow("error 0") << "{\"error\":0,\"msg\":\"رمز اشتباه است\"}" << false
                                  << QStringLiteral("رمز اشتباه است");
         QTest::newRow("error \"0\"") << "{\"error\":\"0\",\"msg\":\"no\"}" << false << "no";
@@ -97,9 +97,9 @@ private slots:
             QCOMPARE(UserSetting().getUsername(), QStringLiteral("ali"));
             QCOMPARE(UserSetting().getPassword(), QStringLiteral("p\"1"));
             QCOMPARE(
-                PrefSetting().ReadDicKey("usermeta"), QJsonValue(QJsonObject { { "city", QStringLiteral("تهران") } }));
+                PrefSetting().ReadDicKey(QStringLiteral("usermeta")), QJsonValue(QJsonObject { { QStringLiteral("city"), QStringLiteral("تهران") } }));
         } else {
-            QVERIFY(PrefSetting().ReadDicKey("customer_data").isUndefined());
+            QVERIFY(PrefSetting().ReadDicKey(QStringLiteral("customer_data")).isUndefined());
         }
     }
 

@@ -105,21 +105,21 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, encodedUser);
         const LinkMakerFileShop links;
-        QCOMPARE(links.getSetting(), Base + "/zolvex/meta_sale_setting");
-        QCOMPARE(links.getUserInfoURL(), Base + "/zolvex/meta_sale_uinfo");
-        QCOMPARE(links.getUserInfoParms(user), "in=%7B%22username%22%3A%22" + encodedUser + "%22%7D");
-        QCOMPARE(links.getVipPaymentURL(user, "plan-30"),
-            Base + "/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22" + encodedUser
-                + "%22%2C%22type%22%3A%22subscript%22%2C%22subscript_id%22%3A%22plan-30%22%7D");
-        QCOMPARE(links.getSinglePaymentURL(user, "24", "audio_24"),
-            Base + "/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22" + encodedUser
-                + "%22%2C%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D");
+        QCOMPARE(links.getSetting(), Base + QStringLiteral("/zolvex/meta_sale_setting"));
+        QCOMPARE(links.getUserInfoURL(), Base + QStringLiteral("/zolvex/meta_sale_uinfo"));
+        QCOMPARE(links.getUserInfoParms(user), QStringLiteral("in=%7B%22username%22%3A%22") + encodedUser + QStringLiteral("%22%7D"));
+        QCOMPARE(links.getVipPaymentURL(user, QStringLiteral("plan-30")),
+            Base + QStringLiteral("/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22") + encodedUser
+                + QStringLiteral("%22%2C%22type%22%3A%22subscript%22%2C%22subscript_id%22%3A%22plan-30%22%7D"));
+        QCOMPARE(links.getSinglePaymentURL(user, QStringLiteral("24"), QStringLiteral("audio_24")),
+            Base + QStringLiteral("/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22") + encodedUser
+                + QStringLiteral("%22%2C%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D"));
 
         // The site reads every value back as it was given.
-        const QJsonObject vip = inObject(links.getVipPaymentURL(user, "plan-30"));
-        QCOMPARE(vip.value("username").toString(), user);
-        QCOMPARE(vip.value("subscript_id").toString(), QStringLiteral("plan-30"));
-        QCOMPARE(inObject(links.getUserInfoParms(user)).value("username").toString(), user);
+        const QJsonObject vip = inObject(links.getVipPaymentURL(user, QStringLiteral("plan-30")));
+        QCOMPARE(vip.value(QStringLiteral("username")).toString(), user);
+        QCOMPARE(vip.value(QStringLiteral("subscript_id")).toString(), QStringLiteral("plan-30"));
+        QCOMPARE(inObject(links.getUserInfoParms(user)).value(QStringLiteral("username")).toString(), user);
     }
 
     // The readers over the stored copy.
@@ -161,8 +161,8 @@ private slots:
         const FileShopSetting shop;
         QCOMPARE(shop.vipDayRemain(), days);
         QCOMPARE(shop.orders().size(), orders);
-        QCOMPARE(shop.isSignlePayed("15", "video"), video15);
-        QCOMPARE(shop.isSignlePayed("15", "audio"), audio15);
+        QCOMPARE(shop.isSignlePayed(QStringLiteral("15"), QStringLiteral("video")), video15);
+        QCOMPARE(shop.isSignlePayed(QStringLiteral("15"), QStringLiteral("audio")), audio15);
     }
 
     // Only a reply that is a JSON object replaces the stored copy.
@@ -182,7 +182,7 @@ private slots:
     {
         QFETCH(QString, reply);
         QFETCH(bool, stored);
-        storeCopy(R"({"data":{"vip_time":40}})");
+        storeCopy(QStringLiteral(R"({"data":{"vip_time":40}})"));
         QCOMPARE(FileShopSetting::handleUpdateUserInfo(reply), stored);
         QCOMPARE(PrefSetting().ReadKey(FileShopSetting::StoreKey).toString(),
             stored ? reply : QStringLiteral(R"({"data":{"vip_time":40}})"));
@@ -191,12 +191,12 @@ private slots:
     // Log-out forgets the copy, so the next reader starts from nothing.
     void logoutClears()
     {
-        logInAs("ali");
-        storeCopy(R"({"data":{"vip_time":12,"orders":[{"post_id":"15","meta_key":"video"}]}})");
+        logInAs(QStringLiteral("ali"));
+        storeCopy(QStringLiteral(R"({"data":{"vip_time":12,"orders":[{"post_id":"15","meta_key":"video"}]}})"));
         UserSetting().logout();
         const FileShopSetting shop;
         QCOMPARE(shop.vipDayRemain(), 0);
-        QVERIFY(!shop.isSignlePayed("15", "video"));
+        QVERIFY(!shop.isSignlePayed(QStringLiteral("15"), QStringLiteral("video")));
         QVERIFY(!UserDefaults::standard().keys().contains(FileShopSetting::StoreKey));
     }
 
@@ -225,10 +225,10 @@ private slots:
         QFETCH(QString, bar);
         m_site.reset();
         ServiceRoots::setSite(m_site.baseUrl());
-        logInAs("ali");
-        storeCopy(R"({"data":{"vip_time":40}})");
+        logInAs(QStringLiteral("ali"));
+        storeCopy(QStringLiteral(R"({"data":{"vip_time":40}})"));
         if (!mode.isEmpty())
-            QVERIFY(m_site.setSwitch("meta_sale_uinfo", mode, 500));
+            QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_uinfo"), mode, 500));
 
         int doneCalls = 0;
         int failedCalls = 0;
@@ -243,10 +243,10 @@ private slots:
             bars.append(shown.text);
         QCOMPARE(bars, bar.isEmpty() ? QStringList() : QStringList { bar });
 
-        const QList<QJsonObject> log = m_site.requestLog("meta_sale_uinfo");
+        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("meta_sale_uinfo"));
         QCOMPARE(log.size(), 1); // sent once, also when the connection drops
-        QCOMPARE(log.first().value("method").toString(), QStringLiteral("POST"));
-        QCOMPARE(log.first().value("in").toObject().value("username").toString(), QStringLiteral("ali"));
+        QCOMPARE(log.first().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+        QCOMPARE(log.first().value(QStringLiteral("in")).toObject().value(QStringLiteral("username")).toString(), QStringLiteral("ali"));
     }
 
     // A reader who is not logged in asks with the empty name; the site's
@@ -255,11 +255,11 @@ private slots:
     {
         m_site.reset();
         ServiceRoots::setSite(m_site.baseUrl());
-        storeCopy(R"({"data":{"vip_time":40}})");
+        storeCopy(QStringLiteral(R"({"data":{"vip_time":40}})"));
         bool done = false;
         FileShopSetting::updateUserInfo(nullptr, [&] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        QCOMPARE(m_site.requestLog("meta_sale_uinfo").first().value("in").toObject().value("username").toString(),
+        QCOMPARE(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).first().value(QStringLiteral("in")).toObject().value(QStringLiteral("username")).toString(),
             QString());
         QCOMPARE(FileShopSetting().vipDayRemain(), 0);
     }
@@ -270,9 +270,9 @@ private slots:
     {
         m_site.reset();
         ServiceRoots::setSite(m_site.baseUrl());
-        logInAs("ali");
+        logInAs(QStringLiteral("ali"));
         QVERIFY(
-            m_site.setSwitch(QJsonObject { { "route", "meta_sale_uinfo" }, { "mode", "delay" }, { "delay_ms", 300 } }));
+            m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 300 } }));
         int calls = 0;
         auto target = std::make_unique<QObject>();
         FileShopSetting::updateUserInfo(

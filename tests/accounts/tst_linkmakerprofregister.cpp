@@ -83,13 +83,13 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("expected");
         const LinkMakerProfRegister l;
-        QTest::newRow("register form") << l.getRegisterFrom() << Base + "/zolvex/get_register_form";
-        QTest::newRow("sms") << l.getSMSURL() << Base + "/zolvex/register_sms";
-        QTest::newRow("register") << l.getRegisterURL() << Base + "/zolvex/register";
-        QTest::newRow("edit") << l.getEditURL() << Base + "/zolvex/user_edit";
-        QTest::newRow("login (tripled slash)") << l.getLoginURL() << Base + "//zolvex/login_register_form";
-        QTest::newRow("logout page") << l.getLogoutWebView() << Base + "/?zolvex_logout_web_view";
-        QTest::newRow("members") << l.getUsersURL() << Base + "/?zolvex_filter_user";
+        QTest::newRow("register form") << l.getRegisterFrom() << Base + QStringLiteral("/zolvex/get_register_form");
+        QTest::newRow("sms") << l.getSMSURL() << Base + QStringLiteral("/zolvex/register_sms");
+        QTest::newRow("register") << l.getRegisterURL() << Base + QStringLiteral("/zolvex/register");
+        QTest::newRow("edit") << l.getEditURL() << Base + QStringLiteral("/zolvex/user_edit");
+        QTest::newRow("login (tripled slash)") << l.getLoginURL() << Base + QStringLiteral("//zolvex/login_register_form");
+        QTest::newRow("logout page") << l.getLogoutWebView() << Base + QStringLiteral("/?zolvex_logout_web_view");
+        QTest::newRow("members") << l.getUsersURL() << Base + QStringLiteral("/?zolvex_filter_user");
     }
 
     void fixedUrls()
@@ -139,32 +139,32 @@ private slots:
 
         const QJsonObject login = inObject(l.getLoginParms(user, pass));
         QCOMPARE(login.size(), 2);
-        QCOMPARE(login.value("user_name").toString(), user);
-        QCOMPARE(login.value("password").toString(), pass);
+        QCOMPARE(login.value(QStringLiteral("user_name")).toString(), user);
+        QCOMPARE(login.value(QStringLiteral("password")).toString(), pass);
 
         const QString sms = l.getForgetURLSMS(user);
         QVERIFY(onlyUrlCharacters(sms));
-        QCOMPARE(inObject(queryOf(sms)), QJsonObject({ { "username", user } }));
+        QCOMPARE(inObject(queryOf(sms)), QJsonObject({ { QStringLiteral("username"), user } }));
 
         const QString email = l.getForgetURLEmail(user);
         QVERIFY(onlyUrlCharacters(email));
-        QVERIFY(email.startsWith(Base + "/?zaff_forget&in="));
-        QCOMPARE(inObject(queryOf(email)), QJsonObject({ { "user_name", user } }));
+        QVERIFY(email.startsWith(Base + QStringLiteral("/?zaff_forget&in=")));
+        QCOMPARE(inObject(queryOf(email)), QJsonObject({ { QStringLiteral("user_name"), user } }));
 
-        const QString change = l.getChangePass(user, pass, pass + "2");
+        const QString change = l.getChangePass(user, pass, pass + QStringLiteral("2"));
         QVERIFY(onlyUrlCharacters(change));
-        QVERIFY(change.startsWith(Base + "/?zaff_changepass&in=%7B"));
+        QVERIFY(change.startsWith(Base + QStringLiteral("/?zaff_changepass&in=%7B")));
         QCOMPARE(inObject(queryOf(change)),
-            QJsonObject({ { "user_name", user }, { "old_pass", pass }, { "new_pass", pass + "2" } }));
+            QJsonObject({ { QStringLiteral("user_name"), user }, { QStringLiteral("old_pass"), pass }, { QStringLiteral("new_pass"), pass + QStringLiteral("2") } }));
 
-        QCOMPARE(inObject(l.getSMSParm(user)), QJsonObject({ { "mobile", user } }));
+        QCOMPARE(inObject(l.getSMSParm(user)), QJsonObject({ { QStringLiteral("mobile"), user } }));
 
         const QString web = l.getLoginWebView(user, pass);
-        QVERIFY(web.startsWith(Base + "/?zolvex_login_web_view&api_key="));
+        QVERIFY(web.startsWith(Base + QStringLiteral("/?zolvex_login_web_view&api_key=")));
         QVERIFY(onlyUrlCharacters(web));
-        const QString key = formFields(queryOf(web)).value("api_key");
+        const QString key = formFields(queryOf(web)).value(QStringLiteral("api_key"));
         const QByteArray decoded = QByteArray::fromBase64(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        QCOMPARE(ParseData().toDic(decoded).toObject(), QJsonObject({ { "username", user }, { "password", pass } }));
+        QCOMPARE(ParseData().toDic(decoded).toObject(), QJsonObject({ { QStringLiteral("username"), user }, { QStringLiteral("password"), pass } }));
     }
 
     // A key whose Base64 holds "+" and "/" keeps them through the query.
@@ -174,7 +174,7 @@ private slots:
         const QString raw
             = LinkMakerProfRegister::encodeStringTo64(QStringLiteral("{\"username\":\"?>\",\"password\":\"~~~\"}"));
         QVERIFY(raw.contains(u'+') || raw.contains(u'/'));
-        QCOMPARE(formFields(queryOf(url)).value("api_key"), raw);
+        QCOMPARE(formFields(queryOf(url)).value(QStringLiteral("api_key")), raw);
     }
 
     void encodeStringTo64_data()
@@ -202,10 +202,10 @@ private slots:
 
     void registerAndEditBody()
     {
-        const QJsonObject fields { { "user_login", QStringLiteral("رضا & co") }, { "user_pass", "a+b%" },
-            { "ID", 17 } };
+        const QJsonObject fields { { QStringLiteral("user_login"), QStringLiteral("رضا & co") }, { QStringLiteral("user_pass"), QStringLiteral("a+b%") },
+            { QStringLiteral("ID"), 17 } };
         const QString body = LinkMakerProfRegister().getRegisterAndEditParms(fields);
-        QVERIFY(body.startsWith("in=%7B"));
+        QVERIFY(body.startsWith(QStringLiteral("in=%7B")));
         QVERIFY(!body.contains(u'&'));
         QCOMPARE(inObject(body), fields);
     }
@@ -215,7 +215,7 @@ private slots:
         QTest::addColumn<QJsonObject>("filter");
         QTest::addColumn<QJsonValue>("userMeta");
         QTest::newRow("no filter") << QJsonObject() << QJsonValue(QString());
-        const QJsonObject city { { "city", QStringLiteral("شیراز") } };
+        const QJsonObject city { { QStringLiteral("city"), QStringLiteral("شیراز") } };
         QTest::newRow("a filter") << city << QJsonValue(city);
     }
 
@@ -224,9 +224,9 @@ private slots:
         QFETCH(QJsonObject, filter);
         QFETCH(QJsonValue, userMeta);
         const QJsonObject in = inObject(LinkMakerProfRegister().getUsersParm(filter, 2, 15));
-        QCOMPARE(in.value("user_meta"), userMeta);
-        QCOMPARE(in.value("page"), QJsonValue(2));
-        QCOMPARE(in.value("count"), QJsonValue(15));
+        QCOMPARE(in.value(QStringLiteral("user_meta")), userMeta);
+        QCOMPARE(in.value(QStringLiteral("page")), QJsonValue(2));
+        QCOMPARE(in.value(QStringLiteral("count")), QJsonValue(15));
         QCOMPARE(in.size(), 3);
     }
 
@@ -237,7 +237,7 @@ private slots:
         PrefSetting().WriteKey(QStringLiteral("base_url"), QStringLiteral("http://demo.example/site/x/"));
         const LinkMakerProfRegister l;
         QCOMPARE(l.getLoginURL(), QStringLiteral("http://demo.example/site/x///zolvex/login_register_form"));
-        QVERIFY(l.getForgetURLEmail(QStringLiteral("a")).startsWith("http://demo.example/site/x//?zaff_forget&in="));
+        QVERIFY(l.getForgetURLEmail(QStringLiteral("a")).startsWith(QStringLiteral("http://demo.example/site/x//?zaff_forget&in=")));
         Bundle::resetInfoValues();
     }
 

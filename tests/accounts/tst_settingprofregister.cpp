@@ -39,7 +39,7 @@ QString storedForm()
 QJsonObject fieldNamed(const QJsonArray &fields, const QString &name)
 {
     for (const QJsonValue &f : fields) {
-        if (f.toObject().value("name").toString() == name)
+        if (f.toObject().value(QStringLiteral("name")).toString() == name)
             return f.toObject();
     }
     return {};
@@ -120,78 +120,78 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("enable");
         QTest::addColumn<bool>("on");
-        QTest::newRow("text 1") << QJsonValue("1") << true;
+        QTest::newRow("text 1") << QJsonValue(QStringLiteral("1")) << true;
         QTest::newRow("number 1") << QJsonValue(1) << true;
-        QTest::newRow("blank then 1") << QJsonValue(" 1") << true;
-        QTest::newRow("1x") << QJsonValue("1x") << true;
+        QTest::newRow("blank then 1") << QJsonValue(QStringLiteral(" 1")) << true;
+        QTest::newRow("1x") << QJsonValue(QStringLiteral("1x")) << true;
         QTest::newRow("true") << QJsonValue(true) << true;
         QTest::newRow("0") << QJsonValue(0) << false;
-        QTest::newRow("text 0") << QJsonValue("0") << false;
-        QTest::newRow("text 2") << QJsonValue("2") << false;
+        QTest::newRow("text 0") << QJsonValue(QStringLiteral("0")) << false;
+        QTest::newRow("text 2") << QJsonValue(QStringLiteral("2")) << false;
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false;
         QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
-        QTest::newRow("abc") << QJsonValue("abc") << false;
+        QTest::newRow("abc") << QJsonValue(QStringLiteral("abc")) << false;
     }
 
     void smsSwitch()
     {
         QFETCH(QJsonValue, enable);
         QFETCH(bool, on);
-        QJsonObject sms { { "field", "mobile" } };
+        QJsonObject sms { { QStringLiteral("field"), QStringLiteral("mobile") } };
         if (!enable.isUndefined())
-            sms.insert("enable", enable);
-        const QJsonObject doc { { "register_form", QJsonArray() }, { "zolvex_sms", sms } };
-        PrefSetting().WriteKey("register_form", QString::fromUtf8(QJsonDocument(doc).toJson()));
+            sms.insert(QStringLiteral("enable"), enable);
+        const QJsonObject doc { { QStringLiteral("register_form"), QJsonArray() }, { QStringLiteral("zolvex_sms"), sms } };
+        PrefSetting().WriteKey(QStringLiteral("register_form"), QString::fromUtf8(QJsonDocument(doc).toJson()));
         QCOMPARE(SettingProfRegister().smsEnabled(), on);
-        QCOMPARE(SettingProfRegister().smsFieldName(), QJsonValue("mobile"));
+        QCOMPARE(SettingProfRegister().smsFieldName(), QJsonValue(QStringLiteral("mobile")));
     }
 
     void labelsAndFields()
     {
-        PrefSetting().WriteKey("register_form", fixture(QStringLiteral("register_form.json")));
+        PrefSetting().WriteKey(QStringLiteral("register_form"), fixture(QStringLiteral("register_form.json")));
         const SettingProfRegister s;
         QCOMPARE(s.getFrom(false).size(), 8);
-        QCOMPARE(s.getLablelFor("user_login"), QStringLiteral("نام کاربری"));
-        QCOMPARE(s.getLablelFor("city"), QStringLiteral("شهر")); // the first of two
-        QCOMPARE(s.getLablelFor("nobody"), QString());
+        QCOMPARE(s.getLablelFor(QStringLiteral("user_login")), QStringLiteral("نام کاربری"));
+        QCOMPARE(s.getLablelFor(QStringLiteral("city")), QStringLiteral("شهر")); // the first of two
+        QCOMPARE(s.getLablelFor(QStringLiteral("nobody")), QString());
     }
 
     // Edit mode: the user's own values become the defaults.
     void editDefaults()
     {
         const QString form = fixture(QStringLiteral("register_form.json"));
-        PrefSetting().WriteKey("register_form", form);
-        PrefSetting().WriteDicKey("usermeta",
-            QJsonObject { { "city", QStringLiteral("تهران") }, { "bio", "" }, { "about", QJsonValue::Null },
-                { "age", 34 }, { "tags", QJsonArray { "a" } } });
+        PrefSetting().WriteKey(QStringLiteral("register_form"), form);
+        PrefSetting().WriteDicKey(QStringLiteral("usermeta"),
+            QJsonObject { { QStringLiteral("city"), QStringLiteral("تهران") }, { QStringLiteral("bio"), QStringLiteral("") }, { QStringLiteral("about"), QJsonValue::Null },
+                { QStringLiteral("age"), 34 }, { QStringLiteral("tags"), QJsonArray { QStringLiteral("a") } } });
         const QJsonArray edit = SettingProfRegister().getFrom(true);
         QCOMPARE(edit.size(), 8);
-        QCOMPARE(fieldNamed(edit, "city").value("default"), QJsonValue(QStringLiteral("تهران")));
-        QCOMPARE(fieldNamed(edit, "bio").value("default"), QJsonValue("B")); // empty: registration default
-        QCOMPARE(fieldNamed(edit, "about").value("default"), QJsonValue("X")); // null: registration default
-        QCOMPARE(fieldNamed(edit, "age").value("default"), QJsonValue("34")); // a number as its text
-        QCOMPARE(fieldNamed(edit, "tags").value("default"), QJsonValue("T")); // a list: unchanged
-        QVERIFY(!fieldNamed(edit, "phone").contains("default")); // not in the user's data
-        QCOMPARE(edit.at(7).toObject().value("default"), QJsonValue(QStringLiteral("تهران")));
+        QCOMPARE(fieldNamed(edit, QStringLiteral("city")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("تهران")));
+        QCOMPARE(fieldNamed(edit, QStringLiteral("bio")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("B"))); // empty: registration default
+        QCOMPARE(fieldNamed(edit, QStringLiteral("about")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("X"))); // null: registration default
+        QCOMPARE(fieldNamed(edit, QStringLiteral("age")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("34"))); // a number as its text
+        QCOMPARE(fieldNamed(edit, QStringLiteral("tags")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("T"))); // a list: unchanged
+        QVERIFY(!fieldNamed(edit, QStringLiteral("phone")).contains(QStringLiteral("default"))); // not in the user's data
+        QCOMPARE(edit.at(7).toObject().value(QStringLiteral("default")), QJsonValue(QStringLiteral("تهران")));
         // The other keys stay; the registration form and the store are untouched.
-        QCOMPARE(fieldNamed(edit, "city").value("title"), QJsonValue(QStringLiteral("شهر")));
-        QCOMPARE(fieldNamed(SettingProfRegister().getFrom(false), "city").value("default"), QJsonValue("C"));
+        QCOMPARE(fieldNamed(edit, QStringLiteral("city")).value(QStringLiteral("title")), QJsonValue(QStringLiteral("شهر")));
+        QCOMPARE(fieldNamed(SettingProfRegister().getFrom(false), QStringLiteral("city")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("C")));
         QCOMPARE(storedForm(), form);
 
         // No user data at all: every field starts empty.
-        PrefSetting().WriteKey("usermeta", QJsonValue(QJsonValue::Undefined));
+        PrefSetting().WriteKey(QStringLiteral("usermeta"), QJsonValue(QJsonValue::Undefined));
         for (const QJsonValue &f : SettingProfRegister().getFrom(true))
-            QVERIFY(!f.toObject().contains("default"));
+            QVERIFY(!f.toObject().contains(QStringLiteral("default")));
     }
 
     void userMeta()
     {
         const SettingProfRegister s;
-        QVERIFY(s.getUserMeta("city").isUndefined()); // nothing stored
-        PrefSetting().WriteDicKey("usermeta", QJsonObject { { "city", "x" }, { "n", QJsonValue::Null } });
-        QCOMPARE(s.getUserMeta("city"), QJsonValue("x"));
-        QCOMPARE(s.getUserMeta("n"), QJsonValue(""));
-        QVERIFY(s.getUserMeta("other").isUndefined());
+        QVERIFY(s.getUserMeta(QStringLiteral("city")).isUndefined()); // nothing stored
+        PrefSetting().WriteDicKey(QStringLiteral("usermeta"), QJsonObject { { QStringLiteral("city"), QStringLiteral("x") }, { QStringLiteral("n"), QJsonValue::Null } });
+        QCOMPARE(s.getUserMeta(QStringLiteral("city")), QJsonValue(QStringLiteral("x")));
+        QCOMPARE(s.getUserMeta(QStringLiteral("n")), QJsonValue(QStringLiteral("")));
+        QVERIFY(s.getUserMeta(QStringLiteral("other")).isUndefined());
     }
 
     void profileSheetWhileLoggedOut()
@@ -219,7 +219,7 @@ private slots:
     {
         QFETCH(int, mode);
         QFETCH(QStringList, titles);
-        PrefSetting().WriteKey("has_login", "YES");
+        PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
         UserSetting().setLoginMode(mode);
         FakeHost host;
         SettingProfRegister().showProfileMenu(&host);
@@ -243,8 +243,8 @@ private slots:
     // Log-out from the sheet: the session ends and the side is rebuilt.
     void logoutFromSheet()
     {
-        PrefSetting().WriteKey("has_login", "YES");
-        UserSetting().setPassword("secret");
+        PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
+        UserSetting().setPassword(QStringLiteral("secret"));
         FakeHost host;
         SettingProfRegister().showProfileMenu(&host);
         AlertSheet *sheet = AlertSheet::openSheets().first();
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(!UserSetting().hasLogin());
         QCOMPARE(UserSetting().getLoginMode(), 0);
         QCOMPARE(host.refreshes, 1);
-        QVERIFY(!SecretStore::instance().secret("pass").has_value());
+        QVERIFY(!SecretStore::instance().secret(QStringLiteral("pass")).has_value());
     }
 
 private:

@@ -191,20 +191,20 @@ private slots:
         QTest::addColumn<QJsonValue>("email");
         QTest::addColumn<QString>("expected");
         const QJsonValue mail(QStringLiteral("ali@example.com"));
-        QTest::newRow("both parts") << QJsonValue("Ali") << QJsonValue("Rezaei") << mail << "Ali Rezaei";
+        QTest::newRow("both parts") << QJsonValue(QStringLiteral("Ali")) << QJsonValue(QStringLiteral("Rezaei")) << mail << QStringLiteral("Ali Rezaei");
         QTest::newRow("Persian") << QJsonValue(QStringLiteral("علی")) << QJsonValue(QStringLiteral("رضایی")) << mail
                                  << QStringLiteral("علی رضایی");
-        QTest::newRow("both empty: the e-mail") << QJsonValue("") << QJsonValue("") << mail << "ali@example.com";
-        QTest::newRow("both empty, e-mail empty text") << QJsonValue("") << QJsonValue("") << QJsonValue("") << "";
-        QTest::newRow("both empty, e-mail a number") << QJsonValue("") << QJsonValue("") << QJsonValue(5) << " ";
-        QTest::newRow("both empty, no e-mail") << QJsonValue("") << QJsonValue("") << Absent << " ";
-        QTest::newRow("empty first name") << QJsonValue("") << QJsonValue("Rezaei") << mail << " Rezaei";
-        QTest::newRow("empty last name") << QJsonValue("Ali") << QJsonValue("") << mail << "Ali ";
+        QTest::newRow("both empty: the e-mail") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << mail << QStringLiteral("ali@example.com");
+        QTest::newRow("both empty, e-mail empty text") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QStringLiteral("");
+        QTest::newRow("both empty, e-mail a number") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QJsonValue(5) << QStringLiteral(" ");
+        QTest::newRow("both empty, no e-mail") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << Absent << QStringLiteral(" ");
+        QTest::newRow("empty first name") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("Rezaei")) << mail << QStringLiteral(" Rezaei");
+        QTest::newRow("empty last name") << QJsonValue(QStringLiteral("Ali")) << QJsonValue(QStringLiteral("")) << mail << QStringLiteral("Ali ");
         QTest::newRow("both missing: the e-mail") << Absent << Absent << mail << "ali@example.com";
         QTest::newRow("null parts: the e-mail")
             << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Null) << mail << "ali@example.com";
-        QTest::newRow("null first name") << QJsonValue(QJsonValue::Null) << QJsonValue("Rezaei") << mail << " Rezaei";
-        QTest::newRow("number part") << QJsonValue(12) << QJsonValue("x") << mail << "12 x";
+        QTest::newRow("null first name") << QJsonValue(QJsonValue::Null) << QJsonValue(QStringLiteral("Rezaei")) << mail << QStringLiteral(" Rezaei");
+        QTest::newRow("number part") << QJsonValue(12) << QJsonValue(QStringLiteral("x")) << mail << QStringLiteral("12 x");
     }
 
     void fullName()
@@ -227,13 +227,13 @@ private slots:
         const QJsonValue mail(QStringLiteral("ali@example.com"));
         const QString service = QStringLiteral("https://avatars.example/avatar/f9d6c44ab189f09eda39e31b2163c1db?d=NO");
         QTest::newRow("absent") << root << Absent << mail << service;
-        QTest::newRow("empty text") << root << QJsonValue("") << mail << service;
-        QTest::newRow("the store's missing text") << root << QJsonValue("N/A") << mail << service;
-        QTest::newRow("a URL") << root << QJsonValue("http://x/p.png") << mail << "http://x/p.png";
-        QTest::newRow("any other text") << root << QJsonValue("n/a") << mail << "n/a";
+        QTest::newRow("empty text") << root << QJsonValue(QStringLiteral("")) << mail << service;
+        QTest::newRow("the store's missing text") << root << QJsonValue(QStringLiteral("N/A")) << mail << service;
+        QTest::newRow("a URL") << root << QJsonValue(QStringLiteral("http://x/p.png")) << mail << QStringLiteral("http://x/p.png");
+        QTest::newRow("any other text") << root << QJsonValue(QStringLiteral("n/a")) << mail << QStringLiteral("n/a");
         QTest::newRow("Persian e-mail") << root << Absent << QJsonValue(QStringLiteral("علی@example.com"))
                                         << "https://avatars.example/avatar/5e6eb7f6260d1c5029fb7f76fdb06ab0?d=NO";
-        QTest::newRow("empty e-mail") << root << Absent << QJsonValue("")
+        QTest::newRow("empty e-mail") << root << Absent << QJsonValue(QStringLiteral(""))
                                       << "https://avatars.example/avatar/d41d8cd98f00b204e9800998ecf8427e?d=NO";
         QTest::newRow("no e-mail") << root << Absent << Absent << "";
         QTest::newRow("e-mail not a text") << root << Absent << QJsonValue(7) << "";
@@ -253,7 +253,7 @@ private slots:
         QFETCH(QString, expected);
         ServiceRoots::setServices(root);
         PrefSetting().WriteKey(QStringLiteral("user_avatar"), stored);
-        PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customerOf("Ali", "Rezaei", email, 3));
+        PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), email, 3));
         QCOMPARE(UserSetting().getAvatar(), expected);
     }
 
@@ -261,11 +261,11 @@ private slots:
     {
         QTest::addColumn<QJsonValue>("id");
         QTest::addColumn<int>("expected");
-        QTest::newRow("text") << QJsonValue("17") << 17;
+        QTest::newRow("text") << QJsonValue(QStringLiteral("17")) << 17;
         QTest::newRow("number") << QJsonValue(17) << 17;
         QTest::newRow("fraction") << QJsonValue(17.9) << 17;
-        QTest::newRow("leading digits") << QJsonValue("17abc") << 17;
-        QTest::newRow("not a number") << QJsonValue("abc") << 0;
+        QTest::newRow("leading digits") << QJsonValue(QStringLiteral("17abc")) << 17;
+        QTest::newRow("not a number") << QJsonValue(QStringLiteral("abc")) << 0;
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 0;
         QTest::newRow("absent") << Absent << 0;
     }
@@ -274,7 +274,7 @@ private slots:
     {
         QFETCH(QJsonValue, id);
         QFETCH(int, expected);
-        PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customerOf("A", "B", QJsonValue(42), id));
+        PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customerOf(QStringLiteral("A"), QStringLiteral("B"), QJsonValue(42), id));
         UserSetting u;
         QCOMPARE(u.getUserID(), expected);
         QCOMPARE(u.getEmail(), QJsonValue(42)); // as stored, whatever its kind
@@ -290,7 +290,7 @@ private slots:
     void logout()
     {
         QFETCH(int, mode);
-        const QJsonObject customer = customerOf("Ali", "Rezaei", QJsonValue("ali@example.com"), 17);
+        const QJsonObject customer = customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), QJsonValue(QStringLiteral("ali@example.com")), 17);
         const QJsonObject meta { { QStringLiteral("mobile"), QStringLiteral("09120000000") } };
         storeLogin(customer, meta, QStringLiteral("ali"), QStringLiteral("secret-1"));
         UserSetting u;
@@ -319,7 +319,7 @@ private slots:
         QStringList keys = store.keys();
         keys.sort();
         QCOMPARE(
-            keys, (QStringList { "customer_data", "has_login", "login_mode", "uname", "user_avatar", "usermeta" }));
+            keys, (QStringList { QStringLiteral("customer_data"), QStringLiteral("has_login"), QStringLiteral("login_mode"), QStringLiteral("uname"), QStringLiteral("user_avatar"), QStringLiteral("usermeta") }));
 
         UserSetting after;
         QVERIFY(!after.hasLogin());
@@ -327,16 +327,16 @@ private slots:
         QCOMPARE(after.getUsername(), QString());
         QCOMPARE(after.getPassword(), QString());
         QCOMPARE(after.getFullName(), QStringLiteral("Ali Rezaei"));
-        QCOMPARE(after.getEmail(), QJsonValue("ali@example.com"));
+        QCOMPARE(after.getEmail(), QJsonValue(QStringLiteral("ali@example.com")));
         QCOMPARE(after.getUserID(), 17);
         QCOMPARE(after.getAvatar(), UserSetting::avatarUrlForEmail(QStringLiteral("ali@example.com")));
     }
 
     void loginAsAnotherUserAfterLogout()
     {
-        storeLogin(customerOf("Ali", "Rezaei", QJsonValue("ali@example.com"), 17), { { "a", 1 } }, "ali", "first");
+        storeLogin(customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), QJsonValue(QStringLiteral("ali@example.com")), 17), { { QStringLiteral("a"), 1 } }, QStringLiteral("ali"), QStringLiteral("first"));
         UserSetting().logout();
-        storeLogin(customerOf("Sara", "Karimi", QJsonValue("sara@example.com"), 18), { { "b", 2 } }, "sara", "second");
+        storeLogin(customerOf(QStringLiteral("Sara"), QStringLiteral("Karimi"), QJsonValue(QStringLiteral("sara@example.com")), 18), { { QStringLiteral("b"), 2 } }, QStringLiteral("sara"), QStringLiteral("second"));
 
         UserSetting u;
         QVERIFY(u.hasLogin());
@@ -351,7 +351,7 @@ private slots:
 
     void signInClientSession()
     {
-        const QJsonObject customer = customerOf("", "", QJsonValue("g@example.com"), "21");
+        const QJsonObject customer = customerOf(QStringLiteral(""), QStringLiteral(""), QJsonValue(QStringLiteral("g@example.com")), QStringLiteral("21"));
         const QJsonObject meta { { QStringLiteral("city"), QStringLiteral("تهران") } };
         QVERIFY(UserSetting().HandelGoogleLoginResult(
             QJsonObject { { QStringLiteral("customer"), customer }, { QStringLiteral("meta"), meta } },
@@ -370,7 +370,7 @@ private slots:
 
     void signInClientSessionRefusesANonObject()
     {
-        QVERIFY(!UserSetting().HandelGoogleLoginResult(QJsonValue("error"), "g@example.com", "g-id"));
+        QVERIFY(!UserSetting().HandelGoogleLoginResult(QJsonValue(QStringLiteral("error")), QStringLiteral("g@example.com"), QStringLiteral("g-id")));
         QVERIFY(UserDefaults::standard().keys().isEmpty());
         QVERIFY(!SecretStore::instance().secret(QStringLiteral("pass")).has_value());
     }
@@ -399,7 +399,7 @@ private slots:
 
         SecretStore::loadAtStartup();
         QTRY_VERIFY(SecretStore::instance().isLoaded());
-        storeLogin(customerOf("Ali", "Rezaei", QJsonValue("ali@example.com"), 1), {}, marker, password);
+        storeLogin(customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), QJsonValue(QStringLiteral("ali@example.com")), 1), {}, marker, password);
         QCOMPARE(UserSetting().getPassword(), password);
         UserSetting().setPassword(changed); // a password change
         QCOMPARE(UserSetting().getPassword(), changed);

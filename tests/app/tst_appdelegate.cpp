@@ -69,24 +69,24 @@ void TestAppDelegate::pushTarget_data()
 
     const QJsonValue oldValue(99);
     QTest::newRow("post by number") << R"({"action":2,"value":52})" << "goPost" << QJsonValue(52)
-                                    << QStringList{"XXXXXXX", "Action 2 is post"};
-    QTest::newRow("category by text") << R"({"action":"3","value":"12"})" << "goCat" << QJsonValue("12")
-                                      << QStringList{"XXXXXXX", "Action 3 is category"};
-    QTest::newRow("link without value") << R"({"action":1})" << "goURL" << QJsonValue("N/A")
-                                        << QStringList{"XXXXXXX", "Action 1 is link"};
-    QTest::newRow("link with null value") << R"({"action":1,"value":null})" << "goURL" << QJsonValue("N/A")
-                                          << QStringList{"XXXXXXX", "Action 1 is link"};
+                                    << QStringList{QStringLiteral("XXXXXXX"), QStringLiteral("Action 2 is post")};
+    QTest::newRow("category by text") << QStringLiteral(R"({"action":"3","value":"12"})") << QStringLiteral("goCat") << QJsonValue(QStringLiteral("12"))
+                                      << QStringList{QStringLiteral("XXXXXXX"), QStringLiteral("Action 3 is category")};
+    QTest::newRow("link without value") << QStringLiteral(R"({"action":1})") << QStringLiteral("goURL") << QJsonValue(QStringLiteral("N/A"))
+                                        << QStringList{QStringLiteral("XXXXXXX"), QStringLiteral("Action 1 is link")};
+    QTest::newRow("link with null value") << QStringLiteral(R"({"action":1,"value":null})") << QStringLiteral("goURL") << QJsonValue(QStringLiteral("N/A"))
+                                          << QStringList{QStringLiteral("XXXXXXX"), QStringLiteral("Action 1 is link")};
     QTest::newRow("link text") << R"({"action":1,"value":"https://example.org/a?b=1&c=2"})" << "goURL"
-                               << QJsonValue("https://example.org/a?b=1&c=2")
-                               << QStringList{"XXXXXXX", "Action 1 is link"};
+                               << QJsonValue(QStringLiteral("https://example.org/a?b=1&c=2"))
+                               << QStringList{QStringLiteral("XXXXXXX"), QStringLiteral("Action 1 is link")};
     QTest::newRow("action text with junk") << R"({"action":" 2x","value":7})" << "goPost" << QJsonValue(7)
-                                           << QStringList{"XXXXXXX", "Action 2 is post"};
+                                           << QStringList{QStringLiteral("XXXXXXX"), QStringLiteral("Action 2 is post")};
     QTest::newRow("value kept as it came") << R"({"action":2,"value":{"id":[1,null]}})" << "goPost"
                                            << QJsonValue(QJsonDocument::fromJson(R"({"id":[1,null]})").object())
-                                           << QStringList{"XXXXXXX", "Action 2 is post"};
-    QTest::newRow("other action") << R"({"action":4,"value":1})" << "goPost" << oldValue << QStringList{"XXXXXXX"};
-    QTest::newRow("no action") << R"({"value":5})" << "goPost" << oldValue << QStringList{"XXXXXXX"};
-    QTest::newRow("null action") << R"({"action":null,"value":5})" << "goPost" << oldValue << QStringList{"XXXXXXX"};
+                                           << QStringList{QStringLiteral("XXXXXXX"), QStringLiteral("Action 2 is post")};
+    QTest::newRow("other action") << QStringLiteral(R"({"action":4,"value":1})") << QStringLiteral("goPost") << oldValue << QStringList{QStringLiteral("XXXXXXX")};
+    QTest::newRow("no action") << QStringLiteral(R"({"value":5})") << QStringLiteral("goPost") << oldValue << QStringList{QStringLiteral("XXXXXXX")};
+    QTest::newRow("null action") << QStringLiteral(R"({"action":null,"value":5})") << QStringLiteral("goPost") << oldValue << QStringList{QStringLiteral("XXXXXXX")};
 }
 
 void TestAppDelegate::pushTarget()
@@ -97,26 +97,26 @@ void TestAppDelegate::pushTarget()
     QFETCH(QStringList, log);
 
     PrefSetting pref;
-    pref.WriteKey("next_view", "goPost");
-    pref.WriteKey("next_view_value", 99);
+    pref.WriteKey(QStringLiteral("next_view"), QStringLiteral("goPost"));
+    pref.WriteKey(QStringLiteral("next_view_value"), 99);
 
     LogRecorder::startRecording();
     AppDelegate::handleNotificationOpened(PushClient::notificationFromJson(payload));
     LogRecorder::stopRecording();
 
-    QCOMPARE(pref.ReadKey("next_view"), QJsonValue(view));
-    QCOMPARE(pref.ReadKey("next_view_value"), value);
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(view));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), value);
     QCOMPARE(LogRecorder::recorded(), log);
 }
 
 void TestAppDelegate::notificationWithoutCustomDataChangesNothing()
 {
     PrefSetting pref;
-    pref.WriteKey("next_view", "goCat");
+    pref.WriteKey(QStringLiteral("next_view"), QStringLiteral("goCat"));
     LogRecorder::startRecording();
     AppDelegate::handleNotificationOpened(PushNotification{});
     LogRecorder::stopRecording();
-    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goCat"));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goCat")));
     QVERIFY(LogRecorder::recorded().isEmpty());
 }
 
@@ -126,27 +126,27 @@ void TestAppDelegate::launchStepsAndTheLaunchingNotification()
     const int activeBefore = NotificationCenter::defaultCenter().observerCount(ApplicationLifecycle::DidBecomeActive);
     LaunchArguments args;
     QString error;
-    QVERIFY(args.parse({"site-reader", "--push", R"({"action":2,"value":52})"}, &error));
+    QVERIFY(args.parse({QStringLiteral("site-reader"), QStringLiteral("--push"), QStringLiteral(R"({"action":2,"value":52})")}, &error));
     QVERIFY(delegate.didFinishLaunchingWithOptions(args.launchOptions()));
 
     QCOMPARE(NotificationCenter::defaultCenter().observerCount(ApplicationLifecycle::DidBecomeActive), activeBefore + 1);
     QVERIFY(NotificationCenter::defaultCenter().observerCount(ApplicationLifecycle::DidEnterBackground) >= 1);
     QVERIFY(MapComponent::hasApiKey());
     QVERIFY(PushClient::isStarted());
-    QCOMPARE(PrefSetting().ReadKey("next_view"), QJsonValue("goPost"));
-    QCOMPARE(PrefSetting().ReadKey("next_view_value"), QJsonValue(52));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goPost")));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("next_view_value")), QJsonValue(52));
 
     // A later notification overwrites both keys.
-    PushClient::deliver(PushClient::notificationFromJson(R"({"action":3,"value":"8"})"));
-    QCOMPARE(PrefSetting().ReadKey("next_view"), QJsonValue("goCat"));
-    QCOMPARE(PrefSetting().ReadKey("next_view_value"), QJsonValue("8"));
+    PushClient::deliver(PushClient::notificationFromJson(QStringLiteral(R"({"action":3,"value":"8"})")));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goCat")));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("next_view_value")), QJsonValue(QStringLiteral("8")));
 }
 
 void TestAppDelegate::cookiesAreRestoredBeforeLaterObservers()
 {
     QNetworkCookie session("sid", "abc");
-    session.setDomain("127.0.0.1");
-    session.setPath("/");
+    session.setDomain(QStringLiteral("127.0.0.1"));
+    session.setPath(QStringLiteral("/"));
     {
         AppDelegate first;
         first.didFinishLaunchingWithOptions({});
@@ -167,7 +167,7 @@ void TestAppDelegate::cookiesAreRestoredBeforeLaterObservers()
                                                             seen << QString::fromUtf8(c.name());
                                                     });
     ApplicationLifecycle::instance().becomeActive(); // restores before the probe runs
-    QCOMPARE(seen, QStringList{"sid"});
+    QCOMPARE(seen, QStringList{QStringLiteral("sid")});
 
     // Later activations do not restore: a cookie the site removed meanwhile
     // stays removed.
@@ -190,7 +190,7 @@ void TestAppDelegate::firstActivationWithNoArchive()
     LogRecorder::startRecording();
     ApplicationLifecycle::instance().becomeActive();
     LogRecorder::stopRecording();
-    QVERIFY(LogRecorder::recorded().contains("TESTAPP-Go BackGround FOR"));
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("TESTAPP-Go BackGround FOR")));
     QVERIFY(CookieStore::shared()->cookies().isEmpty());
     ApplicationLifecycle::instance().enterBackground();
 }
@@ -208,18 +208,18 @@ void TestAppDelegate::launchArguments_data()
 {
     QTest::addColumn<QStringList>("argv");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("none") << QStringList{"app"} << true;
-    QTest::newRow("all") << QStringList{"app", "--site", "http://127.0.0.1:8642", "--services=https://x.test",
-                                        "--data-dir", "/tmp/x", "--push", "{}"}
+    QTest::newRow("none") << QStringList{QStringLiteral("app")} << true;
+    QTest::newRow("all") << QStringList{QStringLiteral("app"), QStringLiteral("--site"), QStringLiteral("http://127.0.0.1:8642"), QStringLiteral("--services=https://x.test"),
+                                        QStringLiteral("--data-dir"), QStringLiteral("/tmp/x"), QStringLiteral("--push"), QStringLiteral("{}")}
                          << true;
-    QTest::newRow("site not web") << QStringList{"app", "--site", "file:///etc/passwd"} << false;
-    QTest::newRow("site without host") << QStringList{"app", "--site", "http://"} << false;
-    QTest::newRow("services not web") << QStringList{"app", "--services=ftp://127.0.0.1/"} << false;
-    QTest::newRow("missing value") << QStringList{"app", "--data-dir"} << false;
-    QTest::newRow("unknown option") << QStringList{"app", "--frobnicate"} << false;
-    QTest::newRow("map tiles") << QStringList{"app", "--map-tiles", "http://127.0.0.1:1/tiles/{z}/{x}/{y}.png"} << true;
-    QTest::newRow("map tiles without {y}") << QStringList{"app", "--map-tiles=http://h/{z}/{x}.png"} << false;
-    QTest::newRow("map tiles not web") << QStringList{"app", "--map-tiles=file:///t/{z}/{x}/{y}.png"} << false;
+    QTest::newRow("site not web") << QStringList{QStringLiteral("app"), QStringLiteral("--site"), QStringLiteral("file:///etc/passwd")} << false;
+    QTest::newRow("site without host") << QStringList{QStringLiteral("app"), QStringLiteral("--site"), QStringLiteral("http://")} << false;
+    QTest::newRow("services not web") << QStringList{QStringLiteral("app"), QStringLiteral("--services=ftp://127.0.0.1/")} << false;
+    QTest::newRow("missing value") << QStringList{QStringLiteral("app"), QStringLiteral("--data-dir")} << false;
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("app"), QStringLiteral("--frobnicate")} << false;
+    QTest::newRow("map tiles") << QStringList{QStringLiteral("app"), QStringLiteral("--map-tiles"), QStringLiteral("http://127.0.0.1:1/tiles/{z}/{x}/{y}.png")} << true;
+    QTest::newRow("map tiles without {y}") << QStringList{QStringLiteral("app"), QStringLiteral("--map-tiles=http://h/{z}/{x}.png")} << false;
+    QTest::newRow("map tiles not web") << QStringList{QStringLiteral("app"), QStringLiteral("--map-tiles=file:///t/{z}/{x}/{y}.png")} << false;
 }
 
 void TestAppDelegate::launchArguments()
@@ -236,8 +236,8 @@ void TestAppDelegate::launchArgumentValues()
 {
     LaunchArguments args;
     QString error;
-    QVERIFY(args.parse({"app", "--site", "http://127.0.0.1:8642", "--services=https://x.test/a=b", "--data-dir", "/tmp/x",
-                        "--push", R"({"action":2,"value":52})", "--map-tiles=https://t.test/{z}/{x}/{y}.png?a=b"},
+    QVERIFY(args.parse({QStringLiteral("app"), QStringLiteral("--site"), QStringLiteral("http://127.0.0.1:8642"), QStringLiteral("--services=https://x.test/a=b"), QStringLiteral("--data-dir"), QStringLiteral("/tmp/x"),
+                        QStringLiteral("--push"), QStringLiteral(R"({"action":2,"value":52})"), QStringLiteral("--map-tiles=https://t.test/{z}/{x}/{y}.png?a=b")},
                        &error));
     QCOMPARE(args.site, QStringLiteral("http://127.0.0.1:8642"));
     QCOMPARE(args.services, QStringLiteral("https://x.test/a=b")); // split at the first "=" only
@@ -247,7 +247,7 @@ void TestAppDelegate::launchArgumentValues()
              QStringLiteral(R"({"action":2,"value":52})"));
 
     LaunchArguments none;
-    QVERIFY(none.parse({"app"}, &error));
+    QVERIFY(none.parse({QStringLiteral("app")}, &error));
     QVERIFY(none.launchOptions().isEmpty());
     QVERIFY(none.site.isEmpty() && none.services.isEmpty() && none.dataDir.isEmpty() && none.mapTiles.isEmpty());
 }

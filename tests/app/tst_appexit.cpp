@@ -26,8 +26,8 @@ private slots:
         UserDefaults::resetStandard();
         CookieStore::shared()->removeAll();
         QNetworkCookie session("sid", "s1");
-        session.setDomain("127.0.0.1");
-        session.setPath("/");
+        session.setDomain(QStringLiteral("127.0.0.1"));
+        session.setPath(QStringLiteral("/"));
         CookieStore::shared()->putCookie(session);
 
         int terminations = 0;

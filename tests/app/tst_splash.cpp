@@ -52,7 +52,7 @@ QStringList routes(const QList<QJsonObject> &log, const QStringList &wanted)
 {
     QStringList out;
     for (const QJsonObject &entry : log) {
-        const QString route = entry.value("route").toString();
+        const QString route = entry.value(QStringLiteral("route")).toString();
         if (wanted.contains(route))
             out << route;
     }
@@ -97,7 +97,7 @@ private slots:
 private:
     VC_Splash *showSplash();
     void activate();
-    QStringList siteRoutes() const { return routes(m_site.requestLog(), { "newav", "setting", "appost" }); }
+    QStringList siteRoutes() const { return routes(m_site.requestLog(), { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") }); }
 
     SampleSite m_site;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -109,8 +109,8 @@ void TestSplash::initTestCase()
     QVERIFY(m_site.start());
     MainStoryboard::registerAll();
     // The main page is not this test's concern: the segue only records.
-    Storyboard::named("Main")->registerSegue(
-        "VC_Splash", "goMainPage", "VC_MainPage", [](ViewController *, ViewController *destination) {
+    Storyboard::named(QStringLiteral("Main"))->registerSegue(
+        QStringLiteral("VC_Splash"), QStringLiteral("goMainPage"), QStringLiteral("VC_MainPage"), [](ViewController *, ViewController *destination) {
             g_segues.append({ stored("setting_data"), stored("appost_data") });
             delete destination;
         });
@@ -122,7 +122,7 @@ void TestSplash::init()
     AppPaths::setDataDir(m_dir->path());
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
-    ServiceRoots::setSite(m_site.baseUrl() + "/");
+    ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
     ServiceRoots::setServices(m_site.baseUrl());
     ImageLoader::useMemorySource();
     ImageLoader::clearRequestedUrls();
@@ -154,7 +154,7 @@ void TestSplash::cleanupTestCase()
 
 VC_Splash *TestSplash::showSplash()
 {
-    m_splash.reset(qobject_cast<VC_Splash *>(Storyboard::named("Main")->instantiateViewController("VC_Splash")));
+    m_splash.reset(qobject_cast<VC_Splash *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_Splash"))));
     m_splash->resize(360, 640);
     m_splash->show();
     return m_splash.get();
@@ -171,34 +171,34 @@ void TestSplash::startUpRun()
     VC_Splash *splash = showSplash();
     // The install report leaves as the screen loads; the run waits for the
     // application's activation.
-    QTRY_COMPARE(siteRoutes(), QStringList { "newav" });
+    QTRY_COMPARE(siteRoutes(), QStringList { QStringLiteral("newav") });
     QVERIFY(!splash->loadingIndicator()->isVisible());
 
     activate();
     QVERIFY(splash->loadingIndicator()->isVisible());
     QTRY_COMPARE(g_segues.size(), 1);
-    QCOMPARE(siteRoutes(), (QStringList { "newav", "setting", "appost" }));
+    QCOMPARE(siteRoutes(), (QStringList { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") }));
     QVERIFY(!splash->loadingIndicator()->isVisible());
     QVERIFY(splash->isFinished());
 
     // Both documents were stored before the segue.
     const QJsonValue settings = QJsonDocument::fromJson(g_segues[0].settings.toString().toUtf8()).object();
-    QVERIFY(settings["app_set"].isArray());
-    QVERIFY(settings["tarnel_mainpage"].isArray());
+    QVERIFY(settings[QStringLiteral("app_set")].isArray());
+    QVERIFY(settings[QStringLiteral("tarnel_mainpage")].isArray());
     const QJsonValue menu = QJsonDocument::fromJson(g_segues[0].menu.toString().toUtf8()).object();
-    QVERIFY(menu["appost"].isArray());
+    QVERIFY(menu[QStringLiteral("appost")].isArray());
     const QStringList log = LogRecorder::recorded();
-    QVERIFY(log.indexOf("i am alive splash ") < log.indexOf("Setting API"));
-    QVERIFY(log.indexOf("Setting API") < log.indexOf("APPOST API"));
-    QVERIFY(log.contains("SPLASH URL =NULL")); // no documents before this start
+    QVERIFY(log.indexOf(QStringLiteral("i am alive splash ")) < log.indexOf(QStringLiteral("Setting API")));
+    QVERIFY(log.indexOf(QStringLiteral("Setting API")) < log.indexOf(QStringLiteral("APPOST API")));
+    QVERIFY(log.contains(QStringLiteral("SPLASH URL =NULL"))); // no documents before this start
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
     // One run per launch: a later activation asks nothing and opens nothing.
     const int requests = m_site.requestLog().size();
-    const qsizetype sent = LogRecorder::recorded().filter("Request-").size();
+    const qsizetype sent = LogRecorder::recorded().filter(QStringLiteral("Request-")).size();
     activate();
     EventQueue::drain(); // a run starts on the activation itself, or not at all
-    QCOMPARE(LogRecorder::recorded().filter("Request-").size(), sent);
+    QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Request-")).size(), sent);
     QCOMPARE(m_site.requestLog().size(), requests);
     QCOMPARE(g_segues.size(), 1);
 }
@@ -207,12 +207,12 @@ void TestSplash::startUpRun()
 // documents stored at the start before.
 void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
 {
-    PrefSetting().WriteKey("setting_data", OldSettings);
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), OldSettings);
     VC_Splash *splash = showSplash();
     QCOMPARE(splash->loadingIndicator()->color(), QColor("#123456"));
     activate();
-    QVERIFY(LogRecorder::recorded().contains("SPLASH URL =http://old.example/splash.png"));
-    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { QUrl("http://old.example/splash.png") });
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("SPLASH URL =http://old.example/splash.png")));
+    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { QUrl(QStringLiteral("http://old.example/splash.png")) });
     QTRY_COMPARE(g_segues.size(), 1);
 
     // The next launch: the same settings again are "No Update !!".
@@ -224,9 +224,9 @@ void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
     QCOMPARE(splash->loadingIndicator()->color(), QColor("#1565C0"));
     activate();
     QTRY_COMPARE(g_segues.size(), 2);
-    QVERIFY(LogRecorder::recorded().contains("No Update !!"));
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("No Update !!")));
     QCOMPARE(stored("setting_data").toString(), served);
-    QVERIFY(LogRecorder::recorded().contains("SPLASH URL =" + m_site.baseUrl() + "/pics/90-720x1280.png"));
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("SPLASH URL =") + m_site.baseUrl() + QStringLiteral("/pics/90-720x1280.png")));
 }
 
 void TestSplash::failures_data()
@@ -268,8 +268,8 @@ void TestSplash::failures()
     QFETCH(bool, menuAsked);
     QFETCH(int, bars);
 
-    PrefSetting().WriteKey("setting_data", OldSettings);
-    PrefSetting().WriteKey("appost_data", OldMenu);
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), OldSettings);
+    PrefSetting().WriteKey(QStringLiteral("appost_data"), OldMenu);
     QVERIFY(m_site.setSwitch(route, mode, 500));
     showSplash();
     activate();
@@ -278,7 +278,7 @@ void TestSplash::failures()
     // that none comes: a short bounded wait.
     QTest::qWait(100);
     QCOMPARE(g_segues.size(), 1);
-    QCOMPARE(siteRoutes().contains("appost"), menuAsked);
+    QCOMPARE(siteRoutes().contains(QStringLiteral("appost")), menuAsked);
     QCOMPARE(stored("setting_data") == QJsonValue(OldSettings), settingsKept);
     QCOMPARE(stored("appost_data") == QJsonValue(OldMenu), menuKept);
     QCOMPARE(g_segues[0].menu, stored("appost_data"));
@@ -287,19 +287,19 @@ void TestSplash::failures()
 
 void TestSplash::settingsOnADeadSite()
 {
-    PrefSetting().WriteKey("setting_data", OldSettings);
-    PrefSetting().WriteKey("appost_data", OldMenu);
-    ServiceRoots::setSite(QString("http://127.0.0.1:%1/").arg(SampleSite::freeClosedPort()));
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), OldSettings);
+    PrefSetting().WriteKey(QStringLiteral("appost_data"), OldMenu);
+    ServiceRoots::setSite(QString(QStringLiteral("http://127.0.0.1:%1/")).arg(SampleSite::freeClosedPort()));
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
     QTest::qWait(100); // bounded, as above
     QCOMPARE(g_segues.size(), 1);
-    QCOMPARE(siteRoutes(), QStringList { "newav" });
+    QCOMPARE(siteRoutes(), QStringList { QStringLiteral("newav") });
     QCOMPARE(stored("setting_data"), QJsonValue(OldSettings));
     QCOMPARE(stored("appost_data"), QJsonValue(OldMenu));
     // One bar for the settings and one for the registration form, fetched alongside.
-    const MessageBar::Shown noConnection { "خطای اتصال", "اتصال به اینترنت را چک کنید", QColor(Qt::red) };
+    const MessageBar::Shown noConnection { QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"), QColor(Qt::red) };
     QTRY_COMPARE(MessageBarRecorder::recorded(), (QList<MessageBar::Shown> { noConnection, noConnection }));
 }
 
@@ -307,24 +307,24 @@ void TestSplash::settingsOnADeadSite()
 // page does not wait for it, and only a form document replaces the copy.
 void TestSplash::registrationFormAlongside()
 {
-    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "register_form" }, { "mode", "delay" }, { "delay_ms", 1500 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("register_form") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 1500 } }));
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    QCOMPARE(PrefSetting().ReadKey("register_form"), QJsonValue("N/A"));
-    QTRY_VERIFY_WITH_TIMEOUT(PrefSetting().ReadKey("register_form").toString().contains("\"zolvex_sms\""), 5000);
-    QCOMPARE(m_site.requestLog("register_form").size(), 1);
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("register_form")), QJsonValue(QStringLiteral("N/A")));
+    QTRY_VERIFY_WITH_TIMEOUT(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("\"zolvex_sms\"")), 5000);
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_form")).size(), 1);
 }
 
 void TestSplash::registrationFormKeptOnErrorPage()
 {
-    PrefSetting().WriteKey("register_form", "{\"register_form\": []}");
-    QVERIFY(m_site.setSwitch("register_form", "error", 503));
+    PrefSetting().WriteKey(QStringLiteral("register_form"), QStringLiteral("{\"register_form\": []}"));
+    QVERIFY(m_site.setSwitch(QStringLiteral("register_form"), QStringLiteral("error"), 503));
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    QTRY_VERIFY(LogRecorder::recorded().contains("Register form not updated: the reply is not a form document"));
-    QCOMPARE(PrefSetting().ReadKey("register_form"), QJsonValue("{\"register_form\": []}"));
+    QTRY_VERIFY(LogRecorder::recorded().contains(QStringLiteral("Register form not updated: the reply is not a form document")));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("register_form")), QJsonValue(QStringLiteral("{\"register_form\": []}")));
 }
 
 // A second activation while a run is in flight starts a new run; the reply of
@@ -332,72 +332,72 @@ void TestSplash::registrationFormKeptOnErrorPage()
 void TestSplash::overlappingActivations()
 {
     QVERIFY(m_site.setSwitch(
-        QJsonObject { { "route", "setting" }, { "mode", "delay" }, { "delay_ms", 400 }, { "times", 1 } }));
+        QJsonObject { { QStringLiteral("route"), QStringLiteral("setting") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 }, { QStringLiteral("times"), 1 } }));
     showSplash();
     activate();
-    QTRY_COMPARE(routes(m_site.requestLog(), { "setting" }).size(), 1);
+    QTRY_COMPARE(routes(m_site.requestLog(), { QStringLiteral("setting") }).size(), 1);
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
     // The replaced run's reply (400 ms late) is dropped without a trace:
     // a bounded wait past its time.
     QTest::qWait(600);
     QCOMPARE(g_segues.size(), 1);
-    QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }), (QStringList { "setting", "setting", "appost" }));
+    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }), (QStringList { QStringLiteral("setting"), QStringLiteral("setting"), QStringLiteral("appost") }));
     const QJsonObject menu = QJsonDocument::fromJson(stored("appost_data").toString().toUtf8()).object();
-    QVERIFY(menu["appost"].isArray());
+    QVERIFY(menu[QStringLiteral("appost")].isArray());
     const QJsonObject settings = QJsonDocument::fromJson(stored("setting_data").toString().toUtf8()).object();
-    QVERIFY(settings["app_set"].isArray());
+    QVERIFY(settings[QStringLiteral("app_set")].isArray());
 }
 
 void TestSplash::demoBuildStartsAtOnce()
 {
-    Bundle::setInfoValue("TEST_MODE", true);
+    Bundle::setInfoValue(QStringLiteral("TEST_MODE"), true);
     // A demo build's site is the one chosen on the demo screen.
-    PrefSetting().WriteKey("base_url", m_site.baseUrl() + "/");
+    PrefSetting().WriteKey(QStringLiteral("base_url"), m_site.baseUrl() + QStringLiteral("/"));
     showSplash();
     // No activation at all.
     QTRY_COMPARE(g_segues.size(), 1);
-    QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }), (QStringList { "setting", "appost" }));
-    QTRY_COMPARE(routes(m_site.requestLog(), { "newav" }).size(), 1);
+    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }), (QStringList { QStringLiteral("setting"), QStringLiteral("appost") }));
+    QTRY_COMPARE(routes(m_site.requestLog(), { QStringLiteral("newav") }).size(), 1);
     const QStringList log = LogRecorder::recorded();
-    QCOMPARE(log.first(), "i am alive splash ");
+    QCOMPARE(log.first(), QStringLiteral("i am alive splash "));
 }
 
 void TestSplash::installReport()
 {
-    Bundle::setBundleIdentifier("org.example.reader");
-    Bundle::setInfoValue("CFBundleVersion", "7.1");
+    Bundle::setBundleIdentifier(QStringLiteral("org.example.reader"));
+    Bundle::setInfoValue(QStringLiteral("CFBundleVersion"), QStringLiteral("7.1"));
     showSplash();
-    QTRY_COMPARE(m_site.requestLog("newav").size(), 1);
-    const QJsonObject first = m_site.requestLog("newav").first();
-    QCOMPARE(first["method"].toString(), "POST");
-    QCOMPARE(first["path"].toString(), "/api/newav");
+    QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 1);
+    const QJsonObject first = m_site.requestLog(QStringLiteral("newav")).first();
+    QCOMPARE(first[QStringLiteral("method")].toString(), QStringLiteral("POST"));
+    QCOMPARE(first[QStringLiteral("path")].toString(), QStringLiteral("/api/newav"));
 
-    const QStringList fields = first["body"].toString().split('&');
+    const QStringList fields = first[QStringLiteral("body")].toString().split(QLatin1Char('&'));
     QStringList names;
     for (const QString &f : fields)
-        names << f.section('=', 0, 0);
-    QCOMPARE(names, (QStringList { "pkg_name", "time", "device", "os", "osver", "install_id", "appver", "event" }));
-    const QJsonObject form = first["form"].toObject();
-    QCOMPARE(form["pkg_name"].toString(), "org.example.reader");
-    QCOMPARE(form["time"].toString(), "0");
-    QCOMPARE(form["device"].toString(), ObjCollection::getDeviceName());
-    QVERIFY(!form["device"].toString().isEmpty());
-    QCOMPARE(form["os"].toString(), "2");
-    QCOMPARE(form["osver"].toString(), QSysInfo::kernelVersion());
-    QCOMPARE(form["install_id"].toString(), "0");
-    QCOMPARE(form["appver"].toString(), "7.1");
-    QCOMPARE(form["event"].toString(), "1");
+        names << f.section(QLatin1Char('='), 0, 0);
+    QCOMPARE(names, (QStringList { QStringLiteral("pkg_name"), QStringLiteral("time"), QStringLiteral("device"), QStringLiteral("os"), QStringLiteral("osver"), QStringLiteral("install_id"), QStringLiteral("appver"), QStringLiteral("event") }));
+    const QJsonObject form = first[QStringLiteral("form")].toObject();
+    QCOMPARE(form[QStringLiteral("pkg_name")].toString(), QStringLiteral("org.example.reader"));
+    QCOMPARE(form[QStringLiteral("time")].toString(), QStringLiteral("0"));
+    QCOMPARE(form[QStringLiteral("device")].toString(), ObjCollection::getDeviceName());
+    QVERIFY(!form[QStringLiteral("device")].toString().isEmpty());
+    QCOMPARE(form[QStringLiteral("os")].toString(), QStringLiteral("2"));
+    QCOMPARE(form[QStringLiteral("osver")].toString(), QSysInfo::kernelVersion());
+    QCOMPARE(form[QStringLiteral("install_id")].toString(), QStringLiteral("0"));
+    QCOMPARE(form[QStringLiteral("appver")].toString(), QStringLiteral("7.1"));
+    QCOMPARE(form[QStringLiteral("event")].toString(), QStringLiteral("1"));
 
     // The service's identifier is kept and sent back.
-    QTRY_VERIFY(ObjCollection::readInstallID() != "0");
+    QTRY_VERIFY(ObjCollection::readInstallID() != QStringLiteral("0"));
     const QString id = ObjCollection::readInstallID();
-    QCOMPARE(UserDefaults::standard().value("install_id").toString(), id);
+    QCOMPARE(UserDefaults::standard().value(QStringLiteral("install_id")).toString(), id);
     m_splash.reset();
     showSplash();
-    QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
-    QCOMPARE(m_site.requestLog("newav").at(1)["form"].toObject()["install_id"].toString(), id);
-    QVERIFY(m_site.requestLog("newav").at(1)["body"].toString().contains("&install_id=" + id + "&"));
+    QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 2);
+    QCOMPARE(m_site.requestLog(QStringLiteral("newav")).at(1)[QStringLiteral("form")].toObject()[QStringLiteral("install_id")].toString(), id);
+    QVERIFY(m_site.requestLog(QStringLiteral("newav")).at(1)[QStringLiteral("body")].toString().contains(QStringLiteral("&install_id=") + id + QStringLiteral("&")));
     // The answer changes nothing, so nothing marks that it was taken: a
     // short bounded wait.
     QTest::qWait(100);
@@ -407,34 +407,34 @@ void TestSplash::installReport()
 // An identifier from the service is one form value, whatever it holds.
 void TestSplash::installReportSendsOddIdentifiersIntact()
 {
-    ObjCollection::saveInstallID("7&event=9 +%");
+    ObjCollection::saveInstallID(QStringLiteral("7&event=9 +%"));
     ObjCollection::create()->setAV(1);
-    QTRY_COMPARE(m_site.requestLog("newav").size(), 1);
-    const QJsonObject form = m_site.requestLog("newav").first()["form"].toObject();
-    QCOMPARE(form["install_id"].toString(), "7&event=9 +%");
-    QCOMPARE(form["event"].toString(), "1");
+    QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 1);
+    const QJsonObject form = m_site.requestLog(QStringLiteral("newav")).first()[QStringLiteral("form")].toObject();
+    QCOMPARE(form[QStringLiteral("install_id")].toString(), QStringLiteral("7&event=9 +%"));
+    QCOMPARE(form[QStringLiteral("event")].toString(), QStringLiteral("1"));
     // The site answers with the same identifier: nothing changes (and
     // nothing marks the answer: a short bounded wait).
     QTest::qWait(100);
-    QCOMPARE(ObjCollection::readInstallID(), "7&event=9 +%");
+    QCOMPARE(ObjCollection::readInstallID(), QStringLiteral("7&event=9 +%"));
 }
 
 void TestSplash::installReportFailure()
 {
-    ObjCollection::saveInstallID("41");
-    QVERIFY(m_site.setSwitch("newav", "error", 500));
+    ObjCollection::saveInstallID(QStringLiteral("41"));
+    QVERIFY(m_site.setSwitch(QStringLiteral("newav"), QStringLiteral("error"), 500));
     ObjCollection::create()->setAV(1);
     QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
     QCOMPARE(MessageBarRecorder::recorded().first(),
-        (MessageBar::Shown { "کد:500", "خطا در اتصال به سرور", QColor(Qt::red) }));
-    QCOMPARE(ObjCollection::readInstallID(), "41");
+        (MessageBar::Shown { QStringLiteral("کد:500"), QStringLiteral("خطا در اتصال به سرور"), QColor(Qt::red) }));
+    QCOMPARE(ObjCollection::readInstallID(), QStringLiteral("41"));
 
-    QVERIFY(m_site.setSwitch("newav", "badjson"));
+    QVERIFY(m_site.setSwitch(QStringLiteral("newav"), QStringLiteral("badjson")));
     ObjCollection::create()->setAV(1);
-    QTRY_COMPARE(m_site.requestLog("newav").size(), 2);
+    QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 2);
     QTest::qWait(100); // an unreadable answer is dropped without a trace: bounded
     QCOMPARE(MessageBarRecorder::recorded().size(), 1);
-    QCOMPARE(ObjCollection::readInstallID(), "41");
+    QCOMPARE(ObjCollection::readInstallID(), QStringLiteral("41"));
 }
 
 void TestSplash::installAnswers_data()
@@ -468,8 +468,8 @@ void TestSplash::installAnswers()
 {
     QFETCH(QString, answer);
     QFETCH(QString, id);
-    QCOMPARE(ObjCollection::readInstallID(), "0");
-    ObjCollection::saveInstallID("5");
+    QCOMPARE(ObjCollection::readInstallID(), QStringLiteral("0"));
+    ObjCollection::saveInstallID(QStringLiteral("5"));
     ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
     QCOMPARE(ObjCollection::readInstallID(), id);
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
@@ -492,10 +492,10 @@ void TestSplash::installAnswerLength()
     QFETCH(bool, kept);
     const QString id(length, u'ک');
     const QString answer = QStringLiteral(R"({"av":{"install_id":"%1"}})").arg(id);
-    ObjCollection::saveInstallID("5");
+    ObjCollection::saveInstallID(QStringLiteral("5"));
     ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
     QCOMPARE(ObjCollection::readInstallID(), kept ? id : QStringLiteral("5"));
-    const QStringList logged = LogRecorder::recorded().filter("install_id");
+    const QStringList logged = LogRecorder::recorded().filter(QStringLiteral("install_id"));
     QCOMPARE(logged,
         kept ? QStringList {} : QStringList { QStringLiteral("Ignored install_id of %1 characters").arg(length) });
 }

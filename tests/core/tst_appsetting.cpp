@@ -34,14 +34,14 @@ QString fixture(const QString &name)
 
 QString settingsWith(const QJsonArray &appSet)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"app_set", appSet}}).toJson());
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("app_set"), appSet}}).toJson());
 }
 
 QString settingsWithValue(const QString &name, const QJsonValue &value)
 {
-    QJsonObject entry{{"name", name}};
+    QJsonObject entry{{QStringLiteral("name"), name}};
     if (!value.isUndefined())
-        entry.insert("value", value);
+        entry.insert(QStringLiteral("value"), value);
     return settingsWith(QJsonArray{entry});
 }
 
@@ -131,25 +131,25 @@ void TestAppSetting::getValue_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QJsonValue>("expected");
 
-    QTest::newRow("first of two entries wins") << "CLR_MBG" << QJsonValue("#FAFAFA");
+    QTest::newRow("first of two entries wins") << QStringLiteral("CLR_MBG") << QJsonValue(QStringLiteral("#FAFAFA"));
     QTest::newRow("number stays a number") << "CLR_NUMBER" << QJsonValue(2);
-    QTest::newRow("empty text") << "TXT_EMPTY" << QJsonValue("");
+    QTest::newRow("empty text") << QStringLiteral("TXT_EMPTY") << QJsonValue(QStringLiteral(""));
     QTest::newRow("null stays null") << "TXT_NULL" << QJsonValue(QJsonValue::Null);
-    QTest::newRow("array as stored") << "TXT_LIST" << QJsonValue(QJsonArray{1, "a"});
+    QTest::newRow("array as stored") << QStringLiteral("TXT_LIST") << QJsonValue(QJsonArray{1, QStringLiteral("a")});
     QTest::newRow("Persian text") << "TXT_ACTT" << QJsonValue(QStringLiteral("خانه"));
-    QTest::newRow("missing name") << "CLR_NONE" << QJsonValue("NULL");
+    QTest::newRow("missing name") << QStringLiteral("CLR_NONE") << QJsonValue(QStringLiteral("NULL"));
     // The first entry of the name answers even without a "value": nothing.
     QTest::newRow("first entry has no value") << "TXT_NOVALUE" << QJsonValue(QJsonValue::Undefined);
     // Entries whose name is not a text, or that are not objects, never match.
-    QTest::newRow("number name does not match its text") << "7" << QJsonValue("NULL");
-    QTest::newRow("empty name") << "" << QJsonValue("NULL");
+    QTest::newRow("number name does not match its text") << QStringLiteral("7") << QJsonValue(QStringLiteral("NULL"));
+    QTest::newRow("empty name") << QStringLiteral("") << QJsonValue(QStringLiteral("NULL"));
 }
 
 void TestAppSetting::getValue()
 {
     QFETCH(QString, name);
     QFETCH(QJsonValue, expected);
-    store("setting_data", fixture("settings.json"));
+    store(QStringLiteral("setting_data"), fixture(QStringLiteral("settings.json")));
     const QJsonValue got = AppSetting().getValue(name);
     QCOMPARE(got.type(), expected.type());
     QCOMPARE(got, expected);
@@ -159,30 +159,30 @@ void TestAppSetting::noUsableDocumentGivesDefaults_data()
 {
     QTest::addColumn<QJsonValue>("stored");
     QTest::newRow("nothing stored") << QJsonValue(QJsonValue::Undefined);
-    QTest::newRow("error page stored by an older version") << QJsonValue("<html><body>500</body></html>");
+    QTest::newRow("error page stored by an older version") << QJsonValue(QStringLiteral("<html><body>500</body></html>"));
     QTest::newRow("a number under the key") << QJsonValue(12);
-    QTest::newRow("top level is an array") << QJsonValue("[{\"name\":\"CLR_MBG\",\"value\":\"#fff\"}]");
-    QTest::newRow("app_set not an array") << QJsonValue("{\"app_set\":{\"name\":\"CLR_MBG\",\"value\":\"#fff\"}}");
+    QTest::newRow("top level is an array") << QJsonValue(QStringLiteral("[{\"name\":\"CLR_MBG\",\"value\":\"#fff\"}]"));
+    QTest::newRow("app_set not an array") << QJsonValue(QStringLiteral("{\"app_set\":{\"name\":\"CLR_MBG\",\"value\":\"#fff\"}}"));
 }
 
 void TestAppSetting::noUsableDocumentGivesDefaults()
 {
     QFETCH(QJsonValue, stored);
-    store("setting_data", stored);
-    store("appost_data", stored);
+    store(QStringLiteral("setting_data"), stored);
+    store(QStringLiteral("appost_data"), stored);
     AppSetting apps;
-    QCOMPARE(apps.getValue("CLR_MBG"), QJsonValue("NULL"));
+    QCOMPARE(apps.getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("NULL")));
     QVERIFY(apps.getSlider().isUndefined());
     QVERIFY(apps.getMainPageElements().isUndefined());
     QCOMPARE(apps.getSelectedFont(), QStringLiteral("IRANSansMobileFaNum-Light"));
-    QCOMPARE(apps.getColor("CLR_MBG"), ColorParser::fallbackColor());
+    QCOMPARE(apps.getColor(QStringLiteral("CLR_MBG")), ColorParser::fallbackColor());
     QVERIFY(apps.getMenu(0).isEmpty());
     QVERIFY(apps.getMenu(1).isEmpty());
 }
 
 void TestAppSetting::sliderAndElements()
 {
-    store("setting_data", fixture("settings.json"));
+    store(QStringLiteral("setting_data"), fixture(QStringLiteral("settings.json")));
     AppSetting apps;
 
     // As stored: the caller tests the kind and the count.
@@ -200,7 +200,7 @@ void TestAppSetting::sliderAndElements()
     QCOMPARE(banners.at(0).pic(), QStringLiteral("http://127.0.0.1:8080/s1.png"));
     QCOMPARE(banners.at(0).title(), QStringLiteral("اسلاید"));
     QCOMPARE(banners.at(0).action(), 1);
-    QCOMPARE(banners.at(0).value(), QJsonValue("52"));
+    QCOMPARE(banners.at(0).value(), QJsonValue(QStringLiteral("52")));
     QCOMPARE(banners.at(1).action(), 3); // numeric text
     QCOMPARE(banners.at(1).title(), QString());
 
@@ -211,17 +211,17 @@ void TestAppSetting::sliderAndElements()
         types << e.type();
     QCOMPARE(types, (QList<int>{1, 4, 5, 6, 0}));
     QCOMPARE(blocks.at(0).banner().action(), 2);
-    QCOMPARE(blocks.at(0).banner().value(), QJsonValue("7"));
-    QCOMPARE(Values::get(blocks.at(2).valueDocument(), "sort"), QJsonValue("date"));
+    QCOMPARE(blocks.at(0).banner().value(), QJsonValue(QStringLiteral("7")));
+    QCOMPARE(Values::get(blocks.at(2).valueDocument(), QStringLiteral("sort")), QJsonValue(QStringLiteral("date")));
     QCOMPARE(blocks.at(2).title(), QStringLiteral("تازه‌ها"));
     QVERIFY(blocks.at(4).valueDocument().isUndefined()); // "not json"
 }
 
 void TestAppSetting::documentRecordsReadWrongKindsAsMissing()
 {
-    const QJsonObject odd{{"Menu", QJsonArray{2}}, {"Type", QJsonObject{}}, {"Title", 12},
-                          {"icon", 3}, {"required_login", QJsonArray{1}}, {"pic", true},
-                          {"title", QJsonValue::Null}, {"action", "x"}, {"type", "abc"}};
+    const QJsonObject odd{{QStringLiteral("Menu"), QJsonArray{2}}, {QStringLiteral("Type"), QJsonObject{}}, {QStringLiteral("Title"), 12},
+                          {QStringLiteral("icon"), 3}, {QStringLiteral("required_login"), QJsonArray{1}}, {QStringLiteral("pic"), true},
+                          {QStringLiteral("title"), QJsonValue::Null}, {QStringLiteral("action"), QStringLiteral("x")}, {QStringLiteral("type"), QStringLiteral("abc")}};
     const MenuItem item{QJsonValue(odd)};
     QCOMPARE(item.menu(), 0);
     QCOMPARE(item.type(), 0);
@@ -236,7 +236,7 @@ void TestAppSetting::documentRecordsReadWrongKindsAsMissing()
     QCOMPARE(element.type(), 0);
     QVERIFY(element.valueDocument().isUndefined());
 
-    for (const QJsonValue &notObject : {QJsonValue(5), QJsonValue("x"), QJsonValue(QJsonValue::Null),
+    for (const QJsonValue &notObject : {QJsonValue(5), QJsonValue(QStringLiteral("x")), QJsonValue(QJsonValue::Null),
                                          QJsonValue(QJsonValue::Undefined)}) {
         QVERIFY(!MenuItem(notObject).isValid());
         QCOMPARE(MenuItem(notObject).menu(), 0);
@@ -251,62 +251,62 @@ void TestAppSetting::updateSettingLogsAndNotifies()
 {
     QList<QObject *> senders;
     QObject context;
-    NotificationCenter::defaultCenter().addObserver("setting_updated", &context,
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("setting_updated"), &context,
                                                     [&](const Notification &n) { senders << n.sender; });
-    const QString first = settingsWithValue("CLR_MBG", "#111111");
-    const QString second = settingsWithValue("CLR_MBG", "#222222");
+    const QString first = settingsWithValue(QStringLiteral("CLR_MBG"), QStringLiteral("#111111"));
+    const QString second = settingsWithValue(QStringLiteral("CLR_MBG"), QStringLiteral("#222222"));
     AppSetting apps;
 
     // Nothing stored yet: a new text.
     apps.UpdateSetting(first);
-    QCOMPARE(LogRecorder::recorded(), QStringList { "Updated !!" });
+    QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("Updated !!") });
     QCOMPARE(senders, QList<QObject *>{&apps});
-    QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(first));
-    QCOMPARE(AppSetting().getValue("CLR_MBG"), QJsonValue("#111111")); // the very next read
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(first));
+    QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#111111"))); // the very next read
 
     // The same text again.
     LogRecorder::clearRecorded();
     apps.UpdateSetting(first);
-    QCOMPARE(LogRecorder::recorded(), QStringList { "No Update !!" });
+    QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("No Update !!") });
     QCOMPARE(senders.size(), 1);
 
     // An error page, broken JSON, a bare JSON value, no text: the stored copy stays.
     for (const QString &bad : {QStringLiteral("<html><body>500 Internal Server Error</body></html>"),
                                QStringLiteral("{\"app_set\":["), QStringLiteral("[]"), QStringLiteral("42"),
-                               QString(), QString("")}) {
+                               QString(), QString(QStringLiteral(""))}) {
         LogRecorder::clearRecorded();
         apps.UpdateSetting(bad);
-        QCOMPARE(LogRecorder::recorded(), QStringList { "Rejected document for setting_data" });
-        QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(first));
+        QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("Rejected document for setting_data") });
+        QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(first));
     }
     QCOMPARE(senders.size(), 1);
 
     // A different text after the rejected ones.
     LogRecorder::clearRecorded();
     apps.UpdateSetting(second);
-    QCOMPARE(LogRecorder::recorded(), QStringList { "Updated !!" });
+    QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("Updated !!") });
     QCOMPARE(senders.size(), 2);
-    QCOMPARE(AppSetting().getValue("CLR_MBG"), QJsonValue("#222222"));
+    QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#222222")));
 }
 
 void TestAppSetting::updateAppostFollowsTheSameRules()
 {
     int posted = 0;
     QObject context;
-    NotificationCenter::defaultCenter().addObserver("setting_updated", &context, [&](const Notification &) { ++posted; });
-    const QString menu = fixture("appost.json");
-    store("setting_data", fixture("settings.json"));
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("setting_updated"), &context, [&](const Notification &) { ++posted; });
+    const QString menu = fixture(QStringLiteral("appost.json"));
+    store(QStringLiteral("setting_data"), fixture(QStringLiteral("settings.json")));
     AppSetting apps;
 
     apps.UpdateAppost(menu);
     apps.UpdateAppost(menu);
     apps.UpdateAppost(QStringLiteral("<html>502</html>"));
     QCOMPARE(
-        LogRecorder::recorded(), (QStringList { "Updated !!", "No Update !!", "Rejected document for appost_data" }));
+        LogRecorder::recorded(), (QStringList { QStringLiteral("Updated !!"), QStringLiteral("No Update !!"), QStringLiteral("Rejected document for appost_data") }));
     QCOMPARE(posted, 1);
-    QCOMPARE(PrefSetting().ReadKey("appost_data"), QJsonValue(menu));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("appost_data")), QJsonValue(menu));
     // The settings document is untouched by the menu's store.
-    QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(fixture("settings.json")));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(fixture(QStringLiteral("settings.json"))));
 }
 
 void TestAppSetting::getMenu_data()
@@ -318,14 +318,14 @@ void TestAppSetting::getMenu_data()
 
     const QJsonValue none(QJsonValue::Undefined);
     // "Menu" as 2, "2", " 2" and "2x"; "required_login" as "1", 0, null, 1 and "01".
-    QTest::newRow("menu 2 logged out") << 2 << none << QStringList{"a", "c", "d"} << 3;
-    QTest::newRow("menu 2 has_login NO") << 2 << QJsonValue("NO") << QStringList{"a", "c", "d"} << 3;
-    QTest::newRow("menu 2 has_login yes (case)") << 2 << QJsonValue("yes") << QStringList{"a", "c", "d"} << 3;
-    QTest::newRow("menu 2 has_login true (not the text)") << 2 << QJsonValue(true) << QStringList{"a", "c", "d"} << 3;
-    QTest::newRow("menu 2 logged in") << 2 << QJsonValue("YES") << QStringList{"a", "b", "c", "d", "f", "h"} << 0;
-    QTest::newRow("menu 1") << 1 << none << QStringList{"e"} << 0;
-    QTest::newRow("menu 0: null Menu reads 0, non-objects left out") << 0 << none << QStringList{"g"} << 0;
-    QTest::newRow("menu 3: none") << 3 << QJsonValue("YES") << QStringList{} << 0;
+    QTest::newRow("menu 2 logged out") << 2 << none << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << 3;
+    QTest::newRow("menu 2 has_login NO") << 2 << QJsonValue(QStringLiteral("NO")) << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << 3;
+    QTest::newRow("menu 2 has_login yes (case)") << 2 << QJsonValue(QStringLiteral("yes")) << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << 3;
+    QTest::newRow("menu 2 has_login true (not the text)") << 2 << QJsonValue(true) << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << 3;
+    QTest::newRow("menu 2 logged in") << 2 << QJsonValue(QStringLiteral("YES")) << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("f"), QStringLiteral("h")} << 0;
+    QTest::newRow("menu 1") << 1 << none << QStringList{QStringLiteral("e")} << 0;
+    QTest::newRow("menu 0: null Menu reads 0, non-objects left out") << 0 << none << QStringList{QStringLiteral("g")} << 0;
+    QTest::newRow("menu 3: none") << 3 << QJsonValue(QStringLiteral("YES")) << QStringList{} << 0;
 }
 
 void TestAppSetting::getMenu()
@@ -334,12 +334,12 @@ void TestAppSetting::getMenu()
     QFETCH(QJsonValue, hasLogin);
     QFETCH(QStringList, expected);
     QFETCH(int, loginLogs);
-    store("appost_data", fixture("appost.json"));
-    store("has_login", hasLogin);
+    store(QStringLiteral("appost_data"), fixture(QStringLiteral("appost.json")));
+    store(QStringLiteral("has_login"), hasLogin);
 
     const QList<MenuItem> items = AppSetting().getMenu(menu);
     QCOMPARE(titles(items), expected);
-    QCOMPARE(count(LogRecorder::recorded(), "This item login req !"), loginLogs);
+    QCOMPARE(count(LogRecorder::recorded(), QStringLiteral("This item login req !")), loginLogs);
     QCOMPARE(LogRecorder::recorded().size(), loginLogs);
 }
 
@@ -360,7 +360,7 @@ void TestAppSetting::getColor()
 {
     QFETCH(QString, name);
     QFETCH(QString, text);
-    store("setting_data", fixture("settings.json"));
+    store(QStringLiteral("setting_data"), fixture(QStringLiteral("settings.json")));
     const QColor got = AppSetting().getColor(name);
     QCOMPARE(got, ColorParser::colorFromText(text));
     if (!ColorParser::canRead(text))
@@ -374,14 +374,14 @@ void TestAppSetting::fonts_data()
 
     const QString fallback = QStringLiteral("IRANSansMobileFaNum-Light");
     QTest::newRow("1") << QJsonValue(1) << "WebYekan";
-    QTest::newRow("\"2\"") << QJsonValue("2") << "BKoodakBold";
-    QTest::newRow("\"3\"") << QJsonValue("3") << "2--TrafficBold";
+    QTest::newRow("\"2\"") << QJsonValue(QStringLiteral("2")) << QStringLiteral("BKoodakBold");
+    QTest::newRow("\"3\"") << QJsonValue(QStringLiteral("3")) << QStringLiteral("2--TrafficBold");
     QTest::newRow("3") << QJsonValue(3) << "2--TrafficBold";
     QTest::newRow("3.9 truncates") << QJsonValue(3.9) << "2--TrafficBold";
     QTest::newRow("4") << QJsonValue(4) << "Nazanin";
     QTest::newRow("5") << QJsonValue(5) << fallback;
     QTest::newRow("0") << QJsonValue(0) << fallback;
-    QTest::newRow("\"abc\"") << QJsonValue("abc") << fallback;
+    QTest::newRow("\"abc\"") << QJsonValue(QStringLiteral("abc")) << fallback;
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << fallback;
     QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << fallback;
 }
@@ -390,9 +390,9 @@ void TestAppSetting::fonts()
 {
     QFETCH(QJsonValue, num);
     QFETCH(QString, family);
-    store("setting_data", settingsWithValue("NUM_FMAIN", num));
+    store(QStringLiteral("setting_data"), settingsWithValue(QStringLiteral("NUM_FMAIN"), num));
     if (num.isUndefined())
-        store("setting_data", settingsWith({}));
+        store(QStringLiteral("setting_data"), settingsWith({}));
     AppSetting apps;
     QCOMPARE(apps.getSelectedFont(), family);
     QCOMPARE(apps.getFontName(), family);
@@ -406,14 +406,14 @@ void TestAppSetting::fonts()
 
 void TestAppSetting::setAllFontsOnNestedTree()
 {
-    store("setting_data", settingsWithValue("NUM_FMAIN", 4));
+    store(QStringLiteral("setting_data"), settingsWithValue(QStringLiteral("NUM_FMAIN"), 4));
     AppSetting apps;
     const QFont expected = apps.getFont(15);
 
     QWidget root;
-    auto *label = new QLabel("label", &root);
-    auto *button = new QPushButton("button", &root);
-    auto *innerLabel = new QLabel("inner", button); // a control's own label
+    auto *label = new QLabel(QStringLiteral("label"), &root);
+    auto *button = new QPushButton(QStringLiteral("button"), &root);
+    auto *innerLabel = new QLabel(QStringLiteral("inner"), button); // a control's own label
     auto *plain = new QWidget(&root);
     auto *deepPlain = new QWidget(plain);
     auto *deepField = new QLineEdit(deepPlain);
@@ -431,7 +431,7 @@ void TestAppSetting::setAllFontsOnNestedTree()
         QVERIFY2(!w->testAttribute(Qt::WA_SetFont), w->metaObject()->className());
 
     // A lone label takes it.
-    QLabel lone("lone");
+    QLabel lone(QStringLiteral("lone"));
     apps.setAllFonts(&lone, 11);
     QVERIFY(lone.testAttribute(Qt::WA_SetFont));
     QCOMPARE(lone.font().pointSizeF(), 11.0);
@@ -446,7 +446,7 @@ void TestAppSetting::showAllFontsName()
     const QStringList lines = LogRecorder::recorded();
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines)
-        QVERIFY2(line.startsWith("Family: ") && line.contains("    Font: "), qPrintable(line));
+        QVERIFY2(line.startsWith(QStringLiteral("Family: ")) && line.contains(QStringLiteral("    Font: ")), qPrintable(line));
     QVERIFY(lines.contains(QStringLiteral("Family: Noto Sans Arabic    Font: Noto Sans Arabic Regular")));
 }
 
@@ -455,19 +455,19 @@ void TestAppSetting::likeEnabled_data()
     QTest::addColumn<QJsonArray>("appSet");
     QTest::addColumn<bool>("enabled");
     const auto entry = [](const QJsonValue &value) {
-        return QJsonArray { QJsonObject { { "name", "meta_like" }, { "value", value } } };
+        return QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("meta_like") }, { QStringLiteral("value"), value } } };
     };
     QTest::newRow("missing") << QJsonArray {} << false;
-    QTest::newRow("empty text") << entry("") << false;
-    QTest::newRow("text NULL") << entry("NULL") << false;
-    QTest::newRow("text 0") << entry("0") << true;
+    QTest::newRow("empty text") << entry(QStringLiteral("")) << false;
+    QTest::newRow("text NULL") << entry(QStringLiteral("NULL")) << false;
+    QTest::newRow("text 0") << entry(QStringLiteral("0")) << true;
     QTest::newRow("number 0") << entry(0) << true;
     QTest::newRow("null") << entry(QJsonValue::Null) << true;
-    QTest::newRow("text 1") << entry("1") << true;
+    QTest::newRow("text 1") << entry(QStringLiteral("1")) << true;
     QTest::newRow("array") << entry(QJsonArray {}) << true;
     // The first entry answers, with nothing: likes stay on.
-    const QJsonArray firstWithoutValue { QJsonObject { { "name", "meta_like" } },
-        QJsonObject { { "name", "meta_like" }, { "value", "" } } };
+    const QJsonArray firstWithoutValue { QJsonObject { { QStringLiteral("name"), QStringLiteral("meta_like") } },
+        QJsonObject { { QStringLiteral("name"), QStringLiteral("meta_like") }, { QStringLiteral("value"), QStringLiteral("") } } };
     QTest::newRow("first entry without a value") << firstWithoutValue << true;
 }
 
@@ -475,7 +475,7 @@ void TestAppSetting::likeEnabled()
 {
     QFETCH(QJsonArray, appSet);
     QFETCH(bool, enabled);
-    store("setting_data", settingsWith(appSet));
+    store(QStringLiteral("setting_data"), settingsWith(appSet));
     QCOMPARE(AppSetting().likeEnabled(), enabled);
 }
 
@@ -537,7 +537,7 @@ void TestAppSetting::digitValidators()
 
 void TestAppSetting::themedToast()
 {
-    store("setting_data", fixture("settings.json"));
+    store(QStringLiteral("setting_data"), fixture(QStringLiteral("settings.json")));
     AppSetting apps;
     ToastRecorder::startRecording();
     ToastRecorder::clearRecorded();

@@ -151,10 +151,10 @@ private slots:
                                                    << "in={\n    \"Password\": \"***\",\n    \"old_pass\": \"***\"\n}";
         QTest::newRow("encoded body") << LInkMaker::inBody(QStringLiteral(R"({"user_pass":"سلام","mail":"a@b"})"))
                                       << LInkMaker::inBody(QStringLiteral(R"({"user_pass":"***","mail":"a@b"})"));
-        QTest::newRow("GET URL") << "http://s//?zaff_changepass&in="
-                + LInkMaker::inValue(R"({"new_pass":"n","id":"7"})")
-                                 << "http://s//?zaff_changepass&in="
-                + LInkMaker::inValue(R"({"new_pass":"***","id":"7"})");
+        QTest::newRow("GET URL") << QStringLiteral("http://s//?zaff_changepass&in=")
+                + LInkMaker::inValue(QStringLiteral(R"({"new_pass":"n","id":"7"})"))
+                                 << QStringLiteral("http://s//?zaff_changepass&in=")
+                + LInkMaker::inValue(QStringLiteral(R"({"new_pass":"***","id":"7"})"));
         QTest::newRow("form field") << "email=a%40b&password=hunter2&app_key=k"
                                     << "email=a%40b&password=***&app_key=k";
         QTest::newRow("no query") << "http://s//?setting"
@@ -174,10 +174,10 @@ private slots:
                                                          << R"({"note":"pass","list":["pass", "x"]})";
         QTest::newRow("broken JSON") << "in={\"a\":{\"old_pass\":\"abc"
                                      << "in={\"a\":{\"old_pass\":\"***\"";
-        QTest::newRow("GET URL, nested and escaped") << "http://s//?x&in="
-                + LInkMaker::inValue("{\"user\":{\"pa\\u0073sword\":\"n\",\"id\":\"7\"}}")
-                                                     << "http://s//?x&in="
-                + LInkMaker::inValue("{\"user\":{\"pa\\u0073sword\":\"***\",\"id\":\"7\"}}");
+        QTest::newRow("GET URL, nested and escaped") << QStringLiteral("http://s//?x&in=")
+                + LInkMaker::inValue(QStringLiteral("{\"user\":{\"pa\\u0073sword\":\"n\",\"id\":\"7\"}}"))
+                                                     << QStringLiteral("http://s//?x&in=")
+                + LInkMaker::inValue(QStringLiteral("{\"user\":{\"pa\\u0073sword\":\"***\",\"id\":\"7\"}}"));
         QTest::newRow("user information") << "http://reza:s3cr@t@site.example:8080//?setting"
                                           << "http://***@site.example:8080//?setting";
         QTest::newRow("fragment") << "https://s/a?x=1#token=abc"

@@ -62,10 +62,10 @@ void TestParseData::toDicOfNonText()
     QVERIFY(parse.toDic(QJsonValue(52)).isUndefined());
     QVERIFY(parse.toDic(QJsonValue(QJsonValue::Null)).isUndefined());
     QVERIFY(parse.toDic(QJsonValue(QJsonValue::Undefined)).isUndefined());
-    QVERIFY(parse.toDic(QJsonValue(QJsonObject{{"a", 1}})).isUndefined());
+    QVERIFY(parse.toDic(QJsonValue(QJsonObject{{QStringLiteral("a"), 1}})).isUndefined());
     QVERIFY(parse.toDic(QString()).isUndefined());
     // Reading keys of nothing gives nothing again.
-    QVERIFY(Values::get(Values::get(parse.toDic(QStringLiteral("N/A")), "post"), "id").isUndefined());
+    QVERIFY(Values::get(Values::get(parse.toDic(QStringLiteral("N/A")), QStringLiteral("post")), QStringLiteral("id")).isUndefined());
 }
 
 void TestParseData::deepNestingGivesNothing()
@@ -95,24 +95,24 @@ void TestParseData::writerRoundTripAndPersian()
     QCOMPARE(parse.toDic(empty), QJsonValue(QJsonObject()));
 
     const QString word = QStringLiteral("سلام دنیا");
-    const QJsonObject params{{"search", word}, {"page", 0}, {"count", 15}, {"cat_id", QJsonArray{3, 4}},
-                             {"none", QJsonValue::Null}};
+    const QJsonObject params{{QStringLiteral("search"), word}, {QStringLiteral("page"), 0}, {QStringLiteral("count"), 15}, {QStringLiteral("cat_id"), QJsonArray{3, 4}},
+                             {QStringLiteral("none"), QJsonValue::Null}};
     const QString text = parse.dic2Json(params);
     QVERIFY(text.contains(word));
     QVERIFY(!text.contains(QLatin1String("\\u")));
     QVERIFY(text.contains(u'\n')); // pretty-printed
     QCOMPARE(parse.toDic(text), QJsonValue(params));
-    QCOMPARE(parse.dic2Json(QJsonArray{1, "x"}).isNull(), false);
+    QCOMPARE(parse.dic2Json(QJsonArray{1, QStringLiteral("x")}).isNull(), false);
 }
 
 void TestParseData::writerRefusals_data()
 {
     QTest::addColumn<QJsonValue>("value");
     QTest::newRow("number at top") << QJsonValue(5);
-    QTest::newRow("text at top") << QJsonValue("x");
+    QTest::newRow("text at top") << QJsonValue(QStringLiteral("x"));
     QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("null") << QJsonValue(QJsonValue::Null);
-    QTest::newRow("infinite number inside") << QJsonValue(QJsonObject{{"a", QJsonArray{std::numeric_limits<double>::infinity()}}});
+    QTest::newRow("infinite number inside") << QJsonValue(QJsonObject{{QStringLiteral("a"), QJsonArray{std::numeric_limits<double>::infinity()}}});
 }
 
 void TestParseData::writerRefusals()

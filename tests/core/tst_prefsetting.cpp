@@ -24,23 +24,23 @@
 
 namespace {
 
-const QJsonObject kArchived{{"a", QJsonValue::Null}, {"b", QJsonArray{1, "x"}}, {"c", QJsonObject{{"d", true}}},
-                            {"fa", QStringLiteral("سلام")}};
+const QJsonObject kArchived{{QStringLiteral("a"), QJsonValue::Null}, {QStringLiteral("b"), QJsonArray{1, QStringLiteral("x")}}, {QStringLiteral("c"), QJsonObject{{QStringLiteral("d"), true}}},
+                            {QStringLiteral("fa"), QStringLiteral("سلام")}};
 
 // Runs in a child process: writes one value of every kind.
 int writeKinds()
 {
     PrefSetting pref;
-    pref.WriteIntKey("int", -1);
-    pref.WriteKey("number", 52);
-    pref.WriteKey("real", 2.5);
-    pref.WriteKey("text52", "52");
-    pref.WriteKey("persian", QStringLiteral("سلام دنیا ‌ی"));
-    pref.WriteKey("bool", true);
-    pref.WriteKey("null", QJsonValue::Null);
-    pref.WriteArrKey("array", QJsonArray{1, "two", QJsonObject{{"three", 3}}});
-    pref.WriteKey("dict", QJsonObject{{"k", "v"}});
-    pref.WriteDicKey("archived", kArchived);
+    pref.WriteIntKey(QStringLiteral("int"), -1);
+    pref.WriteKey(QStringLiteral("number"), 52);
+    pref.WriteKey(QStringLiteral("real"), 2.5);
+    pref.WriteKey(QStringLiteral("text52"), QStringLiteral("52"));
+    pref.WriteKey(QStringLiteral("persian"), QStringLiteral("سلام دنیا ‌ی"));
+    pref.WriteKey(QStringLiteral("bool"), true);
+    pref.WriteKey(QStringLiteral("null"), QJsonValue::Null);
+    pref.WriteArrKey(QStringLiteral("array"), QJsonArray{1, QStringLiteral("two"), QJsonObject{{QStringLiteral("three"), 3}}});
+    pref.WriteKey(QStringLiteral("dict"), QJsonObject{{QStringLiteral("k"), QStringLiteral("v")}});
+    pref.WriteDicKey(QStringLiteral("archived"), kArchived);
     return 0;
 }
 
@@ -49,16 +49,16 @@ int writeKinds()
 int churn()
 {
     PrefSetting pref;
-    int generation = pref.ReadIntKey("a");
+    int generation = pref.ReadIntKey(QStringLiteral("a"));
     const QString filler(20000, u'ق');
     // A writer killed between "a" and "big" left "big" one behind: bring it
     // up first, so that "big" is never more than one round behind "a".
-    pref.WriteKey("big", QStringLiteral("%1:").arg(generation) + filler);
+    pref.WriteKey(QStringLiteral("big"), QStringLiteral("%1:").arg(generation) + filler);
     for (;;) {
         ++generation;
-        pref.WriteKeys({{"a", generation}, {"b", generation}});
-        pref.WriteKey("big", QStringLiteral("%1:").arg(generation) + filler);
-        pref.WriteIntKey("c", generation);
+        pref.WriteKeys({{QStringLiteral("a"), generation}, {QStringLiteral("b"), generation}});
+        pref.WriteKey(QStringLiteral("big"), QStringLiteral("%1:").arg(generation) + filler);
+        pref.WriteIntKey(QStringLiteral("c"), generation);
     }
 }
 
@@ -129,64 +129,64 @@ void TestPrefSetting::cleanup()
 void TestPrefSetting::emptyResults()
 {
     PrefSetting pref;
-    QCOMPARE(pref.ReadKey("never"), QJsonValue("N/A"));
-    pref.WriteKey("na", "N/A");
-    QCOMPARE(pref.ReadKey("na"), QJsonValue("N/A"));
-    pref.WriteKey("gone", "x");
-    pref.WriteKey("gone", QJsonValue(QJsonValue::Undefined));
-    QCOMPARE(pref.ReadKey("gone"), QJsonValue("N/A"));
-    QCOMPARE(pref.ReadArrKey("never"), QJsonArray());
-    pref.WriteKey("text", "abc");
-    QCOMPARE(pref.ReadArrKey("text"), QJsonArray());
-    pref.WriteArrKey("arr", QJsonArray{1});
-    pref.WriteArrKey("arr", QJsonValue(QJsonValue::Undefined));
-    QCOMPARE(pref.ReadKey("arr"), QJsonValue("N/A"));
-    QVERIFY(pref.ReadDicKey("never").isUndefined());
-    QVERIFY(pref.ReadDicKey("text").isUndefined());
-    pref.WriteKey("bytes-like", QJsonObject{{"a", 1}});
-    QVERIFY(pref.ReadDicKey("bytes-like").isUndefined());
-    QCOMPARE(pref.ReadIntKey("never"), 0);
-    pref.WriteKey("digits", "42");
-    QCOMPARE(pref.ReadIntKey("digits"), 42);
-    QCOMPARE(pref.ReadIntKey("text"), 0);
-    pref.WriteIntKey("neg", -1);
-    QCOMPARE(pref.ReadIntKey("neg"), -1);
-    QCOMPARE(pref.ReadKey("neg"), QJsonValue(-1));
+    QCOMPARE(pref.ReadKey(QStringLiteral("never")), QJsonValue(QStringLiteral("N/A")));
+    pref.WriteKey(QStringLiteral("na"), QStringLiteral("N/A"));
+    QCOMPARE(pref.ReadKey(QStringLiteral("na")), QJsonValue(QStringLiteral("N/A")));
+    pref.WriteKey(QStringLiteral("gone"), QStringLiteral("x"));
+    pref.WriteKey(QStringLiteral("gone"), QJsonValue(QJsonValue::Undefined));
+    QCOMPARE(pref.ReadKey(QStringLiteral("gone")), QJsonValue(QStringLiteral("N/A")));
+    QCOMPARE(pref.ReadArrKey(QStringLiteral("never")), QJsonArray());
+    pref.WriteKey(QStringLiteral("text"), QStringLiteral("abc"));
+    QCOMPARE(pref.ReadArrKey(QStringLiteral("text")), QJsonArray());
+    pref.WriteArrKey(QStringLiteral("arr"), QJsonArray{1});
+    pref.WriteArrKey(QStringLiteral("arr"), QJsonValue(QJsonValue::Undefined));
+    QCOMPARE(pref.ReadKey(QStringLiteral("arr")), QJsonValue(QStringLiteral("N/A")));
+    QVERIFY(pref.ReadDicKey(QStringLiteral("never")).isUndefined());
+    QVERIFY(pref.ReadDicKey(QStringLiteral("text")).isUndefined());
+    pref.WriteKey(QStringLiteral("bytes-like"), QJsonObject{{QStringLiteral("a"), 1}});
+    QVERIFY(pref.ReadDicKey(QStringLiteral("bytes-like")).isUndefined());
+    QCOMPARE(pref.ReadIntKey(QStringLiteral("never")), 0);
+    pref.WriteKey(QStringLiteral("digits"), QStringLiteral("42"));
+    QCOMPARE(pref.ReadIntKey(QStringLiteral("digits")), 42);
+    QCOMPARE(pref.ReadIntKey(QStringLiteral("text")), 0);
+    pref.WriteIntKey(QStringLiteral("neg"), -1);
+    QCOMPARE(pref.ReadIntKey(QStringLiteral("neg")), -1);
+    QCOMPARE(pref.ReadKey(QStringLiteral("neg")), QJsonValue(-1));
 }
 
 void TestPrefSetting::arrayCopyIsDetached()
 {
     PrefSetting pref;
-    QJsonArray list = pref.ReadArrKey("like_list");
+    QJsonArray list = pref.ReadArrKey(QStringLiteral("like_list"));
     list.append(5);
-    QCOMPARE(pref.ReadKey("like_list"), QJsonValue("N/A"));
-    pref.WriteArrKey("like_list", list);
-    QJsonArray again = pref.ReadArrKey("like_list");
+    QCOMPARE(pref.ReadKey(QStringLiteral("like_list")), QJsonValue(QStringLiteral("N/A")));
+    pref.WriteArrKey(QStringLiteral("like_list"), list);
+    QJsonArray again = pref.ReadArrKey(QStringLiteral("like_list"));
     again.append(6);
-    QCOMPARE(pref.ReadArrKey("like_list"), QJsonArray{5});
+    QCOMPARE(pref.ReadArrKey(QStringLiteral("like_list")), QJsonArray{5});
 }
 
 void TestPrefSetting::archiveRoundTrip()
 {
     PrefSetting pref;
-    pref.WriteDicKey("archived", kArchived);
-    QCOMPARE(pref.ReadDicKey("archived"), QJsonValue(kArchived));
+    pref.WriteDicKey(QStringLiteral("archived"), kArchived);
+    QCOMPARE(pref.ReadDicKey(QStringLiteral("archived")), QJsonValue(kArchived));
     // Read as a plain value, an archive is its data, not the dictionary and
     // not a text: no text, number or document is read out of it.
-    const StoredValue raw = pref.ReadKey("archived");
+    const StoredValue raw = pref.ReadKey(QStringLiteral("archived"));
     QVERIFY(raw.isData());
     QVERIFY(!raw.isString());
     QVERIFY(raw != QJsonValue(kArchived));
     QCOMPARE(raw.data(), PrefSetting::archive(kArchived));
     QCOMPARE(PrefSetting::unarchive(raw.data()), QJsonValue(kArchived));
-    QVERIFY(raw != QJsonValue("N/A"));
+    QVERIFY(raw != QJsonValue(QStringLiteral("N/A")));
     // A stored text is no data.
-    pref.WriteKey("text", QString::fromLatin1(PrefSetting::archive(kArchived).toBase64()));
-    QVERIFY(!pref.ReadKey("text").isData());
-    QVERIFY(pref.ReadKey("text").isString());
+    pref.WriteKey(QStringLiteral("text"), QString::fromLatin1(PrefSetting::archive(kArchived).toBase64()));
+    QVERIFY(!pref.ReadKey(QStringLiteral("text")).isData());
+    QVERIFY(pref.ReadKey(QStringLiteral("text")).isString());
     // Bytes that are not an archive read as nothing.
-    UserDefaults::standard().setValue("junk", QCborValue(QByteArray("not an archive")));
-    QVERIFY(pref.ReadDicKey("junk").isUndefined());
+    UserDefaults::standard().setValue(QStringLiteral("junk"), QCborValue(QByteArray("not an archive")));
+    QVERIFY(pref.ReadDicKey(QStringLiteral("junk")).isUndefined());
 }
 
 void TestPrefSetting::integerReadings_data()
@@ -212,8 +212,8 @@ void TestPrefSetting::integerReadings()
 {
     QFETCH(QCborValue, stored);
     QFETCH(int, expected);
-    UserDefaults::standard().setValue("key", stored);
-    QCOMPARE(PrefSetting().ReadIntKey("key"), expected);
+    UserDefaults::standard().setValue(QStringLiteral("key"), stored);
+    QCOMPARE(PrefSetting().ReadIntKey(QStringLiteral("key")), expected);
 }
 
 // While another process holds the store's write lock, a write answers false
@@ -222,13 +222,13 @@ void TestPrefSetting::integerReadings()
 void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
 {
     PrefSetting pref;
-    QVERIFY(pref.WriteKey("next_view", "old"));
+    QVERIFY(pref.WriteKey(QStringLiteral("next_view"), QStringLiteral("old")));
     AppSetting().UpdateSetting(QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#111111\"}]}"));
 
     QProcess holder;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PREF_CHILD_MODE", "hold-lock");
-    env.insert("SITE_READER_DATA_DIR", m_dir->path());
+    env.insert(QStringLiteral("PREF_CHILD_MODE"), QStringLiteral("hold-lock"));
+    env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_dir->path());
     holder.setProcessEnvironment(env);
     holder.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(holder.waitForStarted());
@@ -240,21 +240,21 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     const QString newSettings = QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#222222\"}]}");
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!pref.WriteKeys({ { "next_view", "goPost" }, { "next_view_value", 52 } }));
-    QVERIFY(!pref.WriteKey("gone", QJsonValue(QJsonValue::Undefined)));
+    QVERIFY(!pref.WriteKeys({ { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 52 } }));
+    QVERIFY(!pref.WriteKey(QStringLiteral("gone"), QJsonValue(QJsonValue::Undefined)));
     AppSetting().UpdateSetting(newSettings);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     const QStringList log = LogRecorder::recorded();
     LogRecorder::stopRecording();
-    QVERIFY(!log.contains("Updated !!"));
-    QVERIFY(log.contains("Could not store setting_data now: kept to be written again"));
-    QCOMPARE(log.filter("Preference store write failed").size(), 3);
+    QVERIFY(!log.contains(QStringLiteral("Updated !!")));
+    QVERIFY(log.contains(QStringLiteral("Could not store setting_data now: kept to be written again")));
+    QCOMPARE(log.filter(QStringLiteral("Preference store write failed")).size(), 3);
     QVERIFY(UserDefaults::standard().hasPendingWrites());
 
     // Meanwhile every reader sees what was written.
-    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goPost"));
-    QCOMPARE(pref.ReadKey("next_view_value"), QJsonValue(52));
-    QCOMPARE(AppSetting().getValue("CLR_MBG"), QJsonValue("#222222"));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goPost")));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(52));
+    QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#222222")));
 
     holder.write("go\n");
     QVERIFY(holder.waitForFinished(10000));
@@ -263,10 +263,10 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
 
     // In the file, as a new start reads it.
     UserDefaults::resetStandard();
-    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goPost"));
-    QCOMPARE(pref.ReadKey("next_view_value"), QJsonValue(52));
-    QCOMPARE(pref.ReadKey("setting_data"), QJsonValue(newSettings));
-    QCOMPARE(pref.ReadKey("other"), QJsonValue("b"));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goPost")));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(52));
+    QCOMPARE(pref.ReadKey(QStringLiteral("setting_data")), QJsonValue(newSettings));
+    QCOMPARE(pref.ReadKey(QStringLiteral("other")), QJsonValue(QStringLiteral("b")));
 }
 
 void TestPrefSetting::kindsSurviveANewProcess()
@@ -274,44 +274,44 @@ void TestPrefSetting::kindsSurviveANewProcess()
     UserDefaults::resetStandard();
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PREF_CHILD_MODE", "write-kinds");
-    env.insert("SITE_READER_DATA_DIR", m_dir->path());
+    env.insert(QStringLiteral("PREF_CHILD_MODE"), QStringLiteral("write-kinds"));
+    env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_dir->path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitCode(), 0);
 
     PrefSetting pref;
-    QCOMPARE(pref.ReadIntKey("int"), -1);
-    QCOMPARE(pref.ReadKey("number"), QJsonValue(52));
-    QCOMPARE(pref.ReadKey("real"), QJsonValue(2.5));
-    QCOMPARE(pref.ReadKey("text52"), QJsonValue("52"));
-    QCOMPARE(pref.ReadKey("persian"), QJsonValue(QStringLiteral("سلام دنیا ‌ی")));
-    QCOMPARE(pref.ReadKey("bool"), QJsonValue(true));
-    QVERIFY(pref.ReadKey("null").isNull());
-    QCOMPARE(pref.ReadArrKey("array"), (QJsonArray{1, "two", QJsonObject{{"three", 3}}}));
-    QCOMPARE(pref.ReadKey("dict"), QJsonValue(QJsonObject{{"k", "v"}}));
-    QCOMPARE(pref.ReadDicKey("archived"), QJsonValue(kArchived));
+    QCOMPARE(pref.ReadIntKey(QStringLiteral("int")), -1);
+    QCOMPARE(pref.ReadKey(QStringLiteral("number")), QJsonValue(52));
+    QCOMPARE(pref.ReadKey(QStringLiteral("real")), QJsonValue(2.5));
+    QCOMPARE(pref.ReadKey(QStringLiteral("text52")), QJsonValue(QStringLiteral("52")));
+    QCOMPARE(pref.ReadKey(QStringLiteral("persian")), QJsonValue(QStringLiteral("سلام دنیا ‌ی")));
+    QCOMPARE(pref.ReadKey(QStringLiteral("bool")), QJsonValue(true));
+    QVERIFY(pref.ReadKey(QStringLiteral("null")).isNull());
+    QCOMPARE(pref.ReadArrKey(QStringLiteral("array")), (QJsonArray{1, QStringLiteral("two"), QJsonObject{{QStringLiteral("three"), 3}}}));
+    QCOMPARE(pref.ReadKey(QStringLiteral("dict")), QJsonValue(QJsonObject{{QStringLiteral("k"), QStringLiteral("v")}}));
+    QCOMPARE(pref.ReadDicKey(QStringLiteral("archived")), QJsonValue(kArchived));
 }
 
 void TestPrefSetting::writeKeysIsOneTransaction()
 {
     PrefSetting pref;
-    pref.WriteKeys({{"next_view", "goPost"}, {"next_view_value", 52}});
-    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goPost"));
-    QCOMPARE(pref.ReadKey("next_view_value"), QJsonValue(52));
-    pref.WriteKeys({{"next_view", "goURL"}, {"next_view_value", QJsonValue(QJsonValue::Undefined)}});
-    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("goURL"));
-    QCOMPARE(pref.ReadKey("next_view_value"), QJsonValue("N/A"));
+    pref.WriteKeys({{QStringLiteral("next_view"), QStringLiteral("goPost")}, {QStringLiteral("next_view_value"), 52}});
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goPost")));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(52));
+    pref.WriteKeys({{QStringLiteral("next_view"), QStringLiteral("goURL")}, {QStringLiteral("next_view_value"), QJsonValue(QJsonValue::Undefined)}});
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goURL")));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(QStringLiteral("N/A")));
 }
 
 void TestPrefSetting::damagedFileIsMovedAside()
 {
-    PrefSetting().WriteKey("before", "x");
+    PrefSetting().WriteKey(QStringLiteral("before"), QStringLiteral("x"));
     UserDefaults::resetStandard();
     const QString file = QDir(m_dir->path()).filePath(UserDefaults::standardFileName());
-    QFile::remove(file + "-wal");
-    QFile::remove(file + "-shm");
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
     {
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -319,19 +319,19 @@ void TestPrefSetting::damagedFileIsMovedAside()
     }
     LogRecorder::startRecording();
     PrefSetting pref;
-    QCOMPARE(pref.ReadKey("before"), QJsonValue("N/A"));
+    QCOMPARE(pref.ReadKey(QStringLiteral("before")), QJsonValue(QStringLiteral("N/A")));
     LogRecorder::stopRecording();
-    QVERIFY(LogRecorder::recorded().join('\n').contains("moved aside"));
-    const QStringList aside = QDir(m_dir->path()).entryList({UserDefaults::standardFileName() + ".damaged-*"});
+    QVERIFY(LogRecorder::recorded().join(QLatin1Char('\n')).contains(QStringLiteral("moved aside")));
+    const QStringList aside = QDir(m_dir->path()).entryList({UserDefaults::standardFileName() + QStringLiteral(".damaged-*")});
     QCOMPARE(aside.size(), 1);
     QCOMPARE(QFileInfo(QDir(m_dir->path()).filePath(aside.first())).size(), 8192); // kept as it was
-    pref.WriteKey("after", "y");
-    QCOMPARE(pref.ReadKey("after"), QJsonValue("y"));
+    pref.WriteKey(QStringLiteral("after"), QStringLiteral("y"));
+    QCOMPARE(pref.ReadKey(QStringLiteral("after")), QJsonValue(QStringLiteral("y")));
 }
 
 void TestPrefSetting::storeIsOwnerOnly()
 {
-    PrefSetting().WriteKey("pass", "secret");
+    PrefSetting().WriteKey(QStringLiteral("pass"), QStringLiteral("secret"));
     const QString file = UserDefaults::standard().filePath();
     const auto perms = QFile::permissions(file);
     QVERIFY(perms & QFileDevice::ReadOwner);
@@ -346,7 +346,7 @@ void TestPrefSetting::writesFromAnotherThread()
     std::atomic<bool> done = false;
     QThread *writer = QThread::create([&] {
         for (int i = 1; i <= 300; ++i)
-            PrefSetting().WriteKeys({{"next_view", QStringLiteral("v%1").arg(i)}, {"next_view_value", i}});
+            PrefSetting().WriteKeys({{QStringLiteral("next_view"), QStringLiteral("v%1").arg(i)}, {QStringLiteral("next_view_value"), i}});
         done = true;
     });
     writer->start();
@@ -355,8 +355,8 @@ void TestPrefSetting::writesFromAnotherThread()
     // view was visible before its value).
     int torn = 0;
     while (!done) {
-        const QJsonValue view = pref.ReadKey("next_view");
-        const QJsonValue value = pref.ReadKey("next_view_value");
+        const QJsonValue view = pref.ReadKey(QStringLiteral("next_view"));
+        const QJsonValue value = pref.ReadKey(QStringLiteral("next_view_value"));
         if (view.isString() && view.toString().startsWith(u'v')) {
             const int viewGeneration = view.toString().mid(1).toInt();
             if (!value.isDouble() || value.toInt() < viewGeneration)
@@ -366,8 +366,8 @@ void TestPrefSetting::writesFromAnotherThread()
     writer->wait();
     QCOMPARE(torn, 0);
     delete writer;
-    QCOMPARE(pref.ReadKey("next_view"), QJsonValue("v300"));
-    QCOMPARE(pref.ReadKey("next_view_value"), QJsonValue(300));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("v300")));
+    QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(300));
 }
 
 void TestPrefSetting::killedWriterLeavesAConsistentStore()
@@ -378,8 +378,8 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
     for (int round = 0; round < 50; ++round) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PREF_CHILD_MODE", "churn");
-        env.insert("SITE_READER_DATA_DIR", m_dir->path());
+        env.insert(QStringLiteral("PREF_CHILD_MODE"), QStringLiteral("churn"));
+        env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_dir->path());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());
@@ -401,15 +401,15 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
 
         UserDefaults::resetStandard();
         PrefSetting pref;
-        const int a = pref.ReadIntKey("a");
-        QCOMPARE(pref.ReadIntKey("b"), a); // written together
+        const int a = pref.ReadIntKey(QStringLiteral("a"));
+        QCOMPARE(pref.ReadIntKey(QStringLiteral("b")), a); // written together
         QVERIFY(a >= lastSeen);             // nothing committed was lost
-        const QJsonValue big = pref.ReadKey("big");
+        const QJsonValue big = pref.ReadKey(QStringLiteral("big"));
         // The first generation's text may not have been written yet.
         const bool firstBigPending = a == 1 && big == QJsonValue(QStringLiteral("N/A"));
         if (a > 0 && !firstBigPending) {
             QVERIFY(big.isString());
-            const int bigGeneration = big.toString().section(':', 0, 0).toInt();
+            const int bigGeneration = big.toString().section(QLatin1Char(':'), 0, 0).toInt();
             QVERIFY2(bigGeneration == a || bigGeneration == a - 1,
                 qPrintable(QStringLiteral("a %1, big %2").arg(a).arg(bigGeneration)));
             QCOMPARE(big.toString().size(), QString::number(bigGeneration).size() + 1 + 20000);

@@ -99,7 +99,7 @@ void TestScreenOpeners::initTestCase()
 
 void TestScreenOpeners::init()
 {
-    Storyboard *main = Storyboard::named("Main");
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     main->clear();
     for (const char *id : {"VC_Webview", "VC_ShowPost", "VCPlayer", "VC_FilterPosts", "VCDownloadManager"})
         main->registerScreen<OpenedScreen>(QString::fromLatin1(id));
@@ -123,13 +123,13 @@ void TestScreenOpeners::opener_data()
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("post") << "goPostView" << "VC_ShowPost" << QStringList{"post_id", "viewDidLoad"};
-    QTest::newRow("player") << "goPlayer" << "VCPlayer" << QStringList{"file", "viewDidLoad"};
-    QTest::newRow("filtered list") << "goFilterPost" << "VC_FilterPosts"
-                                   << QStringList{"filter_tag", "filter_cat_id", "filter_post_id", "filter_serach",
-                                                  "sort", "viewDidLoad"};
+    QTest::newRow("post") << QStringLiteral("goPostView") << QStringLiteral("VC_ShowPost") << QStringList{QStringLiteral("post_id"), QStringLiteral("viewDidLoad")};
+    QTest::newRow("player") << QStringLiteral("goPlayer") << QStringLiteral("VCPlayer") << QStringList{QStringLiteral("file"), QStringLiteral("viewDidLoad")};
+    QTest::newRow("filtered list") << QStringLiteral("goFilterPost") << QStringLiteral("VC_FilterPosts")
+                                   << QStringList{QStringLiteral("filter_tag"), QStringLiteral("filter_cat_id"), QStringLiteral("filter_post_id"), QStringLiteral("filter_serach"),
+                                                  QStringLiteral("sort"), QStringLiteral("viewDidLoad")};
     QTest::newRow("downloads") << "goDownloadManager" << "VCDownloadManager"
-                               << QStringList{"addDownload", "viewDidLoad"};
+                               << QStringList{QStringLiteral("addDownload"), QStringLiteral("viewDidLoad")};
 }
 
 void TestScreenOpeners::opener()
@@ -138,13 +138,13 @@ void TestScreenOpeners::opener()
     QFETCH(QString, identifier);
     QFETCH(QStringList, calls);
     AppSetting apps;
-    const QVariant file = QVariantMap{{"url", "http://127.0.0.1:8080/a.mp3"}, {"title", "آهنگ"}};
-    if (opener == "goPostView")
+    const QVariant file = QVariantMap{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:8080/a.mp3")}, {QStringLiteral("title"), QStringLiteral("آهنگ")}};
+    if (opener == QStringLiteral("goPostView"))
         apps.goPostView(52, m_nav);
-    else if (opener == "goPlayer")
+    else if (opener == QStringLiteral("goPlayer"))
         apps.goPlayer(file, m_nav);
-    else if (opener == "goFilterPost")
-        apps.goFilterPost("date", QJsonArray{52, 53}, QJsonArray{7}, QJsonArray{"x"}, QStringLiteral("سلام"), m_nav);
+    else if (opener == QStringLiteral("goFilterPost"))
+        apps.goFilterPost(QStringLiteral("date"), QJsonArray{52, 53}, QJsonArray{7}, QJsonArray{QStringLiteral("x")}, QStringLiteral("سلام"), m_nav);
     else
         apps.goDownloadManager(file, m_nav);
 
@@ -155,28 +155,28 @@ void TestScreenOpeners::opener()
     QVERIFY(screen);
     QCOMPARE(screen->storyboardIdentifier(), identifier);
     QVERIFY(screen->isAppeared());
-    if (opener == "goPostView")
+    if (opener == QStringLiteral("goPostView"))
         QCOMPARE(screen->postId(), 52);
-    if (opener == "goPlayer")
+    if (opener == QStringLiteral("goPlayer"))
         QCOMPARE(screen->file(), file);
-    if (opener == "goDownloadManager")
+    if (opener == QStringLiteral("goDownloadManager"))
         QCOMPARE(screen->addDownload(), file);
-    if (opener == "goFilterPost") {
+    if (opener == QStringLiteral("goFilterPost")) {
         // The first argument is the sort, not a filter.
         QCOMPARE(screen->sort(), QStringLiteral("date"));
         QCOMPARE(screen->filterPostId(), QJsonValue(QJsonArray{52, 53}));
         QCOMPARE(screen->filterCatId(), QJsonValue(QJsonArray{7}));
-        QCOMPARE(screen->filterTag(), QJsonValue(QJsonArray{"x"}));
+        QCOMPARE(screen->filterTag(), QJsonValue(QJsonArray{QStringLiteral("x")}));
         QCOMPARE(screen->filterSerach(), QStringLiteral("سلام"));
     }
 
     // Every opening makes a new screen.
-    if (opener == "goPostView")
+    if (opener == QStringLiteral("goPostView"))
         apps.goPostView(53, m_nav);
-    else if (opener == "goPlayer")
+    else if (opener == QStringLiteral("goPlayer"))
         apps.goPlayer(file, m_nav);
-    else if (opener == "goFilterPost")
-        apps.goFilterPost("", {}, {}, {}, "", m_nav);
+    else if (opener == QStringLiteral("goFilterPost"))
+        apps.goFilterPost(QStringLiteral(""), {}, {}, {}, QStringLiteral(""), m_nav);
     else
         apps.goDownloadManager(QVariant(), m_nav);
     QCOMPARE(m_nav->viewControllers().size(), 3);
@@ -186,12 +186,12 @@ void TestScreenOpeners::opener()
 
 void TestScreenOpeners::filterPostWithOnlyASearch()
 {
-    AppSetting().goFilterPost(QString(""), QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
+    AppSetting().goFilterPost(QString(QStringLiteral("")), QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
                               QJsonValue(QJsonValue::Undefined), QStringLiteral("x"), m_nav);
     auto *screen = qobject_cast<OpenedScreen *>(m_nav->topViewController());
     QVERIFY(screen);
     QCOMPARE(screen->filterSerach(), QStringLiteral("x"));
-    QCOMPARE(screen->sort(), QString(""));
+    QCOMPARE(screen->sort(), QString(QStringLiteral("")));
     QVERIFY(screen->filterTag().isUndefined());
     QVERIFY(screen->filterCatId().isUndefined());
     QVERIFY(screen->filterPostId().isUndefined());
@@ -201,7 +201,7 @@ void TestScreenOpeners::webViewIsPresentedOverTheNavigation()
 {
     // From a screen on the stack, as the main page does.
     AppSetting().goWebView(QStringLiteral("http://127.0.0.1:8080/page"), 1, m_root);
-    QCOMPARE(OpenedScreen::calls, (QStringList{"value", "type", "viewDidLoad"}));
+    QCOMPARE(OpenedScreen::calls, (QStringList{QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("viewDidLoad")}));
     auto *page = qobject_cast<OpenedScreen *>(m_nav->presentedViewController());
     QVERIFY(page);
     QCOMPARE(page->storyboardIdentifier(), QStringLiteral("VC_Webview"));
@@ -220,17 +220,17 @@ void TestScreenOpeners::webViewIsPresentedOverTheNavigation()
 void TestScreenOpeners::noControllerOrNoScreenShowsNothing()
 {
     AppSetting apps;
-    apps.goWebView("http://x", 1, nullptr);
+    apps.goWebView(QStringLiteral("http://x"), 1, nullptr);
     apps.goPostView(1, nullptr);
     apps.goPlayer(QVariant(), nullptr);
-    apps.goFilterPost("", {}, {}, {}, "x", nullptr);
+    apps.goFilterPost(QStringLiteral(""), {}, {}, {}, QStringLiteral("x"), nullptr);
     apps.goDownloadManager(QVariant(), nullptr);
     QCOMPARE(OpenedScreen::made, 0);
 
     // A screen nobody registered.
-    Storyboard::named("Main")->clear();
+    Storyboard::named(QStringLiteral("Main"))->clear();
     apps.goPostView(1, m_nav);
-    apps.goWebView("http://x", 1, m_nav);
+    apps.goWebView(QStringLiteral("http://x"), 1, m_nav);
     QCOMPARE(m_nav->viewControllers().size(), 1);
     QVERIFY(m_nav->presentedViewController() == nullptr);
 }

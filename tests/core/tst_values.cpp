@@ -24,15 +24,15 @@ void TestValues::intValue_data()
     QTest::newRow("fraction truncated") << QJsonValue(3.9) << 3;
     QTest::newRow("negative fraction truncated") << QJsonValue(-3.9) << -3;
     QTest::newRow("whole number wraps to 32 bits") << QJsonValue(qint64(4294967298LL)) << 2;
-    QTest::newRow("text digits") << QJsonValue("12") << 12;
-    QTest::newRow("text blanks and sign") << QJsonValue("  -12abc") << -12;
-    QTest::newRow("text plus sign") << QJsonValue("+8") << 8;
-    QTest::newRow("text leading junk") << QJsonValue(" 2x") << 2;
-    QTest::newRow("text no digits") << QJsonValue("abc") << 0;
-    QTest::newRow("text two signs") << QJsonValue("--3") << 0;
-    QTest::newRow("text saturates high") << QJsonValue("99999999999") << std::numeric_limits<int>::max();
-    QTest::newRow("text saturates low") << QJsonValue("-99999999999") << std::numeric_limits<int>::min();
-    QTest::newRow("persian digits are not digits") << QJsonValue("۱۲") << 0;
+    QTest::newRow("text digits") << QJsonValue(QStringLiteral("12")) << 12;
+    QTest::newRow("text blanks and sign") << QJsonValue(QStringLiteral("  -12abc")) << -12;
+    QTest::newRow("text plus sign") << QJsonValue(QStringLiteral("+8")) << 8;
+    QTest::newRow("text leading junk") << QJsonValue(QStringLiteral(" 2x")) << 2;
+    QTest::newRow("text no digits") << QJsonValue(QStringLiteral("abc")) << 0;
+    QTest::newRow("text two signs") << QJsonValue(QStringLiteral("--3")) << 0;
+    QTest::newRow("text saturates high") << QJsonValue(QStringLiteral("99999999999")) << std::numeric_limits<int>::max();
+    QTest::newRow("text saturates low") << QJsonValue(QStringLiteral("-99999999999")) << std::numeric_limits<int>::min();
+    QTest::newRow("persian digits are not digits") << QJsonValue(QStringLiteral("۱۲")) << 0;
     QTest::newRow("true") << QJsonValue(true) << 1;
     QTest::newRow("false") << QJsonValue(false) << 0;
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 0;
@@ -51,14 +51,14 @@ void TestValues::describe_data()
 {
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("text") << QJsonValue("#ff0000") << "#ff0000";
+    QTest::newRow("text") << QJsonValue(QStringLiteral("#ff0000")) << QStringLiteral("#ff0000");
     QTest::newRow("integer") << QJsonValue(52) << "52";
     QTest::newRow("whole double") << QJsonValue(15.0) << "15";
     QTest::newRow("fraction") << QJsonValue(1.5) << "1.5";
     QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined) << "(null)";
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "<null>";
     QTest::newRow("true") << QJsonValue(true) << "1";
-    QTest::newRow("array") << QJsonValue(QJsonArray{1, "a"}) << "[1,\"a\"]";
+    QTest::newRow("array") << QJsonValue(QJsonArray{1, QStringLiteral("a")}) << QStringLiteral("[1,\"a\"]");
 }
 
 void TestValues::describe()
@@ -71,12 +71,12 @@ void TestValues::describe()
 void TestValues::readingNothing()
 {
     const QJsonValue nothing(QJsonValue::Undefined);
-    QVERIFY(Values::get(nothing, "a").isUndefined());
-    QVERIFY(Values::get(QJsonValue(5), "a").isUndefined());
-    QVERIFY(Values::get(QJsonValue(QJsonValue::Null), "a").isUndefined());
+    QVERIFY(Values::get(nothing, QStringLiteral("a")).isUndefined());
+    QVERIFY(Values::get(QJsonValue(5), QStringLiteral("a")).isUndefined());
+    QVERIFY(Values::get(QJsonValue(QJsonValue::Null), QStringLiteral("a")).isUndefined());
     QVERIFY(Values::at(QJsonValue(QJsonArray{1}), 3).isUndefined());
     QVERIFY(Values::at(QJsonValue(QJsonArray{1}), -1).isUndefined());
-    QVERIFY(Values::get(QJsonObject{{"a", QJsonValue::Null}}, "a").isNull());
+    QVERIFY(Values::get(QJsonObject{{QStringLiteral("a"), QJsonValue::Null}}, QStringLiteral("a")).isNull());
     QCOMPARE(Values::text(QJsonValue(5)), QString());
 }
 

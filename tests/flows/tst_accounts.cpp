@@ -70,7 +70,7 @@ QStringList siteCookieNames()
 {
     QStringList names;
     for (const QNetworkCookie &c : CookieStore::shared()->cookies())
-        names.append(QString::fromUtf8(c.name()) + "@" + c.domain());
+        names.append(QString::fromUtf8(c.name()) + QStringLiteral("@") + c.domain());
     return names;
 }
 
@@ -80,7 +80,7 @@ QString archivedCookies()
     const QCborValue stored = UserDefaults::standard().value(QStringLiteral("cookies"));
     QStringList names;
     for (const QJsonValue &record : PrefSetting::unarchive(stored.toByteArray()).toArray())
-        names.append(QString::fromUtf8(QByteArray::fromBase64(record["name"].toString().toLatin1())));
+        names.append(QString::fromUtf8(QByteArray::fromBase64(record[QStringLiteral("name")].toString().toLatin1())));
     return names.join(u',');
 }
 
@@ -208,37 +208,37 @@ void TestAccounts::fetchDocuments()
     AppSetting().UpdateSetting(m_settings);
     AppSetting().UpdateAppost(m_appost);
     SettingProfRegister().updateFrom();
-    QTRY_VERIFY(PrefSetting().ReadKey("register_form").toString().contains("zolvex_sms"));
+    QTRY_VERIFY(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("zolvex_sms")));
 }
 
 QStringList TestAccounts::routes(const QString &route) const
 {
     QStringList targets;
     for (const QJsonObject &entry : m_site.requestLog(route))
-        targets.append(entry["target"].toString());
+        targets.append(entry[QStringLiteral("target")].toString());
     return targets;
 }
 
 QStringList TestAccounts::accountRequests() const
 {
-    static const QStringList keys { "register_form", "login", "login_web_view", "logout_web_view", "generate_password",
-        "zaff_forget", "zaff_changepass" };
+    static const QStringList keys { QStringLiteral("register_form"), QStringLiteral("login"), QStringLiteral("login_web_view"), QStringLiteral("logout_web_view"), QStringLiteral("generate_password"),
+        QStringLiteral("zaff_forget"), QStringLiteral("zaff_changepass") };
     QStringList out;
     for (const QJsonObject &entry : m_site.requestLog()) {
-        if (keys.contains(entry["route"].toString()))
-            out.append(entry["route"].toString());
+        if (keys.contains(entry[QStringLiteral("route")].toString()))
+            out.append(entry[QStringLiteral("route")].toString());
     }
     return out;
 }
 
 QStringList TestAccounts::startedRequests()
 {
-    return LogRecorder::recorded().filter(QRegularExpression("^Request-(GET|POST)-URL = "));
+    return LogRecorder::recorded().filter(QRegularExpression(QStringLiteral("^Request-(GET|POST)-URL = ")));
 }
 
 VC_MainPage *TestAccounts::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(360, 640);
@@ -336,7 +336,7 @@ void TestAccounts::login()
     QFETCH(QString, user);
     QFETCH(QString, pass);
     // Long enough for the other half to finish first on a loaded machine.
-    QVERIFY(m_site.setSwitch(slowRoute, "delay", 500, 4000));
+    QVERIFY(m_site.setSwitch(slowRoute, QStringLiteral("delay"), 500, 4000));
     VCLogin *login = openLogin();
     QPointer<VCLogin> guard(login);
     login->MFtxt_uname()->setText(user);
@@ -344,7 +344,7 @@ void TestAccounts::login()
     login->btn_login()->click();
 
     // One half done, the screen waits for the other.
-    if (slowRoute == "login")
+    if (slowRoute == QStringLiteral("login"))
         QTRY_VERIFY_WITH_TIMEOUT(login->isWebComplete(), 10000);
     else
         QTRY_VERIFY_WITH_TIMEOUT(login->isApiComplete(), 10000);
@@ -352,7 +352,7 @@ void TestAccounts::login()
     QCOMPARE(topLogin(), login);
 
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
-    QCOMPARE(LogRecorder::recorded().count("Login Completed!!! API"), 1);
+    QCOMPARE(LogRecorder::recorded().count(QStringLiteral("Login Completed!!! API")), 1);
     QTRY_VERIFY(!guard);
 
     // The session, with the password out of the preference store.
@@ -360,16 +360,16 @@ void TestAccounts::login()
     QVERIFY(session.hasLogin());
     QCOMPARE(session.getUsername(), user);
     QCOMPARE(session.getPassword(), pass);
-    QCOMPARE(SecretStore::instance().secret("pass"), std::optional<QString>(pass));
-    QVERIFY(PrefSetting().ReadKey("pass").toString() == "N/A");
-    QVERIFY(!LogRecorder::recorded().join('\n').contains(pass));
+    QCOMPARE(SecretStore::instance().secret(QStringLiteral("pass")), std::optional<QString>(pass));
+    QVERIFY(PrefSetting().ReadKey(QStringLiteral("pass")).toString() == QStringLiteral("N/A"));
+    QVERIFY(!LogRecorder::recorded().join(QLatin1Char('\n')).contains(pass));
     QVERIFY(toastTexts().contains(Welcome));
 
     // The site got exactly what was typed, in both halves.
-    const QJsonObject in = m_site.requestLog("login").first()["in"].toObject();
-    QCOMPARE(in, QJsonObject({ { "user_name", user }, { "password", pass } }));
-    QCOMPARE(m_site.requestLog("login_web_view").size(), 1);
-    QTRY_VERIFY(siteCookieNames().join(",").contains("site_web"));
+    const QJsonObject in = m_site.requestLog(QStringLiteral("login")).first()[QStringLiteral("in")].toObject();
+    QCOMPARE(in, QJsonObject({ { QStringLiteral("user_name"), user }, { QStringLiteral("password"), pass } }));
+    QCOMPARE(m_site.requestLog(QStringLiteral("login_web_view")).size(), 1);
+    QTRY_VERIFY(siteCookieNames().join(QStringLiteral(",")).contains(QStringLiteral("site_web")));
 
     // The side menu's header shows the reader.
     VC_Menu *menu = sideMenu();
@@ -379,7 +379,7 @@ void TestAccounts::login()
     QVERIFY(menu->imgAvatar()->isVisibleTo(menu));
     // The picture of the reader's e-mail, from the avatar service.
     const QString avatar = session.getAvatar();
-    QVERIFY(avatar.startsWith(m_site.baseUrl() + "/avatar/"));
+    QVERIFY(avatar.startsWith(m_site.baseUrl() + QStringLiteral("/avatar/")));
     QVERIFY(avatar.contains(QString::fromLatin1(
         QCryptographicHash::hash(session.getEmail().toString().toUtf8(), QCryptographicHash::Md5).toHex())));
     QTRY_VERIFY(!ImageLoader::cachedImage(QUrl(avatar)).isNull());
@@ -391,38 +391,38 @@ void TestAccounts::login()
 void TestAccounts::refusedThenGood()
 {
     VCLogin *login = openLogin();
-    login->MFtxt_uname()->setText("ali");
-    login->MFtxt_pass()->setText("wrong");
+    login->MFtxt_uname()->setText(QStringLiteral("ali"));
+    login->MFtxt_pass()->setText(QStringLiteral("wrong"));
     login->btn_login()->click();
     QTRY_VERIFY(toastTexts().contains(Refused));
     QTRY_VERIFY_WITH_TIMEOUT(login->isWebComplete(), 10000);
     QVERIFY(!UserSetting().hasLogin());
     QCOMPARE(topLogin(), login);
 
-    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "login_web_view" }, { "mode", "delay" }, { "delay_ms", 2000 } }));
-    login->MFtxt_pass()->setText("Ali-1234");
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("login_web_view") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 2000 } }));
+    login->MFtxt_pass()->setText(QStringLiteral("Ali-1234"));
     login->btn_login()->click();
     QVERIFY(!login->isWebComplete());
     QTRY_VERIFY_WITH_TIMEOUT(UserSetting().hasLogin(), 10000);
     QTRY_VERIFY(login->isApiComplete());
     QCOMPARE(topLogin(), login); // still waiting for the page
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
-    QCOMPARE(m_site.requestLog("login_web_view").size(), 2);
+    QCOMPARE(m_site.requestLog(QStringLiteral("login_web_view")).size(), 2);
 }
 
 void TestAccounts::pageFailsRequestDecides()
 {
-    QVERIFY(m_site.setSwitch("login_web_view", "drop"));
-    loginAs("ali", "Ali-1234");
+    QVERIFY(m_site.setSwitch(QStringLiteral("login_web_view"), QStringLiteral("drop")));
+    loginAs(QStringLiteral("ali"), QStringLiteral("Ali-1234"));
     QVERIFY(UserSetting().hasLogin());
 }
 
 void TestAccounts::noConnection()
 {
-    QVERIFY(m_site.setSwitch("login", "error", 500));
+    QVERIFY(m_site.setSwitch(QStringLiteral("login"), QStringLiteral("error"), 500));
     VCLogin *login = openLogin();
-    login->MFtxt_uname()->setText("ali");
-    login->MFtxt_pass()->setText("Ali-1234");
+    login->MFtxt_uname()->setText(QStringLiteral("ali"));
+    login->MFtxt_pass()->setText(QStringLiteral("Ali-1234"));
     login->btn_login()->click();
     QTRY_VERIFY(toastTexts().contains(QStringLiteral("مشکلی پیش آمده است اتصال اینترنت را چک کنید")));
     QCOMPARE(MessageBarRecorder::recorded().size(), 1);
@@ -434,7 +434,7 @@ void TestAccounts::noConnection()
 
 void TestAccounts::alreadyLoggedInCloses()
 {
-    PrefSetting().WriteKey("has_login", "YES");
+    PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
     VC_MainPage *page = showPage();
     SettingProfRegister().goLogin(page);
     QTRY_VERIFY(pageAlone());
@@ -451,8 +451,8 @@ void TestAccounts::loginRequiredAtLoad()
     QCOMPARE(m_nav->viewControllers().size(), 1);
     QCOMPARE(login->myVC(), m_page.data());
     login->loadViewIfNeeded();
-    login->MFtxt_uname()->setText("ali");
-    login->MFtxt_pass()->setText("Ali-1234");
+    login->MFtxt_uname()->setText(QStringLiteral("ali"));
+    login->MFtxt_pass()->setText(QStringLiteral("Ali-1234"));
     login->btn_login()->click();
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
 }
@@ -472,7 +472,7 @@ void TestAccounts::sideMenuHeader()
     QVERIFY(AlertSheet::openSheets().isEmpty());
     m_nav->popViewController(false);
 
-    PrefSetting().WriteKey("has_login", "YES");
+    PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
     m_page->refreshRightMenu();
     menu = sideMenu();
     menu->loadViewIfNeeded();
@@ -485,10 +485,10 @@ void TestAccounts::sideMenuHeader()
 // also after a restart.
 void TestAccounts::profileSheetAndLogout()
 {
-    loginAs("ali", "Ali-1234");
-    QTRY_VERIFY(siteCookieNames().join(",").contains("site_web"));
+    loginAs(QStringLiteral("ali"), QStringLiteral("Ali-1234"));
+    QTRY_VERIFY(siteCookieNames().join(QStringLiteral(",")).contains(QStringLiteral("site_web")));
     AppSetting().saveCookies();
-    QVERIFY(archivedCookies().contains("site_web"));
+    QVERIFY(archivedCookies().contains(QStringLiteral("site_web")));
 
     SettingProfRegister().showProfileMenu(m_page);
     QCOMPARE(AlertSheet::openSheets().size(), 1);
@@ -506,25 +506,25 @@ void TestAccounts::profileSheetAndLogout()
     sheet->buttons().at(2)->click();
     QVERIFY(!UserSetting().hasLogin());
     QCOMPARE(UserSetting().getPassword(), QString());
-    QVERIFY(!SecretStore::instance().secret("pass").has_value());
+    QVERIFY(!SecretStore::instance().secret(QStringLiteral("pass")).has_value());
     VC_Menu *menu = sideMenu();
     menu->loadViewIfNeeded();
     QCOMPARE(menu->lbl_login()->text(), QStringLiteral("ورود / ثبت نام"));
 
-    QTRY_COMPARE(m_site.requestLog("logout_web_view").size(), 1);
+    QTRY_COMPARE(m_site.requestLog(QStringLiteral("logout_web_view")).size(), 1);
     QTRY_COMPARE(siteCookieNames(), QStringList());
     // Saved again once the log-out page has finished.
-    QTRY_VERIFY(!archivedCookies().contains("site_web"));
-    QVERIFY(!archivedCookies().contains("sample_session"));
+    QTRY_VERIFY(!archivedCookies().contains(QStringLiteral("site_web")));
+    QVERIFY(!archivedCookies().contains(QStringLiteral("sample_session")));
 
     // A restart: the cookies come back from their archive, the session from
     // the store.
     CookieStore::shared()->removeAll();
     UserDefaults::resetStandard();
     AppSetting().loadCookies();
-    QCOMPARE(siteCookieNames().join(","), QString());
+    QCOMPARE(siteCookieNames().join(QStringLiteral(",")), QString());
     QVERIFY(!UserSetting().hasLogin());
-    QCOMPARE(PrefSetting().ReadKey("pass"), QJsonValue("N/A"));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("pass")), QJsonValue(QStringLiteral("N/A")));
 }
 
 void TestAccounts::recovery_data()
@@ -536,20 +536,20 @@ void TestAccounts::recovery_data()
     QTest::addColumn<QString>("toast");
     QTest::newRow("sms, known") << "1"
                                 << "ali"
-                                << "generate_password" << QJsonObject { { "username", "ali" } }
+                                << QStringLiteral("generate_password") << QJsonObject { { QStringLiteral("username"), QStringLiteral("ali") } }
                                 << QStringLiteral("تغییر رمز برای شما پیامک شد");
     QTest::newRow("sms, unknown") << "1"
                                   << "nobody"
-                                  << "generate_password" << QJsonObject { { "username", "nobody" } }
+                                  << QStringLiteral("generate_password") << QJsonObject { { QStringLiteral("username"), QStringLiteral("nobody") } }
                                   << QStringLiteral("کاربری با این نام پیدا نشد");
     QTest::newRow("e-mail, known") << "0"
                                    << "ali@example.com"
-                                   << "zaff_forget" << QJsonObject { { "user_name", "ali@example.com" } }
+                                   << QStringLiteral("zaff_forget") << QJsonObject { { QStringLiteral("user_name"), QStringLiteral("ali@example.com") } }
                                    << QStringLiteral("رمز عبور جدید ایمیل شد");
     QTest::newRow("e-mail, unknown, odd letters")
         << "0"
         << "a\"&+b"
-        << "zaff_forget" << QJsonObject { { "user_name", "a\"&+b" } } << QStringLiteral("نام کاربری وجود ندارد");
+        << QStringLiteral("zaff_forget") << QJsonObject { { QStringLiteral("user_name"), QStringLiteral("a\"&+b") } } << QStringLiteral("نام کاربری وجود ندارد");
 }
 
 void TestAccounts::recovery()
@@ -559,10 +559,10 @@ void TestAccounts::recovery()
     QFETCH(QString, route);
     QFETCH(QJsonObject, in);
     QFETCH(QString, toast);
-    QString form = PrefSetting().ReadKey("register_form").toString();
-    form.replace("\"enable\":\"1\"", "\"enable\":\"" + enable + "\"");
-    PrefSetting().WriteKey("register_form", form);
-    QCOMPARE(SettingProfRegister().smsEnabled(), enable == "1");
+    QString form = PrefSetting().ReadKey(QStringLiteral("register_form")).toString();
+    form.replace(QStringLiteral("\"enable\":\"1\""), QStringLiteral("\"enable\":\"") + enable + QStringLiteral("\""));
+    PrefSetting().WriteKey(QStringLiteral("register_form"), form);
+    QCOMPARE(SettingProfRegister().smsEnabled(), enable == QStringLiteral("1"));
 
     VCLogin *login = openLogin();
     login->MFtxt_uname()->setText(user);
@@ -571,7 +571,7 @@ void TestAccounts::recovery()
     QTRY_COMPARE(toastTexts(), QStringList { toast });
     QVERIFY(!login->loading()->isVisible());
     QCOMPARE(accountRequests(), QStringList { route });
-    QCOMPARE(m_site.requestLog(route).first()["in"].toObject(), in);
+    QCOMPARE(m_site.requestLog(route).first()[QStringLiteral("in")].toObject(), in);
 }
 
 // A reply is read the way its request was sent, whatever the form says by then.
@@ -579,13 +579,13 @@ void TestAccounts::recoveryKeepsItsWay()
 {
     QVERIFY(SettingProfRegister().smsEnabled());
     QVERIFY(
-        m_site.setSwitch(QJsonObject { { "route", "generate_password" }, { "mode", "delay" }, { "delay_ms", 800 } }));
+        m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("generate_password") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 800 } }));
     VCLogin *login = openLogin();
-    login->MFtxt_uname()->setText("ali");
+    login->MFtxt_uname()->setText(QStringLiteral("ali"));
     login->btn_forget()->click();
-    QString form = PrefSetting().ReadKey("register_form").toString();
-    form.replace("\"enable\":\"1\"", "\"enable\":\"0\"");
-    PrefSetting().WriteKey("register_form", form);
+    QString form = PrefSetting().ReadKey(QStringLiteral("register_form")).toString();
+    form.replace(QStringLiteral("\"enable\":\"1\""), QStringLiteral("\"enable\":\"0\""));
+    PrefSetting().WriteKey(QStringLiteral("register_form"), form);
     QVERIFY(!SettingProfRegister().smsEnabled());
     QTRY_COMPARE(toastTexts(), QStringList { QStringLiteral("تغییر رمز برای شما پیامک شد") });
 }
@@ -610,11 +610,11 @@ void TestAccounts::changeChecks_data()
     QTest::addColumn<QStringList>("errors");
     const QString email = QStringLiteral("ایمیل را وارد کنید"), current = QStringLiteral("رمز فعلی را وارد کنید"),
                   differ = QStringLiteral("رمز عبور یکسان نیست");
-    QTest::newRow("all empty") << QStringList { "", "", "", "" } << QStringList { email, current, differ };
-    QTest::newRow("e-mail empty") << QStringList { "", "a", "n", "n" } << QStringList { email, "", "" };
-    QTest::newRow("new differs") << QStringList { "e", "a", "n", "m" } << QStringList { "", "", differ };
+    QTest::newRow("all empty") << QStringList { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("") } << QStringList { email, current, differ };
+    QTest::newRow("e-mail empty") << QStringList { QStringLiteral(""), QStringLiteral("a"), QStringLiteral("n"), QStringLiteral("n") } << QStringList { email, QStringLiteral(""), QStringLiteral("") };
+    QTest::newRow("new differs") << QStringList { QStringLiteral("e"), QStringLiteral("a"), QStringLiteral("n"), QStringLiteral("m") } << QStringList { QStringLiteral(""), QStringLiteral(""), differ };
     QTest::newRow("current empty, new differs")
-        << QStringList { "e", "", "n", "" } << QStringList { "", current, differ };
+        << QStringList { QStringLiteral("e"), QStringLiteral(""), QStringLiteral("n"), QStringLiteral("") } << QStringList { QStringLiteral(""), current, differ };
 }
 
 void TestAccounts::changeChecks()
@@ -628,7 +628,7 @@ void TestAccounts::changeChecks()
         screen->txtPass2() };
     // Errors of an earlier press are cleared by a press that passes them.
     for (LabeledTextField *f : fields)
-        f->setErrorMessage("old");
+        f->setErrorMessage(QStringLiteral("old"));
     for (int i = 0; i < 4; ++i)
         fields[i]->setText(typed[i]);
     LogRecorder::clearRecorded();
@@ -642,14 +642,14 @@ void TestAccounts::changeChecks()
 
 void TestAccounts::changePassword()
 {
-    loginAs("ali", "Ali-1234");
+    loginAs(QStringLiteral("ali"), QStringLiteral("Ali-1234"));
     auto *screen = new VCChangePass;
     m_nav->pushViewController(screen, false);
     QPointer<VCChangePass> guard(screen);
-    screen->txtEmail()->setText("ali@example.com");
-    screen->txtCPass()->setText("not-it");
-    screen->txtPass()->setText("N&ew+1");
-    screen->txtPass2()->setText("N&ew+1");
+    screen->txtEmail()->setText(QStringLiteral("ali@example.com"));
+    screen->txtCPass()->setText(QStringLiteral("not-it"));
+    screen->txtPass()->setText(QStringLiteral("N&ew+1"));
+    screen->txtPass2()->setText(QStringLiteral("N&ew+1"));
     m_site.clearLog();
 
     // Refused: the screen stays; a second press sends again.
@@ -659,28 +659,28 @@ void TestAccounts::changePassword()
     QCOMPARE(UserSetting().getPassword(), QStringLiteral("Ali-1234"));
 
     ToastRecorder::clearRecorded();
-    screen->txtCPass()->setText("Ali-1234");
+    screen->txtCPass()->setText(QStringLiteral("Ali-1234"));
     screen->btnChange()->click();
     QTRY_VERIFY(toastTexts().contains(QStringLiteral("رمز با موفقیت تغییر کرد")));
     QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
     QTRY_VERIFY(pageAlone());
     QTRY_VERIFY(!guard);
     QCOMPARE(UserSetting().getPassword(), QStringLiteral("N&ew+1"));
-    const QList<QJsonObject> sent = m_site.requestLog("zaff_changepass");
+    const QList<QJsonObject> sent = m_site.requestLog(QStringLiteral("zaff_changepass"));
     QCOMPARE(sent.size(), 2);
-    QCOMPARE(sent.last()["in"].toObject(),
-        QJsonObject({ { "user_name", "ali@example.com" }, { "old_pass", "Ali-1234" }, { "new_pass", "N&ew+1" } }));
+    QCOMPARE(sent.last()[QStringLiteral("in")].toObject(),
+        QJsonObject({ { QStringLiteral("user_name"), QStringLiteral("ali@example.com") }, { QStringLiteral("old_pass"), QStringLiteral("Ali-1234") }, { QStringLiteral("new_pass"), QStringLiteral("N&ew+1") } }));
     // The password travels masked in the log.
-    QVERIFY(!LogRecorder::recorded().join('\n').contains("Ali-1234"));
+    QVERIFY(!LogRecorder::recorded().join(QLatin1Char('\n')).contains(QStringLiteral("Ali-1234")));
 
     // The site took the new password.
     m_site.clearLog();
     auto *login = new VCLogin;
     login->setMyVC(m_page);
-    PrefSetting().WriteKey("has_login", "NO");
+    PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("NO"));
     m_nav->pushViewController(login, false);
-    login->MFtxt_uname()->setText("ali");
-    login->MFtxt_pass()->setText("N&ew+1");
+    login->MFtxt_uname()->setText(QStringLiteral("ali"));
+    login->MFtxt_pass()->setText(QStringLiteral("N&ew+1"));
     login->btn_login()->click();
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 10000);
 }
@@ -718,21 +718,21 @@ void TestAccounts::changeReplies()
     QFETCH(QString, reply);
     QFETCH(bool, changed);
     QFETCH(QString, pass);
-    PrefSetting().WriteDicKey("customer_data", QJsonObject { { "email", "ali@example.com" } });
-    PrefSetting().WriteKey("uname", "ali");
-    PrefSetting().WriteKey("has_login", "YES");
-    UserSetting().setPassword("Ali-1234");
+    PrefSetting().WriteDicKey(QStringLiteral("customer_data"), QJsonObject { { QStringLiteral("email"), QStringLiteral("ali@example.com") } });
+    PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
+    PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
+    UserSetting().setPassword(QStringLiteral("Ali-1234"));
     showPage();
     auto *screen = new VCChangePass;
     m_nav->pushViewController(screen, false);
     screen->txtEmail()->setText(account);
-    screen->txtCPass()->setText("Ali-1234");
-    screen->txtPass()->setText("new");
-    screen->txtPass2()->setText("new");
+    screen->txtCPass()->setText(QStringLiteral("Ali-1234"));
+    screen->txtPass()->setText(QStringLiteral("new"));
+    screen->txtPass2()->setText(QStringLiteral("new"));
     // The answer below stands in for the site's, which comes too late to matter.
-    QVERIFY(m_site.setSwitch("zaff_changepass", "delay", 500, 8000));
+    QVERIFY(m_site.setSwitch(QStringLiteral("zaff_changepass"), QStringLiteral("delay"), 500, 8000));
     screen->btnChange()->click();
-    QTRY_COMPARE(m_site.requestLog("zaff_changepass").size(), 1);
+    QTRY_COMPARE(m_site.requestLog(QStringLiteral("zaff_changepass")).size(), 1);
     screen->onCompleteData(reply.toUtf8(), reply);
     QCOMPARE(toastTexts().contains(QStringLiteral("رمز با موفقیت تغییر کرد")), changed);
     QCOMPARE(UserSetting().getPassword(), pass);
@@ -748,7 +748,7 @@ void TestAccounts::screens()
     auto shoot = [&dir](const QPixmap &picture, const QString &name) {
         QVERIFY(!picture.isNull());
         if (!dir.isEmpty())
-            QVERIFY(picture.save(QDir(dir).filePath(name + ".png")));
+            QVERIFY(picture.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
     };
 
     VCLogin *login = openLogin();
@@ -756,10 +756,10 @@ void TestAccounts::screens()
     login->btn_login()->click();
     QTRY_VERIFY(login->MFtxt_pass()->errorLabel()->isVisible());
     QTRY_VERIFY(login->MFtxt_pass()->height() >= login->MFtxt_pass()->sizeHint().height());
-    shoot(m_nav->grab(), "login-errors");
+    shoot(m_nav->grab(), QStringLiteral("login-errors"));
 
     m_nav->popViewController(false);
-    loginAs("ali", "Ali-1234");
+    loginAs(QStringLiteral("ali"), QStringLiteral("Ali-1234"));
     SettingProfRegister().showProfileMenu(m_page);
     AlertSheet *sheet = AlertSheet::openSheets().first();
     QTRY_VERIFY(sheet->isVisible());
@@ -771,20 +771,20 @@ void TestAccounts::screens()
         const QPoint at = m_nav->mapFromGlobal(sheet->pos());
         painter.drawPixmap(at, sheetPicture);
     }
-    shoot(composed, "profile-sheet");
+    shoot(composed, QStringLiteral("profile-sheet"));
     sheet->buttons().at(1)->click();
 
     auto *change = qobject_cast<VCChangePass *>(m_nav->topViewController());
     QVERIFY(change);
-    change->txtEmail()->setText("ali@example.com");
-    change->txtPass()->setText("abc");
-    change->txtPass2()->setText("abd");
+    change->txtEmail()->setText(QStringLiteral("ali@example.com"));
+    change->txtPass()->setText(QStringLiteral("abc"));
+    change->txtPass2()->setText(QStringLiteral("abd"));
     change->btnChange()->click();
     QTRY_VERIFY(change->txtPass()->errorLabel()->isVisible());
     QTRY_VERIFY(change->txtPass()->height() >= change->txtPass()->sizeHint().height());
     for (LabeledTextField *field : { change->txtEmail(), change->txtPass(), change->txtPass2() })
         QTRY_VERIFY(field->placeholderLabel()->geometry().bottom() <= field->lineEdit()->geometry().top());
-    shoot(m_nav->grab(), "change-password");
+    shoot(m_nav->grab(), QStringLiteral("change-password"));
 }
 
 QTEST_MAIN(TestAccounts)

@@ -142,7 +142,7 @@ private:
     void waitForCatalogue();
     QString siteUrl(const QString &variant) const
     {
-        return variant.isEmpty() ? m_site.baseUrl() + "/" : m_site.baseUrl() + "/site/" + variant + "/";
+        return variant.isEmpty() ? m_site.baseUrl() + QStringLiteral("/") : m_site.baseUrl() + QStringLiteral("/site/") + variant + QStringLiteral("/");
     }
     void saveShot(QWidget *widget, const QString &name);
 
@@ -157,7 +157,7 @@ void TestDemo::initTestCase()
     QVERIFY(m_site.start());
     ServiceRoots::setServices(m_site.baseUrl());
     MainStoryboard::registerAll();
-    WebScreens::registerScreens(Storyboard::named("Main"));
+    WebScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
 }
 
 void TestDemo::init()
@@ -166,9 +166,9 @@ void TestDemo::init()
     AppPaths::setDataDir(m_dir->path());
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
-    Bundle::setInfoValue("TEST_MODE", true);
+    Bundle::setInfoValue(QStringLiteral("TEST_MODE"), true);
     m_site.reset();
-    Storyboard::named("Main")->registerScreen("VC_Splash", []() -> ViewController * { return new StubSplash; });
+    Storyboard::named(QStringLiteral("Main"))->registerScreen(QStringLiteral("VC_Splash"), []() -> ViewController * { return new StubSplash; });
     StubSplash::made = 0;
     StubSplash::baseUrlAtLoad.clear();
     ToastRecorder::startRecording();
@@ -201,7 +201,7 @@ void TestDemo::cleanupTestCase()
 
 VCTest *TestDemo::showDemo()
 {
-    auto *demo = qobject_cast<VCTest *>(Storyboard::named("Main")->instantiateViewController("VCTest"));
+    auto *demo = qobject_cast<VCTest *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCTest")));
     m_demo = demo;
     m_host.reset(demo);
     demo->resize(AppWindow::DefaultWidth, AppWindow::DefaultHeight);
@@ -220,7 +220,7 @@ void TestDemo::saveShot(QWidget *widget, const QString &name)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
-    QVERIFY(widget->grab().save(QDir(dir).filePath(name + ".png")));
+    QVERIFY(widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
 }
 
 void TestDemo::catalogue()
@@ -231,14 +231,14 @@ void TestDemo::catalogue()
     waitForCatalogue();
     QVERIFY(!demo->loading_demo_apps()->isVisible());
 
-    const QList<QJsonObject> log = m_site.requestLog("get_ios_demo");
+    const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("get_ios_demo"));
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log[0].value("method").toString(), QStringLiteral("GET"));
-    QCOMPARE(log[0].value("target").toString(), QStringLiteral("/panel/api/get_ios_demo"));
+    QCOMPARE(log[0].value(QStringLiteral("method")).toString(), QStringLiteral("GET"));
+    QCOMPARE(log[0].value(QStringLiteral("target")).toString(), QStringLiteral("/panel/api/get_ios_demo"));
 
     // One cell per entry, in reply order, with the entry's name.
     QCOMPARE(demo->colV()->cellCount(), 4);
-    const QStringList names = { "سایت نمونه", "نمونه با درخت دسته‌ها", "نمونهٔ ساده", "نمونهٔ شب" };
+    const QStringList names = { QStringLiteral("سایت نمونه"), QStringLiteral("نمونه با درخت دسته‌ها"), QStringLiteral("نمونهٔ ساده"), QStringLiteral("نمونهٔ شب") };
     for (int i = 0; i < 4; ++i) {
         auto *cell = qobject_cast<CellDemoApps *>(demo->colV()->cellAt(i));
         QVERIFY(cell);
@@ -271,7 +271,7 @@ void TestDemo::catalogueChoice()
     QFETCH(QString, variant);
     QFETCH(QString, title);
     // The settings reply waits, so that what is stored before it can be seen.
-    QVERIFY(m_site.setSwitch("setting", "delay", 200, 800));
+    QVERIFY(m_site.setSwitch(QStringLiteral("setting"), QStringLiteral("delay"), 200, 800));
     VCTest *demo = showDemo();
     waitForCatalogue();
 
@@ -279,14 +279,14 @@ void TestDemo::catalogueChoice()
     QVERIFY(demo->isBusy());
     QVERIFY(demo->loading()->isVisible());
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("setting").size(), 1, ReplyMs);
-    const QList<QJsonObject> lookUps = m_site.requestLog("geturl");
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("setting")).size(), 1, ReplyMs);
+    const QList<QJsonObject> lookUps = m_site.requestLog(QStringLiteral("geturl"));
     QCOMPARE(lookUps.size(), 1);
-    QCOMPARE(lookUps[0].value("method").toString(), QStringLiteral("POST"));
-    QCOMPARE(lookUps[0].value("body").toString(), body);
+    QCOMPARE(lookUps[0].value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+    QCOMPARE(lookUps[0].value(QStringLiteral("body")).toString(), body);
     // The address is stored before its settings arrive; the request went to it.
     QCOMPARE(stored("base_url"), siteUrl(variant));
-    QCOMPARE(m_site.requestLog("setting")[0].value("site").toString(), variant);
+    QCOMPARE(m_site.requestLog(QStringLiteral("setting"))[0].value(QStringLiteral("site")).toString(), variant);
     QCOMPARE(StubSplash::made, 0);
     QCOMPARE(toastTexts(), QStringList({ FetchingSettings }));
     const ToastView::Record toast = ToastRecorder::recorded().value(0);
@@ -297,7 +297,7 @@ void TestDemo::catalogueChoice()
 
     // The settings of the chosen site are stored, then the splash, once, on that site.
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
-    QCOMPARE(AppSetting().getValue("TXT_ACTT").toString(), title);
+    QCOMPARE(AppSetting().getValue(QStringLiteral("TXT_ACTT")).toString(), title);
     QCOMPARE(StubSplash::baseUrlAtLoad, siteUrl(variant));
     QCOMPARE(demo->presentedViewController()->storyboardIdentifier(), QStringLiteral("VC_Splash"));
     QVERIFY(!demo->loading()->isVisible());
@@ -338,7 +338,7 @@ void TestDemo::typedLookUp()
     QFETCH(QString, key);
     QFETCH(QString, body);
     QFETCH(QString, variant);
-    PrefSetting().WriteKey("base_url", OldSite);
+    PrefSetting().WriteKey(QStringLiteral("base_url"), OldSite);
     VCTest *demo = showDemo();
     demo->txt_email()->setText(email);
     demo->txt_appkey()->setText(key);
@@ -347,13 +347,13 @@ void TestDemo::typedLookUp()
     QCOMPARE(stored("test_email"), email);
     QCOMPARE(stored("test_key"), key);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("geturl").size(), 1, ReplyMs);
-    const QJsonObject lookUp = m_site.requestLog("geturl")[0];
-    QCOMPARE(lookUp.value("body").toString(), body);
-    QCOMPARE(lookUp.value("form").toObject().value("email").toString(), email);
-    QCOMPARE(lookUp.value("form").toObject().value("app_key").toString(), key);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("geturl")).size(), 1, ReplyMs);
+    const QJsonObject lookUp = m_site.requestLog(QStringLiteral("geturl"))[0];
+    QCOMPARE(lookUp.value(QStringLiteral("body")).toString(), body);
+    QCOMPARE(lookUp.value(QStringLiteral("form")).toObject().value(QStringLiteral("email")).toString(), email);
+    QCOMPARE(lookUp.value(QStringLiteral("form")).toObject().value(QStringLiteral("app_key")).toString(), key);
 
-    if (variant == "-") {
+    if (variant == QStringLiteral("-")) {
         // Refused: the service's text, and the stored address stays.
         QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList({ UnknownPair }), ReplyMs);
         QCOMPARE(ToastRecorder::recorded()[0].duration, 2.0);
@@ -362,13 +362,13 @@ void TestDemo::typedLookUp()
         EventQueue::drain();
         QCOMPARE(sentTo("?setting"), 0);
         QCOMPARE(stored("base_url"), OldSite);
-        QVERIFY(m_site.requestLog("setting").isEmpty());
+        QVERIFY(m_site.requestLog(QStringLiteral("setting")).isEmpty());
         QCOMPARE(StubSplash::made, 0);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
         QCOMPARE(stored("base_url"), siteUrl(variant));
-        QCOMPARE(m_site.requestLog("setting").size(), 1);
-        QCOMPARE(m_site.requestLog("setting")[0].value("site").toString(), variant);
+        QCOMPARE(m_site.requestLog(QStringLiteral("setting")).size(), 1);
+        QCOMPARE(m_site.requestLog(QStringLiteral("setting"))[0].value(QStringLiteral("site")).toString(), variant);
     }
 }
 
@@ -398,14 +398,14 @@ void TestDemo::emptyFields()
     waitForCatalogue();
     EventQueue::drain();
     QCOMPARE(sentTo("/geturl"), 0);
-    QVERIFY(m_site.requestLog("geturl").isEmpty());
+    QVERIFY(m_site.requestLog(QStringLiteral("geturl")).isEmpty());
     QCOMPARE(stored("test_email"), QStringLiteral("N/A"));
     QCOMPARE(stored("test_key"), QStringLiteral("N/A"));
 }
 
 void TestDemo::storedSiteStartsAtOnce()
 {
-    PrefSetting().WriteKey("base_url", siteUrl("night"));
+    PrefSetting().WriteKey(QStringLiteral("base_url"), siteUrl(QStringLiteral("night")));
     VCTest *demo = showDemo();
     waitForCatalogue();
     demo->didSelectItem(3);
@@ -414,15 +414,15 @@ void TestDemo::storedSiteStartsAtOnce()
     QCOMPARE(ToastRecorder::recorded()[0].duration, 3.5);
     EventQueue::drain();
     QCOMPARE(sentTo("?setting"), 0);
-    QVERIFY(m_site.requestLog("setting").isEmpty());
-    QCOMPARE(stored("base_url"), siteUrl("night"));
+    QVERIFY(m_site.requestLog(QStringLiteral("setting")).isEmpty());
+    QCOMPARE(stored("base_url"), siteUrl(QStringLiteral("night")));
     QCOMPARE(StubSplash::made, 1);
 }
 
 void TestDemo::fieldsFilledFromTheStore()
 {
-    PrefSetting().WriteKey("test_email", QStringLiteral("night@example.com"));
-    PrefSetting().WriteKey("test_key", QStringLiteral("1004"));
+    PrefSetting().WriteKey(QStringLiteral("test_email"), QStringLiteral("night@example.com"));
+    PrefSetting().WriteKey(QStringLiteral("test_key"), QStringLiteral("1004"));
     VCTest *demo = showDemo();
     QCOMPARE(demo->txt_email()->text(), QStringLiteral("night@example.com"));
     QCOMPARE(demo->txt_appkey()->text(), QStringLiteral("1004"));
@@ -440,14 +440,14 @@ void TestDemo::builderPages()
     QTest::mouseClick(demo->btnSite(), Qt::LeftButton);
     QTest::mouseClick(demo->btnHelp(), Qt::LeftButton);
     QCOMPARE(SystemUrlHandler::recorded(),
-        QList<QUrl>({ QUrl(m_site.baseUrl() + "/"), QUrl(m_site.baseUrl() + "/page/help") }));
+        QList<QUrl>({ QUrl(m_site.baseUrl() + QStringLiteral("/")), QUrl(m_site.baseUrl() + QStringLiteral("/page/help")) }));
 
     // The builder's demo site (here the sample site itself).
     QTest::mouseClick(demo->btnDemo(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
-    QCOMPARE(stored("base_url"), ServiceRoots::builderDemoSite() + "/");
-    QCOMPARE(m_site.requestLog("setting").size(), 1);
-    QVERIFY(m_site.requestLog("geturl").isEmpty());
+    QCOMPARE(stored("base_url"), ServiceRoots::builderDemoSite() + QStringLiteral("/"));
+    QCOMPARE(m_site.requestLog(QStringLiteral("setting")).size(), 1);
+    QVERIFY(m_site.requestLog(QStringLiteral("geturl")).isEmpty());
 }
 
 void TestDemo::brokenLookUps_data()
@@ -486,11 +486,11 @@ void TestDemo::brokenLookUps()
     QFETCH(QString, mode);
     QFETCH(QString, reply);
     QFETCH(bool, bar);
-    PrefSetting().WriteKey("base_url", OldSite);
+    PrefSetting().WriteKey(QStringLiteral("base_url"), OldSite);
     VCTest *demo = showDemo();
     waitForCatalogue();
     if (!mode.isEmpty()) {
-        QVERIFY(m_site.setSwitch("geturl", mode, 500));
+        QVERIFY(m_site.setSwitch(QStringLiteral("geturl"), mode, 500));
         demo->didSelectItem(1);
         QTRY_VERIFY_WITH_TIMEOUT(!demo->isBusy(), ReplyMs);
     } else {
@@ -503,14 +503,14 @@ void TestDemo::brokenLookUps()
     EventQueue::drain();
     QCOMPARE(sentTo("?setting"), 0);
     QCOMPARE(stored("base_url"), OldSite);
-    QVERIFY(m_site.requestLog("setting").isEmpty());
+    QVERIFY(m_site.requestLog(QStringLiteral("setting")).isEmpty());
     QCOMPARE(StubSplash::made, 0);
 
     // Taps work again.
-    m_site.setSwitch("*", "off");
+    m_site.setSwitch(QStringLiteral("*"), QStringLiteral("off"));
     demo->didSelectItem(1);
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
-    QCOMPARE(stored("base_url"), siteUrl("tree"));
+    QCOMPARE(stored("base_url"), siteUrl(QStringLiteral("tree")));
 }
 
 void TestDemo::brokenSettings_data()
@@ -528,30 +528,30 @@ void TestDemo::brokenSettings()
     QFETCH(QString, mode);
     QFETCH(bool, starts);
     AppSetting().UpdateSetting(KeptSettings);
-    QVERIFY(m_site.setSwitch("setting", mode, 500));
+    QVERIFY(m_site.setSwitch(QStringLiteral("setting"), mode, 500));
     VCTest *demo = showDemo();
     waitForCatalogue();
     demo->didSelectItem(2);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog("setting").isEmpty(), ReplyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("setting")).isEmpty(), ReplyMs);
     QTRY_VERIFY_WITH_TIMEOUT(!demo->isBusy(), ReplyMs);
     QVERIFY(!demo->loading()->isVisible());
     EventQueue::drain();
     // Whatever came, the stored settings stay; the chosen address is kept.
-    QCOMPARE(AppSetting().getValue("TXT_ACTT").toString(), QStringLiteral("kept"));
-    QCOMPARE(stored("base_url"), siteUrl("plain"));
+    QCOMPARE(AppSetting().getValue(QStringLiteral("TXT_ACTT")).toString(), QStringLiteral("kept"));
+    QCOMPARE(stored("base_url"), siteUrl(QStringLiteral("plain")));
     QCOMPARE(StubSplash::made, starts ? 1 : 0);
     if (starts)
         return;
     QCOMPARE(MessageBarRecorder::recorded().value(0).text, QStringLiteral("خطای اتصال"));
 
     // Chosen again: the address is the stored one, so straight on.
-    m_site.setSwitch("*", "off");
+    m_site.setSwitch(QStringLiteral("*"), QStringLiteral("off"));
     m_site.clearLog();
     ToastRecorder::clearRecorded();
     demo->didSelectItem(2);
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
     QCOMPARE(toastTexts(), QStringList({ Preparing }));
-    QVERIFY(m_site.requestLog("setting").isEmpty());
+    QVERIFY(m_site.requestLog(QStringLiteral("setting")).isEmpty());
 }
 
 void TestDemo::brokenCatalogue_data()
@@ -568,9 +568,9 @@ void TestDemo::brokenCatalogue()
 {
     QFETCH(QString, mode);
     QFETCH(bool, spinnerStays);
-    QVERIFY(m_site.setSwitch("get_ios_demo", mode, 500));
+    QVERIFY(m_site.setSwitch(QStringLiteral("get_ios_demo"), mode, 500));
     VCTest *demo = showDemo();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog("get_ios_demo").isEmpty(), ReplyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("get_ios_demo")).isEmpty(), ReplyMs);
     if (spinnerStays) {
         QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, ReplyMs);
         QCOMPARE(MessageBarRecorder::recorded()[0].text, QStringLiteral("خطای اتصال"));
@@ -584,8 +584,8 @@ void TestDemo::brokenCatalogue()
     QCOMPARE(demo->colV()->cellCount(), 0);
     // The look-up does not depend on it.
     QVERIFY(!demo->loading()->isVisible());
-    demo->txt_email()->setText("tree@example.com");
-    demo->txt_appkey()->setText("1002");
+    demo->txt_email()->setText(QStringLiteral("tree@example.com"));
+    demo->txt_appkey()->setText(QStringLiteral("1002"));
     demo->clickTest();
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
 }
@@ -594,31 +594,31 @@ void TestDemo::lookUpWhileTheCatalogueIsOnItsWay()
 {
     // Each reply is taken for the reply of its own request: the late
     // catalogue neither clears nor changes the chosen address.
-    QVERIFY(m_site.setSwitch("get_ios_demo", "delay", 200, 1500));
+    QVERIFY(m_site.setSwitch(QStringLiteral("get_ios_demo"), QStringLiteral("delay"), 200, 1500));
     VCTest *demo = showDemo();
-    demo->txt_email()->setText("tree@example.com");
-    demo->txt_appkey()->setText("1002");
+    demo->txt_email()->setText(QStringLiteral("tree@example.com"));
+    demo->txt_appkey()->setText(QStringLiteral("1002"));
     demo->clickTest();
     QTRY_COMPARE_WITH_TIMEOUT(StubSplash::made, 1, ReplyMs);
-    QCOMPARE(stored("base_url"), siteUrl("tree"));
+    QCOMPARE(stored("base_url"), siteUrl(QStringLiteral("tree")));
     QCOMPARE(demo->numberOfItems(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(demo->numberOfItems(), 4, ReplyMs);
     EventQueue::drain();
     QCOMPARE(sentTo("?setting"), 1);
-    QCOMPARE(stored("base_url"), siteUrl("tree"));
+    QCOMPARE(stored("base_url"), siteUrl(QStringLiteral("tree")));
     QCOMPARE(StubSplash::made, 1);
-    QCOMPARE(m_site.requestLog("setting").size(), 1);
+    QCOMPARE(m_site.requestLog(QStringLiteral("setting")).size(), 1);
 }
 
 void TestDemo::tapsWhileARequestRuns()
 {
-    QVERIFY(m_site.setSwitch("geturl", "delay", 200, 600));
-    QVERIFY(m_site.setSwitch("setting", "delay", 200, 600));
+    QVERIFY(m_site.setSwitch(QStringLiteral("geturl"), QStringLiteral("delay"), 200, 600));
+    QVERIFY(m_site.setSwitch(QStringLiteral("setting"), QStringLiteral("delay"), 200, 600));
     VCTest *demo = showDemo();
     waitForCatalogue();
-    demo->txt_email()->setText("night@example.com");
-    demo->txt_appkey()->setText("1004");
+    demo->txt_email()->setText(QStringLiteral("night@example.com"));
+    demo->txt_appkey()->setText(QStringLiteral("1004"));
 
     demo->didSelectItem(1);
     // While the look-up runs.
@@ -629,7 +629,7 @@ void TestDemo::tapsWhileARequestRuns()
     QCOMPARE(stored("test_key"), QStringLiteral("N/A"));
 
     // While the settings fetch runs.
-    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("setting").size(), 1, ReplyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("setting")).size(), 1, ReplyMs);
     QVERIFY(demo->isBusy());
     demo->didSelectItem(3);
     demo->clickTest();
@@ -645,27 +645,27 @@ void TestDemo::tapsWhileARequestRuns()
     QCOMPARE(sentTo("/geturl"), lookUps);
     QCOMPARE(sentTo("?setting"), settings);
     QCOMPARE(StubSplash::made, 1);
-    QCOMPARE(stored("base_url"), siteUrl("tree"));
-    QCOMPARE(m_site.requestLog("geturl").size(), 1);
-    QCOMPARE(m_site.requestLog("setting").size(), 1);
+    QCOMPARE(stored("base_url"), siteUrl(QStringLiteral("tree")));
+    QCOMPARE(m_site.requestLog(QStringLiteral("geturl")).size(), 1);
+    QCOMPARE(m_site.requestLog(QStringLiteral("setting")).size(), 1);
 }
 
 void TestDemo::wholeFlowToTheMainPage()
 {
     // The real splash and main page, in the application's window.
-    Storyboard *main = Storyboard::named("Main");
-    main->registerScreen<VC_Splash>("VC_Splash");
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+    main->registerScreen<VC_Splash>(QStringLiteral("VC_Splash"));
     auto *window = new AppWindow;
     m_host.reset(window);
-    auto *demo = qobject_cast<VCTest *>(main->instantiateViewController("VCTest"));
+    auto *demo = qobject_cast<VCTest *>(main->instantiateViewController(QStringLiteral("VCTest")));
     m_demo = demo;
     window->setRootScreen(demo);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(demo->numberOfItems(), 4, ReplyMs);
     QTRY_VERIFY_WITH_TIMEOUT(
-        ImageLoader::cachedImage(QUrl(m_site.baseUrl() + "/pics/604-240x240.png")).width() > 0, ReplyMs);
+        ImageLoader::cachedImage(QUrl(m_site.baseUrl() + QStringLiteral("/pics/604-240x240.png"))).width() > 0, ReplyMs);
     QTest::qWait(200); // the other pictures, for the shot: bounded
-    saveShot(window, "demo-screen");
+    saveShot(window, QStringLiteral("demo-screen"));
 
     demo->didSelectItem(3);
     // The splash replaces the demo screen and starts on the chosen site;
@@ -674,21 +674,21 @@ void TestDemo::wholeFlowToTheMainPage()
     auto *nav = qobject_cast<NavigationController *>(window->rootScreen());
     QVERIFY(qobject_cast<VC_MainPage *>(nav->topViewController()));
     QVERIFY(m_demo.isNull());
-    QCOMPARE(stored("base_url"), siteUrl("night"));
-    QCOMPARE(m_site.requestLog("setting").size(), 2); // the demo screen's, then the splash's
-    QCOMPARE(m_site.requestLog("appost").size(), 1);
+    QCOMPARE(stored("base_url"), siteUrl(QStringLiteral("night")));
+    QCOMPARE(m_site.requestLog(QStringLiteral("setting")).size(), 2); // the demo screen's, then the splash's
+    QCOMPARE(m_site.requestLog(QStringLiteral("appost")).size(), 1);
     for (const char *route : { "setting", "appost" })
-        QCOMPARE(m_site.requestLog(QString::fromLatin1(route)).last().value("site").toString(), QStringLiteral("night"));
-    QCOMPARE(AppSetting().getValue("TXT_ACTT").toString(), QStringLiteral("نمونهٔ شب"));
+        QCOMPARE(m_site.requestLog(QString::fromLatin1(route)).last().value(QStringLiteral("site")).toString(), QStringLiteral("night"));
+    QCOMPARE(AppSetting().getValue(QStringLiteral("TXT_ACTT")).toString(), QStringLiteral("نمونهٔ شب"));
 
     // A page of the site over the main page.
-    AppSetting().goWebView(m_site.baseUrl() + "/page/about", 1, nav);
+    AppSetting().goWebView(m_site.baseUrl() + QStringLiteral("/page/about"), 1, nav);
     auto *page = qobject_cast<VC_Webview *>(nav->presentedViewController());
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), 60000);
     QCOMPARE(page->viewBAR()->palette().color(QPalette::Window), QColor("#212121"));
     QTest::qWait(500); // the page's painting, for the shot: bounded
-    saveShot(window, "web-page-over-main-page");
+    saveShot(window, QStringLiteral("web-page-over-main-page"));
 }
 
 int main(int argc, char *argv[])

@@ -80,7 +80,7 @@ QStringList toastTexts()
 FormElement *elementNamed(VCProfRegister *screen, const QString &name)
 {
     for (FormElement *element : screen->elements()) {
-        if (element->getFE().value("name").toString() == name)
+        if (element->getFE().value(QStringLiteral("name")).toString() == name)
             return element;
     }
     return nullptr;
@@ -185,7 +185,7 @@ void TestRegister::init()
     AppSetting().UpdateSetting(m_settings);
     AppSetting().UpdateAppost(m_appost);
     SettingProfRegister().updateFrom();
-    QTRY_VERIFY(PrefSetting().ReadKey("register_form").toString().contains("zolvex_sms"));
+    QTRY_VERIFY(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("zolvex_sms")));
     m_site.clearLog();
     ToastRecorder::startRecording();
     ToastRecorder::clearRecorded();
@@ -219,7 +219,7 @@ void TestRegister::cleanupTestCase()
 
 VC_MainPage *TestRegister::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(375, 700);
@@ -248,8 +248,8 @@ VCProfRegister *TestRegister::openEdit()
     SettingProfRegister().goLogin(showPage());
     auto *login = qobject_cast<VCLogin *>(m_nav->topViewController());
     login->loadViewIfNeeded();
-    login->MFtxt_uname()->setText("ali");
-    login->MFtxt_pass()->setText("Ali-1234");
+    login->MFtxt_uname()->setText(QStringLiteral("ali"));
+    login->MFtxt_pass()->setText(QStringLiteral("Ali-1234"));
     login->btn_login()->click();
     if (!QTest::qWaitFor([this] { return pageAlone(); }, 15000))
         return nullptr;
@@ -266,13 +266,13 @@ VCProfRegister *TestRegister::openEdit()
 
 void TestRegister::fillRegistration(VCProfRegister *screen, const QString &login, const QString &mobile)
 {
-    type(screen, "user_login", login);
-    type(screen, "user_email", login + "@example.com");
-    type(screen, "user_pass", QStringLiteral("a\"&+ب 1"));
-    type(screen, "first_name", QStringLiteral("نگار"));
-    type(screen, "mobile", mobile);
-    type(screen, "age", "29");
-    type(screen, "bio", QStringLiteral("کتاب & موسیقی + سفر"));
+    type(screen, QStringLiteral("user_login"), login);
+    type(screen, QStringLiteral("user_email"), login + QStringLiteral("@example.com"));
+    type(screen, QStringLiteral("user_pass"), QStringLiteral("a\"&+ب 1"));
+    type(screen, QStringLiteral("first_name"), QStringLiteral("نگار"));
+    type(screen, QStringLiteral("mobile"), mobile);
+    type(screen, QStringLiteral("age"), QStringLiteral("29"));
+    type(screen, QStringLiteral("bio"), QStringLiteral("کتاب & موسیقی + سفر"));
 }
 
 // The code the site texted to that number, last one first.
@@ -287,10 +287,10 @@ QString TestRegister::smsCode(const QString &mobile) const
     socket.write("GET /sms/outbox HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
     while (socket.waitForReadyRead(5000))
         reply += socket.readAll();
-    const QJsonArray sent = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4))["sent"].toArray();
+    const QJsonArray sent = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4))[QStringLiteral("sent")].toArray();
     for (qsizetype i = sent.size() - 1; i >= 0; --i) {
-        if (sent[i]["mobile"].toString() == mobile)
-            return sent[i]["code"].toString();
+        if (sent[i][QStringLiteral("mobile")].toString() == mobile)
+            return sent[i][QStringLiteral("code")].toString();
     }
     return {};
 }
@@ -306,21 +306,21 @@ void TestRegister::confirmCode(const QString &code)
 
 void TestRegister::setSmsSwitch(bool on)
 {
-    QJsonObject doc = QJsonDocument::fromJson(PrefSetting().ReadKey("register_form").toString().toUtf8()).object();
-    doc["zolvex_sms"] = QJsonObject { { "enable", on ? "1" : "0" }, { "field", "mobile" } };
-    QJsonArray fields = doc["register_form"].toArray();
+    QJsonObject doc = QJsonDocument::fromJson(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().toUtf8()).object();
+    doc[QStringLiteral("zolvex_sms")] = QJsonObject { { QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0") }, { QStringLiteral("field"), QStringLiteral("mobile") } };
+    QJsonArray fields = doc[QStringLiteral("register_form")].toArray();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         QJsonObject field = fields[i].toObject();
-        if (field["name"] == "user_email")
-            field["required"] = "0";
-        if (field["name"] == "member_code")
-            field["required"] = "1";
+        if (field[QStringLiteral("name")] == QStringLiteral("user_email"))
+            field[QStringLiteral("required")] = QStringLiteral("0");
+        if (field[QStringLiteral("name")] == QStringLiteral("member_code"))
+            field[QStringLiteral("required")] = QStringLiteral("1");
         fields[i] = field;
     }
-    fields.append(QJsonObject { { "type", "paragraph" }, { "name", "note" }, { "title", QStringLiteral("یادداشت") },
-        { "required", "1" }, { "default", "" }, { "display_register", "0" }, { "display_edit", "1" } });
-    doc["register_form"] = fields;
-    PrefSetting().WriteKey("register_form", QString::fromUtf8(QJsonDocument(doc).toJson()));
+    fields.append(QJsonObject { { QStringLiteral("type"), QStringLiteral("paragraph") }, { QStringLiteral("name"), QStringLiteral("note") }, { QStringLiteral("title"), QStringLiteral("یادداشت") },
+        { QStringLiteral("required"), QStringLiteral("1") }, { QStringLiteral("default"), QStringLiteral("") }, { QStringLiteral("display_register"), QStringLiteral("0") }, { QStringLiteral("display_edit"), QStringLiteral("1") } });
+    doc[QStringLiteral("register_form")] = fields;
+    PrefSetting().WriteKey(QStringLiteral("register_form"), QString::fromUtf8(QJsonDocument(doc).toJson()));
 }
 
 void TestRegister::shoot(QPixmap picture, const QString &name, bool withSheet)
@@ -336,7 +336,7 @@ void TestRegister::shoot(QPixmap picture, const QString &name, bool withSheet)
         painter.drawPixmap(m_nav->mapFromGlobal(sheet->pos()), sheet->grab());
     }
     QVERIFY(QDir().mkpath(dir));
-    QVERIFY(picture.save(QDir(dir).filePath(name + ".png")));
+    QVERIFY(picture.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
 }
 
 void TestRegister::transformString_data()
@@ -371,38 +371,38 @@ void TestRegister::registerWithSms()
     QCOMPARE(screen->btnSubmit()->text(), QStringLiteral("ثبت نام"));
     // Every field has its element; the hidden one is sent but not shown.
     QCOMPARE(screen->elements().size(), 12);
-    FormElement *hidden = elementNamed(screen, "member_code");
+    FormElement *hidden = elementNamed(screen, QStringLiteral("member_code"));
     QVERIFY(!hidden->isDisplayed());
     QVERIFY(!hidden->isVisibleTo(screen));
     // Each shown element with its separator, then the hide-keyboard button.
     QCOMPARE(screen->linearLayoutView()->itemCount(), 11 * 2 + 1);
 
-    fillRegistration(screen, "negar", "09121112233");
-    auto *image = qobject_cast<FeImage *>(elementNamed(screen, "avatar_file"));
+    fillRegistration(screen, QStringLiteral("negar"), QStringLiteral("09121112233"));
+    auto *image = qobject_cast<FeImage *>(elementNamed(screen, QStringLiteral("avatar_file")));
     image->clickImage();
     QTRY_VERIFY_WITH_TIMEOUT(!image->getValue().isEmpty(), 10000);
     const QString avatar = image->getValue();
-    shoot(m_nav->grab(), "register-form");
+    shoot(m_nav->grab(), QStringLiteral("register-form"));
     QScrollBar *bar = screen->linearLayoutView()->verticalScrollBar();
     bar->setValue(bar->maximum());
-    shoot(m_nav->grab(), "register-form-lower");
+    shoot(m_nav->grab(), QStringLiteral("register-form-lower"));
     bar->setValue(0);
     m_site.clearLog();
 
     screen->btnSubmit()->click();
     QVERIFY(toastTexts().contains(QStringLiteral("در حال ارسال پیامک")));
     QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
-    QCOMPARE(m_site.requestLog("register").size(), 0);
-    QCOMPARE(m_site.requestLog("register_sms").first()["in"].toObject(), QJsonObject({ { "mobile", "09121112233" } }));
+    QCOMPARE(m_site.requestLog(QStringLiteral("register")).size(), 0);
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms")).first()[QStringLiteral("in")].toObject(), QJsonObject({ { QStringLiteral("mobile"), QStringLiteral("09121112233") } }));
     AlertSheet *sheet = openSheet();
     QCOMPARE(sheet->subtitle(), QStringLiteral("کد پیامک شده را در زیر وارد کنید"));
     QCOMPARE(sheet->buttonTitles(), QStringList { QStringLiteral("تایید") });
     QCOMPARE(sheet->closeButton()->text(), QStringLiteral("انصراف"));
     QCOMPARE(sheet->inputs().first()->labelText(), QStringLiteral("کد پیامکی"));
-    const QString code = smsCode("09121112233");
+    const QString code = smsCode(QStringLiteral("09121112233"));
     QCOMPARE(code.size(), 4);
-    sheet->inputs().first()->setText("12");
-    shoot(m_nav->grab(), "sms-code-sheet", true);
+    sheet->inputs().first()->setText(QStringLiteral("12"));
+    shoot(m_nav->grab(), QStringLiteral("sms-code-sheet"), true);
 
     // Wrong, then empty: each refused, the sheet again.
     for (const QString &wrong : { QStringLiteral("0000"), QString() }) {
@@ -411,7 +411,7 @@ void TestRegister::registerWithSms()
         QCOMPARE(toastTexts(), QStringList { WrongCode });
         QVERIFY(openSheet());
     }
-    QCOMPARE(m_site.requestLog("register_sms").size(), 1);
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms")).size(), 1);
 
     confirmCode(code);
     QVERIFY(toastTexts().contains(RightCode));
@@ -420,21 +420,21 @@ void TestRegister::registerWithSms()
     QVERIFY(toastTexts().contains(Created));
 
     // What the site decoded: every kind's value exactly.
-    const QJsonObject in = m_site.requestLog("register").first()["in"].toObject();
-    QCOMPARE(in["user_login"].toString(), QStringLiteral("negar"));
-    QCOMPARE(in["user_pass"].toString(), QStringLiteral("a\"&+ب 1"));
-    QCOMPARE(in["mobile"].toString(), QStringLiteral("09121112233"));
-    QCOMPARE(in["bio"].toString(), QStringLiteral("کتاب & موسیقی + سفر"));
-    QCOMPARE(in["city"].toString(), QStringLiteral("تهران"));
-    QCOMPARE(in["gender"].toString(), QStringLiteral("زن"));
-    QCOMPARE(in["location"].toString(), QStringLiteral("35.689200,51.389000"));
-    QCOMPARE(in["avatar_file"].toString(), avatar);
-    QCOMPARE(in["member_code"].toString(), QStringLiteral("ثبت نشده")); // hidden, sent with its default
+    const QJsonObject in = m_site.requestLog(QStringLiteral("register")).first()[QStringLiteral("in")].toObject();
+    QCOMPARE(in[QStringLiteral("user_login")].toString(), QStringLiteral("negar"));
+    QCOMPARE(in[QStringLiteral("user_pass")].toString(), QStringLiteral("a\"&+ب 1"));
+    QCOMPARE(in[QStringLiteral("mobile")].toString(), QStringLiteral("09121112233"));
+    QCOMPARE(in[QStringLiteral("bio")].toString(), QStringLiteral("کتاب & موسیقی + سفر"));
+    QCOMPARE(in[QStringLiteral("city")].toString(), QStringLiteral("تهران"));
+    QCOMPARE(in[QStringLiteral("gender")].toString(), QStringLiteral("زن"));
+    QCOMPARE(in[QStringLiteral("location")].toString(), QStringLiteral("35.689200,51.389000"));
+    QCOMPARE(in[QStringLiteral("avatar_file")].toString(), avatar);
+    QCOMPARE(in[QStringLiteral("member_code")].toString(), QStringLiteral("ثبت نشده")); // hidden, sent with its default
     QCOMPARE(in.size(), 12);
 
     // Both halves of the log-in, the session, the side menu.
-    QCOMPARE(m_site.requestLog("login").size(), 1);
-    QCOMPARE(m_site.requestLog("login_web_view").size(), 1);
+    QCOMPARE(m_site.requestLog(QStringLiteral("login")).size(), 1);
+    QCOMPARE(m_site.requestLog(QStringLiteral("login_web_view")).size(), 1);
     QVERIFY(UserSetting().hasLogin());
     QCOMPARE(UserSetting().getUsername(), QStringLiteral("negar"));
     QCOMPARE(UserSetting().getPassword(), QStringLiteral("a\"&+ب 1"));
@@ -449,12 +449,12 @@ void TestRegister::registerWithSms()
     QVERIFY(menu->lbl_login()->text() != QStringLiteral("ورود / ثبت نام"));
 
     // Neither the code nor the password in the log.
-    const QStringList smsLines = LogRecorder::recorded().filter("SMS");
-    QVERIFY(smsLines.contains("SMS to : 09121112233"));
-    QVERIFY(!smsLines.join('\n').contains(code));
-    const QString log = LogRecorder::recorded().join('\n');
+    const QStringList smsLines = LogRecorder::recorded().filter(QStringLiteral("SMS"));
+    QVERIFY(smsLines.contains(QStringLiteral("SMS to : 09121112233")));
+    QVERIFY(!smsLines.join(QLatin1Char('\n')).contains(code));
+    const QString log = LogRecorder::recorded().join(QLatin1Char('\n'));
     QVERIFY(!log.contains(QStringLiteral("a\"&+ب 1")));
-    QVERIFY(!log.contains("%D8%A8%201"));
+    QVERIFY(!log.contains(QStringLiteral("%D8%A8%201")));
 }
 
 // The sheet closed: the next submit texts again. A refused registration
@@ -463,19 +463,19 @@ void TestRegister::registerWithSms()
 void TestRegister::closeChangeAndRefusal()
 {
     VCProfRegister *screen = openRegister();
-    fillRegistration(screen, "ali", "09120000001"); // a taken name
+    fillRegistration(screen, QStringLiteral("ali"), QStringLiteral("09120000001")); // a taken name
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
     openSheet()->closeButton()->click();
     QTRY_VERIFY(!openSheet());
-    QCOMPARE(m_site.requestLog("register").size(), 0);
+    QCOMPARE(m_site.requestLog(QStringLiteral("register")).size(), 0);
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
-    QCOMPARE(m_site.requestLog("register_sms").size(), 2);
-    confirmCode(smsCode("09120000001"));
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms")).size(), 2);
+    confirmCode(smsCode(QStringLiteral("09120000001")));
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("نام کاربری تکراری است")), 10000);
     QCOMPARE(top(), screen);
-    QCOMPARE(elementNamed(screen, "user_login")->getValue(), QStringLiteral("ali"));
+    QCOMPARE(elementNamed(screen, QStringLiteral("user_login"))->getValue(), QStringLiteral("ali"));
     QVERIFY(!screen->loading()->isVisible());
 
     // The same number: straight to the registration (refused again).
@@ -483,25 +483,25 @@ void TestRegister::closeChangeAndRefusal()
     ToastRecorder::clearRecorded();
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("نام کاربری تکراری است")), 10000);
-    QCOMPARE(m_site.requestLog("register_sms").size(), 0);
-    QCOMPARE(m_site.requestLog("register").size(), 1);
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms")).size(), 0);
+    QCOMPARE(m_site.requestLog(QStringLiteral("register")).size(), 1);
 
     // Another number: a new code for it before anything is registered.
-    type(screen, "user_login", "ali2");
-    type(screen, "user_email", "ali2@example.com");
-    type(screen, "mobile", "09120000002");
+    type(screen, QStringLiteral("user_login"), QStringLiteral("ali2"));
+    type(screen, QStringLiteral("user_email"), QStringLiteral("ali2@example.com"));
+    type(screen, QStringLiteral("mobile"), QStringLiteral("09120000002"));
     m_site.clearLog();
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
-    QCOMPARE(m_site.requestLog("register").size(), 0);
+    QCOMPARE(m_site.requestLog(QStringLiteral("register")).size(), 0);
     QCOMPARE(
-        m_site.requestLog("register_sms").first()["in"].toObject()["mobile"].toString(), QStringLiteral("09120000002"));
-    confirmCode(smsCode("09120000001")); // the old number's code is wrong now
+        m_site.requestLog(QStringLiteral("register_sms")).first()[QStringLiteral("in")].toObject()[QStringLiteral("mobile")].toString(), QStringLiteral("09120000002"));
+    confirmCode(smsCode(QStringLiteral("09120000001"))); // the old number's code is wrong now
     QVERIFY(toastTexts().contains(WrongCode));
-    confirmCode(smsCode("09120000002"));
+    confirmCode(smsCode(QStringLiteral("09120000002")));
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 15000);
     QCOMPARE(
-        m_site.requestLog("register").first()["in"].toObject()["mobile"].toString(), QStringLiteral("09120000002"));
+        m_site.requestLog(QStringLiteral("register")).first()[QStringLiteral("in")].toObject()[QStringLiteral("mobile")].toString(), QStringLiteral("09120000002"));
     QCOMPARE(UserSetting().getUsername(), QStringLiteral("ali2"));
 }
 
@@ -526,7 +526,7 @@ void TestRegister::unusableSmsReplies()
     QVERIFY(!openSheet());
 
     ToastRecorder::clearRecorded();
-    const QString good = R"({"result":{"rand":"1=74"}})";
+    const QString good = QStringLiteral(R"({"result":{"rand":"1=74"}})");
     screen->handleReply(VCProfRegister::RequestKind::Sms, screen->lastRequest() - 1, good);
     QVERIFY(!openSheet());
     QCOMPARE(toastTexts(), QStringList());
@@ -539,17 +539,17 @@ void TestRegister::withoutSms()
 {
     setSmsSwitch(false);
     VCProfRegister *screen = openRegister();
-    fillRegistration(screen, "sina", "09123334455");
-    type(screen, "user_email", "");
+    fillRegistration(screen, QStringLiteral("sina"), QStringLiteral("09123334455"));
+    type(screen, QStringLiteral("user_email"), QStringLiteral(""));
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 15000);
-    QCOMPARE(m_site.requestLog("register_sms").size(), 0);
-    const QList<QJsonObject> sent = m_site.requestLog("register");
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms")).size(), 0);
+    const QList<QJsonObject> sent = m_site.requestLog(QStringLiteral("register"));
     QCOMPARE(sent.size(), 1);
-    const QJsonObject in = sent.first()["in"].toObject();
-    QCOMPARE(in["user_email"].toString(), QStringLiteral("sina@127.0.0.1"));
-    QCOMPARE(in["member_code"].toString(), QStringLiteral("ثبت نشده"));
-    QCOMPARE(in["note"], QJsonValue(""));
+    const QJsonObject in = sent.first()[QStringLiteral("in")].toObject();
+    QCOMPARE(in[QStringLiteral("user_email")].toString(), QStringLiteral("sina@127.0.0.1"));
+    QCOMPARE(in[QStringLiteral("member_code")].toString(), QStringLiteral("ثبت نشده"));
+    QCOMPARE(in[QStringLiteral("note")], QJsonValue(QStringLiteral("")));
     QCOMPARE(UserSetting().getUsername(), QStringLiteral("sina"));
 }
 
@@ -557,9 +557,9 @@ void TestRegister::withoutSms()
 // the submit usable again.
 void TestRegister::failedRequestKeepsForm()
 {
-    QVERIFY(m_site.setSwitch("register_sms", "error", 500));
+    QVERIFY(m_site.setSwitch(QStringLiteral("register_sms"), QStringLiteral("error"), 500));
     VCProfRegister *screen = openRegister();
-    fillRegistration(screen, "omid", "09125556677");
+    fillRegistration(screen, QStringLiteral("omid"), QStringLiteral("09125556677"));
     screen->btnSubmit()->click();
     QVERIFY(screen->loading()->isVisibleTo(screen));
     QVERIFY(!screen->btnSubmit()->isEnabled());
@@ -567,7 +567,7 @@ void TestRegister::failedRequestKeepsForm()
     QTRY_VERIFY(!screen->loading()->isVisibleTo(screen));
     QVERIFY(screen->btnSubmit()->isEnabled());
     QVERIFY(!openSheet());
-    QCOMPARE(elementNamed(screen, "mobile")->getValue(), QStringLiteral("09125556677"));
+    QCOMPARE(elementNamed(screen, QStringLiteral("mobile"))->getValue(), QStringLiteral("09125556677"));
     QCOMPARE(top(), screen);
 }
 
@@ -575,22 +575,22 @@ void TestRegister::failedRequestKeepsForm()
 // toast, no crash.
 void TestRegister::replyForGoneScreen()
 {
-    QVERIFY(m_site.setSwitch("register_sms", "delay", 500, 800));
+    QVERIFY(m_site.setSwitch(QStringLiteral("register_sms"), QStringLiteral("delay"), 500, 800));
     VCProfRegister *screen = openRegister();
-    fillRegistration(screen, "parsa", "09124445566");
+    fillRegistration(screen, QStringLiteral("parsa"), QStringLiteral("09124445566"));
     screen->btnSubmit()->click();
     ToastRecorder::clearRecorded();
     QPointer<VCProfRegister> guard(screen);
     delete m_nav->popViewController(false);
     QVERIFY(!guard);
-    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("register_sms").size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("register_sms")).size(), 1, 10000);
 
     // A later request of the same delay: once it is answered, so is the first.
     DelegateRecorder probe;
     GetData fetcher;
     fetcher.setGdata_delegate(&probe);
     const LinkMakerProfRegister links;
-    fetcher.getByPost(links.getSMSURL(), links.getSMSParm("09120000009"));
+    fetcher.getByPost(links.getSMSURL(), links.getSMSParm(QStringLiteral("09120000009")));
     QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 10000);
     QVERIFY(!openSheet());
     QCOMPARE(toastTexts(), QStringList());
@@ -606,15 +606,15 @@ void TestRegister::edit()
     QCOMPARE(screen->btnSubmit()->text(), QStringLiteral("ویرایش"));
     QStringList names;
     for (FormElement *element : screen->elements())
-        names.append(element->getFE().value("name").toString());
+        names.append(element->getFE().value(QStringLiteral("name")).toString());
     QCOMPARE(names,
-        QStringList({ "user_email", "first_name", "mobile", "age", "bio", "city", "gender", "location", "avatar_file",
-            "member_code" }));
-    QCOMPARE(elementNamed(screen, "user_email")->getValue(), QStringLiteral("ali@example.com"));
-    QCOMPARE(elementNamed(screen, "first_name")->getValue(), QStringLiteral("علی"));
-    QCOMPARE(elementNamed(screen, "mobile")->getValue(), QStringLiteral("09120000000"));
-    QCOMPARE(elementNamed(screen, "age")->getValue(), QStringLiteral("34"));
-    QCOMPARE(elementNamed(screen, "gender")->getValue(), QStringLiteral("مرد"));
+        QStringList({ QStringLiteral("user_email"), QStringLiteral("first_name"), QStringLiteral("mobile"), QStringLiteral("age"), QStringLiteral("bio"), QStringLiteral("city"), QStringLiteral("gender"), QStringLiteral("location"), QStringLiteral("avatar_file"),
+            QStringLiteral("member_code") }));
+    QCOMPARE(elementNamed(screen, QStringLiteral("user_email"))->getValue(), QStringLiteral("ali@example.com"));
+    QCOMPARE(elementNamed(screen, QStringLiteral("first_name"))->getValue(), QStringLiteral("علی"));
+    QCOMPARE(elementNamed(screen, QStringLiteral("mobile"))->getValue(), QStringLiteral("09120000000"));
+    QCOMPARE(elementNamed(screen, QStringLiteral("age"))->getValue(), QStringLiteral("34"));
+    QCOMPARE(elementNamed(screen, QStringLiteral("gender"))->getValue(), QStringLiteral("مرد"));
     if (!qEnvironmentVariableIsEmpty("SITE_READER_SHOTS_DIR")) {
         // The picture without the welcome toast over it.
         auto toastShown = [] {
@@ -626,36 +626,36 @@ void TestRegister::edit()
         };
         QTRY_VERIFY_WITH_TIMEOUT(!toastShown(), 10000);
     }
-    shoot(m_nav->grab(), "edit-form");
+    shoot(m_nav->grab(), QStringLiteral("edit-form"));
 
     // The map field opens its picker on the screen's navigation controller.
-    QTest::mouseClick(elementNamed(screen, "location"), Qt::LeftButton, {}, QPoint(60, 30));
+    QTest::mouseClick(elementNamed(screen, QStringLiteral("location")), Qt::LeftButton, {}, QPoint(60, 30));
     QVERIFY(qobject_cast<VCSelectMap *>(m_nav->topViewController()));
     m_nav->popViewController(false);
     QCOMPARE(top(), screen);
 
-    type(screen, "bio", QStringLiteral("عکاس \"شهری\""));
-    type(screen, "mobile", "09127778899");
+    type(screen, QStringLiteral("bio"), QStringLiteral("عکاس \"شهری\""));
+    type(screen, QStringLiteral("mobile"), QStringLiteral("09127778899"));
     m_site.clearLog();
     QPointer<VCProfRegister> guard(screen);
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!guard || top() != screen, 10000);
     QVERIFY(toastTexts().contains(QStringLiteral("حساب کاربری شما ویرایش شد")));
-    QCOMPARE(m_site.requestLog("register_sms").size(), 0); // never in edit mode
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms")).size(), 0); // never in edit mode
 
-    const QJsonObject in = m_site.requestLog("user_edit").first()["in"].toObject();
-    QVERIFY(in["ID"].isDouble());
-    QCOMPARE(in["ID"].toInt(), 17);
-    QCOMPARE(in["user_pass"].toString(), QStringLiteral("Ali-1234"));
-    QVERIFY(!in.contains("user_login"));
-    QCOMPARE(in["bio"].toString(), QStringLiteral("عکاس \"شهری\""));
+    const QJsonObject in = m_site.requestLog(QStringLiteral("user_edit")).first()[QStringLiteral("in")].toObject();
+    QVERIFY(in[QStringLiteral("ID")].isDouble());
+    QCOMPARE(in[QStringLiteral("ID")].toInt(), 17);
+    QCOMPARE(in[QStringLiteral("user_pass")].toString(), QStringLiteral("Ali-1234"));
+    QVERIFY(!in.contains(QStringLiteral("user_login")));
+    QCOMPARE(in[QStringLiteral("bio")].toString(), QStringLiteral("عکاس \"شهری\""));
     QCOMPARE(in.size(), names.size() + 2);
 
-    const QJsonValue meta = PrefSetting().ReadDicKey("usermeta");
-    QCOMPARE(meta["mobile"].toString(), QStringLiteral("09127778899"));
-    QCOMPARE(meta["bio"].toString(), QStringLiteral("عکاس \"شهری\""));
-    QCOMPARE(PrefSetting().ReadDicKey("customer_data")["id"].toString(), QStringLiteral("17"));
-    QVERIFY(!LogRecorder::recorded().join('\n').contains("Ali-1234"));
+    const QJsonValue meta = PrefSetting().ReadDicKey(QStringLiteral("usermeta"));
+    QCOMPARE(meta[QStringLiteral("mobile")].toString(), QStringLiteral("09127778899"));
+    QCOMPARE(meta[QStringLiteral("bio")].toString(), QStringLiteral("عکاس \"شهری\""));
+    QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("customer_data"))[QStringLiteral("id")].toString(), QStringLiteral("17"));
+    QVERIFY(!LogRecorder::recorded().join(QLatin1Char('\n')).contains(QStringLiteral("Ali-1234")));
 }
 
 // A refused edit: the site's message, the screen stays, the stored user kept.
@@ -663,19 +663,19 @@ void TestRegister::editRefused()
 {
     VCProfRegister *screen = openEdit();
     QVERIFY(screen);
-    const QJsonValue before = PrefSetting().ReadDicKey("customer_data");
-    UserSetting().setPassword("not-the-password");
+    const QJsonValue before = PrefSetting().ReadDicKey(QStringLiteral("customer_data"));
+    UserSetting().setPassword(QStringLiteral("not-the-password"));
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("اطلاعات کاربر معتبر نیست")), 10000);
     QCOMPARE(top(), screen);
-    QCOMPARE(PrefSetting().ReadDicKey("customer_data"), before);
+    QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("customer_data")), before);
 
     // A saved edit whose reply lacks the user objects keeps the stored user.
     ToastRecorder::clearRecorded();
-    screen->handleReply(VCProfRegister::RequestKind::Edit, screen->lastRequest(), R"({"result":{"status":1}})");
+    screen->handleReply(VCProfRegister::RequestKind::Edit, screen->lastRequest(), QStringLiteral(R"({"result":{"status":1}})"));
     QVERIFY(toastTexts().contains(QStringLiteral("حساب کاربری شما ویرایش شد")));
-    QCOMPARE(PrefSetting().ReadDicKey("customer_data"), before);
-    QVERIFY(!PrefSetting().ReadDicKey("usermeta").toObject().isEmpty());
+    QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("customer_data")), before);
+    QVERIFY(!PrefSetting().ReadDicKey(QStringLiteral("usermeta")).toObject().isEmpty());
 }
 
 QTEST_MAIN(TestRegister)

@@ -394,7 +394,7 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(int, status);
-        QVERIFY(m_site.setSwitch(QStringLiteral("*"), mode, status == 0 ? 500 : status, mode == "delay" ? 150 : 0));
+        QVERIFY(m_site.setSwitch(QStringLiteral("*"), mode, status == 0 ? 500 : status, mode == QStringLiteral("delay") ? 150 : 0));
         const bool connectionFails = mode == QLatin1String("drop");
 
         for (const BuiltRequest &r : everyBuilderRequest()) {
@@ -439,8 +439,8 @@ private slots:
                                              << "cats" << true;
         QTest::newRow("GET, relative place") << false << 303 << "/?cats"
                                              << "cats" << true;
-        QTest::newRow("POST 307 to another host") << true << 307 << "{OTHER}" + like << "post/like" << false;
-        QTest::newRow("POST 308 within the site") << true << 308 << "{SITE}" + like << "post/like" << true;
+        QTest::newRow("POST 307 to another host") << true << 307 << QStringLiteral("{OTHER}") + like << QStringLiteral("post/like") << false;
+        QTest::newRow("POST 308 within the site") << true << 308 << QStringLiteral("{SITE}") + like << QStringLiteral("post/like") << true;
         QTest::newRow("POST 302 goes on as a GET") << true << 302 << "{OTHER}//?cats"
                                                    << "cats" << false;
         QTest::newRow("GET to another scheme") << false << 302 << "ftp://127.0.0.1/x"
@@ -506,7 +506,7 @@ private slots:
         QTest::addColumn<bool>("picture");
         QTest::newRow("on the site") << "{SITE}/pics/3.png" << true;
         QTest::newRow("redirected to another host")
-            << "{SITE}/redirect?to=" + QString::fromLatin1(QUrl::toPercentEncoding("{OTHER}/pics/4.png")) << true;
+            << QStringLiteral("{SITE}/redirect?to=") + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("{OTHER}/pics/4.png"))) << true;
         QTest::newRow("an answer that sets a cookie") << "{OTHER}//?setting" << false;
     }
 
@@ -539,7 +539,7 @@ private slots:
         const auto log = m_site.requestLog();
         QVERIFY(!log.isEmpty());
         for (const QJsonObject &entry : log)
-            QVERIFY2(header(entry, QStringLiteral("Cookie")).isEmpty(), qPrintable(entry.value("target").toString()));
+            QVERIFY2(header(entry, QStringLiteral("Cookie")).isEmpty(), qPrintable(entry.value(QStringLiteral("target")).toString()));
         QCOMPARE(CookieStore::shared()->cookies().size(), jar.size());
     }
 

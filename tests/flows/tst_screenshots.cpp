@@ -71,15 +71,15 @@ void useBlockPlaces()
     HomeBlockFactory::Makers m;
     m.slider = [](VC_MainPage *page, const QJsonArray &) {
         const int w = page->screenSize().width();
-        return HomeBlock { new BlockPlace("slider", { w, w / 2 }, Qt::darkMagenta), {} };
+        return HomeBlock { new BlockPlace(QStringLiteral("slider"), { w, w / 2 }, Qt::darkMagenta), {} };
     };
     m.oneBanner = [](VC_MainPage *page, const QJsonObject &) {
         const int w = page->screenSize().width();
-        return HomeBlock { new BlockPlace("banner", { w, w / 3 }, Qt::darkBlue), {} };
+        return HomeBlock { new BlockPlace(QStringLiteral("banner"), { w, w / 3 }, Qt::darkBlue), {} };
     };
     m.fourBanner = [](VC_MainPage *page, const QJsonObject &) {
         const int w = page->screenSize().width();
-        return HomeBlock { new BlockPlace("four banners", { w, w }, Qt::darkGreen), {} };
+        return HomeBlock { new BlockPlace(QStringLiteral("four banners"), { w, w }, Qt::darkGreen), {} };
     };
     m.postList = [](VC_MainPage *page, int kind, const QJsonValue &, const QJsonValue &) {
         const int w = page->screenSize().width();
@@ -134,7 +134,7 @@ void TestScreenshots::launch()
 {
     LaunchArguments args;
     QString error;
-    QVERIFY2(args.parse({ "site-reader", "--site", m_site.baseUrl(), "--services", m_site.baseUrl(), "--data-dir",
+    QVERIFY2(args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), m_site.baseUrl(), QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"),
                             m_data.path() },
                  &error),
         qPrintable(error));
@@ -185,7 +185,7 @@ void TestScreenshots::shoot(const QString &name)
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.size(), m_window->size() * picture.devicePixelRatio());
     if (!m_shots.isEmpty())
-        QVERIFY(picture.save(QDir(m_shots).filePath(name + ".png")));
+        QVERIFY(picture.save(QDir(m_shots).filePath(name + QStringLiteral(".png"))));
 }
 
 void TestScreenshots::screens()
@@ -198,19 +198,19 @@ void TestScreenshots::screens()
     // ...so the next one shows the site's splash picture while it waits for
     // the (slow) settings.
     QVERIFY(m_site.setSwitch(
-        QJsonObject { { "route", "setting" }, { "mode", "delay" }, { "delay_ms", 3000 }, { "times", 1 } }));
+        QJsonObject { { QStringLiteral("route"), QStringLiteral("setting") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 3000 }, { QStringLiteral("times"), 1 } }));
     launch();
     auto *splash = qobject_cast<VC_Splash *>(m_window->rootScreen());
     QVERIFY(splash);
     // The sample site's splash picture is 720 x 1280.
     QTRY_COMPARE(splash->imgSplash()->pixmap().size(), QSize(720, 1280));
-    shoot("1-splash");
+    shoot(QStringLiteral("1-splash"));
 
     QTRY_VERIFY_WITH_TIMEOUT(mainPage(), 10000);
     VC_MainPage *page = mainPage();
     // Let the blocks fetch their posts and pictures.
     settleForPictures(2000);
-    shoot("2-home");
+    shoot(QStringLiteral("2-home"));
 
     page->btnRight()->trigger();
     settleForPictures(500);
@@ -232,12 +232,12 @@ void TestScreenshots::screens()
             QVERIFY(part->updatesEnabled());
     }
     QVERIFY(rows > 1);
-    shoot("3-right-side");
+    shoot(QStringLiteral("3-right-side"));
     page->closeMenues();
 
     page->btnLeft()->trigger();
     settleForPictures(500);
-    shoot("4-left-side");
+    shoot(QStringLiteral("4-left-side"));
     page->closeMenues();
     finishLaunch();
 
@@ -246,7 +246,7 @@ void TestScreenshots::screens()
     launch();
     QTRY_VERIFY(mainPage());
     settleForPictures(300);
-    shoot("5-block-places");
+    shoot(QStringLiteral("5-block-places"));
     HomeBlockFactory::resetMakers();
 }
 

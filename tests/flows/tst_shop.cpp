@@ -93,7 +93,7 @@ void pressButton(AlertSheet *sheet, const QString &title)
             return;
         }
     }
-    QFAIL(qPrintable("no button " + title));
+    QFAIL(qPrintable(QStringLiteral("no button ") + title));
 }
 
 void closeSheets()
@@ -141,7 +141,7 @@ void TestShop::initTestCase()
 {
     QVERIFY(m_site.start());
     MainStoryboard::registerAll();
-    Storyboard *main = Storyboard::named("Main");
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     for (const QString &id : { QStringLiteral("VCDownloadManager"), QStringLiteral("VCPlayer") })
         main->registerScreen(id, [id]() -> ViewController * { return new FileScreen(id); });
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
@@ -199,7 +199,7 @@ void TestShop::logInAs(const QString &user)
     if (user.isEmpty())
         return;
     UserSetting().setLogin(true);
-    PrefSetting().WriteKey("uname", user);
+    PrefSetting().WriteKey(QStringLiteral("uname"), user);
 }
 
 VC_Webview *TestShop::presentedPage() const
@@ -237,15 +237,15 @@ void TestShop::fieldTaps_data()
     QTest::newRow("free audio, play button") << "" << 27 << true << "media" << 0;
     QTest::newRow("subscribers' video, logged out") << "" << 6 << false << "toast" << 0;
     QTest::newRow("subscribers' video, 12 days") << "ali" << 6 << false << "media" << 1;
-    QTest::newRow("subscribers' video, no subscription") << "maryam" << 6 << false << "buy:" + renew << 1;
-    QTest::newRow("subscribers' video, 0 days") << QStringLiteral("سارا") << 6 << false << "buy:" + renew << 1;
+    QTest::newRow("subscribers' video, no subscription") << QStringLiteral("maryam") << 6 << false << QStringLiteral("buy:") + renew << 1;
+    QTest::newRow("subscribers' video, 0 days") << QStringLiteral("سارا") << 6 << false << QStringLiteral("buy:") + renew << 1;
     QTest::newRow("single audio, bought (id a text)") << "ali" << 24 << false << "media" << 1;
     QTest::newRow("single audio, bought (id a number)") << QStringLiteral("سارا") << 28 << false << "media" << 1;
-    QTest::newRow("single audio, not bought") << "maryam" << 24 << false << "buy:" + single << 1;
-    QTest::newRow("single audio, subscriber who did not buy it") << "ali" << 26 << false << "buy:" + single << 1;
-    QTest::newRow("sold both ways, nothing bought") << "maryam" << 40 << false << "buy:" + renew + "|" + single << 1;
+    QTest::newRow("single audio, not bought") << QStringLiteral("maryam") << 24 << false << QStringLiteral("buy:") + single << 1;
+    QTest::newRow("single audio, subscriber who did not buy it") << QStringLiteral("ali") << 26 << false << QStringLiteral("buy:") + single << 1;
+    QTest::newRow("sold both ways, nothing bought") << QStringLiteral("maryam") << 40 << false << QStringLiteral("buy:") + renew + QStringLiteral("|") + single << 1;
     QTest::newRow("sold both ways, subscriber") << "ali" << 40 << false << "page1" << 1;
-    QTest::newRow("play button, paid video, no subscription") << "maryam" << 32 << true << "buy:" + renew << 1;
+    QTest::newRow("play button, paid video, no subscription") << QStringLiteral("maryam") << 32 << true << QStringLiteral("buy:") + renew << 1;
     QTest::newRow("play button, paid video, subscriber") << "ali" << 32 << true << "media" << 1;
 }
 
@@ -272,11 +272,11 @@ void TestShop::fieldTaps()
     }
 
     const ObjPostMeta field = play ? *screen->index_media() : screen->arrMeta().first();
-    if (outcome.startsWith("page")) {
+    if (outcome.startsWith(QStringLiteral("page"))) {
         QTRY_VERIFY_WITH_TIMEOUT(presentedPage(), SiteMs);
-        QCOMPARE(presentedPage()->property("type").toInt(), outcome == "page1" ? 1 : 2);
+        QCOMPARE(presentedPage()->property("type").toInt(), outcome == QStringLiteral("page1") ? 1 : 2);
         QCOMPARE(presentedPage()->property("value").toString(), field.meta_value());
-    } else if (outcome == "media") {
+    } else if (outcome == QStringLiteral("media")) {
         QTRY_VERIFY_WITH_TIMEOUT(onlySheet(), SiteMs);
         AlertSheet *sheet = onlySheet();
         QCOMPARE(sheet->title(), QStringLiteral("انتخاب کنید"));
@@ -284,19 +284,19 @@ void TestShop::fieldTaps()
         QCOMPARE(sheet->buttonTitles(), (QStringList { QStringLiteral("دانلود"), QStringLiteral("پخش") }));
         QCOMPARE(sheet->closeButton()->text(), QStringLiteral("بستن"));
         QCOMPARE(screen->selectedFile()->url(), field.meta_value());
-    } else if (outcome.startsWith("buy:")) {
+    } else if (outcome.startsWith(QStringLiteral("buy:"))) {
         QTRY_VERIFY_WITH_TIMEOUT(onlySheet(), SiteMs);
         AlertSheet *sheet = onlySheet();
         QCOMPARE(sheet->title(), QStringLiteral("خرید محتوا"));
-        QCOMPARE(sheet->subtitle(), screen->post()->getTitle() + '\n' + field.meta_title());
-        QCOMPARE(sheet->buttonTitles(), outcome.mid(4).split('|'));
+        QCOMPARE(sheet->subtitle(), screen->post()->getTitle() + QLatin1Char('\n') + field.meta_title());
+        QCOMPARE(sheet->buttonTitles(), outcome.mid(4).split(QLatin1Char('|')));
         QCOMPARE(sheet->closeButton()->text(), QStringLiteral("بستن"));
     } else {
         QCOMPARE(toasts(), QStringList { QStringLiteral("جهت استفاده از این محتوا باید وارد حساب کاربری شوید") });
         QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
     }
-    QCOMPARE(m_site.requestLog("meta_sale_uinfo").size(), requests);
-    if (outcome != "toast")
+    QCOMPARE(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).size(), requests);
+    if (outcome != QStringLiteral("toast"))
         QVERIFY(toasts().isEmpty());
     QCOMPARE(screen->selected_meta()->meta_key(), field.meta_key());
 }
@@ -305,14 +305,14 @@ void TestShop::fieldTaps()
 // tapped last decides.
 void TestShop::staleAnswerIsDropped()
 {
-    logInAs("ali");
+    logInAs(QStringLiteral("ali"));
     VC_ShowPost *screen = openPost(32); // a subscribers' video, then a single audio not bought
     QVERIFY(screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
-    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "meta_sale_uinfo" }, { "mode", "delay" }, { "delay_ms", 400 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 } }));
     screen->tblCF()->selectRow(0);
     screen->tblCF()->selectRow(1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("meta_sale_uinfo").size(), 2, SiteMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).size(), 2, SiteMs);
     QTRY_VERIFY_WITH_TIMEOUT(onlySheet(), SiteMs);
     QCOMPARE(onlySheet()->title(), QStringLiteral("خرید محتوا"));
     QCOMPARE(onlySheet()->buttonTitles(), QStringList { QStringLiteral("خرید تکی محصول") });
@@ -322,11 +322,11 @@ void TestShop::staleAnswerIsDropped()
 // An answer that reaches a closed screen is dropped.
 void TestShop::answerAfterTheScreenClosed()
 {
-    logInAs("ali");
+    logInAs(QStringLiteral("ali"));
     QPointer<VC_ShowPost> screen = openPost(6);
     QVERIFY(screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
-    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "meta_sale_uinfo" }, { "mode", "delay" }, { "delay_ms", 300 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 300 } }));
     screen->tblCF()->selectRow(0);
     m_nav->popViewController(false);
     QTRY_VERIFY(!screen);
@@ -338,7 +338,7 @@ void TestShop::answerAfterTheScreenClosed()
 // player; the purchase screen opens in either mode.
 void TestShop::sheetActions()
 {
-    logInAs("maryam");
+    logInAs(QStringLiteral("maryam"));
     VC_ShowPost *screen = openPost(40); // a file sold both ways
     QVERIFY(screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
@@ -348,9 +348,9 @@ void TestShop::sheetActions()
         QTRY_VERIFY_WITH_TIMEOUT(screen->loading()->isHidden(), EngineMs); // the body has loaded
         // The list stands below the body: scroll it into sight.
         screen->linerL()->verticalScrollBar()->setValue(screen->tblCF()->y() - 360);
-        save(screen->window(), "post-custom-fields");
+        save(screen->window(), QStringLiteral("post-custom-fields"));
     }
-    save(onlySheet(), "sheet-purchase");
+    save(onlySheet(), QStringLiteral("sheet-purchase"));
     pressButton(onlySheet(), QStringLiteral("خرید تکی محصول"));
     auto *order = qobject_cast<VCSubmitOrder *>(m_nav->topViewController());
     QVERIFY(order);
@@ -373,13 +373,13 @@ void TestShop::sheetActions()
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
     screen->tblCF()->selectRow(0);
     QVERIFY(onlySheet());
-    save(onlySheet(), "sheet-media");
+    save(onlySheet(), QStringLiteral("sheet-media"));
     pressButton(onlySheet(), QStringLiteral("دانلود"));
     auto *downloads = qobject_cast<FileScreen *>(m_nav->topViewController());
     QVERIFY(downloads);
     QCOMPARE(downloads->id, QStringLiteral("VCDownloadManager"));
     const ObjFile file = ObjFile::fromVariant(downloads->file);
-    QCOMPARE(file.url(), m_site.baseUrl() + "/media/31.avi");
+    QCOMPARE(file.url(), m_site.baseUrl() + QStringLiteral("/media/31.avi"));
     QCOMPARE(file.title(), screen->post()->getTitle());
     QCOMPARE(file.image(), screen->post()->getIndexImage());
     m_nav->popViewController(false);
@@ -396,7 +396,7 @@ void TestShop::sheetActions()
 // field and the subscription screen lists the order.
 void TestShop::singlePurchase()
 {
-    logInAs("maryam");
+    logInAs(QStringLiteral("maryam"));
     VC_ShowPost *screen = openPost(24);
     QVERIFY(screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
@@ -406,31 +406,31 @@ void TestShop::singlePurchase()
     auto *order = qobject_cast<VCSubmitOrder *>(m_nav->topViewController());
     QVERIFY(order);
     QTRY_COMPARE_WITH_TIMEOUT(order->methodCount(), 1, SiteMs);
-    save(m_nav.get(), "purchase-single");
+    save(m_nav.get(), QStringLiteral("purchase-single"));
     order->tableMethod()->selectRow(0);
     order->btnSubmit()->click();
 
     QTRY_VERIFY_WITH_TIMEOUT(presentedPage(), SiteMs);
     VC_Webview *page = presentedPage();
-    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("meta_sale_pay").size(), 1, EngineMs);
-    const QJsonObject in = m_site.requestLog("meta_sale_pay").first().value("in").toObject();
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("meta_sale_pay")).size(), 1, EngineMs);
+    const QJsonObject in = m_site.requestLog(QStringLiteral("meta_sale_pay")).first().value(QStringLiteral("in")).toObject();
     QCOMPARE(in,
-        (QJsonObject { { "gateway", "zarinpal" }, { "username", "maryam" }, { "type", "single" }, { "post", "24" },
-            { "meta_key", "audio_24" } }));
+        (QJsonObject { { QStringLiteral("gateway"), QStringLiteral("zarinpal") }, { QStringLiteral("username"), QStringLiteral("maryam") }, { QStringLiteral("type"), QStringLiteral("single") }, { QStringLiteral("post"), QStringLiteral("24") },
+            { QStringLiteral("meta_key"), QStringLiteral("audio_24") } }));
     QTRY_VERIFY_WITH_TIMEOUT(page->loading()->isHidden(), EngineMs);
-    save(m_nav->window(), "payment-page");
+    save(m_nav->window(), QStringLiteral("payment-page"));
 
     // The page closes on the marker and the purchase screen goes back.
     QTRY_COMPARE_WITH_TIMEOUT(m_nav->topViewController(), screen, SiteMs);
     QVERIFY(!m_nav->presentedViewController());
-    QVERIFY(m_site.requestLog("meta_sale_back").first().value("target").toString().contains("CLOSE_WEBVIEW"));
+    QVERIFY(m_site.requestLog(QStringLiteral("meta_sale_back")).first().value(QStringLiteral("target")).toString().contains(QStringLiteral("CLOSE_WEBVIEW")));
 
     screen->tblCF()->selectRow(0);
     QTRY_VERIFY_WITH_TIMEOUT(onlySheet(), SiteMs);
     QCOMPARE(onlySheet()->title(), QStringLiteral("انتخاب کنید"));
     closeSheets();
 
-    auto *shop = qobject_cast<VCManageShop *>(Storyboard::named("Main")->instantiateViewController("VCManageShop"));
+    auto *shop = qobject_cast<VCManageShop *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCManageShop")));
     m_nav->pushViewController(shop, false);
     QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 1, SiteMs);
     QVERIFY(shop->rowText(0).startsWith(
@@ -456,8 +456,8 @@ void TestShop::paymentFailures()
     QFETCH(QString, mode);
     logInAs(user);
     if (!mode.isEmpty())
-        QVERIFY(m_site.setSwitch("meta_sale_pay", mode, 500));
-    auto *order = qobject_cast<VCSubmitOrder *>(Storyboard::named("Main")->instantiateViewController("VCSubmitOrder"));
+        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_pay"), mode, 500));
+    auto *order = qobject_cast<VCSubmitOrder *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder")));
     order->setProperty("vip_mode", true);
     m_nav->pushViewController(order, false);
     QTRY_COMPARE_WITH_TIMEOUT(order->planCount(), 3, SiteMs);
@@ -466,7 +466,7 @@ void TestShop::paymentFailures()
     order->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(presentedPage(), SiteMs);
     // (The web engine may ask once more after a dropped connection.)
-    QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog("meta_sale_pay").isEmpty(), EngineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("meta_sale_pay")).isEmpty(), EngineMs);
     if (mode.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), SiteMs); // the marker closed it
     } else {
@@ -477,7 +477,7 @@ void TestShop::paymentFailures()
     QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers(), openerAlone, SiteMs);
 
     // Nothing was bought.
-    logInAs("maryam");
+    logInAs(QStringLiteral("maryam"));
     bool done = false;
     FileShopSetting::updateUserInfo(nullptr, [&] { done = true; });
     QTRY_VERIFY_WITH_TIMEOUT(done, SiteMs);
@@ -490,9 +490,9 @@ void TestShop::paymentFailures()
 // payment the main page is the only screen and the days show.
 void TestShop::subscriptionFromTheMainPage()
 {
-    logInAs("maryam");
+    logInAs(QStringLiteral("maryam"));
     VC_MainPage::overrideRequirements(std::nullopt, true);
-    auto *mainPage = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    auto *mainPage = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_nav->setViewControllers({ mainPage }, false);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VCSubmitOrder *>(m_nav->topViewController()), SiteMs);
     auto *order = qobject_cast<VCSubmitOrder *>(m_nav->topViewController());
@@ -503,7 +503,7 @@ void TestShop::subscriptionFromTheMainPage()
     QTRY_COMPARE_WITH_TIMEOUT(order->planCount(), 3, SiteMs);
     order->tableService()->selectRow(0);
     order->tableMethod()->selectRow(0);
-    save(m_nav.get(), "purchase-subscription");
+    save(m_nav.get(), QStringLiteral("purchase-subscription"));
     order->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(presentedPage(), SiteMs);
 
@@ -511,7 +511,7 @@ void TestShop::subscriptionFromTheMainPage()
     QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers(), mainAlone, EngineMs);
     QVERIFY(!m_nav->presentedViewController());
     // The page's next appearance checks again and finds the new days.
-    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog("meta_sale_uinfo").size(), 2, SiteMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).size(), 2, SiteMs);
     QTRY_COMPARE_WITH_TIMEOUT(FileShopSetting().vipDayRemain(), 30, SiteMs);
     QCOMPARE(m_nav->viewControllers(), mainAlone);
 
@@ -522,7 +522,7 @@ void TestShop::subscriptionFromTheMainPage()
     QTRY_COMPARE_WITH_TIMEOUT(shop->lblDay()->text(), QStringLiteral("30 روز از اشتراک شما باقی مانده است"), SiteMs);
     QCOMPARE(shop->rowCount(), 1);
     QVERIFY(shop->rowText(0).startsWith(QStringLiteral("نام محصول : اشتراک 30 روزه\n")));
-    save(m_nav.get(), "subscription-screen");
+    save(m_nav.get(), QStringLiteral("subscription-screen"));
 }
 
 QTEST_MAIN(TestShop)

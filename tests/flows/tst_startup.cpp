@@ -43,7 +43,7 @@ QStringList routes(const QList<QJsonObject> &log, const QStringList &wanted)
 {
     QStringList out;
     for (const QJsonObject &entry : log) {
-        const QString route = entry.value("route").toString();
+        const QString route = entry.value(QStringLiteral("route")).toString();
         if (wanted.contains(route))
             out << route;
     }
@@ -101,7 +101,7 @@ void TestStartup::init()
     AppPaths::setDataDir(m_dir->path());
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
-    Bundle::setInfoValue("CFBundleName", "خواننده");
+    Bundle::setInfoValue(QStringLiteral("CFBundleName"), QStringLiteral("خواننده"));
     MessageBarRecorder::startRecording();
     LogRecorder::startRecording();
     m_site.reset();
@@ -131,7 +131,7 @@ void TestStartup::launch(const QString &site)
 {
     LaunchArguments args;
     QString error;
-    QVERIFY2(args.parse({ "site-reader", "--site", site, "--services", m_site.baseUrl(), "--data-dir", m_dir->path() },
+    QVERIFY2(args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), site, QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_dir->path() },
                  &error),
         qPrintable(error));
     AppStart::apply(args);
@@ -170,7 +170,7 @@ int TestStartup::mainPageCount() const
 
 void TestStartup::launchOpensTheHomePage()
 {
-    launch(m_site.baseUrl() + "/");
+    launch(m_site.baseUrl() + QStringLiteral("/"));
     QTRY_VERIFY(mainPage());
     VC_MainPage *page = mainPage();
 
@@ -186,11 +186,11 @@ void TestStartup::launchOpensTheHomePage()
 
     // The site saw one install report, one settings request and then the
     // menu request.
-    const QStringList seen = routes(m_site.requestLog(), { "newav", "setting", "appost" });
-    QCOMPARE(seen.filter("newav").size(), 1);
-    QCOMPARE(seen.filter("setting").size(), 1);
-    QCOMPARE(seen.filter("appost").size(), 1);
-    QVERIFY(seen.indexOf("setting") < seen.indexOf("appost"));
+    const QStringList seen = routes(m_site.requestLog(), { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") });
+    QCOMPARE(seen.filter(QStringLiteral("newav")).size(), 1);
+    QCOMPARE(seen.filter(QStringLiteral("setting")).size(), 1);
+    QCOMPARE(seen.filter(QStringLiteral("appost")).size(), 1);
+    QVERIFY(seen.indexOf(QStringLiteral("setting")) < seen.indexOf(QStringLiteral("appost")));
     // The report left first (the site may take the two parallel requests in
     // either order); the menu request left only after the settings reply.
     const QStringList log = LogRecorder::recorded();
@@ -201,19 +201,19 @@ void TestStartup::launchOpensTheHomePage()
         }
         return qsizetype(-1);
     };
-    const qsizetype report = line("Request-POST-URL = " + m_site.baseUrl() + "/api/newav");
-    const qsizetype settings = line("Request-GET-URL = " + m_site.baseUrl() + "//?setting");
-    const qsizetype settingsReply = line("Setting API");
-    const qsizetype menu = line("Request-GET-URL = " + m_site.baseUrl() + "//?appost");
+    const qsizetype report = line(QStringLiteral("Request-POST-URL = ") + m_site.baseUrl() + QStringLiteral("/api/newav"));
+    const qsizetype settings = line(QStringLiteral("Request-GET-URL = ") + m_site.baseUrl() + QStringLiteral("//?setting"));
+    const qsizetype settingsReply = line(QStringLiteral("Setting API"));
+    const qsizetype menu = line(QStringLiteral("Request-GET-URL = ") + m_site.baseUrl() + QStringLiteral("//?appost"));
     QVERIFY(report >= 0);
     QVERIFY(report < settings);
     QVERIFY(settings < settingsReply);
     QVERIFY(settingsReply < menu);
 
     // Built from the documents just stored.
-    QVERIFY(storedDocument("setting_data")["app_set"].isArray());
-    QVERIFY(storedDocument("appost_data")["appost"].isArray());
-    QCOMPARE(page->title(), "خواننده");
+    QVERIFY(storedDocument("setting_data")[QStringLiteral("app_set")].isArray());
+    QVERIFY(storedDocument("appost_data")[QStringLiteral("appost")].isArray());
+    QCOMPARE(page->title(), QStringLiteral("خواننده"));
     QCOMPARE(nav->navigationBar()->barTintColor(), QColor("#1565C0"));
     QCOMPARE(page->btnRightType(), 1);
     QCOMPARE(page->btnLeftType(), 2);
@@ -222,45 +222,45 @@ void TestStartup::launchOpensTheHomePage()
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
     // Back from the background: no second run, no second main page.
-    const int documentsAsked = routes(m_site.requestLog(), { "setting", "appost" }).size();
+    const int documentsAsked = routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).size();
     const qsizetype sent = LogRecorder::recorded().filter(QStringLiteral("Request-")).size();
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
     EventQueue::drain(); // a run would start on the activation itself
     QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Request-")).size(), sent);
-    QCOMPARE(routes(m_site.requestLog(), { "setting", "appost" }).size(), documentsAsked);
+    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).size(), documentsAsked);
     QCOMPARE(mainPageCount(), 1);
     QCOMPARE(mainPage(), page);
 }
 
 void TestStartup::deadSiteOpensTheKeptDocuments()
 {
-    PrefSetting().WriteKey("setting_data", KeptSettings);
-    PrefSetting().WriteKey("appost_data", KeptMenu);
-    launch(QString("http://127.0.0.1:%1/").arg(SampleSite::freeClosedPort()));
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), KeptSettings);
+    PrefSetting().WriteKey(QStringLiteral("appost_data"), KeptMenu);
+    launch(QString(QStringLiteral("http://127.0.0.1:%1/")).arg(SampleSite::freeClosedPort()));
     QTRY_VERIFY(mainPage());
     VC_MainPage *page = mainPage();
     QCOMPARE(page->btnRightType(), 4);
     QCOMPARE(page->btnLeftType(), 6);
     QCOMPARE(qobject_cast<NavigationController *>(m_window->rootScreen())->navigationBar()->barTintColor(),
         QColor("#336699"));
-    QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(KeptSettings));
-    QCOMPARE(PrefSetting().ReadKey("appost_data"), QJsonValue(KeptMenu));
-    QVERIFY(routes(m_site.requestLog(), { "setting", "appost" }).isEmpty());
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(KeptSettings));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("appost_data")), QJsonValue(KeptMenu));
+    QVERIFY(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).isEmpty());
     QTest::qWait(100); // a second main page could only follow a late reply: bounded
     QCOMPARE(mainPageCount(), 1);
 }
 
 void TestStartup::settingsErrorPageKeepsTheStoredCopy()
 {
-    PrefSetting().WriteKey("setting_data", KeptSettings);
-    QVERIFY(m_site.setSwitch("setting", "error", 500));
-    launch(m_site.baseUrl() + "/");
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), KeptSettings);
+    QVERIFY(m_site.setSwitch(QStringLiteral("setting"), QStringLiteral("error"), 500));
+    launch(m_site.baseUrl() + QStringLiteral("/"));
     QTRY_VERIFY(mainPage());
-    QCOMPARE(PrefSetting().ReadKey("setting_data"), QJsonValue(KeptSettings));
+    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(KeptSettings));
     QCOMPARE(mainPage()->btnRightType(), 4);
     // The menu was still fetched and stored.
-    QVERIFY(storedDocument("appost_data")["appost"].isArray());
+    QVERIFY(storedDocument("appost_data")[QStringLiteral("appost")].isArray());
     QTest::qWait(100); // bounded, as above
     QCOMPARE(mainPageCount(), 1);
 }

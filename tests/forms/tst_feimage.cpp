@@ -145,7 +145,7 @@ std::unique_ptr<FeImage> TestFeImage::makeElement()
 {
     auto element = std::make_unique<FeImage>();
     element->setup(
-        QJsonObject { { "type", "file" }, { "title", "تصویر" }, { "required", "1" }, { "default", OldUrl } });
+        QJsonObject { { QStringLiteral("type"), QStringLiteral("file") }, { QStringLiteral("title"), QStringLiteral("تصویر") }, { QStringLiteral("required"), QStringLiteral("1") }, { QStringLiteral("default"), OldUrl } });
     element->resize(375, FeImage::heightFor(FormElement::Kind::Image));
     element->show();
     if (!QTest::qWaitFor([&] { return showsOldPicture(*element); }, 5000))
@@ -252,14 +252,14 @@ void TestFeImage::uploadReachesTheSite()
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
     QVERIFY(!element->loading()->isVisible());
     const QString url = element->getValue();
-    QVERIFY2(url.startsWith(m_site.baseUrl() + "/uploads/"), qPrintable(url));
+    QVERIFY2(url.startsWith(m_site.baseUrl() + QStringLiteral("/uploads/")), qPrintable(url));
     QVERIFY(element->isReqValid());
 
     const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("upload"));
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log.first().value("method").toString(), QStringLiteral("POST"));
+    QCOMPARE(log.first().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     // decoded the way the site decodes forms ("+" is a space): still the same bytes
-    const QByteArray sent = QByteArray::fromBase64(log.first().value("in")["base"].toString().toLatin1());
+    const QByteArray sent = QByteArray::fromBase64(log.first().value(QStringLiteral("in"))[QStringLiteral("base")].toString().toLatin1());
     const QByteArray jpeg = expectedJpeg(fixture("photo.png"));
     QVERIFY(!jpeg.isEmpty());
     QVERIFY(jpeg.toBase64().contains('+')); // the character a form decoder would turn into a space
@@ -320,7 +320,7 @@ void TestFeImage::notAPicture()
 void TestFeImage::newestChoiceWins()
 {
     QVERIFY(m_site.setSwitch(
-        QJsonObject { { "route", "upload" }, { "mode", "delay" }, { "delay_ms", 800 }, { "times", 1 } }));
+        QJsonObject { { QStringLiteral("route"), QStringLiteral("upload") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 800 }, { QStringLiteral("times"), 1 } }));
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
     QTemporaryDir dir;

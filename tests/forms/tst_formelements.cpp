@@ -194,7 +194,7 @@ void TestFormElements::fieldShapes()
     if (auto *select = qobject_cast<FeSingleSelect *>(element.get()))
         QCOMPARE(select->txtText()->isReadOnly(), true); // typing is refused; the picker chooses
     if (auto *map = qobject_cast<FeMap *>(element.get()))
-        QCOMPARE(FormElement::flag(map->getFE(), "active"), editable);
+        QCOMPARE(FormElement::flag(map->getFE(), QStringLiteral("active")), editable);
 }
 
 // The checks at submit: the text typed (none: the default stays) and the
@@ -311,7 +311,7 @@ void TestFormElements::keyboards()
 {
     QFETCH(QString, validate);
     FeText text;
-    text.setup(QJsonObject { { "type", "text" }, { "validate", validate }, { "active", "1" } });
+    text.setup(QJsonObject { { QStringLiteral("type"), QStringLiteral("text") }, { QStringLiteral("validate"), validate }, { QStringLiteral("active"), QStringLiteral("1") } });
     QTEST(int(text.txtText()->inputMethodHints()), "hints");
     QTEST(text.txtText()->echoMode() == QLineEdit::Password, "hidden");
 }
@@ -406,11 +406,11 @@ void TestFormElements::pickerLook()
     QWidget window;
     window.resize(375, 600);
     auto *element = new FeSingleSelect(&window);
-    element->setup(fixtureField("list"));
+    element->setup(fixtureField(QStringLiteral("list")));
     element->setGeometry(0, 20, 375, 55);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::keyClicks(element->txtText(), "xyz");
+    QTest::keyClicks(element->txtText(), QStringLiteral("xyz"));
     QCOMPARE(element->txtText()->text(), QStringLiteral("تهران"));
     QTest::mouseClick(element->txtText(), Qt::LeftButton);
     ChoicePicker *picker = element->picker();
@@ -500,11 +500,11 @@ void TestFormElements::mapTap()
     navigation.resize(375, 667);
     navigation.show();
     auto *map = new FeMap(root);
-    QJsonObject f { { "type", "map" }, { "default", "35.7,51.4" } };
+    QJsonObject f { { QStringLiteral("type"), QStringLiteral("map") }, { QStringLiteral("default"), QStringLiteral("35.7,51.4") } };
     if (!active.isEmpty())
-        f.insert("active", active);
+        f.insert(QStringLiteral("active"), active);
     else
-        f.insert("active", 1);
+        f.insert(QStringLiteral("active"), 1);
     map->setup(f);
     if (withNavigation)
         map->setNavigationController(&navigation);

@@ -177,7 +177,7 @@ VCSelectMap *TestSelectMap::openPicker(const QString &defaultPoint)
     m_navigation->show();
     m_element = new FeMap(root);
     m_element->setup(
-        QJsonObject { { "type", "map" }, { "title", "محل" }, { "default", defaultPoint }, { "active", "1" } });
+        QJsonObject { { QStringLiteral("type"), QStringLiteral("map") }, { QStringLiteral("title"), QStringLiteral("محل") }, { QStringLiteral("default"), defaultPoint }, { QStringLiteral("active"), QStringLiteral("1") } });
     m_element->setNavigationController(m_navigation.get());
     if (!m_element->click())
         return nullptr;
@@ -214,7 +214,7 @@ void TestSelectMap::tapsReportTheirPoint()
     QCOMPARE(map->engineView()->url(), QUrl(QStringLiteral("qrc:///map/map.html")));
     bool zoom15 = false;
     for (const QJsonObject &request : m_site.requestLog(QStringLiteral("tiles")))
-        zoom15 = zoom15 || request.value("target").toString().startsWith(QLatin1String("/tiles/15/"));
+        zoom15 = zoom15 || request.value(QStringLiteral("target")).toString().startsWith(QLatin1String("/tiles/15/"));
     QVERIFY(zoom15);
     QVERIFY(qAbs(pointUnder(map, QPoint(map->width() / 2, map->height() / 2)).x() - 35.7) < 1e-4);
     shoot(QStringLiteral("map-picker"));

@@ -118,7 +118,7 @@ void TestTestForm::oneOfEachKind()
         std::unique_ptr<FormElement> element(FormElementFactory::make(f.toObject()));
         if (!element || elements.count(element->kind()))
             continue;
-        element->setDisplayed(FormElement::flag(element->getFE(), "display_register"));
+        element->setDisplayed(FormElement::flag(element->getFE(), QStringLiteral("display_register")));
         if (auto *map = qobject_cast<FeMap *>(element.get()))
             map->setNavigationController(m_navigation.get());
         if (auto *image = qobject_cast<FeImage *>(element.get()))
@@ -139,7 +139,7 @@ void TestTestForm::oneOfEachKind()
     auto *map = qobject_cast<FeMap *>(elements[FormElement::Kind::Map]);
     auto *image = qobject_cast<FeImage *>(elements[FormElement::Kind::Image]);
 
-    QTest::keyClicks(text->txtText(), "reader1");
+    QTest::keyClicks(text->txtText(), QStringLiteral("reader1"));
     parag->txtText()->setPlainText(QStringLiteral("کتاب‌خوان"));
 
     QTest::mouseClick(select->txtText(), Qt::LeftButton);
@@ -169,11 +169,11 @@ void TestTestForm::oneOfEachKind()
     QStringList sent;
     for (const auto &[kind, element] : elements) {
         QVERIFY(element->isReqValid());
-        sent.append(element->getFE().value("name").toString() + "=" + element->getValue());
+        sent.append(element->getFE().value(QStringLiteral("name")).toString() + QStringLiteral("=") + element->getValue());
     }
     QCOMPARE(sent,
-        QStringList({ "user_login=reader1", "bio=کتاب‌خوان", "city=شیراز", "location=35.750000,51.500000",
-            "avatar_file=" + image->getValue() }));
+        QStringList({ QStringLiteral("user_login=reader1"), QStringLiteral("bio=کتاب‌خوان"), QStringLiteral("city=شیراز"), QStringLiteral("location=35.750000,51.500000"),
+            QStringLiteral("avatar_file=") + image->getValue() }));
     QCOMPARE(m_site.requestLog(QStringLiteral("upload")).size(), 1);
 
     // without the required user name the submit stops there, with its message

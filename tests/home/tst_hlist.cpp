@@ -102,7 +102,7 @@ QByteArray postsFor(const QByteArray &body)
 
 QString replyOf(const QJsonArray &posts)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"post", posts}}).toJson());
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("post"), posts}}).toJson());
 }
 
 // The home blocks as the main page makes them: each block with the page,
@@ -298,7 +298,7 @@ void TestHList::gridPlacesTwoTilesALine()
     grid->show();
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
-        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+        posts.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1)}});
     grid->onCompleteData(QByteArray(), replyOf(posts));
 
     QCOMPARE(grid->numberOfItems(), 10);
@@ -326,7 +326,7 @@ void TestHList::stripScrollsSideways()
     strip->show();
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
-        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+        posts.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1)}});
     strip->onCompleteData(QByteArray(), replyOf(posts));
 
     CellCollectionView *collection = strip->collectionV();
@@ -345,7 +345,7 @@ void TestHList::requestBody_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QJsonObject>("in");
-    const QJsonObject paging{{"page", 0}, {"count", 10}};
+    const QJsonObject paging{{QStringLiteral("page"), 0}, {QStringLiteral("count"), 10}};
     for (const int kind : {2, 1}) {
         const QLatin1String name(kind == 2 ? "strip" : "grid");
         auto row = [&](const QString &shape, const QJsonValue &value, QJsonObject in) {
@@ -356,8 +356,8 @@ void TestHList::requestBody_data()
         for (const QJsonValue &c : filterCases())
             row(c[QStringLiteral("name")].toString(), c[QStringLiteral("value")], c[QStringLiteral("in")].toObject());
         row(QStringLiteral("tag null"), QStringLiteral(R"({"filter": {"cat_id": 4, "tag": null}})"),
-            QJsonObject{{"filter", QJsonObject{{"cat_id", QJsonArray{4}}}}});
-        row(QStringLiteral("no value"), QJsonValue(QJsonValue::Undefined), QJsonObject{{"filter", QJsonObject()}});
+            QJsonObject{{QStringLiteral("filter"), QJsonObject{{QStringLiteral("cat_id"), QJsonArray{4}}}}});
+        row(QStringLiteral("no value"), QJsonValue(QJsonValue::Undefined), QJsonObject{{QStringLiteral("filter"), QJsonObject()}});
     }
 }
 
@@ -434,7 +434,7 @@ void TestHList::replyShapes_data()
     QTest::addColumn<QStringList>("titles");
     QTest::newRow("elements of every kind")
         << R"({"post": [{"Post_title": "الف"}, 5, null, "x", [1], {"Post_title": 7}, {"Post_title": null}]})"
-        << QStringList{"الف", "7", ""};
+        << QStringList{QStringLiteral("الف"), QStringLiteral("7"), QStringLiteral("")};
     QTest::newRow("post an object") << R"({"post": {"a": {"Post_title": "x"}}})" << QStringList();
     QTest::newRow("post null") << R"({"post": null})" << QStringList();
     QTest::newRow("no post") << R"({"posts": [{"Post_title": "x"}]})" << QStringList();
@@ -449,7 +449,7 @@ void TestHList::replyShapes()
     QFETCH(QStringList, titles);
     CVHList list(2, m_home.page);
     // An earlier reply is replaced as a whole.
-    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "قبلی"}}}));
+    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("قبلی")}}}));
     list.onCompleteData(reply.toUtf8(), reply);
     QVERIFY(list.loading()->isHidden());
     QStringList shown;
@@ -465,10 +465,10 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
     const QUrl redEscaped(QStringLiteral("http://127.0.0.1:9/img/red%20pic.png"));
     ImageLoader::addMemoryPicture(redEscaped, png(Qt::red));
     CVHList list(2, m_home.page);
-    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "با عکس"}, {"Post_pic", red.toString()}},
-                                               QJsonObject{{"Post_title", "بی عکس"}, {"Post_pic", QJsonValue::Null}},
-                                               QJsonObject{{"Post_title", "بی کلید"}},
-                                               QJsonObject{{"Post_title", "عدد"}, {"Post_pic", 5}}}));
+    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("با عکس")}, {QStringLiteral("Post_pic"), red.toString()}},
+                                               QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("بی عکس")}, {QStringLiteral("Post_pic"), QJsonValue::Null}},
+                                               QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("بی کلید")}},
+                                               QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("عدد")}, {QStringLiteral("Post_pic"), 5}}}));
     QTRY_VERIFY(!showsPlaceholder(list.cellAt(0)->img_pic()));
     QCOMPARE(list.cellAt(0)->img_pic()->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
     for (int i = 1; i < 4; ++i) {
@@ -478,7 +478,7 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
     QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl>{redEscaped});
 
     // The next reply's first post has no picture: no picture left over.
-    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{"Post_title", "بی عکس"}, {"Post_pic", QJsonValue::Null}}}));
+    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("بی عکس")}, {QStringLiteral("Post_pic"), QJsonValue::Null}}}));
     EventQueue::drain();
     QVERIFY(showsPlaceholder(list.cellAt(0)->img_pic()));
 }
@@ -500,9 +500,9 @@ void TestHList::longReplyCostsWhatTheBlockShows()
     QFETCH(int, posts);
     QJsonArray list;
     for (int id = 1; id <= posts; ++id)
-        list.append(QJsonObject{{"id", id},
-                                {"Post_title", QStringLiteral("نوشته %1").arg(id)},
-                                {"Post_pic", QStringLiteral("http://pics.test/%1-%2/%3.png").arg(kind).arg(posts).arg(id)}});
+        list.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(id)},
+                                {QStringLiteral("Post_pic"), QStringLiteral("http://pics.test/%1-%2/%3.png").arg(kind).arg(posts).arg(id)}});
     auto *block = new CVHList(kind, m_home.page, m_home.page->viewContainer());
     block->show();
     block->onCompleteData(QByteArray(), replyOf(list));
@@ -546,7 +546,7 @@ void TestHList::wheelOverAStripInTheColumn()
     QVERIFY(QTest::qWaitForWindowExposed(&column));
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
-        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+        posts.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1)}});
     strip->onCompleteData(QByteArray(), replyOf(posts));
 
     QScrollBar *columnBar = column.verticalScrollBar();
@@ -607,7 +607,7 @@ void TestHList::dragMovesTheStrip()
     strip->show();
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
-        posts.append(QJsonObject{{"id", i + 1}, {"Post_title", QStringLiteral("نوشته %1").arg(i + 1)}});
+        posts.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1)}});
     strip->onCompleteData(QByteArray(), replyOf(posts));
     QScrollBar *bar = strip->collectionV()->horizontalScrollBar();
     bar->setValue(bar->maximum() / 2);
@@ -649,13 +649,13 @@ void TestHList::moreOpensTheSameFilter_data()
 {
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("category and sort") << QJsonValue(R"({"filter": {"cat_id": 11}, "sort": "date"})")
+    QTest::newRow("category and sort") << QJsonValue(QStringLiteral(R"({"filter": {"cat_id": 11}, "sort": "date"})"))
                                        << "list cat=[11] post=- tag=- sort=date search=";
-    QTest::newRow("post ids") << QJsonValue(R"({"filter": {"post_id": [12, 26]}})")
+    QTest::newRow("post ids") << QJsonValue(QStringLiteral(R"({"filter": {"post_id": [12, 26]}})"))
                               << "list cat=[] post=[12,26] tag=- sort= search=";
-    QTest::newRow("wrapped single values") << QJsonValue(R"({"filter": {"post_id": 5, "tag": "ویژه", "cat_id": null}})")
+    QTest::newRow("wrapped single values") << QJsonValue(QStringLiteral(R"({"filter": {"post_id": 5, "tag": "ویژه", "cat_id": null}})"))
                                            << "list cat=[] post=[5] tag=[\"ویژه\"] sort= search=";
-    QTest::newRow("no filter") << QJsonValue("abc") << "list cat=[] post=- tag=- sort= search=";
+    QTest::newRow("no filter") << QJsonValue(QStringLiteral("abc")) << QStringLiteral("list cat=[] post=- tag=- sort= search=");
 }
 
 void TestHList::moreOpensTheSameFilter()
@@ -729,7 +729,7 @@ void TestHList::columnWithEveryBlock()
     // The strips and grids filled from the site.
     for (CVHList *list : column->contentView()->findChildren<CVHList *>())
         QTRY_VERIFY(list->numberOfItems() > 0);
-    QCOMPARE(postGets().size(), int(made.filter("CVHList").size()));
+    QCOMPARE(postGets().size(), int(made.filter(QStringLiteral("CVHList")).size()));
     HomeBlockFactory::resetMakers();
 }
 
@@ -760,7 +760,7 @@ void TestHList::screenshots()
     for (CVHList *list : column->contentView()->findChildren<CVHList *>())
         QTRY_VERIFY_WITH_TIMEOUT(list->numberOfItems() > 0, 10'000);
     QTest::qWait(1500); // pictures: one the site lacks never arrives, so bounded
-    const QStringList names{"slider", "banner1", "banner4", "strip", "banner1b", "grid", "strip2", "grid2"};
+    const QStringList names{QStringLiteral("slider"), QStringLiteral("banner1"), QStringLiteral("banner4"), QStringLiteral("strip"), QStringLiteral("banner1b"), QStringLiteral("grid"), QStringLiteral("strip2"), QStringLiteral("grid2")};
     for (int i = 0; i < column->itemCount(); ++i) {
         QWidget *view = column->itemAt(i)->view();
         QVERIFY(view->grab().save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(i).arg(names.value(i)))));

@@ -37,7 +37,7 @@ constexpr int ScreenHeight = 844;
 
 QJsonObject setting(const QString &name, const QJsonValue &value)
 {
-    return { { "name", name }, { "value", value } };
+    return { { QStringLiteral("name"), name }, { QStringLiteral("value"), value } };
 }
 
 // Element i: a banner, four banners, a strip and a grid in turn; each banner
@@ -48,18 +48,18 @@ QJsonObject element(int i)
     const QString filter = QStringLiteral(R"({"filter": {"cat_id": %1}})").arg(i);
     switch (i % 4) {
     case 0:
-        return { { "type", 1 }, { "pic", pic }, { "title", QStringLiteral("بنر %1").arg(i) }, { "action", 1 },
-            { "value", "7" } };
+        return { { QStringLiteral("type"), 1 }, { QStringLiteral("pic"), pic }, { QStringLiteral("title"), QStringLiteral("بنر %1").arg(i) }, { QStringLiteral("action"), 1 },
+            { QStringLiteral("value"), QStringLiteral("7") } };
     case 1: {
-        const QJsonObject tile { { "pic", pic }, { "title", "کاشی" }, { "type", 1 }, { "value", "7" } };
-        const QJsonObject banners { { "banner4", QJsonArray { tile, tile, tile, tile } } };
-        return { { "type", 4 },
-            { "value", QString::fromUtf8(QJsonDocument(banners).toJson(QJsonDocument::Compact)) } };
+        const QJsonObject tile { { QStringLiteral("pic"), pic }, { QStringLiteral("title"), QStringLiteral("کاشی") }, { QStringLiteral("type"), 1 }, { QStringLiteral("value"), QStringLiteral("7") } };
+        const QJsonObject banners { { QStringLiteral("banner4"), QJsonArray { tile, tile, tile, tile } } };
+        return { { QStringLiteral("type"), 4 },
+            { QStringLiteral("value"), QString::fromUtf8(QJsonDocument(banners).toJson(QJsonDocument::Compact)) } };
     }
     case 2:
-        return { { "type", 5 }, { "title", QStringLiteral("نوار %1").arg(i) }, { "value", filter } };
+        return { { QStringLiteral("type"), 5 }, { QStringLiteral("title"), QStringLiteral("نوار %1").arg(i) }, { QStringLiteral("value"), filter } };
     default:
-        return { { "type", 6 }, { "title", QStringLiteral("جدول %1").arg(i) }, { "value", filter } };
+        return { { QStringLiteral("type"), 6 }, { QStringLiteral("title"), QStringLiteral("جدول %1").arg(i) }, { QStringLiteral("value"), filter } };
     }
 }
 
@@ -68,9 +68,9 @@ QString longDocument()
     QJsonArray elements;
     for (int i = 0; i < ElementCount; ++i)
         elements.append(element(i));
-    const QJsonArray appSet { setting("CLR_ACTBG", "#1565C0"), setting("CLR_ACTTX", "#FFFFFF"),
-        setting("CLR_MBG", "#EEEEEE") };
-    const QJsonObject doc { { "app_set", appSet }, { "tarnel_mainpage", elements } };
+    const QJsonArray appSet { setting(QStringLiteral("CLR_ACTBG"), QStringLiteral("#1565C0")), setting(QStringLiteral("CLR_ACTTX"), QStringLiteral("#FFFFFF")),
+        setting(QStringLiteral("CLR_MBG"), QStringLiteral("#EEEEEE")) };
+    const QJsonObject doc { { QStringLiteral("app_set"), appSet }, { QStringLiteral("tarnel_mainpage"), elements } };
     return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
 }
 
@@ -94,7 +94,7 @@ int categoryOf(const QByteArray &body)
 {
     const QJsonObject in
         = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
-    const QJsonArray cats = in.value("filter").toObject().value("cat_id").toArray();
+    const QJsonArray cats = in.value(QStringLiteral("filter")).toObject().value(QStringLiteral("cat_id")).toArray();
     return cats.size() == 1 ? cats.at(0).toInt() : -1;
 }
 
@@ -103,9 +103,9 @@ QByteArray postsOf(int category)
 {
     QJsonArray posts;
     for (int n = 1; n <= 2; ++n)
-        posts.append(QJsonObject { { "id", category * 100 + n },
-            { "Post_title", QStringLiteral("نوشته %1").arg(category * 100 + n) } });
-    return QJsonDocument(QJsonObject { { "post", posts } }).toJson(QJsonDocument::Compact);
+        posts.append(QJsonObject { { QStringLiteral("id"), category * 100 + n },
+            { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(category * 100 + n) } });
+    return QJsonDocument(QJsonObject { { QStringLiteral("post"), posts } }).toJson(QJsonDocument::Compact);
 }
 
 bool isBuilt(QWidget *view)
@@ -282,7 +282,7 @@ void TestLongColumn::scrollingMakesTheBlocksAndTheirTapsWork()
 
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     const QJsonObject post = last->arr().at(1);
-    QCOMPARE(post.value("id").toInt(), (ElementCount - 1) * 100 + 2);
+    QCOMPARE(post.value(QStringLiteral("id")).toInt(), (ElementCount - 1) * 100 + 2);
     QCOMPARE(HomePageFixture::opened(),
         QStringList { QStringLiteral("post dic=%1 id=-1").arg(OpenedScreen::compact(post)) });
 

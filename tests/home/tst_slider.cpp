@@ -193,7 +193,7 @@ void TestSlider::slideWithoutPictureShowsThePlaceholder()
 {
     const QUrl red(QStringLiteral("http://127.0.0.1:9/img/red.png"));
     ImageLoader::addMemoryPicture(red, png(Qt::red));
-    auto slider = makeSlider(QJsonArray{QJsonValue::Null, QJsonObject{{"pic", red.toString()}}});
+    auto slider = makeSlider(QJsonArray{QJsonValue::Null, QJsonObject{{QStringLiteral("pic"), red.toString()}}});
     QTRY_VERIFY(!ImageLoader::cachedImage(red).isNull());
 
     BlockPictureView reference;
@@ -321,18 +321,18 @@ void TestSlider::tapOpensTheSlideContent_data()
     QTest::addColumn<QString>("slide");
     QTest::addColumn<QStringList>("opened");
     const QStringList nothing;
-    QTest::newRow("post, number") << R"({"action": 1, "value": 7})" << QStringList{"post id=7"};
-    QTest::newRow("post, text of digits") << R"({"action": 1, "value": "7"})" << QStringList{"post id=7"};
+    QTest::newRow("post, number") << QStringLiteral(R"({"action": 1, "value": 7})") << QStringList{QStringLiteral("post id=7")};
+    QTest::newRow("post, text of digits") << QStringLiteral(R"({"action": 1, "value": "7"})") << QStringList{QStringLiteral("post id=7")};
     QTest::newRow("category, text") << R"({"action": 2, "value": "12"})"
-                                    << QStringList{"list cat=[12] post=- tag=- sort= search="};
+                                    << QStringList{QStringLiteral("list cat=[12] post=- tag=- sort= search=")};
     QTest::newRow("category, action as text") << R"({"action": "2", "value": 12})"
-                                              << QStringList{"list cat=[12] post=- tag=- sort= search="};
+                                              << QStringList{QStringLiteral("list cat=[12] post=- tag=- sort= search=")};
     QTest::newRow("category 0: every post") << R"({"action": 2, "value": "0"})"
-                                            << QStringList{"list cat=- post=- tag=- sort= search="};
+                                            << QStringList{QStringLiteral("list cat=- post=- tag=- sort= search=")};
     QTest::newRow("link") << R"({"action": 3, "value": "http://127.0.0.1:9/page"})"
-                          << QStringList{"web http://127.0.0.1:9/page type=1"};
+                          << QStringList{QStringLiteral("web http://127.0.0.1:9/page type=1")};
     QTest::newRow("link, https") << R"({"action": 3, "value": "https://example.org/a?b=1"})"
-                                 << QStringList{"web https://example.org/a?b=1 type=1"};
+                                 << QStringList{QStringLiteral("web https://example.org/a?b=1 type=1")};
     QTest::newRow("link that is a number") << R"({"action": 3, "value": 5})" << nothing;
     QTest::newRow("link, file") << R"({"action": 3, "value": "file:///etc/passwd"})" << nothing;
     QTest::newRow("link, script") << R"j({"action": 3, "value": "javascript:alert(1)"})j" << nothing;
@@ -350,7 +350,7 @@ void TestSlider::tapOpensTheSlideContent()
     const QJsonValue item = ParseData().toDic(slide);
     QVERIFY(item.isObject());
     // The tapped slide is the second: the tap belongs to the slide shown.
-    auto slider = makeSlider(QJsonArray{QJsonObject{{"action", 1}, {"value", 99}}, item});
+    auto slider = makeSlider(QJsonArray{QJsonObject{{QStringLiteral("action"), 1}, {QStringLiteral("value"), 99}}, item});
     slider->clickNext();
     PlatformClock::advance(500);
     QCOMPARE(slider->slideshow()->currentIndex(), 1);

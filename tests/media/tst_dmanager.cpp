@@ -180,10 +180,10 @@ void TstDManager::longNamesAreHashedAndStable()
 void TstDManager::dictionaryForm_data()
 {
     QTest::addColumn<QJsonObject>("dic");
-    QTest::newRow("post screen record") << QJsonObject { { "url", "http://s/a.mp3" }, { "title", "آهنگ" },
-        { "image", "http://s/p.png" } };
-    QTest::newRow("no image") << QJsonObject { { "url", "http://s/a.mp3" }, { "title", "t" } };
-    QTest::newRow("empty texts kept") << QJsonObject { { "url", "" }, { "local", "" }, { "title", "" } };
+    QTest::newRow("post screen record") << QJsonObject { { QStringLiteral("url"), QStringLiteral("http://s/a.mp3") }, { QStringLiteral("title"), QStringLiteral("آهنگ") },
+        { QStringLiteral("image"), QStringLiteral("http://s/p.png") } };
+    QTest::newRow("no image") << QJsonObject { { QStringLiteral("url"), QStringLiteral("http://s/a.mp3") }, { QStringLiteral("title"), QStringLiteral("t") } };
+    QTest::newRow("empty texts kept") << QJsonObject { { QStringLiteral("url"), QStringLiteral("") }, { QStringLiteral("local"), QStringLiteral("") }, { QStringLiteral("title"), QStringLiteral("") } };
     QTest::newRow("nothing") << QJsonObject {};
 }
 
@@ -196,9 +196,9 @@ void TstDManager::dictionaryForm()
     QCOMPARE(ObjFile::fromVariant(QVariant::fromValue(file)).getDic(), dic);
 
     // Values that are not texts are left out; arr_index is not carried.
-    ObjFile odd = ObjFile::init(QJsonObject { { "url", 5 }, { "title", QJsonValue::Null }, { "image", "i" } });
+    ObjFile odd = ObjFile::init(QJsonObject { { QStringLiteral("url"), 5 }, { QStringLiteral("title"), QJsonValue::Null }, { QStringLiteral("image"), QStringLiteral("i") } });
     odd.setArr_index(3);
-    QCOMPARE(odd.getDic(), (QJsonObject { { "image", "i" } }));
+    QCOMPARE(odd.getDic(), (QJsonObject { { QStringLiteral("image"), QStringLiteral("i") } }));
 }
 
 void TstDManager::downloadToCompletion_data()
@@ -328,7 +328,7 @@ void TstDManager::failedTransfersLeaveNoCopy()
     QFETCH(QString, mode);
     QFETCH(int, status);
     QVERIFY(
-        m_site.setSwitch(QJsonObject { { "route", "media" }, { "mode", mode }, { "status", status ? status : 500 } }));
+        m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), mode }, { QStringLiteral("status"), status ? status : 500 } }));
 
     Recorder rec;
     DManager dm;
@@ -369,7 +369,7 @@ void TstDManager::oneCutThenWholeGivesTheWholeFile()
 {
     QFETCH(QString, path);
     QFETCH(QString, mode);
-    QVERIFY(m_site.setSwitch(QJsonObject { { "route", "media" }, { "mode", mode }, { "times", 1 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), mode }, { QStringLiteral("times"), 1 } }));
     Recorder rec;
     DManager dm;
     dm.setUrl(url(path));

@@ -184,7 +184,7 @@ void TstDownloadList::addingKeepsNewestFirstAndToastsDuplicates()
 void TstDownloadList::removingTheMiddleRowRenumbers()
 {
     QVERIFY(QDir().mkpath(AppPaths::cacheDir()));
-    const QStringList urls { url("/media/1.txt"), url("/media/2.txt"), url("/media/3.txt") };
+    const QStringList urls { url(QStringLiteral("/media/1.txt")), url(QStringLiteral("/media/2.txt")), url(QStringLiteral("/media/3.txt")) };
     QJsonArray entries;
     for (const QString &u : urls) {
         entries.append(fileOf(u, u.right(5)).getDic());
@@ -217,12 +217,12 @@ void TstDownloadList::removalFindsTheEntryByUrl_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("index agrees") << "b" << 1 << QStringList { "a", "c", "b" };
-    QTest::newRow("index stale") << "b" << 0 << QStringList { "a", "c", "b" };
-    QTest::newRow("index out of range") << "c" << 7 << QStringList { "a", "b", "b" };
-    QTest::newRow("negative index") << "a" << -1 << QStringList { "b", "c", "b" };
-    QTest::newRow("second of two, by index") << "b" << 3 << QStringList { "a", "b", "c" };
-    QTest::newRow("not listed") << "z" << 1 << QStringList { "a", "b", "c", "b" };
+    QTest::newRow("index agrees") << QStringLiteral("b") << 1 << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b") };
+    QTest::newRow("index stale") << QStringLiteral("b") << 0 << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b") };
+    QTest::newRow("index out of range") << QStringLiteral("c") << 7 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b") };
+    QTest::newRow("negative index") << QStringLiteral("a") << -1 << QStringList { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("b") };
+    QTest::newRow("second of two, by index") << QStringLiteral("b") << 3 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
+    QTest::newRow("not listed") << QStringLiteral("z") << 1 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("b") };
 }
 
 void TstDownloadList::removalFindsTheEntryByUrl()
@@ -232,7 +232,7 @@ void TstDownloadList::removalFindsTheEntryByUrl()
     QFETCH(QStringList, left);
     QJsonArray entries;
     for (const char *u : { "a", "b", "c", "b" })
-        entries.append(QJsonObject { { "url", QString::fromLatin1(u) } });
+        entries.append(QJsonObject { { QStringLiteral("url"), QString::fromLatin1(u) } });
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), entries);
     ObjFile f;
     f.setUrl(url);
@@ -268,7 +268,7 @@ void TstDownloadList::rowsExistOnlyInSight()
 
 void TstDownloadList::rowDownloadsThenPlays()
 {
-    const ObjFile tune = fileOf(url("/media/4.wav"), QStringLiteral("آهنگ"));
+    const ObjFile tune = fileOf(url(QStringLiteral("/media/4.wav")), QStringLiteral("آهنگ"));
     VCDownloadManager *screen = open(QVariant::fromValue(tune));
     CVDownloadCell *cell = screen->cellAt(0);
     QVERIFY(cell);
@@ -305,8 +305,8 @@ void TstDownloadList::failedRowCanStartAgain()
     QFETCH(QString, mode);
     QFETCH(int, status);
     QVERIFY(m_site.setSwitch(
-        QJsonObject { { "route", "media" }, { "mode", mode }, { "status", status ? status : 500 }, { "times", 1 } }));
-    VCDownloadManager *screen = open(QVariant::fromValue(fileOf(url("/media/3.bin"), QStringLiteral("بزرگ"))));
+        QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), mode }, { QStringLiteral("status"), status ? status : 500 }, { QStringLiteral("times"), 1 } }));
+    VCDownloadManager *screen = open(QVariant::fromValue(fileOf(url(QStringLiteral("/media/3.bin")), QStringLiteral("بزرگ"))));
     CVDownloadCell *cell = screen->cellAt(0);
     cell->btnStart()->click();
     QVERIFY(cell->progress()->isVisible());
@@ -327,7 +327,7 @@ void TstDownloadList::unknownLengthShowsIndeterminateProgress()
     // never a fraction.
     QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
     VCDownloadManager *screen
-        = open(QVariant::fromValue(fileOf(url("/media/4-nolen.bin"), QStringLiteral("بی‌اندازه"))));
+        = open(QVariant::fromValue(fileOf(url(QStringLiteral("/media/4-nolen.bin")), QStringLiteral("بی‌اندازه"))));
     CVDownloadCell *cell = screen->cellAt(0);
     cell->btnStart()->click();
     QTRY_COMPARE_WITH_TIMEOUT(cell->progress()->type(), ProgressIndicator::Type::Busy, 20000);
@@ -360,8 +360,8 @@ void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady()
 
 void TstDownloadList::removeDuringDownloadLeavesNoCopy()
 {
-    const ObjFile big = fileOf(url("/media/64.bin"), QStringLiteral("بزرگ"));
-    const ObjFile small = fileOf(url("/media/5.txt"), QStringLiteral("کوچک"));
+    const ObjFile big = fileOf(url(QStringLiteral("/media/64.bin")), QStringLiteral("بزرگ"));
+    const ObjFile small = fileOf(url(QStringLiteral("/media/5.txt")), QStringLiteral("کوچک"));
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), QJsonArray { big.getDic(), small.getDic() });
     VCDownloadManager *screen = open();
     CVDownloadCell *cell = screen->cellAt(0);
@@ -383,7 +383,7 @@ void TstDownloadList::removeDuringDownloadLeavesNoCopy()
 
 void TstDownloadList::rowGoneDuringDownloadIsNotCalled()
 {
-    const ObjFile f = fileOf(url("/media/8.bin"), QStringLiteral("بزرگ"));
+    const ObjFile f = fileOf(url(QStringLiteral("/media/8.bin")), QStringLiteral("بزرگ"));
     VCDownloadManager *screen = open(QVariant::fromValue(f));
     screen->cellAt(0)->btnStart()->click();
     QSignalSpy finished(FileDownloader::shared(), &FileDownloader::finished);
@@ -397,7 +397,7 @@ void TstDownloadList::rowGoneDuringDownloadIsNotCalled()
 
 void TstDownloadList::shareHandsThePathOnly()
 {
-    const ObjFile f = fileOf(url("/media/6.txt"), QStringLiteral("سند"));
+    const ObjFile f = fileOf(url(QStringLiteral("/media/6.txt")), QStringLiteral("سند"));
     VCDownloadManager *screen = open(QVariant::fromValue(f));
     CVDownloadCell *cell = screen->cellAt(0);
     cell->btnShare()->click();

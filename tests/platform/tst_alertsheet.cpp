@@ -31,30 +31,30 @@ private slots:
         auto *sheet = new AlertSheet(&host);
         QPointer<AlertSheet> guard(sheet);
         sheet->setButtonTitleColor(QColor("#ff0000"));
-        sheet->addButton("یک", [&] {
-            ran << "one";
+        sheet->addButton(QStringLiteral("یک"), [&] {
+            ran << QStringLiteral("one");
             QVERIFY(AlertSheet::openSheets().isEmpty()); // closed before the action
         });
-        sheet->addButton("دو", [&] { ran << "two"; });
+        sheet->addButton(QStringLiteral("دو"), [&] { ran << QStringLiteral("two"); });
         sheet->setButtonBackgroundColor(QColor("#0000ff"));
-        sheet->setButtonFont(QFont("Noto Sans Arabic", 15));
-        sheet->showAlert(QPixmap(), QColor("#123456"), "عنوان", "زیرعنوان", QString(), 0);
+        sheet->setButtonFont(QFont(QStringLiteral("Noto Sans Arabic"), 15));
+        sheet->showAlert(QPixmap(), QColor(QStringLiteral("#123456")), QStringLiteral("عنوان"), QStringLiteral("زیرعنوان"), QString(), 0);
 
-        QCOMPARE(sheet->buttonTitles(), (QStringList { "یک", "دو" }));
+        QCOMPARE(sheet->buttonTitles(), (QStringList { QStringLiteral("یک"), QStringLiteral("دو") }));
         QVERIFY(sheet->isWindow());
         QVERIFY(sheet->isVisible());
         QVERIFY(sheet->buttons()[0]->geometry().top() < sheet->buttons()[1]->geometry().top());
         for (QPushButton *b : sheet->buttons()) {
             QCOMPARE(b->font().pointSize(), 15);
-            QVERIFY(b->styleSheet().contains("#ffff0000"));
-            QVERIFY(b->styleSheet().contains("#ff0000ff"));
+            QVERIFY(b->styleSheet().contains(QStringLiteral("#ffff0000")));
+            QVERIFY(b->styleSheet().contains(QStringLiteral("#ff0000ff")));
         }
         QVERIFY(!sheet->closeButton());
         QCOMPARE(AlertSheet::openSheets(), QList<AlertSheet *> { sheet });
 
         QSignalSpy dismissed(sheet, &AlertSheet::dismissed);
         sheet->buttons()[0]->click();
-        QCOMPARE(ran, QStringList { "one" });
+        QCOMPARE(ran, QStringList { QStringLiteral("one") });
         QCOMPARE(dismissed.size(), 1);
         QTRY_VERIFY(!guard); // deleted once closed
     }
@@ -64,21 +64,21 @@ private slots:
     void closing()
     {
         auto *stays = new AlertSheet;
-        stays->addButton("a", [] {});
+        stays->addButton(QStringLiteral("a"), [] {});
         stays->showAlert(QPixmap(), Qt::gray, QString(), QString(), QString(), 0);
         auto *timed = new AlertSheet;
         QPointer<AlertSheet> timedGuard(timed);
-        timed->showAlert(QPixmap(), Qt::gray, "t", QString(), QString(), 0.2);
+        timed->showAlert(QPixmap(), Qt::gray, QStringLiteral("t"), QString(), QString(), 0.2);
         QTRY_VERIFY(!timedGuard);
         QVERIFY(stays->isVisible());
 
         int runs = 0;
         auto *withClose = new AlertSheet;
         QPointer<AlertSheet> closeGuard(withClose);
-        withClose->addButton("a", [&runs] { ++runs; });
-        withClose->showAlert(QPixmap(), Qt::gray, QString(), QString(), "بستن", 0);
+        withClose->addButton(QStringLiteral("a"), [&runs] { ++runs; });
+        withClose->showAlert(QPixmap(), Qt::gray, QString(), QString(), QStringLiteral("بستن"), 0);
         QVERIFY(withClose->closeButton());
-        QCOMPARE(withClose->closeButton()->text(), QString("بستن"));
+        QCOMPARE(withClose->closeButton()->text(), QString(QStringLiteral("بستن")));
         withClose->closeButton()->click();
         QTRY_VERIFY(!closeGuard);
         QCOMPARE(runs, 0);
@@ -98,14 +98,14 @@ private slots:
         QPointer<AlertSheetInput> inputGuard(input);
         sheet->addInput(input);
         QString read;
-        sheet->addButton("تایید", [&] { read = input->text(); });
-        sheet->showAlert(QPixmap(), Qt::blue, QString(), "subtitle", "انصراف", 0);
+        sheet->addButton(QStringLiteral("تایید"), [&] { read = input->text(); });
+        sheet->showAlert(QPixmap(), Qt::blue, QString(), QStringLiteral("subtitle"), QStringLiteral("انصراف"), 0);
         QCOMPARE(sheet->inputs(), QList<AlertSheetInput *> { input });
         QCOMPARE(input->parent(), sheet);
         QCOMPARE(input->label()->text(), QStringLiteral("کد پیامکی"));
         QVERIFY(input->geometry().bottom() < sheet->buttons().first()->geometry().top());
 
-        QTest::keyClicks(input->lineEdit(), "4821");
+        QTest::keyClicks(input->lineEdit(), QStringLiteral("4821"));
         sheet->buttons().first()->click();
         QCOMPARE(read, QStringLiteral("4821"));
         QTRY_VERIFY(!guard);

@@ -148,7 +148,7 @@ void TestImageCarousel::fewerThanTwoPicturesNeverMove()
     // A tap on a lone picture is still reported; with no picture there is
     // nothing to report.
     QTest::mouseClick(m_carousel.get(), Qt::LeftButton, {}, { 100, 80 });
-    QCOMPARE(m_recorder.take(), count == 1 ? QStringList { "click@0" } : QStringList {});
+    QCOMPARE(m_recorder.take(), count == 1 ? QStringList { QStringLiteral("click@0") } : QStringList {});
 }
 
 void TestImageCarousel::timedMovesAdvanceAndWrap_data()
@@ -173,7 +173,7 @@ void TestImageCarousel::timedMovesAdvanceAndWrap()
         const int to = (move + 1) % count;
         if (move > 0) {
             PlatformClock::advance(3999);
-            QVERIFY2(m_recorder.events.isEmpty(), qPrintable(m_recorder.events.join(',')));
+            QVERIFY2(m_recorder.events.isEmpty(), qPrintable(m_recorder.events.join(QLatin1Char(','))));
             PlatformClock::advance(1);
         }
         QCOMPARE(m_recorder.take(), QStringList { QStringLiteral("willNext@%1").arg(from) });
@@ -198,13 +198,13 @@ void TestImageCarousel::swipes_data()
     QTest::addColumn<int>("index");
 
     QTest::newRow("left shows the next") << 0 << QPoint(250, 80) << QPoint(150, 90)
-                                         << QStringList { "willNext@0", "didNext@1" } << 1;
+                                         << QStringList { QStringLiteral("willNext@0"), QStringLiteral("didNext@1") } << 1;
     QTest::newRow("right shows the previous")
-        << 1 << QPoint(50, 80) << QPoint(150, 70) << QStringList { "willPrevious@1", "didPrevious@0" } << 0;
+        << 1 << QPoint(50, 80) << QPoint(150, 70) << QStringList { QStringLiteral("willPrevious@1"), QStringLiteral("didPrevious@0") } << 0;
     QTest::newRow("right from the first wraps")
-        << 0 << QPoint(50, 80) << QPoint(150, 80) << QStringList { "willPrevious@0", "didPrevious@2" } << 2;
+        << 0 << QPoint(50, 80) << QPoint(150, 80) << QStringList { QStringLiteral("willPrevious@0"), QStringLiteral("didPrevious@2") } << 2;
     QTest::newRow("left from the last wraps")
-        << 2 << QPoint(250, 80) << QPoint(150, 80) << QStringList { "willNext@2", "didNext@0" } << 0;
+        << 2 << QPoint(250, 80) << QPoint(150, 80) << QStringList { QStringLiteral("willNext@2"), QStringLiteral("didNext@0") } << 0;
     QTest::newRow("too short") << 1 << QPoint(150, 80) << QPoint(135, 80) << QStringList {} << 1;
     QTest::newRow("mostly vertical") << 1 << QPoint(150, 10) << QPoint(110, 150) << QStringList {} << 1;
 }
@@ -250,13 +250,13 @@ void TestImageCarousel::tapReportsTheCurrentIndex()
     QCOMPARE(m_carousel->currentIndex(), 1);
     m_recorder.events.clear();
     QTest::mouseClick(m_carousel.get(), Qt::LeftButton, {}, { 160, 80 });
-    QCOMPARE(m_recorder.take(), QStringList { "click@1" });
+    QCOMPARE(m_recorder.take(), QStringList { QStringLiteral("click@1") });
     QCOMPARE(m_carousel->currentIndex(), 1);
     QVERIFY(!m_carousel->isMoving());
     // A tap changes nothing in the timing: the next move is still due 4 s
     // after the transition.
     PlatformClock::advance(4000);
-    QCOMPARE(m_recorder.take(), QStringList { "willNext@1" });
+    QCOMPARE(m_recorder.take(), QStringList { QStringLiteral("willNext@1") });
 }
 
 void TestImageCarousel::noMoveOutsideAWindow()
@@ -290,7 +290,7 @@ void TestImageCarousel::noMoveOutsideAWindow()
     drag({ 250, 80 }, { 100, 80 });
     PlatformClock::advance(250);
     PlatformClock::advance(4000);
-    QCOMPARE(m_recorder.take(), (QStringList { "willNext@1", "didNext@2", "willNext@2" }));
+    QCOMPARE(m_recorder.take(), (QStringList { QStringLiteral("willNext@1"), QStringLiteral("didNext@2"), QStringLiteral("willNext@2") }));
 }
 
 void TestImageCarousel::oneMoveAtATime()
@@ -301,7 +301,7 @@ void TestImageCarousel::oneMoveAtATime()
     QVERIFY(!m_carousel->showPrevious());
     drag({ 250, 80 }, { 100, 80 });
     PlatformClock::advance(500);
-    QCOMPARE(m_recorder.take(), (QStringList { "willNext@0", "didNext@1" }));
+    QCOMPARE(m_recorder.take(), (QStringList { QStringLiteral("willNext@0"), QStringLiteral("didNext@1") }));
 }
 
 void TestImageCarousel::picturesLoadWithoutPlaceholder()

@@ -17,7 +17,7 @@ QList<QJsonObject> records(int firstId, int count)
 {
     QList<QJsonObject> out;
     for (int id = firstId; id < firstId + count; ++id)
-        out.append(QJsonObject { { "id", id }, { "name", QStringLiteral("n%1").arg(id) } });
+        out.append(QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), QStringLiteral("n%1").arg(id) } });
     return out;
 }
 
@@ -87,7 +87,7 @@ private slots:
         QTest::newRow("an empty first page") << Pages { {} } << 0 << true << -1;
         QTest::newRow("the same page again") << Pages { records(1, 15), records(1, 15) } << 15 << true << -1;
         QTest::newRow("partly new") << Pages { records(1, 15), records(15, 2) } << 17 << false << 15;
-        QJsonObject anonymous { { "name", "x" } };
+        QJsonObject anonymous { { QStringLiteral("name"), QStringLiteral("x") } };
         QTest::newRow("records without ids, again") << Pages { { anonymous }, { anonymous } } << 1 << true << -1;
     }
 

@@ -46,11 +46,11 @@ public:
     }
 
 protected:
-    void viewDidLoad() override { g_events << objectName() + ":load"; }
-    void viewWillAppear(bool) override { g_events << objectName() + ":willAppear"; }
-    void viewDidAppear(bool) override { g_events << objectName() + ":didAppear"; }
-    void viewWillDisappear(bool) override { g_events << objectName() + ":willDisappear"; }
-    void viewDidDisappear(bool) override { g_events << objectName() + ":didDisappear"; }
+    void viewDidLoad() override { g_events << objectName() + QStringLiteral(":load"); }
+    void viewWillAppear(bool) override { g_events << objectName() + QStringLiteral(":willAppear"); }
+    void viewDidAppear(bool) override { g_events << objectName() + QStringLiteral(":didAppear"); }
+    void viewWillDisappear(bool) override { g_events << objectName() + QStringLiteral(":willDisappear"); }
+    void viewDidDisappear(bool) override { g_events << objectName() + QStringLiteral(":didDisappear"); }
 };
 
 // A second class, to tell segues apart by their source's class.
@@ -91,7 +91,7 @@ private:
 void TestNavigation::init()
 {
     g_events.clear();
-    Storyboard::named("Main")->clear();
+    Storyboard::named(QStringLiteral("Main"))->clear();
     NavigationBarAppearance::shared().reset();
 }
 
@@ -111,18 +111,18 @@ NavigationController *TestNavigation::shownNavigation(ViewController *root)
 
 void TestNavigation::pushAndPopTellScreensInOrder()
 {
-    auto *root = new RecordingScreen("root");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
     NavigationController *nav = shownNavigation(root);
-    QCOMPARE(g_events, (QStringList{"root:load", "root:willAppear", "root:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("root:load"), QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear")}));
     QCOMPARE(root->navigationController(), nav);
     QVERIFY(root->isAppeared());
 
     g_events.clear();
-    QPointer<RecordingScreen> b = new RecordingScreen("b");
+    QPointer<RecordingScreen> b = new RecordingScreen(QStringLiteral("b"));
     QVERIFY(b->navigationController() == nullptr);
     nav->pushViewController(b, true);
-    QCOMPARE(g_events, (QStringList{"b:load", "root:willDisappear", "b:willAppear", "root:didDisappear",
-                                    "b:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("b:load"), QStringLiteral("root:willDisappear"), QStringLiteral("b:willAppear"), QStringLiteral("root:didDisappear"),
+                                    QStringLiteral("b:didAppear")}));
     QCOMPARE(nav->topViewController(), b.data());
     QCOMPARE(nav->viewControllers(), (QList<ViewController *>{root, b}));
     QCOMPARE(b->navigationController(), nav);
@@ -138,7 +138,7 @@ void TestNavigation::pushAndPopTellScreensInOrder()
 
     g_events.clear();
     QCOMPARE(nav->popViewController(true), b.data());
-    QCOMPARE(g_events, (QStringList{"b:willDisappear", "root:willAppear", "b:didDisappear", "root:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("b:willDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("b:didDisappear"), QStringLiteral("root:didAppear")}));
     QCOMPARE(nav->viewControllers(), QList<ViewController *>{root});
     QVERIFY(root->isVisible());
 
@@ -155,8 +155,8 @@ void TestNavigation::pushAndPopTellScreensInOrder()
 
 void TestNavigation::viewLoadsOnlyWhenNeeded()
 {
-    auto *root = new RecordingScreen("root");
-    auto *b = new RecordingScreen("b");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
+    auto *b = new RecordingScreen(QStringLiteral("b"));
     m_nav = new NavigationController(root);
     m_nav->pushViewController(b, false);
     // Not shown yet: nothing loaded, nothing told.
@@ -165,35 +165,35 @@ void TestNavigation::viewLoadsOnlyWhenNeeded()
 
     m_nav->resize(390, 844);
     m_nav->show();
-    QCOMPARE(g_events, (QStringList{"b:load", "b:willAppear", "b:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("b:load"), QStringLiteral("b:willAppear"), QStringLiteral("b:didAppear")}));
     QVERIFY(!root->isViewLoaded());
 
     g_events.clear();
     m_nav->popViewController(false);
-    QCOMPARE(g_events, (QStringList{"root:load", "b:willDisappear", "root:willAppear", "b:didDisappear",
-                                    "root:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("root:load"), QStringLiteral("b:willDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("b:didDisappear"),
+                                    QStringLiteral("root:didAppear")}));
 
     // Loading on demand happens once.
-    auto *c = new RecordingScreen("c");
+    auto *c = new RecordingScreen(QStringLiteral("c"));
     g_events.clear();
     c->loadViewIfNeeded();
     c->loadViewIfNeeded();
-    QCOMPARE(g_events, QStringList{"c:load"});
+    QCOMPARE(g_events, QStringList{QStringLiteral("c:load")});
     delete c;
 
     // Hiding and showing the controller tells the top screen.
     g_events.clear();
     m_nav->hide();
     m_nav->show();
-    QCOMPARE(g_events, (QStringList{"root:willDisappear", "root:didDisappear", "root:willAppear", "root:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("root:willDisappear"), QStringLiteral("root:didDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear")}));
 }
 
 void TestNavigation::popToRootAndSetStack()
 {
-    auto *root = new RecordingScreen("root");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
     NavigationController *nav = shownNavigation(root);
-    QPointer<RecordingScreen> b = new RecordingScreen("b");
-    QPointer<RecordingScreen> c = new RecordingScreen("c");
+    QPointer<RecordingScreen> b = new RecordingScreen(QStringLiteral("b"));
+    QPointer<RecordingScreen> c = new RecordingScreen(QStringLiteral("c"));
     nav->pushViewController(b);
     nav->pushViewController(c);
 
@@ -201,19 +201,19 @@ void TestNavigation::popToRootAndSetStack()
     const QList<ViewController *> popped = nav->popToRootViewController(true);
     QCOMPARE(popped, (QList<ViewController *>{b, c}));
     // Only the top screen and the root are told.
-    QCOMPARE(g_events, (QStringList{"c:willDisappear", "root:willAppear", "c:didDisappear", "root:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("c:willDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("c:didDisappear"), QStringLiteral("root:didAppear")}));
     QCOMPARE(nav->viewControllers(), QList<ViewController *>{root});
     flushDeletes();
     QVERIFY(!b && !c);
 
     // Replace the whole stack: the new top appears, the old screens go.
-    QPointer<RecordingScreen> d = new RecordingScreen("d");
-    QPointer<RecordingScreen> e = new RecordingScreen("e");
+    QPointer<RecordingScreen> d = new RecordingScreen(QStringLiteral("d"));
+    QPointer<RecordingScreen> e = new RecordingScreen(QStringLiteral("e"));
     QPointer<RecordingScreen> oldRoot = root;
     g_events.clear();
     nav->setViewControllers({d, e});
-    QCOMPARE(g_events, (QStringList{"e:load", "root:willDisappear", "e:willAppear", "root:didDisappear",
-                                    "e:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("e:load"), QStringLiteral("root:willDisappear"), QStringLiteral("e:willAppear"), QStringLiteral("root:didDisappear"),
+                                    QStringLiteral("e:didAppear")}));
     QCOMPARE(nav->viewControllers(), (QList<ViewController *>{d, e}));
     QCOMPARE(nav->topViewController(), e.data());
     QCOMPARE(d->navigationController(), nav);
@@ -235,9 +235,9 @@ void TestNavigation::popToRootAndSetStack()
 
 void TestNavigation::heldScreenSurvivesLeavingTheStack()
 {
-    QPointer<RecordingScreen> main = new RecordingScreen("main");
+    QPointer<RecordingScreen> main = new RecordingScreen(QStringLiteral("main"));
     NavigationController *nav = shownNavigation(main);
-    auto *login = new RecordingScreen("login");
+    auto *login = new RecordingScreen(QStringLiteral("login"));
     main->retain(login); // the login screen keeps the main page
 
     nav->setViewControllers({login});
@@ -249,8 +249,8 @@ void TestNavigation::heldScreenSurvivesLeavingTheStack()
     // After the login the main page is the only screen again.
     g_events.clear();
     nav->setViewControllers({main});
-    QCOMPARE(g_events, (QStringList{"login:willDisappear", "main:willAppear", "login:didDisappear",
-                                    "main:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("login:willDisappear"), QStringLiteral("main:willAppear"), QStringLiteral("login:didDisappear"),
+                                    QStringLiteral("main:didAppear")}));
     QCOMPARE(nav->viewControllers(), QList<ViewController *>{main});
     flushDeletes(); // the login screen goes; the main page stays on the stack
     QVERIFY(main);
@@ -259,7 +259,7 @@ void TestNavigation::heldScreenSurvivesLeavingTheStack()
     // A held screen off every stack goes when its last holder goes.
     auto *holder = new QObject;
     main->retain(holder);
-    nav->setViewControllers({new RecordingScreen("other")});
+    nav->setViewControllers({new RecordingScreen(QStringLiteral("other"))});
     flushDeletes();
     QVERIFY(main);
     delete holder;
@@ -269,17 +269,17 @@ void TestNavigation::heldScreenSurvivesLeavingTheStack()
 
 void TestNavigation::presentAndDismiss()
 {
-    auto *root = new RecordingScreen("root");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
     NavigationController *nav = shownNavigation(root);
-    auto *top = new RecordingScreen("top");
+    auto *top = new RecordingScreen(QStringLiteral("top"));
     nav->pushViewController(top, false);
 
-    QPointer<RecordingScreen> modal = new RecordingScreen("modal");
+    QPointer<RecordingScreen> modal = new RecordingScreen(QStringLiteral("modal"));
     bool completed = false;
     g_events.clear();
     top->presentViewController(modal, true, [&]() { completed = true; });
-    QCOMPARE(g_events, (QStringList{"modal:load", "top:willDisappear", "modal:willAppear", "top:didDisappear",
-                                    "modal:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("modal:load"), QStringLiteral("top:willDisappear"), QStringLiteral("modal:willAppear"), QStringLiteral("top:didDisappear"),
+                                    QStringLiteral("modal:didAppear")}));
     QVERIFY(completed);
     // The presenter is the outermost container: the modal covers its whole area.
     QCOMPARE(modal->presentingViewController(), nav);
@@ -292,7 +292,7 @@ void TestNavigation::presentAndDismiss()
     g_events.clear();
     completed = false;
     modal->dismissViewController(true, [&]() { completed = true; });
-    QCOMPARE(g_events, (QStringList{"modal:willDisappear", "top:willAppear", "modal:didDisappear", "top:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("modal:willDisappear"), QStringLiteral("top:willAppear"), QStringLiteral("modal:didDisappear"), QStringLiteral("top:didAppear")}));
     QVERIFY(completed);
     QVERIFY(nav->presentedViewController() == nullptr);
     flushDeletes();
@@ -300,16 +300,16 @@ void TestNavigation::presentAndDismiss()
 
     // Presenting a navigation controller: its top screen is told, and a
     // screen inside it dismisses the whole presentation.
-    auto *inner = new RecordingScreen("inner");
+    auto *inner = new RecordingScreen(QStringLiteral("inner"));
     QPointer<NavigationController> presentedNav = new NavigationController(inner);
     g_events.clear();
     root->presentViewController(presentedNav); // from a screen below the top
-    QCOMPARE(g_events, (QStringList{"inner:load", "top:willDisappear", "inner:willAppear", "top:didDisappear",
-                                    "inner:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("inner:load"), QStringLiteral("top:willDisappear"), QStringLiteral("inner:willAppear"), QStringLiteral("top:didDisappear"),
+                                    QStringLiteral("inner:didAppear")}));
     QCOMPARE(inner->navigationController(), presentedNav.data());
     g_events.clear();
     inner->dismissViewController();
-    QCOMPARE(g_events, (QStringList{"inner:willDisappear", "top:willAppear", "inner:didDisappear", "top:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("inner:willDisappear"), QStringLiteral("top:willAppear"), QStringLiteral("inner:didDisappear"), QStringLiteral("top:didAppear")}));
     flushDeletes();
     QVERIFY(!presentedNav);
 
@@ -324,48 +324,48 @@ void TestNavigation::presentAndDismiss()
 
 void TestNavigation::presentOverPresentedAndDismissTheChain()
 {
-    auto *root = new RecordingScreen("root");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
     NavigationController *nav = shownNavigation(root);
-    QPointer<RecordingScreen> first = new RecordingScreen("first");
-    QPointer<RecordingScreen> second = new RecordingScreen("second");
+    QPointer<RecordingScreen> first = new RecordingScreen(QStringLiteral("first"));
+    QPointer<RecordingScreen> second = new RecordingScreen(QStringLiteral("second"));
     root->presentViewController(first);
     g_events.clear();
     // Presenting again from below goes on top of what is shown.
     root->presentViewController(second);
     QCOMPARE(second->presentingViewController(), first.data());
-    QCOMPARE(g_events, (QStringList{"second:load", "first:willDisappear", "second:willAppear",
-                                    "first:didDisappear", "second:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("second:load"), QStringLiteral("first:willDisappear"), QStringLiteral("second:willAppear"),
+                                    QStringLiteral("first:didDisappear"), QStringLiteral("second:didAppear")}));
 
     // Dismissing from the bottom takes the whole chain; only the top one and
     // the uncovered screen are told.
     g_events.clear();
     nav->dismissViewController();
-    QCOMPARE(g_events, (QStringList{"second:willDisappear", "root:willAppear", "second:didDisappear",
-                                    "root:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("second:willDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("second:didDisappear"),
+                                    QStringLiteral("root:didAppear")}));
     flushDeletes();
     QVERIFY(!first && !second);
 
     // Presenting while the area is not shown: the screen loads and is told
     // of its appearance when the area shows.
     nav->hide();
-    auto *later = new RecordingScreen("later");
+    auto *later = new RecordingScreen(QStringLiteral("later"));
     g_events.clear();
     root->presentViewController(later);
-    QCOMPARE(g_events, QStringList{"later:load"});
+    QCOMPARE(g_events, QStringList{QStringLiteral("later:load")});
     nav->show();
-    QCOMPARE(g_events, (QStringList{"later:load", "later:willAppear", "later:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("later:load"), QStringLiteral("later:willAppear"), QStringLiteral("later:didAppear")}));
     QVERIFY(!root->isAppeared());
 }
 
 void TestNavigation::presentedScreenFollowsTheAreaItCovers()
 {
-    NavigationController *nav = shownNavigation(new RecordingScreen("root"));
-    auto *modal = new RecordingScreen("modal");
+    NavigationController *nav = shownNavigation(new RecordingScreen(QStringLiteral("root")));
+    auto *modal = new RecordingScreen(QStringLiteral("modal"));
     nav->presentViewController(modal);
     nav->resize(300, 500);
     QCOMPARE(modal->geometry(), QRect(0, 0, 300, 500));
     // A screen already shown elsewhere is not presented again.
-    auto *other = new RecordingScreen("other");
+    auto *other = new RecordingScreen(QStringLiteral("other"));
     nav->pushViewController(other);
     g_events.clear();
     QTest::ignoreMessage(QtWarningMsg, "A screen that is already shown cannot be presented");
@@ -376,17 +376,17 @@ void TestNavigation::presentedScreenFollowsTheAreaItCovers()
 
 void TestNavigation::segueIsPreparedBeforeTheDestinationLoads()
 {
-    Storyboard *board = Storyboard::named("Main");
-    board->registerScreen("VC_Dest", []() { return new RecordingScreen("dest"); });
-    board->registerSegue("RecordingScreen", "goDest", "VC_Dest", Storyboard::SegueKind::Push);
+    Storyboard *board = Storyboard::named(QStringLiteral("Main"));
+    board->registerScreen(QStringLiteral("VC_Dest"), []() { return new RecordingScreen(QStringLiteral("dest")); });
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goDest"), QStringLiteral("VC_Dest"), Storyboard::SegueKind::Push);
 
-    auto *source = new RecordingScreen("source");
+    auto *source = new RecordingScreen(QStringLiteral("source"));
     NavigationController *nav = shownNavigation(source);
     QObject sender;
     g_events.clear();
-    source->performSegue("goDest", &sender);
-    QCOMPARE(g_events, (QStringList{"source:prepare goDest -> dest", "dest:load", "source:willDisappear",
-                                    "dest:willAppear", "source:didDisappear", "dest:didAppear"}));
+    source->performSegue(QStringLiteral("goDest"), &sender);
+    QCOMPARE(g_events, (QStringList{QStringLiteral("source:prepare goDest -> dest"), QStringLiteral("dest:load"), QStringLiteral("source:willDisappear"),
+                                    QStringLiteral("dest:willAppear"), QStringLiteral("source:didDisappear"), QStringLiteral("dest:didAppear")}));
     QCOMPARE(source->preparedSender.data(), &sender);
     QCOMPARE(nav->topViewController(), source->preparedDestination.data());
     QCOMPARE(nav->topViewController()->storyboardIdentifier(), QStringLiteral("VC_Dest"));
@@ -395,97 +395,97 @@ void TestNavigation::segueIsPreparedBeforeTheDestinationLoads()
     // Each segue makes a new destination.
     QPointer<ViewController> firstDest = source->preparedDestination;
     nav->popViewController();
-    source->performSegue("goDest");
+    source->performSegue(QStringLiteral("goDest"));
     QVERIFY(source->preparedDestination != firstDest);
 }
 
 void TestNavigation::segueLookup()
 {
-    Storyboard *board = Storyboard::named("Main");
-    board->registerScreen("VC_A", []() { return new RecordingScreen("a"); });
-    board->registerScreen("VC_B", []() { return new RecordingScreen("b"); });
-    board->registerScreen("VC_Other", []() { return new OtherScreen("other"); });
-    board->registerSegue("RecordingScreen", "go", "VC_A");
-    board->registerSegue("VC_Other", "go", "VC_B"); // by identifier: wins over the class
-    board->registerSegue("RecordingScreen", "goMissing", "VC_Nobody");
+    Storyboard *board = Storyboard::named(QStringLiteral("Main"));
+    board->registerScreen(QStringLiteral("VC_A"), []() { return new RecordingScreen(QStringLiteral("a")); });
+    board->registerScreen(QStringLiteral("VC_B"), []() { return new RecordingScreen(QStringLiteral("b")); });
+    board->registerScreen(QStringLiteral("VC_Other"), []() { return new OtherScreen(QStringLiteral("other")); });
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("go"), QStringLiteral("VC_A"));
+    board->registerSegue(QStringLiteral("VC_Other"), QStringLiteral("go"), QStringLiteral("VC_B")); // by identifier: wins over the class
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goMissing"), QStringLiteral("VC_Nobody"));
 
-    QVERIFY(board->instantiateViewController("VC_Nobody") == nullptr);
-    QVERIFY(!board->hasScreen("VC_Nobody"));
-    QVERIFY(board->hasScreen("VC_A"));
+    QVERIFY(board->instantiateViewController(QStringLiteral("VC_Nobody")) == nullptr);
+    QVERIFY(!board->hasScreen(QStringLiteral("VC_Nobody")));
+    QVERIFY(board->hasScreen(QStringLiteral("VC_A")));
 
-    ViewController *other = board->instantiateViewController("VC_Other");
+    ViewController *other = board->instantiateViewController(QStringLiteral("VC_Other"));
     NavigationController *nav = shownNavigation(other);
-    other->performSegue("go");
+    other->performSegue(QStringLiteral("go"));
     QCOMPARE(nav->topViewController()->objectName(), QStringLiteral("b"));
 
     // A plain OtherScreen (no identifier) inherits its base class's segue.
-    auto *plain = new OtherScreen("plain");
+    auto *plain = new OtherScreen(QStringLiteral("plain"));
     nav->pushViewController(plain);
-    plain->performSegue("go");
+    plain->performSegue(QStringLiteral("go"));
     QCOMPARE(nav->topViewController()->objectName(), QStringLiteral("a"));
 
     // Unknown segue, or a destination nobody registered: nothing happens.
     const int depth = nav->viewControllers().size();
     g_events.clear();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No segue"));
-    plain->performSegue("goNowhere");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no screen"));
-    plain->performSegue("goMissing");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No segue")));
+    plain->performSegue(QStringLiteral("goNowhere"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no screen")));
+    plain->performSegue(QStringLiteral("goMissing"));
     QCOMPARE(nav->viewControllers().size(), depth);
     QVERIFY(g_events.isEmpty());
 
     // Registering the same source and name again replaces the segue.
-    board->registerSegue("RecordingScreen", "go", "VC_B");
-    QCOMPARE(board->segue(plain, "go")->destination, QStringLiteral("VC_B"));
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("go"), QStringLiteral("VC_B"));
+    QCOMPARE(board->segue(plain, QStringLiteral("go"))->destination, QStringLiteral("VC_B"));
 
     // The initial screen.
     QVERIFY(board->instantiateInitialViewController() == nullptr);
-    board->setInitialScreen("VC_A");
+    board->setInitialScreen(QStringLiteral("VC_A"));
     std::unique_ptr<ViewController> initial(board->instantiateInitialViewController());
     QCOMPARE(initial->objectName(), QStringLiteral("a"));
 }
 
 void TestNavigation::segueKinds()
 {
-    Storyboard *board = Storyboard::named("Main");
-    board->registerScreen("VC_Dest", []() { return new RecordingScreen("dest"); });
-    board->registerSegue("RecordingScreen", "goModal", "VC_Dest", Storyboard::SegueKind::Modal);
-    board->registerSegue("RecordingScreen", "goPush", "VC_Dest", Storyboard::SegueKind::Push);
+    Storyboard *board = Storyboard::named(QStringLiteral("Main"));
+    board->registerScreen(QStringLiteral("VC_Dest"), []() { return new RecordingScreen(QStringLiteral("dest")); });
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goModal"), QStringLiteral("VC_Dest"), Storyboard::SegueKind::Modal);
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goPush"), QStringLiteral("VC_Dest"), Storyboard::SegueKind::Push);
     ViewController *customSource = nullptr;
     ViewController *customDest = nullptr;
-    board->registerSegue("RecordingScreen", "goCustom", "VC_Dest",
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goCustom"), QStringLiteral("VC_Dest"),
                          [&](ViewController *s, ViewController *d) {
                              customSource = s;
                              customDest = d;
                              delete d;
                          });
 
-    auto *source = new RecordingScreen("source");
+    auto *source = new RecordingScreen(QStringLiteral("source"));
     NavigationController *nav = shownNavigation(source);
-    source->performSegue("goModal");
+    source->performSegue(QStringLiteral("goModal"));
     QCOMPARE(nav->viewControllers().size(), 1);
     QCOMPARE(nav->presentedViewController()->objectName(), QStringLiteral("dest"));
     nav->dismissViewController(false);
 
-    source->performSegue("goCustom");
+    source->performSegue(QStringLiteral("goCustom"));
     QCOMPARE(customSource, source);
     QVERIFY(customDest != nullptr);
     QCOMPARE(source->preparedIdentifier, QStringLiteral("goCustom"));
 
     // A push segue from a screen without a navigation controller presents.
-    auto *alone = new RecordingScreen("alone");
+    auto *alone = new RecordingScreen(QStringLiteral("alone"));
     std::unique_ptr<QWidget> window(new QWidget);
     window->resize(390, 844);
     alone->setParent(window.get());
     window->show();
-    alone->performSegue("goPush");
+    alone->performSegue(QStringLiteral("goPush"));
     QVERIFY(alone->presentedViewController() != nullptr);
     QCOMPARE(alone->presentedViewController()->objectName(), QStringLiteral("dest"));
 }
 
 void TestNavigation::barShowsTopItemAndBackButton()
 {
-    auto *root = new RecordingScreen("root");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
     root->setTitle(QStringLiteral("خانه"));
     NavigationController *nav = shownNavigation(root);
     NavigationBar *bar = nav->navigationBar();
@@ -506,7 +506,7 @@ void TestNavigation::barShowsTopItemAndBackButton()
     QCOMPARE(bar->rightButton()->text(), QStringLiteral("R2"));
 
     // A second screen: its title, and the back button (which pops).
-    auto *second = new RecordingScreen("second");
+    auto *second = new RecordingScreen(QStringLiteral("second"));
     second->setTitle(QStringLiteral("پست"));
     nav->pushViewController(second);
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("پست"));
@@ -539,7 +539,7 @@ void TestNavigation::barShowsTopItemAndBackButton()
     QVERIFY(!bar->rightButton()->isVisible());
 
     // A screen deleted while on the stack leaves it, and the bar follows.
-    auto *third = new RecordingScreen("third");
+    auto *third = new RecordingScreen(QStringLiteral("third"));
     third->setTitle(QStringLiteral("سوم"));
     nav->pushViewController(third);
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("سوم"));
@@ -551,7 +551,7 @@ void TestNavigation::barShowsTopItemAndBackButton()
 
 void TestNavigation::barAppearanceLevels()
 {
-    auto *root = new RecordingScreen("root");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
     NavigationController *nav = shownNavigation(root);
     NavigationBar *bar = nav->navigationBar();
     auto *plain = new BarButtonItem(QStringLiteral("P"));
@@ -569,11 +569,11 @@ void TestNavigation::barAppearanceLevels()
 
     // The application's appearance wins over the bar's tint, and bars
     // already shown follow it.
-    QFont titleFont("Noto Sans Arabic");
+    QFont titleFont(QStringLiteral("Noto Sans Arabic"));
     titleFont.setPointSize(17);
     NavigationBarAppearance::shared().setTitleTextAttributes(
         {titleFont, QColor("#EEEEEE"), QColor(Qt::transparent), QPointF(0, -1)});
-    QFont buttonFont("Noto Sans Arabic");
+    QFont buttonFont(QStringLiteral("Noto Sans Arabic"));
     buttonFont.setPointSize(16);
     NavigationBarAppearance::shared().setBarButtonTextAttributes({buttonFont, QColor("#DDDDDD"), {}, {}});
     QCOMPARE(bar->titleLabel()->font(), titleFont);
@@ -582,7 +582,7 @@ void TestNavigation::barAppearanceLevels()
     QCOMPARE(bar->leftButton()->palette().color(QPalette::ButtonText), QColor("#DDDDDD"));
 
     // An item's own attributes win over the appearance.
-    QFont icon("FontAwesome");
+    QFont icon(QStringLiteral("FontAwesome"));
     icon.setPointSize(24);
     styled->setTitleTextAttributes({icon, QColor("#1565C0"), {}, {}});
     QCOMPARE(bar->rightButton()->font(), icon);
@@ -590,7 +590,7 @@ void TestNavigation::barAppearanceLevels()
     QCOMPARE(bar->leftButton()->font(), buttonFont);
 
     // The look carries over to a bar made later.
-    NavigationController later(new RecordingScreen("r2"));
+    NavigationController later(new RecordingScreen(QStringLiteral("r2")));
     QCOMPARE(later.navigationBar()->titleLabel()->font(), titleFont);
 }
 
@@ -598,17 +598,17 @@ void TestNavigation::windowRootFollowsTheWindow()
 {
     AppWindow window;
     QCOMPARE(window.size(), QSize(390, 844));
-    auto *root = new RecordingScreen("root");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
     auto *nav = new NavigationController(root);
     window.setRootScreen(nav);
     QVERIFY(g_events.isEmpty()); // the window is not shown yet
     window.show();
-    QCOMPARE(g_events, (QStringList{"root:load", "root:willAppear", "root:didAppear"}));
+    QCOMPARE(g_events, (QStringList{QStringLiteral("root:load"), QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear")}));
     QCOMPARE(nav->width(), 390);
     QCOMPARE(nav->layoutDirection(), Qt::RightToLeft);
 
     // A modal over the window's navigation covers the window.
-    auto *modal = new RecordingScreen("modal");
+    auto *modal = new RecordingScreen(QStringLiteral("modal"));
     root->presentViewController(modal);
     QCOMPARE(modal->geometry(), nav->rect());
     QCOMPARE(modal->layoutDirection(), Qt::RightToLeft);

@@ -16,10 +16,10 @@ void TestNotificationCenter::observersInRegistrationOrder()
     NotificationCenter center;
     QStringList calls;
     for (const char *name : {"first", "second", "third"})
-        center.addObserver("ping", nullptr, [&calls, name](const Notification &) { calls << QString::fromLatin1(name); });
-    center.addObserver("other", nullptr, [&calls](const Notification &) { calls << "other"; });
-    center.post("ping", nullptr, {{"k", 1}});
-    QCOMPARE(calls, (QStringList{"first", "second", "third"}));
+        center.addObserver(QStringLiteral("ping"), nullptr, [&calls, name](const Notification &) { calls << QString::fromLatin1(name); });
+    center.addObserver(QStringLiteral("other"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("other"); });
+    center.post(QStringLiteral("ping"), nullptr, {{QStringLiteral("k"), 1}});
+    QCOMPARE(calls, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
 }
 
 void TestNotificationCenter::deadContextIsDropped()
@@ -27,12 +27,12 @@ void TestNotificationCenter::deadContextIsDropped()
     NotificationCenter center;
     int calls = 0;
     auto *context = new QObject;
-    center.addObserver("ping", context, [&calls](const Notification &) { ++calls; });
-    center.post("ping");
+    center.addObserver(QStringLiteral("ping"), context, [&calls](const Notification &) { ++calls; });
+    center.post(QStringLiteral("ping"));
     delete context;
-    center.post("ping");
+    center.post(QStringLiteral("ping"));
     QCOMPARE(calls, 1);
-    QCOMPARE(center.observerCount("ping"), 0);
+    QCOMPARE(center.observerCount(QStringLiteral("ping")), 0);
 }
 
 void TestNotificationCenter::removalDuringPost()
@@ -40,14 +40,14 @@ void TestNotificationCenter::removalDuringPost()
     NotificationCenter center;
     QStringList calls;
     int second = 0;
-    center.addObserver("ping", nullptr, [&](const Notification &) {
-        calls << "a";
+    center.addObserver(QStringLiteral("ping"), nullptr, [&](const Notification &) {
+        calls << QStringLiteral("a");
         center.removeObserver(second);
-        center.addObserver("ping", nullptr, [&calls](const Notification &) { calls << "late"; });
+        center.addObserver(QStringLiteral("ping"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("late"); });
     });
-    second = center.addObserver("ping", nullptr, [&calls](const Notification &) { calls << "b"; });
-    center.post("ping");
-    QCOMPARE(calls, QStringList{"a"});
+    second = center.addObserver(QStringLiteral("ping"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("b"); });
+    center.post(QStringLiteral("ping"));
+    QCOMPARE(calls, QStringList{QStringLiteral("a")});
 }
 
 QTEST_GUILESS_MAIN(TestNotificationCenter)

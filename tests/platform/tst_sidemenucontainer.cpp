@@ -17,11 +17,11 @@ public:
     QStringList calls;
 
 protected:
-    void viewDidLoad() override { calls << "load"; }
-    void viewWillAppear(bool) override { calls << "willAppear"; }
-    void viewDidAppear(bool) override { calls << "didAppear"; }
-    void viewWillDisappear(bool) override { calls << "willDisappear"; }
-    void viewDidDisappear(bool) override { calls << "didDisappear"; }
+    void viewDidLoad() override { calls << QStringLiteral("load"); }
+    void viewWillAppear(bool) override { calls << QStringLiteral("willAppear"); }
+    void viewDidAppear(bool) override { calls << QStringLiteral("didAppear"); }
+    void viewWillDisappear(bool) override { calls << QStringLiteral("willDisappear"); }
+    void viewDidDisappear(bool) override { calls << QStringLiteral("didDisappear"); }
 };
 
 // A page that, like the home page, makes its side screens fill the area
@@ -184,7 +184,7 @@ void TestSideMenuContainer::sideScreenLifecycle()
     auto *screen = new RecordingScreen;
     // The screen loads as soon as it is set, before it ever shows.
     page.setSideViewController(Side::Right, screen);
-    QCOMPARE(screen->calls, QStringList { "load" });
+    QCOMPARE(screen->calls, QStringList { QStringLiteral("load") });
     QCOMPARE(page.sideViewController(Side::Right), screen);
     QCOMPARE(screen->parentViewController(), &page);
     QVERIFY(page.childViewControllers().contains(screen));
@@ -194,12 +194,12 @@ void TestSideMenuContainer::sideScreenLifecycle()
     page.toggleSide(Side::Right);
     QCOMPARE(screen->calls,
         (QStringList {
-            "load", "willAppear", "didAppear", "willDisappear", "didDisappear", "willAppear", "didAppear" }));
+            QStringLiteral("load"), QStringLiteral("willAppear"), QStringLiteral("didAppear"), QStringLiteral("willDisappear"), QStringLiteral("didDisappear"), QStringLiteral("willAppear"), QStringLiteral("didAppear") }));
     QVERIFY(screen->isAppeared());
 
     // The whole page going away takes the open side with it.
     page.hide();
-    QCOMPARE(screen->calls.mid(7), (QStringList { "willDisappear", "didDisappear" }));
+    QCOMPARE(screen->calls.mid(7), (QStringList { QStringLiteral("willDisappear"), QStringLiteral("didDisappear") }));
 }
 
 void TestSideMenuContainer::replacedScreenLeaves()
@@ -215,11 +215,11 @@ void TestSideMenuContainer::replacedScreenLeaves()
     // new one shows in its place.
     auto *second = new RecordingScreen;
     page.setSideViewController(Side::Right, second);
-    QCOMPARE(first->calls.mid(3), (QStringList { "willDisappear", "didDisappear" }));
+    QCOMPARE(first->calls.mid(3), (QStringList { QStringLiteral("willDisappear"), QStringLiteral("didDisappear") }));
     QVERIFY(!first->parentViewController());
     QVERIFY(!page.childViewControllers().contains(first.data()));
     QVERIFY(page.isSideVisible(Side::Right));
-    QCOMPARE(second->calls, (QStringList { "load", "willAppear", "didAppear" }));
+    QCOMPARE(second->calls, (QStringList { QStringLiteral("load"), QStringLiteral("willAppear"), QStringLiteral("didAppear") }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
 

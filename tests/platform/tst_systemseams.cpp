@@ -55,18 +55,18 @@ void TestSystemSeams::handedUrls_data()
 {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<bool>("handed");
-    QTest::newRow("https") << QUrl("https://example.com/a?b=1") << true;
-    QTest::newRow("http") << QUrl("http://127.0.0.1:8642/x") << true;
-    QTest::newRow("mailto") << QUrl("mailto:a@example.com") << true;
-    QTest::newRow("tel") << QUrl("tel:+989121234567") << true;
-    QTest::newRow("telprompt") << QUrl("telprompt:09121234567") << true;
+    QTest::newRow("https") << QUrl(QStringLiteral("https://example.com/a?b=1")) << true;
+    QTest::newRow("http") << QUrl(QStringLiteral("http://127.0.0.1:8642/x")) << true;
+    QTest::newRow("mailto") << QUrl(QStringLiteral("mailto:a@example.com")) << true;
+    QTest::newRow("tel") << QUrl(QStringLiteral("tel:+989121234567")) << true;
+    QTest::newRow("telprompt") << QUrl(QStringLiteral("telprompt:09121234567")) << true;
     QTest::newRow("sms with a Persian body")
         << QUrl::fromEncoded("sms:0912&body=%D8%A7%D8%B1%D8%B3%D8%A7%D9%84", QUrl::StrictMode) << true;
-    QTest::newRow("file") << QUrl("file:///etc/passwd") << false;
-    QTest::newRow("javascript") << QUrl("javascript:alert(1)") << false;
-    QTest::newRow("other scheme") << QUrl("smb://host/share") << false;
-    QTest::newRow("http without host") << QUrl("http:///x") << false;
-    QTest::newRow("relative") << QUrl("/x") << false;
+    QTest::newRow("file") << QUrl(QStringLiteral("file:///etc/passwd")) << false;
+    QTest::newRow("javascript") << QUrl(QStringLiteral("javascript:alert(1)")) << false;
+    QTest::newRow("other scheme") << QUrl(QStringLiteral("smb://host/share")) << false;
+    QTest::newRow("http without host") << QUrl(QStringLiteral("http:///x")) << false;
+    QTest::newRow("relative") << QUrl(QStringLiteral("/x")) << false;
     QTest::newRow("empty") << QUrl() << false;
 }
 
@@ -76,7 +76,7 @@ void TestSystemSeams::handedUrls()
     QFETCH(bool, handed);
     SystemUrlHandler::startRecording();
     if (!handed)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to hand over"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused to hand over")));
     QCOMPARE(SystemUrlHandler::openUrl(url), handed);
     QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
 }
@@ -88,11 +88,11 @@ void TestSystemSeams::desktopGetsDialUrlsAndNoFiles()
     QDesktopServices::setUrlHandler(QStringLiteral("telprompt"), &desktop, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
 
-    QVERIFY(SystemUrlHandler::openUrl(QUrl("telprompt:09121234567")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to hand over"));
-    QVERIFY(!SystemUrlHandler::openUrl(QUrl("file:///etc/passwd")));
+    QVERIFY(SystemUrlHandler::openUrl(QUrl(QStringLiteral("telprompt:09121234567"))));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused to hand over")));
+    QVERIFY(!SystemUrlHandler::openUrl(QUrl(QStringLiteral("file:///etc/passwd"))));
     // The desktop knows no "telprompt:": it is given the plain dial URL.
-    QCOMPARE(desktop.opened, QList<QUrl> { QUrl("tel:09121234567") });
+    QCOMPARE(desktop.opened, QList<QUrl> { QUrl(QStringLiteral("tel:09121234567")) });
 
     QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("telprompt"));
@@ -102,8 +102,8 @@ void TestSystemSeams::desktopGetsDialUrlsAndNoFiles()
 void TestSystemSeams::shareSheetRecordsInsteadOfShowing()
 {
     ShareSheet::startRecording();
-    const QList<Item> first { Item::fromText("Share"), Item::fromUrl(QUrl("https://example.com/?p=1")) };
-    const QList<Item> second { Item::fromText("Test"), Item::fromData("bytes", "a.mp3") };
+    const QList<Item> first { Item::fromText(QStringLiteral("Share")), Item::fromUrl(QUrl(QStringLiteral("https://example.com/?p=1"))) };
+    const QList<Item> second { Item::fromText(QStringLiteral("Test")), Item::fromData("bytes", QStringLiteral("a.mp3")) };
     QWidget parent;
     QCOMPARE(ShareSheet::present(&parent, first), nullptr);
     QCOMPARE(ShareSheet::present(nullptr, second), nullptr);
@@ -115,14 +115,14 @@ void TestSystemSeams::targetsFitTheItems_data()
 {
     QTest::addColumn<QList<Item>>("items");
     QTest::addColumn<QList<Target>>("targets");
-    QTest::newRow("text") << QList<Item> { Item::fromText("دریافت اپلیکیشن") }
+    QTest::newRow("text") << QList<Item> { Item::fromText(QStringLiteral("دریافت اپلیکیشن")) }
                           << QList<Target> { Target::Copy, Target::Mail };
-    QTest::newRow("text and web link") << QList<Item> { Item::fromText("Share"), Item::fromUrl(QUrl("http://e.com/p")) }
+    QTest::newRow("text and web link") << QList<Item> { Item::fromText(QStringLiteral("Share")), Item::fromUrl(QUrl(QStringLiteral("http://e.com/p"))) }
                                        << QList<Target> { Target::Copy, Target::Mail, Target::OpenLink };
     QTest::newRow("link that is not a web link")
-        << QList<Item> { Item::fromUrl(QUrl("mailto:a@e.com")) } << QList<Target> { Target::Copy, Target::Mail };
+        << QList<Item> { Item::fromUrl(QUrl(QStringLiteral("mailto:a@e.com"))) } << QList<Target> { Target::Copy, Target::Mail };
     QTest::newRow("invalid link alone") << QList<Item> { Item::fromUrl(QUrl()) } << QList<Target> {};
-    QTest::newRow("text and bytes") << QList<Item> { Item::fromText("Test"), Item::fromData("abc", "f.mp3") }
+    QTest::newRow("text and bytes") << QList<Item> { Item::fromText(QStringLiteral("Test")), Item::fromData("abc", QStringLiteral("f.mp3")) }
                                     << QList<Target> { Target::Copy, Target::Mail, Target::SaveFile };
     QTest::newRow("nothing") << QList<Item> {} << QList<Target> {};
 }
@@ -140,8 +140,8 @@ void TestSystemSeams::targetsFitTheItems()
 void TestSystemSeams::copyMailAndOpen()
 {
     SystemUrlHandler::startRecording();
-    const QUrl link("https://example.com/?p=12&x=%D8%B9");
-    const QList<Item> items { Item::fromText("Share & more"), Item::fromUrl(link) };
+    const QUrl link(QStringLiteral("https://example.com/?p=12&x=%D8%B9"));
+    const QList<Item> items { Item::fromText(QStringLiteral("Share & more")), Item::fromUrl(link) };
     const QString text = QStringLiteral("Share & more\nhttps://example.com/?p=12&x=%D8%B9");
 
     {
@@ -158,7 +158,7 @@ void TestSystemSeams::copyMailAndOpen()
         QCOMPARE(SystemUrlHandler::recorded().size(), 1);
         const QUrl mail = SystemUrlHandler::recorded().first();
         QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
-        QCOMPARE(QUrlQuery(mail).queryItemValue("body", QUrl::FullyDecoded), text);
+        QCOMPARE(QUrlQuery(mail).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), text);
     }
     {
         ShareSheet sheet(items);
@@ -176,18 +176,18 @@ void TestSystemSeams::saveFileWritesTheBytes()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray bytes("\x00\x01 audio bytes", 14);
-    ShareSheet sheet({ Item::fromText("Test"), Item::fromData(bytes, "../../secret/track.mp3") });
+    ShareSheet sheet({ Item::fromText(QStringLiteral("Test")), Item::fromData(bytes, QStringLiteral("../../secret/track.mp3")) });
     QSignalSpy shared(&sheet, &ShareSheet::shared);
     sheet.show();
     sheet.choose(Target::SaveFile);
     QFileDialog *dialog = sheet.findChild<QFileDialog *>();
     QVERIFY(dialog);
     // Only the file's own name is suggested.
-    QVERIFY2(dialog->selectedFiles().value(0).endsWith("/track.mp3"), qPrintable(dialog->selectedFiles().value(0)));
-    QVERIFY(!dialog->selectedFiles().value(0).contains("secret"));
+    QVERIFY2(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/track.mp3")), qPrintable(dialog->selectedFiles().value(0)));
+    QVERIFY(!dialog->selectedFiles().value(0).contains(QStringLiteral("secret")));
     QCOMPARE(shared.size(), 0);
 
-    const QString path = dir.filePath("saved.mp3");
+    const QString path = dir.filePath(QStringLiteral("saved.mp3"));
     emit dialog->fileSelected(path);
     QCOMPARE(shared.size(), 1);
     QFile file(path);

@@ -320,7 +320,7 @@ void TestWebView::tappedLinkAsksWithTypeZero()
         QCOMPARE(view->url(), page);
         QCOMPARE(m_server.requestsTo("/target").size(), served);
     }
-    QVERIFY2(delegate.failures.isEmpty(), qPrintable(delegate.failures.join(", ")));
+    QVERIFY2(delegate.failures.isEmpty(), qPrintable(delegate.failures.join(QStringLiteral(", "))));
     QCOMPARE(delegate.asks.size(), 1);
 }
 
@@ -363,16 +363,16 @@ void TestWebView::navigationKinds()
 void TestWebView::onlyWebUrlsLoad_data()
 {
     QTest::addColumn<QUrl>("url");
-    QTest::newRow("file") << QUrl("file:///etc/hostname");
-    QTest::newRow("ftp") << QUrl("ftp://127.0.0.1/x");
-    QTest::newRow("mailto") << QUrl("mailto:a@example.com");
-    QTest::newRow("javascript") << QUrl("javascript:alert(1)");
-    QTest::newRow("data") << QUrl("data:text/html,<b>hi</b>");
-    QTest::newRow("about") << QUrl("about:blank");
-    QTest::newRow("the view's own scheme") << QUrl("sitereader-html:1");
-    QTest::newRow("http without host") << QUrl("http:///x");
-    QTest::newRow("relative") << QUrl("/target");
-    QTest::newRow("invalid") << QUrl("http://exa mple.com/", QUrl::StrictMode);
+    QTest::newRow("file") << QUrl(QStringLiteral("file:///etc/hostname"));
+    QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/x"));
+    QTest::newRow("mailto") << QUrl(QStringLiteral("mailto:a@example.com"));
+    QTest::newRow("javascript") << QUrl(QStringLiteral("javascript:alert(1)"));
+    QTest::newRow("data") << QUrl(QStringLiteral("data:text/html,<b>hi</b>"));
+    QTest::newRow("about") << QUrl(QStringLiteral("about:blank"));
+    QTest::newRow("the view's own scheme") << QUrl(QStringLiteral("sitereader-html:1"));
+    QTest::newRow("http without host") << QUrl(QStringLiteral("http:///x"));
+    QTest::newRow("relative") << QUrl(QStringLiteral("/target"));
+    QTest::newRow("invalid") << QUrl(QStringLiteral("http://exa mple.com/"), QUrl::StrictMode);
 }
 
 void TestWebView::onlyWebUrlsLoad()
@@ -422,7 +422,7 @@ void TestWebView::tappedLinksOfOtherSchemesAreAskedButNeverLoaded()
             .arg(href, probe.toString()));
     const QUrl page = view->url();
     if (!asked)
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Not allowed to load local resource"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Not allowed to load local resource")));
     view->tapElement(QStringLiteral("#l"));
     if (asked) {
         QTRY_COMPARE_WITH_TIMEOUT(delegate.asks.size(), 1, LoadMs);
@@ -435,7 +435,7 @@ void TestWebView::tappedLinksOfOtherSchemesAreAskedButNeverLoaded()
     QCOMPARE(delegate.asks.size(), asked ? 2 : 1);
     QCOMPARE(view->url(), page);
     QCOMPARE(delegate.finished, 1);
-    QVERIFY2(delegate.failures.isEmpty(), qPrintable(delegate.failures.join(", ")));
+    QVERIFY2(delegate.failures.isEmpty(), qPrintable(delegate.failures.join(QStringLiteral(", "))));
     QVERIFY(m_desktop.opened.isEmpty()); // the engine did not hand it to the desktop either
 }
 

@@ -201,7 +201,7 @@ private slots:
             CellComment *cell = table->visibleCell(row);
             QCOMPARE(cell->lbl_name()->text(), names.at(row));
             QCOMPARE(cell->lbl_time()->text(), QChar(0x200F) + times.at(row));
-            QCOMPARE(cell->lbl_content()->text(), list->arr().at(row).value("Comment_content").toString());
+            QCOMPARE(cell->lbl_content()->text(), list->arr().at(row).value(QStringLiteral("Comment_content")).toString());
         }
         // Text that looks like markup is shown as typed.
         QCOMPARE(table->visibleCell(1)->lbl_content()->text(),
@@ -287,7 +287,7 @@ private slots:
         ServiceRoots::setSite(big.baseUrl());
         VCComment *list = openList(7);
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 500, SiteMs);
-        QCOMPARE(list->arr().first().value("Comment_author").toString(), QStringLiteral("خواننده 509"));
+        QCOMPARE(list->arr().first().value(QStringLiteral("Comment_author")).toString(), QStringLiteral("خواننده 509"));
         list->tableV()->verticalScrollBar()->setValue(list->tableV()->verticalScrollBar()->maximum());
         QTRY_VERIFY(list->tableV()->visibleCell(499));
         QVERIFY(list->tableV()->builtRowCount() < 30);
@@ -302,7 +302,7 @@ private slots:
     void closedListDropsItsReply()
     {
         QVERIFY(m_site.setSwitch(
-            QJsonObject { { "route", "gcomments" }, { "mode", "delay" }, { "delay_ms", 400 }, { "times", 2 } }));
+            QJsonObject { { QStringLiteral("route"), QStringLiteral("gcomments") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 }, { QStringLiteral("times"), 2 } }));
         QPointer<VCComment> first = openList(42);
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("gcomments")).size(), 1, SiteMs);
         m_nav->popViewController(false);

@@ -233,7 +233,7 @@ private slots:
         QVERIFY(PrefSetting().ReadArrKey(LikeList).at(0).isDouble());
         QVERIFY(p.isLiked());
         QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 1);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { "post_id", 12 }, { "like", 1 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 1 } }));
 
         p.LikePost();
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 12 }));
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), QJsonArray());
         QVERIFY(!p.isLiked());
         QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 2);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 1), (QJsonObject { { "post_id", 12 }, { "like", 0 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 1), (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
 
         p.RemoveLikePost(); // not liked: nothing to tell
         QVERIFY(m_net.settle());
@@ -260,7 +260,7 @@ private slots:
         p.RemoveLikePost();
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 7 }));
         QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 1);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { "post_id", 12 }, { "like", 0 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
     }
 
     // A like whose request fails keeps the local state; the bar shows the status.
@@ -366,7 +366,7 @@ private slots:
         ObjPost(QJsonObject { { QStringLiteral("id"), QStringLiteral("123") } }).addVisitCount();
         if (sent) {
             QTRY_COMPARE(requestLog(QStringLiteral("post/visit")).size(), 1);
-            QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 123 } }));
+            QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { QStringLiteral("post_id"), 123 } }));
             const FakeNetworkAccessManager::Request entry = m_net.requests().first();
             QCOMPARE(entry.method, QByteArray("POST"));
             QVERIFY(entry.url.toString().endsWith(QStringLiteral("/wp-json/zolvex/api/v1/post/visit")));

@@ -104,9 +104,9 @@ void TestPostContentViews::initTestCase()
     QVERIFY(m_dir.isValid());
     AppPaths::setDataDir(m_dir.path());
     UserDefaults::resetStandard();
-    const QJsonArray appSet { QJsonObject { { "name", "COLOR_PRODUCTGALLERY_BG" }, { "value", GalleryColor.name() } },
-        QJsonObject { { "name", "NUM_FMAIN" }, { "value", "2" } } };
-    AppSetting().UpdateSetting(QString::fromUtf8(QJsonDocument(QJsonObject { { "app_set", appSet } }).toJson()));
+    const QJsonArray appSet { QJsonObject { { QStringLiteral("name"), QStringLiteral("COLOR_PRODUCTGALLERY_BG") }, { QStringLiteral("value"), GalleryColor.name() } },
+        QJsonObject { { QStringLiteral("name"), QStringLiteral("NUM_FMAIN") }, { QStringLiteral("value"), QStringLiteral("2") } } };
+    AppSetting().UpdateSetting(QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("app_set"), appSet } }).toJson()));
     ImageLoader::useMemorySource();
     m_host.resize(414, 600);
     m_host.show();
@@ -145,7 +145,7 @@ void TestPostContentViews::setupFillsTheView()
     QCOMPARE(view.myVC(), &screen);
     QCOMPARE(view.webv_content()->delegate(), static_cast<WebViewDelegate *>(&view));
 
-    const QJsonObject post { { "id", 5 }, { "Post_title", "عنوان <b>نوشته</b>" }, { "Post_content", "<p>متن</p>" } };
+    const QJsonObject post { { QStringLiteral("id"), 5 }, { QStringLiteral("Post_title"), QStringLiteral("عنوان <b>نوشته</b>") }, { QStringLiteral("Post_content"), QStringLiteral("<p>متن</p>") } };
     view.setup(post);
     QCOMPARE(view.lbl_title()->text(), QStringLiteral("عنوان <b>نوشته</b>"));
     QCOMPARE(view.lbl_title()->textFormat(), Qt::PlainText);
@@ -160,7 +160,7 @@ void TestPostContentViews::setupFillsTheView()
     // a screen is not its web view's delegate.
     CVShowPContent bare;
     QCOMPARE(bare.webv_content()->delegate(), nullptr);
-    bare.setup(QJsonObject { { "Post_title", 7 }, { "Post_content", QJsonArray { 1 } } });
+    bare.setup(QJsonObject { { QStringLiteral("Post_title"), 7 }, { QStringLiteral("Post_content"), QJsonArray { 1 } } });
     QVERIFY(bare.lbl_title()->text().isEmpty());
     QCOMPARE(bare.webv_content()->html(), CVShowPContent::pageText(AppSetting().getFontName(), 12, QString()));
 }
@@ -177,7 +177,7 @@ void TestPostContentViews::growsToATallBody()
     for (int i = 0; i < 40; ++i)
         body += QStringLiteral("<p>بند %1: متنی برای آزمودن بلندی بدنهٔ نوشته در نمای محتوا.</p>").arg(i);
     QSignalSpy loaded(view.webv_content(), &WebView::loadDidFinish);
-    view.setup(QJsonObject { { "Post_title", "بلند" }, { "Post_content", body } });
+    view.setup(QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بلند") }, { QStringLiteral("Post_content"), body } });
     // The sizes once the title is placed, before the body has loaded.
     const int webBefore = view.webv_content()->height();
     const int viewBefore = view.height();
@@ -212,16 +212,16 @@ void TestPostContentViews::pictureUrls_data()
 {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("kept");
-    QTest::newRow("plain") << QStringList { "https://s.example/a.png", "http://s.example/b.jpg" }
-                           << QStringList { "https://s.example/a.png", "http://s.example/b.jpg" };
+    QTest::newRow("plain") << QStringList { QStringLiteral("https://s.example/a.png"), QStringLiteral("http://s.example/b.jpg") }
+                           << QStringList { QStringLiteral("https://s.example/a.png"), QStringLiteral("http://s.example/b.jpg") };
     QTest::newRow("spaces and Persian letters")
-        << QStringList { "https://s.example/عکس من.png" }
-        << QStringList { "https://s.example/%D8%B9%DA%A9%D8%B3%20%D9%85%D9%86.png" };
-    QTest::newRow("escaped already") << QStringList { "https://s.example/%D8%B9.png" }
-                                     << QStringList { "https://s.example/%D8%B9.png" };
-    QTest::newRow("unusable dropped") << QStringList { "", "ftp://s.example/a.png", "javascript:alert(1)",
-        "file:///etc/hosts", "http://", "//s.example/a.png", "a.png", "https://s.example/ok.png" }
-                                      << QStringList { "https://s.example/ok.png" };
+        << QStringList { QStringLiteral("https://s.example/عکس من.png") }
+        << QStringList { QStringLiteral("https://s.example/%D8%B9%DA%A9%D8%B3%20%D9%85%D9%86.png") };
+    QTest::newRow("escaped already") << QStringList { QStringLiteral("https://s.example/%D8%B9.png") }
+                                     << QStringList { QStringLiteral("https://s.example/%D8%B9.png") };
+    QTest::newRow("unusable dropped") << QStringList { QStringLiteral(""), QStringLiteral("ftp://s.example/a.png"), QStringLiteral("javascript:alert(1)"),
+        QStringLiteral("file:///etc/hosts"), QStringLiteral("http://"), QStringLiteral("//s.example/a.png"), QStringLiteral("a.png"), QStringLiteral("https://s.example/ok.png") }
+                                      << QStringList { QStringLiteral("https://s.example/ok.png") };
 }
 
 void TestPostContentViews::pictureUrls()
@@ -261,7 +261,7 @@ void TestPostContentViews::onePictureNeverMoves()
 void TestPostContentViews::threePicturesWrap()
 {
     PlatformClock::setVirtualTime(true);
-    auto slider = makeSlider({ "https://s.example/1.png", "https://s.example/2.png", "https://s.example/3.png" });
+    auto slider = makeSlider({ QStringLiteral("https://s.example/1.png"), QStringLiteral("https://s.example/2.png"), QStringLiteral("https://s.example/3.png") });
     ImageCarousel *carousel = slider->slideshow();
     QCOMPARE(carousel->slideshowDelay(), 4.0);
     QCOMPARE(carousel->transitionDuration(), 0.5);
@@ -275,8 +275,8 @@ void TestPostContentViews::threePicturesWrap()
     PlatformClock::advance(4500);
     QCOMPARE(carousel->currentIndex(), 0);
     QCOMPARE(slideshowLines(),
-        (QStringList { "Slideshow will show next: 0", "Slideshow did show next: 1", "Slideshow will show next: 1",
-            "Slideshow did show next: 2", "Slideshow will show next: 2", "Slideshow did show next: 0" }));
+        (QStringList { QStringLiteral("Slideshow will show next: 0"), QStringLiteral("Slideshow did show next: 1"), QStringLiteral("Slideshow will show next: 1"),
+            QStringLiteral("Slideshow did show next: 2"), QStringLiteral("Slideshow will show next: 2"), QStringLiteral("Slideshow did show next: 0") }));
 }
 
 void TestPostContentViews::noPictureShowsNothing()
@@ -295,7 +295,7 @@ void TestPostContentViews::noPictureShowsNothing()
 void TestPostContentViews::startBelongsToTheView()
 {
     PlatformClock::setVirtualTime(true);
-    const QStringList three { "https://s.example/1.png", "https://s.example/2.png", "https://s.example/3.png" };
+    const QStringList three { QStringLiteral("https://s.example/1.png"), QStringLiteral("https://s.example/2.png"), QStringLiteral("https://s.example/3.png") };
     auto gone = makeSlider(three);
     PlatformClock::advance(500);
     gone.reset();
@@ -316,12 +316,12 @@ void TestPostContentViews::startBelongsToTheView()
 void TestPostContentViews::tapOnlyLogs()
 {
     PlatformClock::setVirtualTime(true);
-    auto slider = makeSlider({ "https://s.example/1.png", "https://s.example/2.png" });
+    auto slider = makeSlider({ QStringLiteral("https://s.example/1.png"), QStringLiteral("https://s.example/2.png") });
     PlatformClock::advance(1500);
     QCOMPARE(slider->slideshow()->currentIndex(), 1);
     LogRecorder::clearRecorded();
     QTest::mouseClick(slider->slideshow(), Qt::LeftButton, {}, QPoint(100, 100));
-    QCOMPARE(slideshowLines(), QStringList { "Slideshow clicked: 1" });
+    QCOMPARE(slideshowLines(), QStringList { QStringLiteral("Slideshow clicked: 1") });
     QCOMPARE(slider->slideshow()->currentIndex(), 1);
     QVERIFY(!slider->slideshow()->isMoving());
 }

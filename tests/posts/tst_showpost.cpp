@@ -151,8 +151,8 @@ private slots:
 
         // The openers set the inputs as properties, in either value form.
         QScopedPointer<ViewController> screen(main->instantiateViewController(QStringLiteral("VC_ShowPost")));
-        QVERIFY(screen->setProperty("dic_post", QVariant::fromValue(QJsonObject { { "id", 4 } })));
-        QCOMPARE(screen->property("dic_post").value<QJsonValue>(), QJsonValue(QJsonObject { { "id", 4 } }));
+        QVERIFY(screen->setProperty("dic_post", QVariant::fromValue(QJsonObject { { QStringLiteral("id"), 4 } })));
+        QCOMPARE(screen->property("dic_post").value<QJsonValue>(), QJsonValue(QJsonObject { { QStringLiteral("id"), 4 } }));
         QVERIFY(screen->setProperty("dic_post", QVariant::fromValue(QJsonValue(QJsonValue::Undefined))));
         QVERIFY(screen->property("dic_post").value<QJsonValue>().isUndefined());
         QVERIFY(screen->setProperty("post_id", 12));
@@ -167,7 +167,7 @@ private slots:
         const QJsonObject dic = longPost();
         VC_ShowPost *screen = openRecord(dic);
         QVERIFY(screen->isFilled());
-        QCOMPARE(screen->lbl_title()->text(), dic.value("Post_title").toString());
+        QCOMPARE(screen->lbl_title()->text(), dic.value(QStringLiteral("Post_title")).toString());
         QCOMPARE(screen->lbl_auther()->text(), QStringLiteral("نویسندهٔ نمونه"));
         QCOMPARE(screen->lbl_time()->text(), QStringLiteral("۱۴۰۳/۱/۱"));
         QVERIFY(screen->lbl_time()->isHidden()); // the date is filled, never shown
@@ -182,12 +182,12 @@ private slots:
         QCOMPARE(screen->btn_comment()->text(), IconFont::glyph(QStringLiteral("fa-comments")));
 
         QCOMPARE(screen->webview()->html(),
-            VC_ShowPost::postPage(AppSetting().getFontName(), dic.value("Post_content").toString(),
+            VC_ShowPost::postPage(AppSetting().getFontName(), dic.value(QStringLiteral("Post_content")).toString(),
                 VC_ShowPost::visitParagraph(QStringLiteral("40"))));
 
         // One visit, no post request.
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
-        QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 29 } }));
+        QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { QStringLiteral("post_id"), 29 } }));
         QVERIFY(m_site.requestLog(QStringLiteral("post/get")).isEmpty());
 
         // The picture comes from the site, sized to the column.
@@ -232,7 +232,7 @@ private slots:
         ImageLoader::useMemorySource();
         const auto restore = qScopeGuard([] { ImageLoader::useNetwork(); });
         ImageLoader::addMemoryPicture(url, PictureProbe::png(PictureProbe::discPicture(QSize(200, 100), 80)));
-        VC_ShowPost *screen = openRecord(QJsonObject { { "id", 33 }, { "Post_pic", url.toString() } });
+        VC_ShowPost *screen = openRecord(QJsonObject { { QStringLiteral("id"), 33 }, { QStringLiteral("Post_pic"), url.toString() } });
         QTRY_COMPARE(screen->img_pic()->pixmap().size(), QSize(200, 100));
         const QRect ink = PictureProbe::inkBounds(screen->img_pic()->grab().toImage());
         QVERIFY(!ink.isEmpty());
@@ -304,14 +304,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
         const QList<QJsonObject> gets = m_site.requestLog(QStringLiteral("post/get"));
         QCOMPARE(gets.size(), 1);
-        QCOMPARE(gets.first().value("in").toObject(),
+        QCOMPARE(gets.first().value(QStringLiteral("in")).toObject(),
             (QJsonObject {
-                { "filter", QJsonObject { { "post_id", QJsonArray { 12 } } } }, { "page", 0 }, { "count", 1 } }));
+                { QStringLiteral("filter"), QJsonObject { { QStringLiteral("post_id"), QJsonArray { 12 } } } }, { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 1 } }));
         QCOMPARE(screen->lbl_title()->text(), QStringLiteral("شروع برنامه‌نویسی با پایتون"));
         QCOMPARE(screen->post()->getID(), 12);
-        QCOMPARE(screen->dic_post().toObject().value("id").toInt(), 12);
+        QCOMPARE(screen->dic_post().toObject().value(QStringLiteral("id")).toInt(), 12);
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
-        QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 12 } }));
+        QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { QStringLiteral("post_id"), 12 } }));
         WAIT_LOADED(screen);
         QVERIFY(screen->webview()->html().contains(screen->post()->getContent()));
         QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
@@ -418,13 +418,13 @@ private slots:
         QCOMPARE(screen->btnLike()->text(), IconFont::glyph(QStringLiteral("fa-heart")));
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 30 }));
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, SiteMs);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { "post_id", 30 }, { "like", 1 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { QStringLiteral("post_id"), 30 }, { QStringLiteral("like"), 1 } }));
 
         screen->btnLike()->click();
         QVERIFY(!screen->isLikeSelected());
         QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 2, SiteMs);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 1), (QJsonObject { { "post_id", 30 }, { "like", 0 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 1), (QJsonObject { { QStringLiteral("post_id"), 30 }, { QStringLiteral("like"), 0 } }));
         QCOMPARE(screen->lblLike()->text(), QStringLiteral("2")); // the count never changes
 
         screen->btnFav()->click();
@@ -591,14 +591,14 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<bool>("handed");
         const int link = int(WebNavigationType::LinkClicked);
-        QTest::newRow("tapped https") << QUrl("https://example.org/x") << link << false << true;
-        QTest::newRow("tapped SMS") << QUrl("sms:+98912") << link << false << true;
-        QTest::newRow("tapped telprompt") << QUrl("telprompt:+98912") << link << false << false;
-        QTest::newRow("tapped file") << QUrl("file:///etc/passwd") << link << false << false;
-        QTest::newRow("tapped javascript") << QUrl("javascript:alert(1)") << link << false << false;
-        QTest::newRow("frame load") << QUrl("https://example.org/frame") << int(WebNavigationType::Other) << true
+        QTest::newRow("tapped https") << QUrl(QStringLiteral("https://example.org/x")) << link << false << true;
+        QTest::newRow("tapped SMS") << QUrl(QStringLiteral("sms:+98912")) << link << false << true;
+        QTest::newRow("tapped telprompt") << QUrl(QStringLiteral("telprompt:+98912")) << link << false << false;
+        QTest::newRow("tapped file") << QUrl(QStringLiteral("file:///etc/passwd")) << link << false << false;
+        QTest::newRow("tapped javascript") << QUrl(QStringLiteral("javascript:alert(1)")) << link << false << false;
+        QTest::newRow("frame load") << QUrl(QStringLiteral("https://example.org/frame")) << int(WebNavigationType::Other) << true
                                     << false;
-        QTest::newRow("form") << QUrl("https://example.org/f") << int(WebNavigationType::FormSubmitted) << true
+        QTest::newRow("form") << QUrl(QStringLiteral("https://example.org/f")) << int(WebNavigationType::FormSubmitted) << true
                               << false;
     }
 
@@ -628,7 +628,7 @@ private slots:
         // The screen writes the same page for font 1 and that body.
         setSettings({ { QStringLiteral("NUM_FMAIN"), 1 } });
         VC_ShowPost *screen = openRecord(
-            QJsonObject { { "id", 31 }, { "Post_content", "<p>50%% and %@</p>" }, { "post_visit", "12" } });
+            QJsonObject { { QStringLiteral("id"), 31 }, { QStringLiteral("Post_content"), QStringLiteral("<p>50%% and %@</p>") }, { QStringLiteral("post_visit"), QStringLiteral("12") } });
         QCOMPARE(screen->webview()->html().toUtf8(), expected);
     }
 
@@ -677,10 +677,10 @@ private slots:
         QTest::addColumn<QJsonValue>("visits"); // nothing: absent
         QTest::addColumn<bool>("line");
         QTest::addColumn<bool>("request");
-        QTest::newRow("count, setting absent") << QJsonValue(QJsonValue::Undefined) << QJsonValue("12") << true << true;
-        QTest::newRow("count, setting a label") << QJsonValue("بازدید") << QJsonValue("12") << true << true;
-        QTest::newRow("count, setting empty") << QJsonValue("") << QJsonValue("12") << false << false;
-        QTest::newRow("empty count") << QJsonValue(QJsonValue::Undefined) << QJsonValue("") << false << true;
+        QTest::newRow("count, setting absent") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QStringLiteral("12")) << true << true;
+        QTest::newRow("count, setting a label") << QJsonValue(QStringLiteral("بازدید")) << QJsonValue(QStringLiteral("12")) << true << true;
+        QTest::newRow("count, setting empty") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("12")) << false << false;
+        QTest::newRow("empty count") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QStringLiteral("")) << false << true;
         QTest::newRow("no count") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined) << false
                                   << true;
     }
@@ -695,7 +695,7 @@ private slots:
         if (!setting.isUndefined())
             settings.append({ QStringLiteral("txt_post_meta_visit"), setting });
         setSettings(settings);
-        QJsonObject dic { { "id", 31 }, { "Post_content", "<p>x</p>" } };
+        QJsonObject dic { { QStringLiteral("id"), 31 }, { QStringLiteral("Post_content"), QStringLiteral("<p>x</p>") } };
         if (!visits.isUndefined())
             dic.insert(QStringLiteral("post_visit"), visits);
         VC_ShowPost *screen = openRecord(dic);
@@ -705,7 +705,7 @@ private slots:
                 + QStringLiteral("</body> \n</html> \n"));
         if (request) {
             QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
-            QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { "post_id", 31 } }));
+            QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { QStringLiteral("post_id"), 31 } }));
         } else {
             EventQueue::drain(); // the visit goes out as the screen fills, or never
             QCOMPARE(sentTo(QStringLiteral("post/visit")), 0);

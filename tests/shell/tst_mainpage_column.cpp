@@ -112,8 +112,8 @@ public:
 protected:
     void viewDidLoad() override
     {
-        atLoad = { { "myMP", QVariant::fromValue(myMP) }, { "menu_number", menu_number }, { "isRight", isRight },
-            { "vcmp", QVariant::fromValue(static_cast<QObject *>(vcmp)) } };
+        atLoad = { { QStringLiteral("myMP"), QVariant::fromValue(myMP) }, { QStringLiteral("menu_number"), menu_number }, { QStringLiteral("isRight"), isRight },
+            { QStringLiteral("vcmp"), QVariant::fromValue(static_cast<QObject *>(vcmp)) } };
     }
 };
 
@@ -121,22 +121,22 @@ int g_searchScreens = 0;
 
 QJsonObject setting(const QString &name, const QJsonValue &value)
 {
-    return { { "name", name }, { "value", value } };
+    return { { QStringLiteral("name"), name }, { QStringLiteral("value"), value } };
 }
 
 QJsonArray baseAppSet()
 {
-    return { setting("CLR_ACTBG", "#1565C0"), setting("CLR_ACTTX", "#FFFFFF"), setting("CLR_MBG", "#EEEEEE"),
-        setting("TXT_ACTT", "سایت نمونه") };
+    return { setting(QStringLiteral("CLR_ACTBG"), QStringLiteral("#1565C0")), setting(QStringLiteral("CLR_ACTTX"), QStringLiteral("#FFFFFF")), setting(QStringLiteral("CLR_MBG"), QStringLiteral("#EEEEEE")),
+        setting(QStringLiteral("TXT_ACTT"), QStringLiteral("سایت نمونه")) };
 }
 
 QString document(const QJsonArray &appSet, const QJsonValue &slider, const QJsonValue &mainpage)
 {
-    QJsonObject doc { { "app_set", appSet } };
+    QJsonObject doc { { QStringLiteral("app_set"), appSet } };
     if (!slider.isUndefined())
-        doc.insert("tarnel_slider", slider);
+        doc.insert(QStringLiteral("tarnel_slider"), slider);
     if (!mainpage.isUndefined())
-        doc.insert("tarnel_mainpage", mainpage);
+        doc.insert(QStringLiteral("tarnel_mainpage"), mainpage);
     return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
 }
 
@@ -175,7 +175,7 @@ private slots:
 
 private:
     VC_MainPage *showPage(int width = ScreenWidth, int height = ScreenHeight);
-    void store(const QString &doc) { PrefSetting().WriteKey("setting_data", doc); }
+    void store(const QString &doc) { PrefSetting().WriteKey(QStringLiteral("setting_data"), doc); }
     QList<QRect> frames() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -186,10 +186,10 @@ private:
 void TestMainPageColumn::initTestCase()
 {
     MainStoryboard::registerAll();
-    Storyboard *main = Storyboard::named("Main");
-    main->registerScreen<SideScreen>("VC_Menu");
-    main->registerScreen<SideScreen>("VC_MenuCats");
-    main->registerScreen("VC_Search", []() -> ViewController * {
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+    main->registerScreen<SideScreen>(QStringLiteral("VC_Menu"));
+    main->registerScreen<SideScreen>(QStringLiteral("VC_MenuCats"));
+    main->registerScreen(QStringLiteral("VC_Search"), []() -> ViewController * {
         ++g_searchScreens;
         return new ViewController;
     });
@@ -220,7 +220,7 @@ void TestMainPageColumn::cleanup()
 // The page at the bottom of a navigation controller on a screen of the size.
 VC_MainPage *TestMainPageColumn::showPage(int width, int height)
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(width, height);
@@ -253,28 +253,28 @@ void TestMainPageColumn::column_data()
         << QJsonValue(threeSlides())
         << json(R"([{"type":1,"pic":"p","action":3,"value":"http://x/y"},{"type":"2"},)"
                 R"({"type":5,"title":"T","value":"{\"filter\":{\"cat_id\":12}}"}])")
-        << QStringList { "slider", "banner1", "list" }
+        << QStringList { QStringLiteral("slider"), QStringLiteral("banner1"), QStringLiteral("list") }
         << QList<QRect> { { 0, 0, w, 180 }, { 0, 185, w, 120 }, { 0, 315, w, 253 } } << 573 << false;
     QTest::newRow("slider and no elements: all posts below the slider")
-        << QJsonValue(threeSlides()) << json("[]") << QStringList { "slider", "allposts" }
+        << QJsonValue(threeSlides()) << json("[]") << QStringList { QStringLiteral("slider"), QStringLiteral("allposts") }
         << QList<QRect> { { 0, 0, w, 180 }, { 0, 180, w, 410 } } << 590 << true;
     QTest::newRow("no document part at all: all posts at full height")
-        << nothing << nothing << QStringList { "allposts" } << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
-    QTest::newRow("null slider, elements null") << json("null") << json("null") << QStringList { "allposts" }
+        << nothing << nothing << QStringList { QStringLiteral("allposts") } << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
+    QTest::newRow("null slider, elements null") << json("null") << json("null") << QStringList { QStringLiteral("allposts") }
                                                 << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
-    QTest::newRow("elements not a list") << json("[]") << json(R"({"type":1})") << QStringList { "allposts" }
+    QTest::newRow("elements not a list") << json("[]") << json(R"({"type":1})") << QStringList { QStringLiteral("allposts") }
                                          << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
     QTest::newRow("only unknown types: an empty column, no fallback")
         << json("null") << json(R"([{"type":2},{"type":null},{"type":9},{}])") << QStringList {} << QList<QRect> {} << 0
         << false;
     QTest::newRow("elements that are not objects are skipped")
         << nothing << json(R"([5,"x",null,[1],{"type":4,"value":"{}"},{"type":"6 "}])")
-        << QStringList { "banner4", "list" } << QList<QRect> { { 0, 5, w, w }, { 0, 375, w, 1025 } } << 1405 << false;
+        << QStringList { QStringLiteral("banner4"), QStringLiteral("list") } << QList<QRect> { { 0, 5, w, w }, { 0, 375, w, 1025 } } << 1405 << false;
     QTest::newRow("a slider of non-objects counts as no slider")
-        << json(R"([1,"x",null])") << json("[]") << QStringList { "allposts" } << QList<QRect> { { 0, 0, w, 640 } }
+        << json(R"([1,"x",null])") << json("[]") << QStringList { QStringLiteral("allposts") } << QList<QRect> { { 0, 0, w, 640 } }
         << 640 << true;
     QTest::newRow("two banners in a row stand 10 apart")
-        << nothing << json(R"([{"type":1},{"type":"1"}])") << QStringList { "banner1", "banner1" }
+        << nothing << json(R"([{"type":1},{"type":"1"}])") << QStringList { QStringLiteral("banner1"), QStringLiteral("banner1") }
         << QList<QRect> { { 0, 5, w, 120 }, { 0, 135, w, 120 } } << 260 << false;
 }
 
@@ -296,7 +296,7 @@ void TestMainPageColumn::column()
     QCOMPARE(made, kinds);
     QCOMPARE(this->frames(), frames);
     QCOMPARE(page->linearLayoutView()->contentHeight(), contentHeight);
-    QCOMPARE(LogRecorder::recorded().contains("Main Page Empty !!!!"), emptyLogged);
+    QCOMPARE(LogRecorder::recorded().contains(QStringLiteral("Main Page Empty !!!!")), emptyLogged);
     // The column fills the page's content area.
     QCOMPARE(page->linearLayoutView()->width(), ScreenWidth);
 }
@@ -317,15 +317,15 @@ void TestMainPageColumn::blocksGetTheirContent()
     QCOMPARE(g_blocks[1].first, elements.toArray().at(0));
     QCOMPARE(g_blocks[2].first, elements.toArray().at(1));
     QCOMPARE(g_blocks[3].listKind, 2);
-    QCOMPARE(g_blocks[3].first, QJsonValue("{}"));
-    QCOMPARE(g_blocks[3].second, QJsonValue("T"));
+    QCOMPARE(g_blocks[3].first, QJsonValue(QStringLiteral("{}")));
+    QCOMPARE(g_blocks[3].second, QJsonValue(QStringLiteral("T")));
     QCOMPARE(g_blocks[4].listKind, 1);
     QCOMPARE(g_blocks[4].first, QJsonValue(QJsonValue::Null));
     QCOMPARE(g_blocks[4].second, QJsonValue(3));
     for (const BlockRecord &r : std::as_const(g_blocks)) {
         QVERIFY2(r.setUp, qPrintable(r.kind));
         // The four-banner block is given its data before it joins the column.
-        QCOMPARE(r.inColumnAtSetup, r.kind != "banner4");
+        QCOMPARE(r.inColumnAtSetup, r.kind != QStringLiteral("banner4"));
     }
 
     // Building again empties the column first.
@@ -345,25 +345,25 @@ void TestMainPageColumn::barButtons_data()
     QTest::addColumn<int>("searches"); // after tapping right, right, left
 
     const QJsonValue missing(QJsonValue::Undefined);
-    QTest::newRow("menu 1 right (text), category tree left") << QJsonValue("1") << QJsonValue(3) << "menu 1"
+    QTest::newRow("menu 1 right (text), category tree left") << QJsonValue(QStringLiteral("1")) << QJsonValue(3) << QStringLiteral("menu 1")
                                                              << "cats" << true << true << 0;
-    QTest::newRow("menu 2 on both sides") << QJsonValue(2) << QJsonValue("2") << "menu 2"
+    QTest::newRow("menu 2 on both sides") << QJsonValue(2) << QJsonValue(QStringLiteral("2")) << QStringLiteral("menu 2")
                                           << "menu 2" << true << true << 0;
-    QTest::newRow("menu 1 on both sides") << QJsonValue(1) << QJsonValue(" 1") << "menu 1"
+    QTest::newRow("menu 1 on both sides") << QJsonValue(1) << QJsonValue(QStringLiteral(" 1")) << QStringLiteral("menu 1")
                                           << "menu 1" << true << true << 0;
-    QTest::newRow("search right, hidden icon left") << QJsonValue("4") << QJsonValue(6) << ""
+    QTest::newRow("search right, hidden icon left") << QJsonValue(QStringLiteral("4")) << QJsonValue(6) << QStringLiteral("")
                                                     << "" << false << false << 2;
-    QTest::newRow("search on both") << QJsonValue(4) << QJsonValue("4") << ""
+    QTest::newRow("search on both") << QJsonValue(4) << QJsonValue(QStringLiteral("4")) << QStringLiteral("")
                                     << "" << false << false << 3;
     QTest::newRow("hidden icon right (text), category tree left (text)")
-        << QJsonValue("6") << QJsonValue("3") << "" << "cats" << false << true << 0;
-    QTest::newRow("menu 2 right (text), search left") << QJsonValue("2") << QJsonValue(4) << "menu 2"
+        << QJsonValue(QStringLiteral("6")) << QJsonValue(QStringLiteral("3")) << QStringLiteral("") << QStringLiteral("cats") << false << true << 0;
+    QTest::newRow("menu 2 right (text), search left") << QJsonValue(QStringLiteral("2")) << QJsonValue(4) << QStringLiteral("menu 2")
                                                       << "" << true << false << 1;
     QTest::newRow("category tree right, kind 5 left") << QJsonValue(3) << QJsonValue(5) << "cats"
                                                       << "" << true << false << 0;
     QTest::newRow("no settings") << missing << missing << ""
                                  << "" << false << false << 0;
-    QTest::newRow("not numbers") << QJsonValue("x") << QJsonValue(QJsonArray { 1 }) << ""
+    QTest::newRow("not numbers") << QJsonValue(QStringLiteral("x")) << QJsonValue(QJsonArray { 1 }) << QStringLiteral("")
                                  << "" << false << false << 0;
 }
 
@@ -379,9 +379,9 @@ void TestMainPageColumn::barButtons()
 
     QJsonArray appSet = baseAppSet();
     if (!right.isUndefined())
-        appSet.append(setting("NUM_MNRTYPE", right));
+        appSet.append(setting(QStringLiteral("NUM_MNRTYPE"), right));
     if (!left.isUndefined())
-        appSet.append(setting("NUM_MNLTYPE", left));
+        appSet.append(setting(QStringLiteral("NUM_MNLTYPE"), left));
     store(document(appSet, QJsonValue::Undefined, QJsonValue::Undefined));
     VC_MainPage *page = showPage();
 
@@ -390,16 +390,16 @@ void TestMainPageColumn::barButtons()
         if (!screen)
             return QString();
         // Inputs are set before the screen's view loads, which happens at once.
-        if (screen->storyboardIdentifier() == "VC_MenuCats") {
-            if (screen->atLoad.value("vcmp").value<QObject *>() != page)
-                return "cats without page";
-            return "cats";
+        if (screen->storyboardIdentifier() == QStringLiteral("VC_MenuCats")) {
+            if (screen->atLoad.value(QStringLiteral("vcmp")).value<QObject *>() != page)
+                return QStringLiteral("cats without page");
+            return QStringLiteral("cats");
         }
-        if (screen->atLoad.value("myMP").value<QObject *>() != page)
-            return "menu without page";
-        if (screen->atLoad.value("isRight").toBool() != (side == SideMenuContainer::Side::Right))
-            return "menu on the wrong side";
-        return QString("menu %1").arg(screen->atLoad.value("menu_number").toInt());
+        if (screen->atLoad.value(QStringLiteral("myMP")).value<QObject *>() != page)
+            return QStringLiteral("menu without page");
+        if (screen->atLoad.value(QStringLiteral("isRight")).toBool() != (side == SideMenuContainer::Side::Right))
+            return QStringLiteral("menu on the wrong side");
+        return QString(QStringLiteral("menu %1")).arg(screen->atLoad.value(QStringLiteral("menu_number")).toInt());
     };
     QCOMPARE(describeSide(SideMenuContainer::Side::Right), rightScreen);
     QCOMPARE(describeSide(SideMenuContainer::Side::Left), leftScreen);
@@ -433,8 +433,8 @@ void TestMainPageColumn::barButtons()
 void TestMainPageColumn::tapsCloseTheOtherSideFirst()
 {
     QJsonArray appSet = baseAppSet();
-    appSet.append(setting("NUM_MNRTYPE", 1));
-    appSet.append(setting("NUM_MNLTYPE", "3"));
+    appSet.append(setting(QStringLiteral("NUM_MNRTYPE"), 1));
+    appSet.append(setting(QStringLiteral("NUM_MNLTYPE"), QStringLiteral("3")));
     store(document(appSet, QJsonValue::Undefined, QJsonValue::Undefined));
     VC_MainPage *page = showPage();
     using Side = SideMenuContainer::Side;
@@ -462,15 +462,15 @@ void TestMainPageColumn::tapsCloseTheOtherSideFirst()
 void TestMainPageColumn::iconsAndTheme()
 {
     QJsonArray appSet = baseAppSet();
-    appSet.append(setting("NUM_MNRTYPE", 6));
-    appSet.append(setting("TXT_MNRIC", "fa-bars__menu"));
-    appSet.append(setting("NUM_MNLTYPE", 1));
-    appSet.append(setting("TXT_MNLIC", 5)); // not a text: read as a missing setting
+    appSet.append(setting(QStringLiteral("NUM_MNRTYPE"), 6));
+    appSet.append(setting(QStringLiteral("TXT_MNRIC"), QStringLiteral("fa-bars__menu")));
+    appSet.append(setting(QStringLiteral("NUM_MNLTYPE"), 1));
+    appSet.append(setting(QStringLiteral("TXT_MNLIC"), 5)); // not a text: read as a missing setting
     store(document(appSet, QJsonValue::Undefined, QJsonValue::Undefined));
     VC_MainPage *page = showPage();
 
     // Kind 6: the icon is set, drawn in the bar's own colour.
-    QCOMPARE(page->btnRight()->title(), IconFont::glyph("fa-bars"));
+    QCOMPARE(page->btnRight()->title(), IconFont::glyph(QStringLiteral("fa-bars")));
     const TextAttributes rightNormal = page->btnRight()->titleTextAttributes();
     QCOMPARE(rightNormal.color, QColor("#1565C0"));
     QCOMPARE(rightNormal.font->family(), IconFont::family());
@@ -480,7 +480,7 @@ void TestMainPageColumn::iconsAndTheme()
     QVERIFY(!page->isSideVisible(SideMenuContainer::Side::Right));
     QVERIFY(!page->isSideVisible(SideMenuContainer::Side::Left));
 
-    QCOMPARE(page->btnLeft()->title(), IconFont::glyph("NULL"));
+    QCOMPARE(page->btnLeft()->title(), IconFont::glyph(QStringLiteral("NULL")));
     QCOMPARE(page->btnLeft()->titleTextAttributes().color, QColor("#FFFFFF"));
 
     // The bar of the navigation controller and the look of every bar.
@@ -499,7 +499,7 @@ void TestMainPageColumn::iconsAndTheme()
     QCOMPARE(page->palette().color(QPalette::Window), QColor("#EEEEEE"));
     // The bar shows the page's buttons at their physical sides.
     QCOMPARE(bar->item(), page->navigationItem());
-    QCOMPARE(bar->rightButton()->text(), IconFont::glyph("fa-bars"));
+    QCOMPARE(bar->rightButton()->text(), IconFont::glyph(QStringLiteral("fa-bars")));
 }
 
 void TestMainPageColumn::title_data()
@@ -514,8 +514,8 @@ void TestMainPageColumn::title()
 {
     QFETCH(bool, testMode);
     QFETCH(QString, title);
-    Bundle::setInfoValue("TEST_MODE", testMode);
-    Bundle::setInfoValue("CFBundleName", "Reader Name");
+    Bundle::setInfoValue(QStringLiteral("TEST_MODE"), testMode);
+    Bundle::setInfoValue(QStringLiteral("CFBundleName"), QStringLiteral("Reader Name"));
     store(document(baseAppSet(), QJsonValue::Undefined, QJsonValue::Undefined));
     VC_MainPage *page = showPage();
     QCOMPARE(page->title(), title);

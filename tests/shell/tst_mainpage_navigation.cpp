@@ -65,7 +65,7 @@ public:
     QJsonValue dic_post = QJsonValue(QJsonValue::Undefined);
     int post_id = -100;
     QJsonValue filter_tag, filter_cat_id, filter_post_id;
-    QString filter_serach = "unset", sort = "unset";
+    QString filter_serach = QStringLiteral("unset"), sort = QStringLiteral("unset");
     QString value;
     int type = 0;
     QVariant addDownload = QStringLiteral("unset");
@@ -133,7 +133,7 @@ private:
 void TestMainPageNavigation::initTestCase()
 {
     MainStoryboard::registerAll();
-    Storyboard *main = Storyboard::named("Main");
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     for (const char *id : { "VC_ShowPost", "VC_FilterPosts", "VC_Webview", "VC_Search", "VCPlayerHistory",
              "VCDownloadManager", "VCManageShop", "VCUserList", "VCLogin", "VCSubmitOrder", "VC_Menu" }) {
         const QString identifier = QString::fromLatin1(id);
@@ -174,7 +174,7 @@ void TestMainPageNavigation::cleanup()
 
 VC_MainPage *TestMainPageNavigation::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(360, 640);
@@ -189,7 +189,7 @@ void TestMainPageNavigation::contentActions_data()
     QTest::addColumn<QString>("opens"); // identifier of the screen on top, or ""
     QTest::addColumn<QString>("input"); // its input, as text
 
-    QTest::newRow("post by text id") << 1 << QJsonValue("7") << "VC_ShowPost"
+    QTest::newRow("post by text id") << 1 << QJsonValue(QStringLiteral("7")) << QStringLiteral("VC_ShowPost")
                                      << "7";
     QTest::newRow("post by number") << 1 << QJsonValue(7) << "VC_ShowPost"
                                     << "7";
@@ -197,25 +197,25 @@ void TestMainPageNavigation::contentActions_data()
                                                << "7";
     QTest::newRow("category by number") << 2 << QJsonValue(12) << "VC_FilterPosts"
                                         << "[12]";
-    QTest::newRow("category by text with junk") << 2 << QJsonValue(" 12abc") << "VC_FilterPosts"
+    QTest::newRow("category by text with junk") << 2 << QJsonValue(QStringLiteral(" 12abc")) << QStringLiteral("VC_FilterPosts")
                                                 << "[12]";
-    QTest::newRow("category 0 as text: no category filter") << 2 << QJsonValue("0") << "VC_FilterPosts"
+    QTest::newRow("category 0 as text: no category filter") << 2 << QJsonValue(QStringLiteral("0")) << QStringLiteral("VC_FilterPosts")
                                                             << "nothing";
     QTest::newRow("category null: no category filter") << 2 << QJsonValue(QJsonValue::Null) << "VC_FilterPosts"
                                                        << "nothing";
-    QTest::newRow("link") << 3 << QJsonValue("https://example.org/a?b=1") << "VC_Webview"
+    QTest::newRow("link") << 3 << QJsonValue(QStringLiteral("https://example.org/a?b=1")) << QStringLiteral("VC_Webview")
                           << "https://example.org/a?b=1";
     QTest::newRow("link as a number opens nothing") << 3 << QJsonValue(52) << ""
                                                     << "";
-    QTest::newRow("link not http opens nothing") << 3 << QJsonValue("javascript:alert(1)") << ""
+    QTest::newRow("link not http opens nothing") << 3 << QJsonValue(QStringLiteral("javascript:alert(1)")) << QStringLiteral("")
                                                  << "";
     QTest::newRow("link null opens nothing") << 3 << QJsonValue(QJsonValue::Null) << ""
                                              << "";
-    QTest::newRow("link relative opens nothing") << 3 << QJsonValue("/page/about") << ""
+    QTest::newRow("link relative opens nothing") << 3 << QJsonValue(QStringLiteral("/page/about")) << QStringLiteral("")
                                                  << "";
-    QTest::newRow("code 7 does nothing") << 7 << QJsonValue("7") << ""
+    QTest::newRow("code 7 does nothing") << 7 << QJsonValue(QStringLiteral("7")) << QStringLiteral("")
                                          << "";
-    QTest::newRow("code 0 does nothing") << 0 << QJsonValue("7") << ""
+    QTest::newRow("code 0 does nothing") << 0 << QJsonValue(QStringLiteral("7")) << QStringLiteral("")
                                          << "";
 }
 
@@ -234,7 +234,7 @@ void TestMainPageNavigation::contentActions()
         return;
     }
     QCOMPARE(Destination::made, QStringList { opens });
-    if (opens == "VC_Webview") {
+    if (opens == QStringLiteral("VC_Webview")) {
         // The web page is presented over the navigation controller.
         auto *web = qobject_cast<Destination *>(m_nav->presentedViewController());
         QVERIFY(web);
@@ -245,25 +245,25 @@ void TestMainPageNavigation::contentActions()
     Destination *screen = top();
     QVERIFY(screen && screen->loadedWithInputs);
     QCOMPARE(screen->id, opens);
-    if (opens == "VC_ShowPost") {
+    if (opens == QStringLiteral("VC_ShowPost")) {
         QCOMPARE(QString::number(screen->post_id), input);
         QVERIFY(screen->dic_post.isUndefined());
     } else {
         const QString cats = screen->filter_cat_id.isUndefined()
-            ? "nothing"
+            ? QStringLiteral("nothing")
             : QString::fromUtf8(QJsonDocument(screen->filter_cat_id.toArray()).toJson(QJsonDocument::Compact));
         QCOMPARE(cats, input);
         QVERIFY(screen->filter_post_id.isUndefined());
         QVERIFY(screen->filter_tag.isUndefined());
-        QCOMPARE(screen->filter_serach, QString(""));
-        QCOMPARE(screen->sort, QString(""));
+        QCOMPARE(screen->filter_serach, QString(QStringLiteral("")));
+        QCOMPARE(screen->sort, QString(QStringLiteral("")));
     }
 }
 
 void TestMainPageNavigation::postByDictionaryThenById()
 {
     VC_MainPage *page = showPage();
-    const QJsonObject post { { "id", 4 }, { "Post_title", "پست" } };
+    const QJsonObject post { { QStringLiteral("id"), 4 }, { QStringLiteral("Post_title"), QStringLiteral("پست") } };
     page->goByPostDic(post);
     QCOMPARE(top()->dic_post, QJsonValue(post));
     QCOMPARE(top()->post_id, -1);
@@ -272,7 +272,7 @@ void TestMainPageNavigation::postByDictionaryThenById()
     page->goByPostID(9);
     QVERIFY(top()->dic_post.isUndefined());
     QCOMPARE(top()->post_id, 9);
-    QCOMPARE(LogRecorder::recorded().filter("goByPost"), (QStringList { "goByPost", "goByPostID" }));
+    QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("goByPost")), (QStringList { QStringLiteral("goByPost"), QStringLiteral("goByPostID") }));
 }
 
 void TestMainPageNavigation::operations()
@@ -280,34 +280,34 @@ void TestMainPageNavigation::operations()
     VC_MainPage *page = showPage();
 
     page->goBySearch();
-    QCOMPARE(top()->id, "VC_Search");
+    QCOMPARE(top()->id, QStringLiteral("VC_Search"));
 
-    page->goPlayerHistory("فایل‌های پخش شده");
-    QCOMPARE(top()->id, "VCPlayerHistory");
-    QCOMPARE(top()->title(), "فایل‌های پخش شده");
+    page->goPlayerHistory(QStringLiteral("فایل‌های پخش شده"));
+    QCOMPARE(top()->id, QStringLiteral("VCPlayerHistory"));
+    QCOMPARE(top()->title(), QStringLiteral("فایل‌های پخش شده"));
 
     page->goDownloadManger();
-    QCOMPARE(top()->id, "VCDownloadManager");
+    QCOMPARE(top()->id, QStringLiteral("VCDownloadManager"));
     QVERIFY(!top()->addDownload.isValid());
 
-    page->goManageShop("اشتراک");
-    QCOMPARE(top()->id, "VCManageShop");
-    QCOMPARE(top()->title(), "اشتراک");
+    page->goManageShop(QStringLiteral("اشتراک"));
+    QCOMPARE(top()->id, QStringLiteral("VCManageShop"));
+    QCOMPARE(top()->title(), QStringLiteral("اشتراک"));
 
-    page->goUsersList("کاربران");
-    QCOMPARE(top()->id, "VCUserList");
-    QCOMPARE(top()->title(), "کاربران");
+    page->goUsersList(QStringLiteral("کاربران"));
+    QCOMPARE(top()->id, QStringLiteral("VCUserList"));
+    QCOMPARE(top()->title(), QStringLiteral("کاربران"));
     QCOMPARE(stack().size(), 6);
     QCOMPARE(stack().first(), page);
 
     page->goByCatPost(5);
-    QVERIFY(LogRecorder::recorded().contains("goByCat = 5"));
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("goByCat = 5")));
     // A link that is not a web address is logged and opens nothing.
-    page->goByLink("javascript:alert(1)");
-    QVERIFY(LogRecorder::recorded().contains("goByLink = javascript:alert(1)"));
+    page->goByLink(QStringLiteral("javascript:alert(1)"));
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("goByLink = javascript:alert(1)")));
     QVERIFY(!m_nav->presentedViewController());
-    page->goByLink("http://127.0.0.1/page/about");
-    QVERIFY(LogRecorder::recorded().contains("goByLink = http://127.0.0.1/page/about"));
+    page->goByLink(QStringLiteral("http://127.0.0.1/page/about"));
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("goByLink = http://127.0.0.1/page/about")));
     QVERIFY(m_nav->presentedViewController());
 }
 
@@ -317,10 +317,10 @@ void TestMainPageNavigation::favourites()
     page->goFavedPost();
     QCOMPARE(stack().size(), 1);
 
-    PrefSetting().WriteArrKey("fav_list", QJsonArray { 5, "9" });
+    PrefSetting().WriteArrKey(QStringLiteral("fav_list"), QJsonArray { 5, QStringLiteral("9") });
     page->goFavedPost();
-    QCOMPARE(top()->id, "VC_FilterPosts");
-    QCOMPARE(top()->filter_post_id, QJsonValue(QJsonArray { 5, "9" }));
+    QCOMPARE(top()->id, QStringLiteral("VC_FilterPosts"));
+    QCOMPARE(top()->filter_post_id, QJsonValue(QJsonArray { 5, QStringLiteral("9") }));
     QVERIFY(top()->filter_cat_id.isUndefined());
 }
 
@@ -328,13 +328,13 @@ void TestMainPageNavigation::favourites()
 // screen cannot be made opens nothing.
 void TestMainPageNavigation::segueToAMissingScreenDoesNothing()
 {
-    Storyboard *main = Storyboard::named("Main");
-    main->registerScreen("VC_ShowPost", []() -> ViewController * { return nullptr; });
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+    main->registerScreen(QStringLiteral("VC_ShowPost"), []() -> ViewController * { return nullptr; });
     VC_MainPage *page = showPage();
     page->goByPostID(3);
     page->doContentAction(1, 3);
     QCOMPARE(stack(), QList<ViewController *> { page });
-    main->registerScreen("VC_ShowPost", []() -> ViewController * { return new Destination("VC_ShowPost"); });
+    main->registerScreen(QStringLiteral("VC_ShowPost"), []() -> ViewController * { return new Destination(QStringLiteral("VC_ShowPost")); });
 }
 
 void TestMainPageNavigation::closeMenues()
@@ -357,9 +357,9 @@ void TestMainPageNavigation::systemUrls_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QByteArray>("url");
 
-    QTest::newRow("sms") << true << "09121234567" << ("sms:09121234567&body=" + SmsBody).toLatin1();
+    QTest::newRow("sms") << true << QStringLiteral("09121234567") << (QStringLiteral("sms:09121234567&body=") + SmsBody).toLatin1();
     QTest::newRow("sms keeps reserved characters")
-        << true << "+98912&x=1" << ("sms:+98912&x=1&body=" + SmsBody).toLatin1();
+        << true << QStringLiteral("+98912&x=1") << (QStringLiteral("sms:+98912&x=1&body=") + SmsBody).toLatin1();
     QTest::newRow("call") << false << "09121234567" << QByteArray("telprompt:09121234567");
     QTest::newRow("call with a blank") << false << "0912 123" << QByteArray("telprompt:0912%20123");
     QTest::newRow("call with Persian digits") << false << "۰۹۱۲" << QByteArray("telprompt:%DB%B0%DB%B9%DB%B1%DB%B2");
@@ -391,30 +391,30 @@ void TestMainPageNavigation::pushTargetAtLoad_data()
     QTest::addColumn<bool>("consumed");
 
     const QJsonValue nothing(QJsonValue::Undefined);
-    QTest::newRow("post by number") << QJsonValue("goPost") << QJsonValue(345) << "VC_ShowPost"
+    QTest::newRow("post by number") << QJsonValue(QStringLiteral("goPost")) << QJsonValue(345) << QStringLiteral("VC_ShowPost")
                                     << "345" << true;
     QTest::newRow("post by text that is no number: post 0")
-        << QJsonValue("goPost") << QJsonValue("abc") << "VC_ShowPost"
+        << QJsonValue(QStringLiteral("goPost")) << QJsonValue(QStringLiteral("abc")) << QStringLiteral("VC_ShowPost")
         << "0" << true;
-    QTest::newRow("category by text") << QJsonValue("goCat") << QJsonValue("12") << "VC_FilterPosts"
+    QTest::newRow("category by text") << QJsonValue(QStringLiteral("goCat")) << QJsonValue(QStringLiteral("12")) << QStringLiteral("VC_FilterPosts")
                                       << "[12]" << true;
-    QTest::newRow("category 0: no filter") << QJsonValue("goCat") << QJsonValue(0) << "VC_FilterPosts"
+    QTest::newRow("category 0: no filter") << QJsonValue(QStringLiteral("goCat")) << QJsonValue(0) << QStringLiteral("VC_FilterPosts")
                                            << "nothing" << true;
-    QTest::newRow("link") << QJsonValue("goURL") << QJsonValue("http://127.0.0.1:1/page/about") << "VC_Webview"
+    QTest::newRow("link") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(QStringLiteral("http://127.0.0.1:1/page/about")) << QStringLiteral("VC_Webview")
                           << "http://127.0.0.1:1/page/about" << true;
-    QTest::newRow("link without value") << QJsonValue("goURL") << nothing << ""
+    QTest::newRow("link without value") << QJsonValue(QStringLiteral("goURL")) << nothing << QStringLiteral("")
                                         << "" << true;
-    QTest::newRow("link empty") << QJsonValue("goURL") << QJsonValue("") << ""
+    QTest::newRow("link empty") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(QStringLiteral("")) << QStringLiteral("")
                                 << "" << true;
-    QTest::newRow("link as a number") << QJsonValue("goURL") << QJsonValue(52) << ""
+    QTest::newRow("link as a number") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(52) << QStringLiteral("")
                                       << "" << true;
-    QTest::newRow("link not web") << QJsonValue("goURL") << QJsonValue("file:///etc/passwd") << ""
+    QTest::newRow("link not web") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(QStringLiteral("file:///etc/passwd")) << QStringLiteral("")
                                   << "" << true;
-    QTest::newRow("unknown target") << QJsonValue("goFoo") << QJsonValue("1") << ""
+    QTest::newRow("unknown target") << QJsonValue(QStringLiteral("goFoo")) << QJsonValue(QStringLiteral("1")) << QStringLiteral("")
                                     << "" << true;
-    QTest::newRow("target that is not a text") << QJsonValue(2) << QJsonValue("1") << ""
+    QTest::newRow("target that is not a text") << QJsonValue(2) << QJsonValue(QStringLiteral("1")) << QStringLiteral("")
                                                << "" << true;
-    QTest::newRow("consumed earlier") << QJsonValue("") << QJsonValue("") << ""
+    QTest::newRow("consumed earlier") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QStringLiteral("")
                                       << "" << false;
     QTest::newRow("never written") << nothing << nothing << ""
                                    << "" << false;
@@ -429,28 +429,28 @@ void TestMainPageNavigation::pushTargetAtLoad()
     QFETCH(bool, consumed);
 
     const PrefSetting prefs;
-    prefs.WriteKey("next_view", view);
-    prefs.WriteKey("next_view_value", value);
+    prefs.WriteKey(QStringLiteral("next_view"), view);
+    prefs.WriteKey(QStringLiteral("next_view_value"), value);
     showPage();
 
     QCOMPARE(Destination::made, opens.isEmpty() ? QStringList {} : QStringList { opens });
-    if (opens == "VC_Webview") {
+    if (opens == QStringLiteral("VC_Webview")) {
         QCOMPARE(qobject_cast<Destination *>(m_nav->presentedViewController())->value, input);
         // The push target opens the web page itself, not through goByLink.
-        QVERIFY(LogRecorder::recorded().filter("goByLink").isEmpty());
-    } else if (opens == "VC_ShowPost") {
+        QVERIFY(LogRecorder::recorded().filter(QStringLiteral("goByLink")).isEmpty());
+    } else if (opens == QStringLiteral("VC_ShowPost")) {
         QCOMPARE(QString::number(top()->post_id), input);
-    } else if (opens == "VC_FilterPosts") {
+    } else if (opens == QStringLiteral("VC_FilterPosts")) {
         QCOMPARE(top()->filter_cat_id.isUndefined()
-                ? QString("nothing")
-                : QString::number(top()->filter_cat_id.toArray().at(0).toInt()).prepend('[').append(']'),
+                ? QString(QStringLiteral("nothing"))
+                : QString::number(top()->filter_cat_id.toArray().at(0).toInt()).prepend(QLatin1Char('[')).append(QLatin1Char(']')),
             input);
     }
     if (consumed) {
-        QCOMPARE(prefs.ReadKey("next_view"), QJsonValue(""));
-        QCOMPARE(prefs.ReadKey("next_view_value"), QJsonValue(""));
+        QCOMPARE(prefs.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("")));
+        QCOMPARE(prefs.ReadKey(QStringLiteral("next_view_value")), QJsonValue(QStringLiteral("")));
     } else {
-        QCOMPARE(prefs.ReadKey("next_view"), view.isUndefined() ? QJsonValue("N/A") : view);
+        QCOMPARE(prefs.ReadKey(QStringLiteral("next_view")), view.isUndefined() ? QJsonValue(QStringLiteral("N/A")) : view);
     }
 
     // A target opens once.
@@ -467,11 +467,11 @@ void TestMainPageNavigation::pushTargetAtActivation_data()
     QTest::addColumn<QString>("opens");
     QTest::addColumn<QString>("input");
 
-    QTest::newRow("category") << "goCat" << QJsonValue("12") << "VC_FilterPosts"
+    QTest::newRow("category") << QStringLiteral("goCat") << QJsonValue(QStringLiteral("12")) << QStringLiteral("VC_FilterPosts")
                               << "[12]";
     QTest::newRow("post") << "goPost" << QJsonValue(345) << "VC_ShowPost"
                           << "345";
-    QTest::newRow("link") << "goURL" << QJsonValue("http://127.0.0.1:1/page/about") << "VC_Webview"
+    QTest::newRow("link") << QStringLiteral("goURL") << QJsonValue(QStringLiteral("http://127.0.0.1:1/page/about")) << QStringLiteral("VC_Webview")
                           << "http://127.0.0.1:1/page/about";
 }
 
@@ -490,27 +490,27 @@ void TestMainPageNavigation::pushTargetAtActivation()
     Destination::made.clear();
 
     const PrefSetting prefs;
-    prefs.WriteKeys({ { "next_view", view }, { "next_view_value", value } });
+    prefs.WriteKeys({ { QStringLiteral("next_view"), view }, { QStringLiteral("next_view_value"), value } });
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
     QCOMPARE(Destination::made, QStringList { opens });
-    if (opens == "VC_Webview") {
+    if (opens == QStringLiteral("VC_Webview")) {
         QCOMPARE(stack().size(), 2);
         auto *presented = qobject_cast<Destination *>(m_nav->presentedViewController());
         QVERIFY(presented);
         QCOMPARE(presented->id, opens);
         QCOMPARE(presented->value, input);
-        QVERIFY(LogRecorder::recorded().filter("goByLink").isEmpty());
+        QVERIFY(LogRecorder::recorded().filter(QStringLiteral("goByLink")).isEmpty());
     } else {
         QCOMPARE(stack().size(), 3);
         QCOMPARE(top()->id, opens);
-        if (opens == "VC_ShowPost")
+        if (opens == QStringLiteral("VC_ShowPost"))
             QCOMPARE(QString::number(top()->post_id), input);
         else
             QCOMPARE(top()->filter_cat_id, QJsonValue(QJsonArray { 12 }));
     }
-    QCOMPARE(prefs.ReadKey("next_view"), QJsonValue(""));
-    QCOMPARE(prefs.ReadKey("next_view_value"), QJsonValue(""));
+    QCOMPARE(prefs.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("")));
+    QCOMPARE(prefs.ReadKey(QStringLiteral("next_view_value")), QJsonValue(QStringLiteral("")));
 
     // A target opens once.
     ApplicationLifecycle::instance().enterBackground();
@@ -521,20 +521,20 @@ void TestMainPageNavigation::pushTargetAtActivation()
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m_page);
-    prefs.WriteKeys({ { "next_view", view }, { "next_view_value", value } });
+    prefs.WriteKeys({ { QStringLiteral("next_view"), view }, { QStringLiteral("next_view_value"), value } });
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
-    QCOMPARE(prefs.ReadKey("next_view"), QJsonValue(view));
+    QCOMPARE(prefs.ReadKey(QStringLiteral("next_view")), QJsonValue(view));
 }
 
 void TestMainPageNavigation::pushTargetOpensBeforeTheLoginCheck()
 {
     VC_MainPage::overrideRequirements(true, std::nullopt);
-    PrefSetting().WriteKeys({ { "next_view", "goPost" }, { "next_view_value", 345 } });
+    PrefSetting().WriteKeys({ { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 345 } });
     VC_MainPage *page = showPage();
-    QCOMPARE(Destination::made, (QStringList { "VC_ShowPost", "VCLogin" }));
+    QCOMPARE(Destination::made, (QStringList { QStringLiteral("VC_ShowPost"), QStringLiteral("VCLogin") }));
     QCOMPARE(stack().size(), 1);
-    QCOMPARE(top()->id, "VCLogin");
+    QCOMPARE(top()->id, QStringLiteral("VCLogin"));
     QVERIFY(page);
 }
 
@@ -549,21 +549,21 @@ void TestMainPageNavigation::loginRequired()
     page = showPage();
     QCOMPARE(stack().size(), 1);
     Destination *login = top();
-    QCOMPARE(login->id, "VCLogin");
+    QCOMPARE(login->id, QStringLiteral("VCLogin"));
     QVERIFY(login->loadedWithInputs);
     QCOMPARE(login->myVC, page);
     QCOMPARE(ToastRecorder::recorded().size(), 1);
-    QCOMPARE(ToastRecorder::recorded().first().text, "لطفا وارد حساب کاربری خود شوید");
+    QCOMPARE(ToastRecorder::recorded().first().text, QStringLiteral("لطفا وارد حساب کاربری خود شوید"));
     QCOMPARE(ToastRecorder::recorded().first().duration, 2.0);
     // The page waits, held by the login screen.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_page);
 
     // After the login the page is the only screen again, with a new right side.
-    QJsonObject doc { { "app_set", QJsonArray { QJsonObject { { "name", "NUM_MNRTYPE" }, { "value", 1 } } } } };
-    PrefSetting().WriteKey("setting_data", QString::fromUtf8(QJsonDocument(doc).toJson()));
+    QJsonObject doc { { QStringLiteral("app_set"), QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("NUM_MNRTYPE") }, { QStringLiteral("value"), 1 } } } } };
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), QString::fromUtf8(QJsonDocument(doc).toJson()));
     page->setAppreance();
-    PrefSetting().WriteKey("has_login", "YES");
+    PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
     m_nav->setViewControllers({ page });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     page->prepareRightMenu();
@@ -581,9 +581,9 @@ void TestMainPageNavigation::loginRequired()
     QCOMPARE(ToastRecorder::recorded().size(), 1);
 
     // Logged out again: the check replaces the stack once more.
-    PrefSetting().WriteKey("has_login", "NO");
+    PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("NO"));
     page->refreshRightMenu();
-    QCOMPARE(top()->id, "VCLogin");
+    QCOMPARE(top()->id, QStringLiteral("VCLogin"));
 }
 
 void TestMainPageNavigation::subscriptionCheck()
@@ -601,18 +601,18 @@ void TestMainPageNavigation::subscriptionCheck()
     QCOMPARE(g_userInfoUpdates, 2); // every appearance
 
     // Days left after the refresh.
-    PrefSetting().WriteKey("user_file_shop_info", R"({"data":{"vip_time":"3","orders":[]}})");
+    PrefSetting().WriteKey(QStringLiteral("user_file_shop_info"), QStringLiteral(R"({"data":{"vip_time":"3","orders":[]}})"));
     page->afterVIPStateUpdate();
     QCOMPARE(stack(), QList<ViewController *> { page });
     QVERIFY(ToastRecorder::recorded().isEmpty());
 
-    PrefSetting().WriteKey("user_file_shop_info", R"({"data":{"vip_time":0}})");
+    PrefSetting().WriteKey(QStringLiteral("user_file_shop_info"), QStringLiteral(R"({"data":{"vip_time":0}})"));
     page->afterVIPStateUpdate();
     QCOMPARE(stack().size(), 1);
-    QCOMPARE(top()->id, "VCSubmitOrder");
+    QCOMPARE(top()->id, QStringLiteral("VCSubmitOrder"));
     QVERIFY(top()->vip_mode);
     QCOMPARE(top()->vcMain, page);
-    QCOMPARE(ToastRecorder::recorded().first().text, "لطفا حساب خود را تمدید کنید");
+    QCOMPARE(ToastRecorder::recorded().first().text, QStringLiteral("لطفا حساب خود را تمدید کنید"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_page);
 }

@@ -99,7 +99,7 @@ public:
             return QStringLiteral("VC_FilterPosts cat=%1 post=%2 tag=%3 search=%4")
                 .arg(compact(filter_cat_id), compact(filter_post_id), compact(filter_tag), filter_serach);
         if (id == QLatin1String("VCDownloadManager"))
-            return QStringLiteral("VCDownloadManager add=%1").arg(addDownload.isValid() ? QStringLiteral("?") : "-");
+            return QStringLiteral("VCDownloadManager add=%1").arg(addDownload.isValid() ? QStringLiteral("?") : QStringLiteral("-"));
         if (id == QLatin1String("VC_Webview"))
             return QStringLiteral("VC_Webview %1 type=%2").arg(value).arg(type);
         if (!title().isEmpty())
@@ -136,7 +136,7 @@ void storeLogin(bool loggedIn)
 {
     if (loggedIn) {
         PrefSetting().WriteDicKey(QStringLiteral("customer_data"),
-                                  QJsonObject{{"first_name", "Ali"}, {"last_name", ""}, {"email", "user@example.com"}});
+                                  QJsonObject{{QStringLiteral("first_name"), QStringLiteral("Ali")}, {QStringLiteral("last_name"), QStringLiteral("")}, {QStringLiteral("email"), QStringLiteral("user@example.com")}});
     }
     UserSetting().setLogin(loggedIn);
 }
@@ -189,7 +189,7 @@ private:
 void TestMenu::initTestCase()
 {
     MainStoryboard::registerAll();
-    Storyboard *main = Storyboard::named("Main");
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     MenuScreens::registerScreens(main);
     for (const char *id : {"VC_ShowPost", "VC_FilterPosts", "VC_Webview", "VC_Search", "VCPlayerHistory",
                            "VCDownloadManager", "VCManageShop", "VCLogin"})
@@ -198,8 +198,8 @@ void TestMenu::initTestCase()
         ++g_profileMenus;
         g_profileMenuPage = page;
     });
-    ServiceRoots::setSite("http://127.0.0.1:8080/");
-    ServiceRoots::setServices("http://avatar.test");
+    ServiceRoots::setSite(QStringLiteral("http://127.0.0.1:8080/"));
+    ServiceRoots::setServices(QStringLiteral("http://avatar.test"));
 }
 
 void TestMenu::init()
@@ -208,8 +208,8 @@ void TestMenu::init()
     AppPaths::setDataDir(m_dir->path());
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
-    Bundle::setInfoValue("TEST_MODE", false);
-    Bundle::setInfoValue("CFBundleName", QStringLiteral("سایت‌خوان"));
+    Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
+    Bundle::setInfoValue(QStringLiteral("CFBundleName"), QStringLiteral("سایت‌خوان"));
     g_profileMenus = 0;
     HomeBlockFactory::setMakers({[](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
                                  [](auto *, auto &) { return HomeBlock(); },
@@ -218,8 +218,8 @@ void TestMenu::init()
     ImageLoader::useMemorySource();
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings.json")));
-    AppSetting().UpdateAppost(QString::fromUtf8(readFixture("appost.json")));
+    AppSetting().UpdateSetting(QString::fromUtf8(readFixture(QStringLiteral("settings.json"))));
+    AppSetting().UpdateAppost(QString::fromUtf8(readFixture(QStringLiteral("appost.json"))));
     LogRecorder::startRecording();
     SystemUrlHandler::startRecording();
     ShareSheet::startRecording();
@@ -243,7 +243,7 @@ void TestMenu::cleanup()
 VC_MainPage *TestMenu::showPage(bool loggedIn)
 {
     storeLogin(loggedIn);
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(390, 844);
@@ -300,7 +300,7 @@ QStringList TestMenu::effects() const
         QStringList texts;
         for (const ShareSheet::Item &item : items)
             texts << item.text;
-        lines << QStringLiteral("share ") + texts.join('|');
+        lines << QStringLiteral("share ") + texts.join(QLatin1Char('|'));
     }
     for (const ToastView::Record &toast : ToastRecorder::recorded())
         lines << QStringLiteral("toast ") + toast.text;
@@ -313,14 +313,14 @@ void TestMenu::rows_data()
     QTest::addColumn<bool>("loggedIn");
     QTest::addColumn<QStringList>("titles");
 
-    const QStringList menu1 = {"پست هفت", "دربارهٔ ما", "تماس تلفنی", "پیامک به ما", "جستجو",
-                               "معرفی به دوستان", "اخبار", "اشتراک من", "علاقه‌مندی‌ها", "خروج"};
+    const QStringList menu1 = {QStringLiteral("پست هفت"), QStringLiteral("دربارهٔ ما"), QStringLiteral("تماس تلفنی"), QStringLiteral("پیامک به ما"), QStringLiteral("جستجو"),
+                               QStringLiteral("معرفی به دوستان"), QStringLiteral("اخبار"), QStringLiteral("اشتراک من"), QStringLiteral("علاقه‌مندی‌ها"), QStringLiteral("خروج")};
     QStringList menu1Out = menu1;
-    menu1Out.removeAll("اشتراک من");
-    const QStringList menu2 = {"پست نه", "همهٔ نوشته‌ها", "بارگیری‌ها", "شنیده‌ها و دیده‌ها", "خرید اشتراک",
-                               "پشتیبانی", "بی‌نشانی", "پیوند پرونده", "بی‌کار", "ناشناخته", "فقط اعضا"};
+    menu1Out.removeAll(QStringLiteral("اشتراک من"));
+    const QStringList menu2 = {QStringLiteral("پست نه"), QStringLiteral("همهٔ نوشته‌ها"), QStringLiteral("بارگیری‌ها"), QStringLiteral("شنیده‌ها و دیده‌ها"), QStringLiteral("خرید اشتراک"),
+                               QStringLiteral("پشتیبانی"), QStringLiteral("بی‌نشانی"), QStringLiteral("پیوند پرونده"), QStringLiteral("بی‌کار"), QStringLiteral("ناشناخته"), QStringLiteral("فقط اعضا")};
     QStringList menu2Out = menu2;
-    menu2Out.removeAll("فقط اعضا");
+    menu2Out.removeAll(QStringLiteral("فقط اعضا"));
 
     QTest::newRow("right: menu 1, logged out") << true << false << menu1Out;
     QTest::newRow("right: menu 1, logged in") << true << true << menu1;
@@ -347,7 +347,7 @@ void TestMenu::rows()
     // Post items are titled by "Post_title", whatever their "Title".
     QCOMPARE(rowTitles, titles);
     QCOMPARE(shown->cellForRow(titles.size()), nullptr);
-    QCOMPARE(LogRecorder::recorded().contains("This item login req !"), !loggedIn);
+    QCOMPARE(LogRecorder::recorded().contains(QStringLiteral("This item login req !")), !loggedIn);
     QCOMPARE(shownCell(shown, 0)->backgroundColor(), QColor(Qt::white));
     QCOMPARE(shownCell(shown, 0)->lbl_title()->palette().color(QPalette::WindowText), shown->clrTxt());
 }
@@ -374,34 +374,34 @@ void TestMenu::taps_data()
                                        "%D8%A7%D9%BE%D9%84%DB%8C%DA%A9%DB%8C%D8%B4%D9%86");
     const QString share = QStringLiteral("share دریافت اپلیکیشن سایت‌خوان \n http://127.0.0.1:8080/");
 
-    QTest::newRow("1 post") << true << false << "پست هفت" << QStringList{"push VC_ShowPost dic=7 id=-1"};
-    QTest::newRow("2 post") << false << false << "پست نه" << QStringList{"push VC_ShowPost dic=9 id=-1"};
+    QTest::newRow("1 post") << true << false << QStringLiteral("پست هفت") << QStringList{QStringLiteral("push VC_ShowPost dic=7 id=-1")};
+    QTest::newRow("2 post") << false << false << QStringLiteral("پست نه") << QStringList{QStringLiteral("push VC_ShowPost dic=9 id=-1")};
     QTest::newRow("3 link") << true << false << "دربارهٔ ما"
-                            << QStringList{"present VC_Webview http://127.0.0.1:9/page/about type=1"};
+                            << QStringList{QStringLiteral("present VC_Webview http://127.0.0.1:9/page/about type=1")};
     QTest::newRow("3 link, null") << false << false << "بی‌نشانی" << QStringList{};
     QTest::newRow("3 link, not a web link") << false << false << "پیوند پرونده" << QStringList{};
-    QTest::newRow("4 call") << true << false << "تماس تلفنی" << QStringList{"system telprompt:02112345678"};
-    QTest::newRow("4 call, number") << false << false << "پشتیبانی" << QStringList{"system telprompt:9121112233"};
+    QTest::newRow("4 call") << true << false << QStringLiteral("تماس تلفنی") << QStringList{QStringLiteral("system telprompt:02112345678")};
+    QTest::newRow("4 call, number") << false << false << QStringLiteral("پشتیبانی") << QStringList{QStringLiteral("system telprompt:9121112233")};
     QTest::newRow("5 text message") << true << false << "پیامک به ما" << QStringList{sms};
-    QTest::newRow("6 search") << true << false << "جستجو" << QStringList{"push VC_Search"};
+    QTest::newRow("6 search") << true << false << QStringLiteral("جستجو") << QStringList{QStringLiteral("push VC_Search")};
     QTest::newRow("7 share") << true << false << "معرفی به دوستان" << QStringList{share};
     QTest::newRow("9 category") << true << false << "اخبار"
-                                << QStringList{"push VC_FilterPosts cat=[12] post=- tag=- search="};
+                                << QStringList{QStringLiteral("push VC_FilterPosts cat=[12] post=- tag=- search=")};
     QTest::newRow("9 category 0: no filter") << false << false << "همهٔ نوشته‌ها"
-                                             << QStringList{"push VC_FilterPosts cat=- post=- tag=- search="};
-    QTest::newRow("10 downloads") << false << false << "بارگیری‌ها" << QStringList{"push VCDownloadManager add=-"};
+                                             << QStringList{QStringLiteral("push VC_FilterPosts cat=- post=- tag=- search=")};
+    QTest::newRow("10 downloads") << false << false << QStringLiteral("بارگیری‌ها") << QStringList{QStringLiteral("push VCDownloadManager add=-")};
     QTest::newRow("11 played files") << false << false << "شنیده‌ها و دیده‌ها"
-                                     << QStringList{"push VCPlayerHistory \"شنیده‌ها و دیده‌ها\""};
+                                     << QStringList{QStringLiteral("push VCPlayerHistory \"شنیده‌ها و دیده‌ها\"")};
     QTest::newRow("12 subscription, logged in") << false << true << "خرید اشتراک"
-                                                << QStringList{"push VCManageShop \"خرید اشتراک\""};
+                                                << QStringList{QStringLiteral("push VCManageShop \"خرید اشتراک\"")};
     QTest::newRow("12 subscription, logged out") << false << false << "خرید اشتراک"
-                                                 << QStringList{"toast " + PleaseLoginToast};
+                                                 << QStringList{QStringLiteral("toast ") + PleaseLoginToast};
     QTest::newRow("13 favourites") << true << false << "علاقه‌مندی‌ها"
-                                   << QStringList{"push VC_FilterPosts cat=- post=[5,9] tag=- search="};
+                                   << QStringList{QStringLiteral("push VC_FilterPosts cat=- post=[5,9] tag=- search=")};
     QTest::newRow("0 nothing") << false << false << "بی‌کار" << QStringList{};
     QTest::newRow("14 nothing") << false << false << "ناشناخته" << QStringList{};
     QTest::newRow("login-only link, logged in") << false << true << "فقط اعضا"
-                                                << QStringList{"present VC_Webview http://127.0.0.1:9/members type=1"};
+                                                << QStringList{QStringLiteral("present VC_Webview http://127.0.0.1:9/members type=1")};
 }
 
 void TestMenu::taps()
@@ -429,7 +429,7 @@ void TestMenu::taps()
     QVERIFY(!m_page->isSideVisible(SideMenuContainer::Side::Left));
     if (title == QLatin1String("پست هفت")) {
         auto *post = qobject_cast<Opened *>(m_nav->topViewController());
-        QCOMPARE(post->dic_post.toObject().value("Post_content").toString(), QStringLiteral("<p>متن</p>"));
+        QCOMPARE(post->dic_post.toObject().value(QStringLiteral("Post_content")).toString(), QStringLiteral("<p>متن</p>"));
     }
 }
 
@@ -437,13 +437,13 @@ void TestMenu::loginOnlyItemOnAMenuBuiltBeforeTheLogout()
 {
     showPage(true);
     VC_Menu *left = menu(SideMenuContainer::Side::Left);
-    const int row = rowOf(left, "فقط اعضا");
+    const int row = rowOf(left, QStringLiteral("فقط اعضا"));
     QVERIFY(row >= 0);
     UserSetting().logout();
 
     m_page->doButtonsAction(2);
     tap(left, row);
-    QCOMPARE(effects(), QStringList{"toast " + LoginRequiredToast});
+    QCOMPARE(effects(), QStringList{QStringLiteral("toast ") + LoginRequiredToast});
     QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::ShortDuration);
     // Refused before anything closes.
     QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Left));
@@ -451,7 +451,7 @@ void TestMenu::loginOnlyItemOnAMenuBuiltBeforeTheLogout()
 
 void TestMenu::shareText()
 {
-    ServiceRoots::setSite("http://127.0.0.1:8080/");
+    ServiceRoots::setSite(QStringLiteral("http://127.0.0.1:8080/"));
     const QByteArray expected = "\xd8\xaf\xd8\xb1\xdb\x8c\xd8\xa7\xd9\x81\xd8\xaa "
                                 "\xd8\xa7\xd9\xbe\xd9\x84\xdb\x8c\xda\xa9\xdb\x8c\xd8\xb4\xd9\x86 "
                                 "\xd8\xb3\xd8\xa7\xdb\x8c\xd8\xaa\xe2\x80\x8c\xd8\xae\xd9\x88\xd8\xa7\xd9\x86 \n "
@@ -460,7 +460,7 @@ void TestMenu::shareText()
 
     showPage(false);
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
-    tap(right, rowOf(right, "معرفی به دوستان"));
+    tap(right, rowOf(right, QStringLiteral("معرفی به دوستان")));
     QCOMPARE(ShareSheet::recorded().size(), 1);
     const QList<ShareSheet::Item> items{ShareSheet::Item::fromText(QString::fromUtf8(expected))};
     QCOMPARE(ShareSheet::recorded().first(), items);
@@ -468,28 +468,28 @@ void TestMenu::shareText()
 
 void TestMenu::rowIcons()
 {
-    ImageLoader::addMemoryPicture(QUrl("http://pics.test/post7.png"), png(Qt::red));
-    ImageLoader::addMemoryPicture(QUrl("http://pics.test/call.png"), png(Qt::green));
+    ImageLoader::addMemoryPicture(QUrl(QStringLiteral("http://pics.test/post7.png")), png(Qt::red));
+    ImageLoader::addMemoryPicture(QUrl(QStringLiteral("http://pics.test/call.png")), png(Qt::green));
     showPage(false);
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
 
-    CellMenu *post = shownCell(right, rowOf(right, "پست هفت"));
+    CellMenu *post = shownCell(right, rowOf(right, QStringLiteral("پست هفت")));
     QTRY_COMPARE(post->img_icon()->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
     // A null "icon" and a missing one both show the placeholder.
-    QVERIFY(showsPlaceholder(shownCell(right, rowOf(right, "دربارهٔ ما"))->img_icon()));
-    QVERIFY(showsPlaceholder(shownCell(right, rowOf(right, "پیامک به ما"))->img_icon()));
+    QVERIFY(showsPlaceholder(shownCell(right, rowOf(right, QStringLiteral("دربارهٔ ما")))->img_icon()));
+    QVERIFY(showsPlaceholder(shownCell(right, rowOf(right, QStringLiteral("پیامک به ما")))->img_icon()));
 
     // A cell reused for an item with a null icon does not keep the picture of
     // the item it showed before, nor receive a picture still on its way.
-    right->fillCell(post, rowOf(right, "دربارهٔ ما"));
+    right->fillCell(post, rowOf(right, QStringLiteral("دربارهٔ ما")));
     QCOMPARE(post->lbl_title()->text(), QStringLiteral("دربارهٔ ما"));
     QVERIFY(showsPlaceholder(post->img_icon()));
 
-    CellMenu *call = shownCell(right, rowOf(right, "تماس تلفنی"));
+    CellMenu *call = shownCell(right, rowOf(right, QStringLiteral("تماس تلفنی")));
     ImageLoader::clearMemoryCache();
     ImageLoader::setHoldingReplies(true);
-    right->fillCell(call, rowOf(right, "تماس تلفنی"));
-    right->fillCell(call, rowOf(right, "جستجو"));
+    right->fillCell(call, rowOf(right, QStringLiteral("تماس تلفنی")));
+    right->fillCell(call, rowOf(right, QStringLiteral("جستجو")));
     ImageLoader::deliverHeld();
     ImageLoader::setHoldingReplies(false);
     EventQueue::drain();
@@ -510,14 +510,14 @@ void TestMenu::header()
     QFETCH(bool, loggedIn);
     QFETCH(QString, text);
 
-    const QUrl avatar("http://avatar.test/avatar/b58996c504c5638798eb6b511e6f49af?d=NO");
+    const QUrl avatar(QStringLiteral("http://avatar.test/avatar/b58996c504c5638798eb6b511e6f49af?d=NO"));
     ImageLoader::addMemoryPicture(avatar, png(Qt::blue));
     showPage(loggedIn);
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
     m_page->doButtonsAction(1);
 
     QCOMPARE(right->lbl_login()->text(), text);
-    QCOMPARE(right->lbl_ic_login()->text(), IconFont::glyph("fa-user"));
+    QCOMPARE(right->lbl_ic_login()->text(), IconFont::glyph(QStringLiteral("fa-user")));
     QCOMPARE(right->lbl_ic_login()->font().family(), IconFont::family());
     QCOMPARE(right->viewUser()->palette().color(QPalette::Window), QColor("#1565C0"));
     QCOMPARE(right->lbl_login()->palette().color(QPalette::WindowText), QColor("#FFFFFF"));
@@ -554,9 +554,9 @@ void TestMenu::longMenuBuildsTheRowsInView()
     constexpr int Items = 100000;
     QJsonArray items;
     for (int i = 0; i < Items - 1; ++i)
-        items.append(QJsonObject{{"Menu", 1}, {"Type", 0}, {"Title", QStringLiteral("بند %1").arg(i)}});
-    items.append(QJsonObject{{"Menu", 1}, {"Type", 6}, {"Title", QStringLiteral("جستجوی آخر")}});
-    AppSetting().UpdateAppost(QString::fromUtf8(QJsonDocument(QJsonObject{{"appost", items}}).toJson()));
+        items.append(QJsonObject{{QStringLiteral("Menu"), 1}, {QStringLiteral("Type"), 0}, {QStringLiteral("Title"), QStringLiteral("بند %1").arg(i)}});
+    items.append(QJsonObject{{QStringLiteral("Menu"), 1}, {QStringLiteral("Type"), 6}, {QStringLiteral("Title"), QStringLiteral("جستجوی آخر")}});
+    AppSetting().UpdateAppost(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("appost"), items}}).toJson()));
 
     showPage(false);
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
@@ -569,7 +569,7 @@ void TestMenu::longMenuBuildsTheRowsInView()
     tap(right, Items - 1);
     QCOMPARE(right->table_v()->visibleRows().last(), Items - 1);
     QVERIFY(right->table_v()->builtRowCount() <= inView + 1);
-    QCOMPARE(effects(), QStringList{"push VC_Search"});
+    QCOMPARE(effects(), QStringList{QStringLiteral("push VC_Search")});
     QVERIFY(!m_page->isSideVisible(SideMenuContainer::Side::Right));
 }
 
@@ -577,14 +577,14 @@ void TestMenu::quitSavesAndEnds()
 {
     CookieStore::shared()->removeAll();
     QNetworkCookie session("sid", "web-login");
-    session.setDomain("127.0.0.1");
-    session.setPath("/");
+    session.setDomain(QStringLiteral("127.0.0.1"));
+    session.setPath(QStringLiteral("/"));
     CookieStore::shared()->putCookie(session);
 
     showPage(false);
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
     m_page->doButtonsAction(1);
-    const int row = rowOf(right, "خروج");
+    const int row = rowOf(right, QStringLiteral("خروج"));
     QVERIFY(row >= 0);
 
     QElapsedTimer clock;
@@ -592,7 +592,7 @@ void TestMenu::quitSavesAndEnds()
     tap(right, row);
     // The screen is left at once; the cookies are archived before the wait.
     QVERIFY(m_nav->isMinimized());
-    QVERIFY(!UserDefaults::standard().value("cookies").isUndefined());
+    QVERIFY(!UserDefaults::standard().value(QStringLiteral("cookies")).isUndefined());
     // A second tap while quitting changes nothing.
     right->didSelectRowAtIndexPath(row);
 

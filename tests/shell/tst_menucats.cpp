@@ -88,9 +88,9 @@ QStringList names(const VC_MenuCats *tree)
     return out;
 }
 
-const QStringList TopLevel = {"اخبار", "آموزش", "سرگرمی", "آشپزی", "سفر و گردشگری"};
-const QStringList Education = {"برنامه‌نویسی", "طراحی"};
-const QStringList Programming = {"زبان‌های برنامه‌نویسی"};
+const QStringList TopLevel = {QStringLiteral("اخبار"), QStringLiteral("آموزش"), QStringLiteral("سرگرمی"), QStringLiteral("آشپزی"), QStringLiteral("سفر و گردشگری")};
+const QStringList Education = {QStringLiteral("برنامه‌نویسی"), QStringLiteral("طراحی")};
+const QStringList Programming = {QStringLiteral("زبان‌های برنامه‌نویسی")};
 
 } // namespace
 
@@ -142,14 +142,14 @@ void TestMenuCats::init()
     AppPaths::setDataDir(m_dir->path());
     UserDefaults::resetStandard();
     Bundle::resetInfoValues();
-    Bundle::setInfoValue("TEST_MODE", false);
-    MenuScreens::registerScreens(Storyboard::named("Main"));
+    Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
+    MenuScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     HomeBlockFactory::setMakers({[](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
                                  [](auto *, auto &) { return HomeBlock(); },
                                  [](auto *, int, auto &, auto &) { return HomeBlock(); },
                                  [](auto *, bool) { return HomeBlock(); }});
     // Right side: a menu; left side: the tree.
-    AppSetting().UpdateSetting(QString::fromUtf8(readFixture("settings-tree.json")));
+    AppSetting().UpdateSetting(QString::fromUtf8(readFixture(QStringLiteral("settings-tree.json"))));
     m_net.clearRoutes();
     m_net.clearRequests();
     m_net.route("GET", QStringLiteral("*//?cats"),
@@ -172,7 +172,7 @@ void TestMenuCats::cleanup()
 
 VC_MainPage *TestMenuCats::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named("Main")->instantiateViewController("VC_MainPage"));
+    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(390, 844);
@@ -210,7 +210,7 @@ QStringList TestMenuCats::requestedFilters() const
             continue;
         const QJsonObject in
             = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8()).object();
-        out << QString::fromUtf8(QJsonDocument(in.value("filter").toObject()).toJson(QJsonDocument::Compact));
+        out << QString::fromUtf8(QJsonDocument(in.value(QStringLiteral("filter")).toObject()).toJson(QJsonDocument::Compact));
     }
     out.removeDuplicates();
     out.sort();
@@ -232,8 +232,8 @@ void TestMenuCats::drillDownLeavesAndBack()
     QVERIFY(cats);
     QCOMPARE(cats->vcmp(), m_page.data());
     // The request goes out while the main page loads.
-    QCOMPARE(requestsTo("//?cats"), 1);
-    QVERIFY(LogRecorder::recorded().contains("Request-GET-URL = http://site.test//?cats"));
+    QCOMPARE(requestsTo(QStringLiteral("//?cats")), 1);
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("Request-GET-URL = http://site.test//?cats")));
     QTRY_COMPARE(names(cats), TopLevel);
 
     m_page->doButtonsAction(2);
@@ -249,17 +249,17 @@ void TestMenuCats::drillDownLeavesAndBack()
     };
 
     // Down two levels; the ids of the second are numeric texts.
-    tapRow("آموزش");
+    tapRow(QStringLiteral("آموزش"));
     QCOMPARE(names(cats), Education);
     QCOMPARE(cats->parentCategory(), 4);
-    tapRow("برنامه‌نویسی");
+    tapRow(QStringLiteral("برنامه‌نویسی"));
     QCOMPARE(names(cats), Programming);
     QVERIFY(pushedLists().isEmpty());
 
     // A leaf ("6"): its list opens and the tree stays on the leaf's level,
     // with the side view still open.
-    tapRow("زبان‌های برنامه‌نویسی");
-    QCOMPARE(pushedLists(), QStringList{"[6]"});
+    tapRow(QStringLiteral("زبان‌های برنامه‌نویسی"));
+    QCOMPARE(pushedLists(), QStringList{QStringLiteral("[6]")});
     QCOMPARE(names(cats), Programming);
     QCOMPARE(cats->parentCategory(), 5);
     QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Left));
@@ -274,14 +274,14 @@ void TestMenuCats::drillDownLeavesAndBack()
     QCOMPARE(cats->parentCategory(), 0);
 
     // A leaf at the top level.
-    tapRow("آشپزی");
-    QCOMPARE(pushedLists(), (QStringList{"[6]", "[11]"}));
+    tapRow(QStringLiteral("آشپزی"));
+    QCOMPARE(pushedLists(), (QStringList{QStringLiteral("[6]"), QStringLiteral("[11]")}));
     QCOMPARE(names(cats), TopLevel);
 
     // The lists asked the site for those categories.
-    QTRY_COMPARE(requestedFilters(), (QStringList{R"({"cat_id":[11]})", R"({"cat_id":[6]})"}));
+    QTRY_COMPARE(requestedFilters(), (QStringList{QStringLiteral(R"({"cat_id":[11]})"), QStringLiteral(R"({"cat_id":[6]})")}));
     // One fetch for the tree's whole life.
-    QCOMPARE(requestsTo("//?cats"), 1);
+    QCOMPARE(requestsTo(QStringLiteral("//?cats")), 1);
 }
 
 // A real click on every row of every level, the rows whose level turns out
@@ -302,7 +302,7 @@ void TestMenuCats::realClicksOnEveryLevel()
         const int parent = cats->parentCategory();
         const QStringList level = names(cats);
         for (int row = 0; row < level.size(); ++row) {
-            const int id = Values::intValue(cats->shownCategories().at(row).value("term_id"));
+            const int id = Values::intValue(cats->shownCategories().at(row).value(QStringLiteral("term_id")));
             cats->tableV()->scrollToRow(row);
             QPointer<CellCat> cell = cats->cellForRow(row);
             QVERIFY(cell);
@@ -340,14 +340,14 @@ void TestMenuCats::all()
 
     // At the top: every post.
     QTest::mouseClick(cats->btn_all(), Qt::LeftButton);
-    QCOMPARE(pushedLists(), QStringList{"-"});
+    QCOMPARE(pushedLists(), QStringList{QStringLiteral("-")});
     // On a level: that level's category.
-    cats->didSelectRowAtIndexPath(names(cats).indexOf("سرگرمی"));
-    QCOMPARE(names(cats), (QStringList{"موسیقی", "فیلم و سریال"}));
+    cats->didSelectRowAtIndexPath(names(cats).indexOf(QStringLiteral("سرگرمی")));
+    QCOMPARE(names(cats), (QStringList{QStringLiteral("موسیقی"), QStringLiteral("فیلم و سریال")}));
     QTest::mouseClick(cats->btn_all(), Qt::LeftButton);
-    QCOMPARE(pushedLists(), (QStringList{"-", "[8]"}));
-    QCOMPARE(names(cats), (QStringList{"موسیقی", "فیلم و سریال"}));
-    QTRY_COMPARE(requestedFilters(), (QStringList{R"({"cat_id":[8]})", "{}"}));
+    QCOMPARE(pushedLists(), (QStringList{QStringLiteral("-"), QStringLiteral("[8]")}));
+    QCOMPARE(names(cats), (QStringList{QStringLiteral("موسیقی"), QStringLiteral("فیلم و سریال")}));
+    QTRY_COMPARE(requestedFilters(), (QStringList{QStringLiteral(R"({"cat_id":[8]})"), QStringLiteral("{}")}));
 }
 
 void TestMenuCats::look()
@@ -358,14 +358,14 @@ void TestMenuCats::look()
     QCOMPARE(cats->btn_all()->text(), QStringLiteral("تمام دسته بندی ها"));
     QCOMPARE(cats->btn_all()->backgroundColor(), QColor("#FFFFFF"));
     QCOMPARE(cats->btn_all()->titleColor(), QColor("#1565C0"));
-    QCOMPARE(cats->btn_back()->text(), IconFont::glyph("fa-angle-right"));
+    QCOMPARE(cats->btn_back()->text(), IconFont::glyph(QStringLiteral("fa-angle-right")));
     QCOMPARE(cats->btn_back()->font().family(), IconFont::family());
     // Every row shows the onward arrow, leaves included.
     m_page->doButtonsAction(2);
     for (int row = 0; row < cats->numberOfRowsInSection(); ++row) {
         cats->tableV()->scrollToRow(row);
         QVERIFY(cats->cellForRow(row));
-        QCOMPARE(cats->cellForRow(row)->lbl_icon()->text(), IconFont::glyph("fa-angle-left"));
+        QCOMPARE(cats->cellForRow(row)->lbl_icon()->text(), IconFont::glyph(QStringLiteral("fa-angle-left")));
     }
 }
 
@@ -388,7 +388,7 @@ void TestMenuCats::brokenReplies()
     QFETCH(FakeReply::Answer, answer);
     QFETCH(bool, failed);
 
-    Storyboard::named("Main")->registerScreen<CountingTree>("VC_MenuCats");
+    Storyboard::named(QStringLiteral("Main"))->registerScreen<CountingTree>(QStringLiteral("VC_MenuCats"));
     m_net.route("GET", QStringLiteral("*//?cats"), answer);
     showPage();
     auto *cats = qobject_cast<CountingTree *>(tree());
@@ -404,7 +404,7 @@ void TestMenuCats::brokenReplies()
     cats->click_back();
     QVERIFY(pushedLists().isEmpty());
     cats->click_all();
-    QCOMPARE(pushedLists(), QStringList{"-"});
+    QCOMPARE(pushedLists(), QStringList{QStringLiteral("-")});
 }
 
 void TestMenuCats::replyShapes_data()
@@ -427,18 +427,18 @@ void TestMenuCats::replyShapes_data()
     QTest::newRow("entries that are not objects")
         << QByteArray(R"({"cats":[1,"B",null,[],{"term_id":1,"parent":0,"name":"A"},)"
                       R"({"term_id":3,"parent":"1","name":"C"}]})")
-        << QStringList{"A"} << "A" << QStringList{"C"} << none;
+        << QStringList{QStringLiteral("A")} << QStringLiteral("A") << QStringList{QStringLiteral("C")} << none;
     QTest::newRow("ids as texts, a leaf")
         << QByteArray(R"({"cats":[{"term_id":"1","parent":"0","name":"A"},{"term_id":2,"parent":0,"name":"B"}]})")
-        << QStringList{"A", "B"} << "B" << QStringList{"A", "B"} << QStringList{"[2]"};
+        << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringLiteral("B") << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{QStringLiteral("[2]")};
     QTest::newRow("a name that is not a text")
-        << QByteArray(R"({"cats":[{"term_id":1,"parent":0,"name":null}]})") << QStringList{""} << "" << none << none;
+        << QByteArray(R"({"cats":[{"term_id":1,"parent":0,"name":null}]})") << QStringList{QStringLiteral("")} << QStringLiteral("") << none << none;
     QTest::newRow("a child pointing back to the top")
         << QByteArray(R"({"cats":[{"term_id":1,"parent":0,"name":"A"},{"term_id":0,"parent":1,"name":"Z"}]})")
-        << QStringList{"A"} << "A" << QStringList{"Z"} << none;
+        << QStringList{QStringLiteral("A")} << QStringLiteral("A") << QStringList{QStringLiteral("Z")} << none;
     QTest::newRow("its own parent")
-        << QByteArray(R"({"cats":[{"term_id":0,"parent":0,"name":"S"}]})") << QStringList{"S"} << "S"
-        << QStringList{"S"} << none;
+        << QByteArray(R"({"cats":[{"term_id":0,"parent":0,"name":"S"}]})") << QStringList{QStringLiteral("S")} << QStringLiteral("S")
+        << QStringList{QStringLiteral("S")} << none;
 }
 
 void TestMenuCats::replyShapes()
@@ -476,7 +476,7 @@ void TestMenuCats::screenshots()
     SampleSite site;
     QVERIFY(site.start());
     NetworkAccess::setManager(nullptr);
-    ServiceRoots::setSite(site.baseUrl() + "/");
+    ServiceRoots::setSite(site.baseUrl() + QStringLiteral("/"));
 
     // The site's own menu document, with its pictures.
     {
@@ -500,7 +500,7 @@ void TestMenuCats::screenshots()
 
     for (bool loggedIn : {false, true}) {
         if (loggedIn) {
-            const QJsonObject customer{{"first_name", "علی"}, {"last_name", "رضایی"}, {"email", "ali@example.com"}};
+            const QJsonObject customer{{QStringLiteral("first_name"), QStringLiteral("علی")}, {QStringLiteral("last_name"), QStringLiteral("رضایی")}, {QStringLiteral("email"), QStringLiteral("ali@example.com")}};
             PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customer);
         }
         UserSetting().setLogin(loggedIn);
@@ -514,10 +514,10 @@ void TestMenuCats::screenshots()
         m_page->doButtonsAction(2);
         EventQueue::drain();
         if (!loggedIn) {
-            QVERIFY(m_nav->grab().save(folder + "/tree-top.png"));
-            cats->didSelectRowAtIndexPath(names(cats).indexOf("آموزش"));
+            QVERIFY(m_nav->grab().save(folder + QStringLiteral("/tree-top.png")));
+            cats->didSelectRowAtIndexPath(names(cats).indexOf(QStringLiteral("آموزش")));
             EventQueue::drain();
-            QVERIFY(m_nav->grab().save(folder + "/tree-level.png"));
+            QVERIFY(m_nav->grab().save(folder + QStringLiteral("/tree-level.png")));
         }
         m_page->doButtonsAction(1);
         EventQueue::drain();

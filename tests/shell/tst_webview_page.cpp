@@ -166,7 +166,7 @@ private:
 void TestWebviewPage::initTestCase()
 {
     QVERIFY(m_server.start());
-    WebScreens::registerScreens(Storyboard::named("Main"));
+    WebScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     m_server.route("/pay/start", { 302, "/pay/result?status=ok&close_webview=1", {} });
     m_server.route("/pay/result", { 302, "/pay/done?CLOSE_WEBVIEW", {} });
     m_server.route("/page/about",
@@ -216,7 +216,7 @@ VC_Webview *TestWebviewPage::openPage(const QString &value, int type, bool pushe
         AppSetting().goWebView(value, type, m_nav.get());
         return presentedPage();
     }
-    auto *page = qobject_cast<VC_Webview *>(Storyboard::named("Main")->instantiateViewController("VC_Webview"));
+    auto *page = qobject_cast<VC_Webview *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_Webview")));
     page->setProperty("value", value);
     page->setProperty("type", type);
     m_nav->pushViewController(page, true);
@@ -275,7 +275,7 @@ void TestWebviewPage::redirectChainClosesOnce()
 {
     // Both the result URL and the one it redirects to carry the marker.
     QFETCH(bool, pushed);
-    QPointer<VC_Webview> page = openPage(m_server.url("/pay/start"), 1, pushed);
+    QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/pay/start")), 1, pushed);
     QVERIFY(page);
     // (The page may be gone already when the whole chain was quick.)
     QTRY_VERIFY_WITH_TIMEOUT(!page || page->isClosing(), EngineStartMs);
@@ -308,7 +308,7 @@ void TestWebviewPage::tappedLinks()
     QFETCH(QString, link);
     QFETCH(QByteArray, path);
     QFETCH(bool, closes);
-    QPointer<VC_Webview> page = openPage(m_server.url("/page/about"), 1);
+    QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/page/about")), 1);
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
     QVERIFY(!page->isClosing());
@@ -413,14 +413,14 @@ void TestWebviewPage::loadsOnlyWebUrls()
 
 void TestWebviewPage::spinnerHidesOnceForGood()
 {
-    QPointer<VC_Webview> page = openPage(m_server.url("/page/about"), 1);
+    QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/page/about")), 1);
     QVERIFY(page);
     ShowCounter counter;
     page->loading()->installEventFilter(&counter);
     QVERIFY(page->loading()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
 
-    page->webview()->tapElement("#next");
+    page->webview()->tapElement(QStringLiteral("#next"));
     QTRY_COMPARE_WITH_TIMEOUT(page->webview()->url().path(), QStringLiteral("/next"), LoadMs);
     QVERIFY(WebViewProbe::caughtUp(page->webview()));
     QVERIFY(!page->loading()->isVisible());
@@ -444,7 +444,7 @@ void TestWebviewPage::backButton_data()
 void TestWebviewPage::backButton()
 {
     QFETCH(bool, pushed);
-    QPointer<VC_Webview> page = openPage(m_server.url("/page/about"), 1, pushed);
+    QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/page/about")), 1, pushed);
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
     QTest::mouseClick(page->btn_back(), Qt::LeftButton);
@@ -457,7 +457,7 @@ void TestWebviewPage::backButton()
 
 void TestWebviewPage::dismissalReachesOnlyWhatThePagePresents()
 {
-    QPointer<VC_Webview> page = openPage(m_server.url("/page/about"), 1);
+    QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/page/about")), 1);
     QVERIFY(page);
 
     // Presenting nothing: ignored.

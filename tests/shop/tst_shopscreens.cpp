@@ -56,15 +56,15 @@ QStringList toasts()
 
 ObjPost samplePost()
 {
-    return ObjPost(QJsonObject { { "id", 24 }, { "Post_title", QStringLiteral("یادگیری زبان") } });
+    return ObjPost(QJsonObject { { QStringLiteral("id"), 24 }, { QStringLiteral("Post_title"), QStringLiteral("یادگیری زبان") } });
 }
 
 ObjPostMeta sampleMeta()
 {
     ObjPostMeta meta;
-    meta.setMeta_key("audio_24");
+    meta.setMeta_key(QStringLiteral("audio_24"));
     meta.setMeta_title(QStringLiteral("نسخهٔ صوتی"));
-    meta.setMeta_type("music");
+    meta.setMeta_type(QStringLiteral("music"));
     meta.setSingle(5000);
     return meta;
 }
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(order->planRowText(2), QStringLiteral("اشتراک 365 روزه  | 400000 تومان"));
         QCOMPARE(order->methodCount(), 1);
         QCOMPARE(order->methodRowText(0), QStringLiteral("درگاه پرداخت اینترنتی"));
-        QCOMPARE(order->url_setting(), m_site.baseUrl() + "//zolvex/meta_sale_setting");
+        QCOMPARE(order->url_setting(), m_site.baseUrl() + QStringLiteral("//zolvex/meta_sale_setting"));
 
         order->clickSubmit();
         order->tableMethod()->selectRow(0);
@@ -145,14 +145,14 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->property("value").toString(), order->paymentUrl());
         QCOMPARE(page->property("type").toInt(), 1);
-        QVERIFY(order->paymentUrl().contains("%22subscript_id%22%3A%22365%22"));
+        QVERIFY(order->paymentUrl().contains(QStringLiteral("%22subscript_id%22%3A%22365%22")));
     }
 
     // Single mode: the field described, no plans, only a method asked for.
     void singleMode()
     {
         UserSetting().setLogin(true);
-        PrefSetting().WriteKey("uname", "maryam");
+        PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("maryam"));
         VCSubmitOrder *order = pushOrder(false);
         QCOMPARE(order->title(), QStringLiteral("خرید اشتراک"));
         QVERIFY(order->tableService()->isHidden());
@@ -164,8 +164,8 @@ private slots:
         order->clickSubmit();
         QCOMPARE(order->paymentUrl(),
             m_site.baseUrl()
-                + "//zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22maryam%22%2C"
-                  "%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D");
+                + QStringLiteral("//zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22maryam%22%2C"
+                  "%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D"));
         QVERIFY(order->goPayed());
     }
 
@@ -190,7 +190,7 @@ private slots:
         QFETCH(int, plans);
         QFETCH(int, methods);
         QFETCH(QString, method);
-        QVERIFY(m_site.setSwitch("meta_sale_setting", "error", 404)); // the fixture stands in for the site
+        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_setting"), QStringLiteral("error"), 404)); // the fixture stands in for the site
         VCSubmitOrder *order = pushOrder(true);
         QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
         order->handleSetting(fixture(file));
@@ -216,7 +216,7 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(int, bars);
-        QVERIFY(m_site.setSwitch("meta_sale_setting", mode, 500));
+        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_setting"), mode, 500));
         VCSubmitOrder *order = pushOrder(true);
         QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
         QCOMPARE(order->planCount(), 0);
@@ -260,7 +260,7 @@ private slots:
     void subscriptionScreen()
     {
         UserSetting().setLogin(true);
-        PrefSetting().WriteKey("uname", QStringLiteral("سارا"));
+        PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("سارا"));
         VCManageShop *shop = pushShop();
         QTRY_COMPARE_WITH_TIMEOUT(
             shop->lblDay()->text(), QStringLiteral("اعتبار زمانی شما به اتمام رسیده است"), SiteMs);
@@ -271,7 +271,7 @@ private slots:
             QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : تاریخچهٔ موسیقی پاپ ایرانی\n"
                            "مبلغ : 5000\nزمان : ۱۳۴۸/۱۰/۱۱   00:00"));
 
-        PrefSetting().WriteKey("uname", QStringLiteral("ali"));
+        PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
         auto *other = new ViewController;
         m_nav->pushViewController(other, false);
         QCOMPARE(shop->lblDay()->text(), QStringLiteral("---"));
@@ -279,9 +279,9 @@ private slots:
         m_nav->popViewController(false);
         QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 2, SiteMs);
         QCOMPARE(shop->lblDay()->text(), QStringLiteral("12 روز از اشتراک شما باقی مانده است"));
-        QCOMPARE(shop->rowText(1).split('\n').size(), 4);
-        QCOMPARE(shop->rowText(1).split('\n').last(), QStringLiteral("زمان : ۱۴۰۲/۱۲/۱۹   16:00"));
-        QCOMPARE(m_site.requestLog("meta_sale_uinfo").size(), 2);
+        QCOMPARE(shop->rowText(1).split(QLatin1Char('\n')).size(), 4);
+        QCOMPARE(shop->rowText(1).split(QLatin1Char('\n')).last(), QStringLiteral("زمان : ۱۴۰۲/۱۲/۱۹   16:00"));
+        QCOMPARE(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).size(), 2);
 
         shop->clickBuy();
         auto *order = qobject_cast<VCSubmitOrder *>(m_nav->topViewController());
@@ -320,8 +320,8 @@ private slots:
     {
         QFETCH(QString, mode);
         UserSetting().setLogin(true);
-        PrefSetting().WriteKey("uname", QStringLiteral("ali"));
-        QVERIFY(m_site.setSwitch("meta_sale_uinfo", mode, 500));
+        PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
+        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_uinfo"), mode, 500));
         VCManageShop *shop = pushShop();
         QVERIFY(!shop->loading()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(shop->loading()->isHidden(), SiteMs);
@@ -333,7 +333,7 @@ private:
     VCSubmitOrder *pushOrder(bool vipMode, ViewController *mainPage = nullptr)
     {
         auto *order
-            = qobject_cast<VCSubmitOrder *>(Storyboard::named("Main")->instantiateViewController("VCSubmitOrder"));
+            = qobject_cast<VCSubmitOrder *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder")));
         order->setProperty("vip_mode", vipMode);
         if (mainPage)
             order->setProperty("vcMain", QVariant::fromValue(mainPage));
@@ -347,7 +347,7 @@ private:
 
     VCManageShop *pushShop()
     {
-        auto *shop = qobject_cast<VCManageShop *>(Storyboard::named("Main")->instantiateViewController("VCManageShop"));
+        auto *shop = qobject_cast<VCManageShop *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCManageShop")));
         m_nav->pushViewController(shop, false);
         return shop;
     }
