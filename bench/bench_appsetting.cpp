@@ -1,6 +1,6 @@
 #include "core/AppSetting.h"
-#include "core/SettingDocument.h"
 #include "core/PrefSetting.h"
+#include "core/SettingDocument.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 
@@ -11,21 +11,26 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 // A settings document of about 300 KB, with the colour asked for near its end.
 QString largeSettings()
 {
     QJsonArray entries;
     for (int i = 0; i < 2600; ++i)
-        entries.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("TXT_SAMPLE_%1").arg(i)},
-                                   {QStringLiteral("value"), QStringLiteral("متن نمونه برای تنظیم شماره %1").arg(i)}});
-    entries.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("CLR_ACTBG")}, {QStringLiteral("value"), QStringLiteral("#1e88e5")}});
+        entries.append(QJsonObject { { QStringLiteral("name"), QStringLiteral("TXT_SAMPLE_%1").arg(i) },
+            { QStringLiteral("value"), QStringLiteral("متن نمونه برای تنظیم شماره %1").arg(i) } });
+    entries.append(QJsonObject { { QStringLiteral("name"), QStringLiteral("CLR_ACTBG") },
+        { QStringLiteral("value"), QStringLiteral("#1e88e5") } });
     QJsonArray elements;
     for (int i = 0; i < 200; ++i)
-        elements.append(QJsonObject{{QStringLiteral("type"), 5}, {QStringLiteral("title"), QStringLiteral("بلوک %1").arg(i)}, {QStringLiteral("value"), QStringLiteral("{\"cat_id\":[1]}")}});
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{QStringLiteral("app_set"), entries}, {QStringLiteral("tarnel_mainpage"), elements}}).toJson(QJsonDocument::Compact));
+        elements.append(
+            QJsonObject { { QStringLiteral("type"), 5 }, { QStringLiteral("title"), QStringLiteral("بلوک %1").arg(i) },
+                { QStringLiteral("value"), QStringLiteral("{\"cat_id\":[1]}") } });
+    return QString::fromUtf8(QJsonDocument(
+        QJsonObject { { QStringLiteral("app_set"), entries }, { QStringLiteral("tarnel_mainpage"), elements } })
+                                 .toJson(QJsonDocument::Compact));
 }
 
 void prepareStore()

@@ -53,21 +53,26 @@ QString longReply(int count)
 {
     QJsonArray posts;
     for (int id = 1; id <= count; ++id) {
-        posts.append(QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("Post_title"), QStringLiteral("نوشتهٔ شماره %1").arg(id) },
+        posts.append(QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("Post_title"), QStringLiteral("نوشتهٔ شماره %1").arg(id) },
             { QStringLiteral("Post_pic"), QStringLiteral("http://pics.test/%1.png").arg(id) },
             { QStringLiteral("Post_date"), QStringLiteral("2024-03-20 10:30:00") } });
     }
-    return QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("post"), posts } }).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject { { QStringLiteral("post"), posts } }).toJson(QJsonDocument::Compact));
 }
 
 QString longMenu(int count)
 {
     QJsonArray items;
     for (int i = 0; i < count; ++i) {
-        items.append(QJsonObject { { QStringLiteral("Menu"), 1 }, { QStringLiteral("Type"), 3 }, { QStringLiteral("Title"), QStringLiteral("پیوند شماره %1").arg(i) },
-            { QStringLiteral("icon"), QJsonValue::Null }, { QStringLiteral("Metadata"), QStringLiteral("http://127.0.0.1:9/page/%1").arg(i) } });
+        items.append(QJsonObject { { QStringLiteral("Menu"), 1 }, { QStringLiteral("Type"), 3 },
+            { QStringLiteral("Title"), QStringLiteral("پیوند شماره %1").arg(i) },
+            { QStringLiteral("icon"), QJsonValue::Null },
+            { QStringLiteral("Metadata"), QStringLiteral("http://127.0.0.1:9/page/%1").arg(i) } });
     }
-    return QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("appost"), items } }).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject { { QStringLiteral("appost"), items } }).toJson(QJsonDocument::Compact));
 }
 
 // A strip given the long reply: the reply handled, the tiles shown.

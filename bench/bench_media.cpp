@@ -103,7 +103,8 @@ void downloadAgainstCurl(benchmark::State &state, bool lengthKnown)
         state.SkipWithError("the sample site did not start");
         return;
     }
-    const QString path = QStringLiteral("/media/%1%2.bin").arg(FileMiB).arg(lengthKnown ? QString() : QStringLiteral("-nolen"));
+    const QString path
+        = QStringLiteral("/media/%1%2.bin").arg(FileMiB).arg(lengthKnown ? QString() : QStringLiteral("-nolen"));
     const QString url = server->base() + path;
     const qint64 bytes = qint64(FileMiB) << 20;
     const QString curlCopy = QDir(AppPaths::dataDir()).filePath(QStringLiteral("curl-copy"));

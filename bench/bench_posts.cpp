@@ -29,7 +29,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 long residentKiB()
 {
@@ -45,14 +46,13 @@ QJsonObject post(int id)
     QString body;
     for (int i = 0; i < 30; ++i)
         body += QStringLiteral("<p>پاراگراف شماره %1 از نوشتهٔ نمونه، با متن فارسی و some Latin words.</p>").arg(i);
-    return QJsonObject{{QStringLiteral("ID"), id},
-                       {QStringLiteral("Post_title"), QStringLiteral("نوشتهٔ شماره %1").arg(id)},
-                       {QStringLiteral("Post_content"), body},
-                       {QStringLiteral("Post_date"), QStringLiteral("2024-03-20 10:30:00")},
-                       {QStringLiteral("Post_pic"), QStringLiteral("")},
-                       {QStringLiteral("display_author"), QStringLiteral("نویسنده")},
-                       {QStringLiteral("like"), 3},
-                       {QStringLiteral("visit"), 10}};
+    return QJsonObject { { QStringLiteral("ID"), id },
+        { QStringLiteral("Post_title"), QStringLiteral("نوشتهٔ شماره %1").arg(id) },
+        { QStringLiteral("Post_content"), body },
+        { QStringLiteral("Post_date"), QStringLiteral("2024-03-20 10:30:00") },
+        { QStringLiteral("Post_pic"), QStringLiteral("") },
+        { QStringLiteral("display_author"), QStringLiteral("نویسنده") }, { QStringLiteral("like"), 3 },
+        { QStringLiteral("visit"), 10 } };
 }
 
 QString pageReply(int firstId, int count)
@@ -60,7 +60,8 @@ QString pageReply(int firstId, int count)
     QJsonArray posts;
     for (int i = 0; i < count; ++i)
         posts.append(post(firstId + i));
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("post"), posts}}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject { { QStringLiteral("post"), posts } }).toJson(QJsonDocument::Compact));
 }
 
 void settle()
@@ -70,8 +71,7 @@ void settle()
     loop.exec();
 }
 
-struct ShownList
-{
+struct ShownList {
     PostListModel model;
     PostListView view;
     explicit ShownList(int rows)
@@ -82,9 +82,8 @@ struct ShownList
             model.takeReply(pageReply(first + 1, std::min(PostListModel::PageSize, rows - first)));
         }
         view.resize(390, 844);
-        view.setCellFiller([this](Cell1 *cell, int section) {
-            cell->lbl_title()->setText(ObjPost(model.post(section)).getTitle());
-        });
+        view.setCellFiller(
+            [this](Cell1 *cell, int section) { cell->lbl_title()->setText(ObjPost(model.post(section)).getTitle()); });
         view.setPostModel(&model);
         view.show();
         settle();

@@ -10,7 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 QTemporaryDir &storeDir()
 {
@@ -29,13 +30,14 @@ QByteArray settingsLikeDocument()
 {
     QJsonArray settings;
     for (int i = 0; i < 1500; ++i)
-        settings.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("TXT_KEY_%1").arg(i)},
-                                    {QStringLiteral("value"), QStringLiteral("متن نمونه برای تنظیمات شماره %1").arg(i)}});
+        settings.append(QJsonObject { { QStringLiteral("name"), QStringLiteral("TXT_KEY_%1").arg(i) },
+            { QStringLiteral("value"), QStringLiteral("متن نمونه برای تنظیمات شماره %1").arg(i) } });
     QJsonArray elements;
     for (int i = 0; i < 300; ++i)
-        elements.append(QJsonObject{{QStringLiteral("type"), i % 6 + 1}, {QStringLiteral("title"), QStringLiteral("بلوک %1").arg(i)},
-                                    {QStringLiteral("value"), QStringLiteral("{\"cat_id\":[%1],\"sort\":\"new\"}").arg(i)}});
-    const QJsonObject doc{{QStringLiteral("setting"), settings}, {QStringLiteral("main_page"), elements}};
+        elements.append(QJsonObject { { QStringLiteral("type"), i % 6 + 1 },
+            { QStringLiteral("title"), QStringLiteral("بلوک %1").arg(i) },
+            { QStringLiteral("value"), QStringLiteral("{\"cat_id\":[%1],\"sort\":\"new\"}").arg(i) } });
+    const QJsonObject doc { { QStringLiteral("setting"), settings }, { QStringLiteral("main_page"), elements } };
     return QJsonDocument(doc).toJson(QJsonDocument::Compact);
 }
 

@@ -25,17 +25,20 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A post-list reply of one page (15 posts), a few KB of Persian JSON.
 QByteArray postListReply()
 {
     QJsonArray posts;
     for (int i = 0; i < 15; ++i)
-        posts.append(QJsonObject { { QStringLiteral("id"), 100 + i }, { QStringLiteral("Post_title"), QStringLiteral("عنوان نوشتهٔ شمارهٔ %1").arg(i) },
+        posts.append(QJsonObject { { QStringLiteral("id"), 100 + i },
+            { QStringLiteral("Post_title"), QStringLiteral("عنوان نوشتهٔ شمارهٔ %1").arg(i) },
             { QStringLiteral("Post_content"),
                 QStringLiteral("<p>متن کوتاه نوشته برای آزمودن درخواست‌ها</p>") },
-            { QStringLiteral("Post_date"), QStringLiteral("2024-03-20 12:00:00") }, { QStringLiteral("post_like"), i }, { QStringLiteral("post_visit"), QString::number(i * 10) } });
+            { QStringLiteral("Post_date"), QStringLiteral("2024-03-20 12:00:00") }, { QStringLiteral("post_like"), i },
+            { QStringLiteral("post_visit"), QString::number(i * 10) } });
     return QJsonDocument(QJsonObject { { QStringLiteral("post"), posts } }).toJson(QJsonDocument::Compact);
 }
 

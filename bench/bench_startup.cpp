@@ -158,8 +158,8 @@ int runChild(int argc, char **argv)
         LaunchArguments args;
         QString error;
         const QString root = QString::fromLocal8Bit(argv[4]);
-        if (!args.parse(
-                { QStringLiteral("site-reader"), QStringLiteral("--site"), root, QStringLiteral("--services"), root, QStringLiteral("--data-dir"), QString::fromLocal8Bit(argv[3]) },
+        if (!args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), root, QStringLiteral("--services"),
+                            root, QStringLiteral("--data-dir"), QString::fromLocal8Bit(argv[3]) },
                 &error))
             return 2;
         AppStart::apply(args);

@@ -11,7 +11,6 @@ QString base()
     return LInkMaker().getBaseUrl();
 }
 
-
 // The payment page: the route and "in=" escaped as a whole behind the
 // unescaped base URL, then the JSON text as the value of "in".
 QString paymentUrl(const QString &json)
@@ -38,13 +37,13 @@ QString LinkMakerFileShop::getUserInfoParms(const QString &userName) const
 
 QString LinkMakerFileShop::getVipPaymentURL(const QString &userName, const QString &serviceID) const
 {
-    return paymentUrl(LinkMakerProfRegister::textObject({ { "gateway", QStringLiteral("zarinpal") }, { "username", userName },
-        { "type", QStringLiteral("subscript") }, { "subscript_id", serviceID } }));
+    return paymentUrl(LinkMakerProfRegister::textObject({ { "gateway", QStringLiteral("zarinpal") },
+        { "username", userName }, { "type", QStringLiteral("subscript") }, { "subscript_id", serviceID } }));
 }
 
 QString LinkMakerFileShop::getSinglePaymentURL(
     const QString &userName, const QString &postID, const QString &metaKey) const
 {
-    return paymentUrl(LinkMakerProfRegister::textObject({ { "gateway", QStringLiteral("zarinpal") }, { "username", userName },
-        { "type", QStringLiteral("single") }, { "post", postID }, { "meta_key", metaKey } }));
+    return paymentUrl(LinkMakerProfRegister::textObject({ { "gateway", QStringLiteral("zarinpal") },
+        { "username", userName }, { "type", QStringLiteral("single") }, { "post", postID }, { "meta_key", metaKey } }));
 }

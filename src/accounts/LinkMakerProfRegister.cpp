@@ -11,7 +11,6 @@ QString base()
     return LInkMaker().getBaseUrl();
 }
 
-
 } // namespace
 
 QString LinkMakerProfRegister::getRegisterFrom() const

@@ -15,7 +15,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 AppDelegate *s_shared = nullptr;
 }
 
@@ -40,12 +41,12 @@ AppDelegate *AppDelegate::shared()
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions)
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(ApplicationLifecycle::DidEnterBackground, this,
-                       [this](const Notification &n) { apptoBackground(n); });
-    center.addObserver(ApplicationLifecycle::DidBecomeActive, this,
-                       [this](const Notification &n) { apptoFourground(n); });
-    center.addObserver(ApplicationLifecycle::WillTerminate, this,
-                       [this](const Notification &) { applicationWillTerminate(); });
+    center.addObserver(
+        ApplicationLifecycle::DidEnterBackground, this, [this](const Notification &n) { apptoBackground(n); });
+    center.addObserver(
+        ApplicationLifecycle::DidBecomeActive, this, [this](const Notification &n) { apptoFourground(n); });
+    center.addObserver(
+        ApplicationLifecycle::WillTerminate, this, [this](const Notification &) { applicationWillTerminate(); });
 
     MapComponent::provideApiKey(QStringLiteral(SITE_READER_MAP_KEY));
     PushClient::start(launchOptions, QStringLiteral(SITE_READER_PUSH_APP_ID), &AppDelegate::handleNotificationOpened);
@@ -139,5 +140,5 @@ void AppDelegate::handleNotificationOpened(const PushNotification &notification)
         value = QJsonValue(QJsonValue::Undefined); // a null value leaves no stored value
     // Both keys in one transaction, so that no reader pairs a new target with
     // an old value.
-    PrefSetting().WriteKeys({{QStringLiteral("next_view"), target}, {QStringLiteral("next_view_value"), value}});
+    PrefSetting().WriteKeys({ { QStringLiteral("next_view"), target }, { QStringLiteral("next_view_value"), value } });
 }

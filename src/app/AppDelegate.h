@@ -33,10 +33,10 @@ public:
 
     void apptoBackground(const Notification &notification);
     void apptoFourground(const Notification &notification);
-    void applicationWillResignActive() {}
-    void applicationDidEnterBackground() {}
-    void applicationWillEnterForeground() {}
-    void applicationDidBecomeActive() {}
+    void applicationWillResignActive() { }
+    void applicationDidEnterBackground() { }
+    void applicationWillEnterForeground() { }
+    void applicationDidBecomeActive() { }
     void applicationWillTerminate();
 
     PersistentContainer *persistentContainer();

@@ -3,14 +3,15 @@
 #include "core/ServiceRoots.h"
 #include "platform/PushClient.h"
 
-namespace {
+namespace
+{
 bool isTileTemplate(const QString &text)
 {
     const bool web = text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
     return web && text.contains(QLatin1String("{z}")) && text.contains(QLatin1String("{x}"))
         && text.contains(QLatin1String("{y}"));
 }
-}
+} // namespace
 
 bool LaunchArguments::parse(const QStringList &arguments, QString *error)
 {
@@ -80,5 +81,6 @@ QVariantMap LaunchArguments::launchOptions() const
 
 QString LaunchArguments::usage()
 {
-    return QStringLiteral("usage: site-reader [--site URL] [--services URL] [--data-dir DIR] [--push JSON] [--map-tiles TEMPLATE] [--demo]");
+    return QStringLiteral("usage: site-reader [--site URL] [--services URL] [--data-dir DIR] [--push JSON] "
+                          "[--map-tiles TEMPLATE] [--demo]");
 }

@@ -257,9 +257,8 @@ QString VCTest::lookUpBody(const QString &email, const QString &key)
     // Only what would change the form's meaning is escaped: "%", "&", "=",
     // "+", blanks, controls and non-ASCII; an e-mail address goes as typed.
     const auto encode = [](const QString &text) {
-        return LInkMaker::percentEncode(text, [](unsigned char c) {
-            return c > 0x20 && c < 0x7F && c != '%' && c != '&' && c != '=' && c != '+';
-        });
+        return LInkMaker::percentEncode(
+            text, [](unsigned char c) { return c > 0x20 && c < 0x7F && c != '%' && c != '&' && c != '=' && c != '+'; });
     };
     return QStringLiteral("email=%1&app_key=%2").arg(encode(email), encode(key));
 }

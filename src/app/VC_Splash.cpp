@@ -143,14 +143,16 @@ void VC_Splash::onCompleteData(const QByteArray &, const QString &str_data)
         if (storable)
             apps->UpdateSetting(str_data);
         else
-            PlatformLog::write(lcSettings(), QStringLiteral("Rejected document for setting_data: status %1").arg(status));
+            PlatformLog::write(
+                lcSettings(), QStringLiteral("Rejected document for setting_data: status %1").arg(status));
         gData->get(str_update_appost_link);
     } else if (url == str_update_appost_link) {
         PlatformLog::write(lcSettings(), QStringLiteral("APPOST API"));
         if (storable)
             apps->UpdateAppost(str_data);
         else
-            PlatformLog::write(lcSettings(), QStringLiteral("Rejected document for appost_data: status %1").arg(status));
+            PlatformLog::write(
+                lcSettings(), QStringLiteral("Rejected document for appost_data: status %1").arg(status));
         afterUpdateSetting();
     }
 }

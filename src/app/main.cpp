@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QTextStream>
 
-
 int main(int argc, char *argv[])
 {
     AppStart::prepareEnvironment();

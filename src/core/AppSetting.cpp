@@ -20,9 +20,8 @@
 #include <QCborValue>
 #include <QDateTime>
 #include <QFontDatabase>
-#include <QPointer>
-#include <QHash>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -30,10 +29,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextEdit>
 
-namespace {
+namespace
+{
 
 const QString SettingKey = QStringLiteral("setting_data");
 const QString AppostKey = QStringLiteral("appost_data");
@@ -46,8 +47,8 @@ QJsonValue storedText(const QString &key)
 bool takesFont(const QWidget *w)
 {
     return qobject_cast<const QLabel *>(w) || qobject_cast<const QTextEdit *>(w)
-           || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractButton *>(w)
-           || qobject_cast<const QLineEdit *>(w);
+        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractButton *>(w)
+        || qobject_cast<const QLineEdit *>(w);
 }
 
 void applyFont(QWidget *view, const QFont &font)
@@ -156,10 +157,9 @@ void AppSetting::updateDocument(const QString &key, const QString &text)
 // the store's generation of its key and used while no write of that key has
 // happened since, so a store through UpdateSetting/UpdateAppost (or any
 // other write of the key) is seen by the very next read.
-namespace {
-template<typename Document>
-struct DocumentCache
+namespace
 {
+template<typename Document> struct DocumentCache {
     QMutex mutex;
     bool valid = false;
     const UserDefaults *store = nullptr;
@@ -254,7 +254,8 @@ QString AppSetting::getSelectedFont() const
     }
 }
 
-namespace {
+namespace
+{
 // The family text is drawn in for a selected family: the family itself when
 // installed, else the fallback. Kept per family until the font database
 // changes (an application font added or removed), and per application.
@@ -351,7 +352,7 @@ void AppSetting::goPlayer(const QVariant &file, NavigationController *navc) cons
 }
 
 void AppSetting::goFilterPost(const QString &sort, const QJsonValue &post_id, const QJsonValue &cat_id,
-                              const QJsonValue &tags, const QString &search, NavigationController *navc) const
+    const QJsonValue &tags, const QString &search, NavigationController *navc) const
 {
     if (!navc)
         return;
@@ -381,8 +382,8 @@ void AppSetting::goDownloadManager(const QVariant &file, NavigationController *n
 
 void AppSetting::showToast(const QString &text, bool longShow) const
 {
-    Helper::showToast(text, getColor(QStringLiteral("CLR_ACTTX")), getFont(13), getColor(QStringLiteral("CLR_ACTBG")),
-                      longShow);
+    Helper::showToast(
+        text, getColor(QStringLiteral("CLR_ACTTX")), getFont(13), getColor(QStringLiteral("CLR_ACTBG")), longShow);
 }
 
 bool AppSetting::likeEnabled() const

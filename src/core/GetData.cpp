@@ -10,7 +10,8 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 const QString ConnectionErrorText = QStringLiteral("خطای اتصال");
 const QString ConnectionErrorAction = QStringLiteral("اتصال به اینترنت را چک کنید");

@@ -16,7 +16,8 @@
 #include <QTimeZone>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 constexpr char kCornerRadius[] = "cornerRadius";
 constexpr char kMaskKeeperName[] = "roundedMaskKeeper";
@@ -75,8 +76,8 @@ void Helper::setBarButtonStyle(BarButtonItem *button, const QString &icon, int s
     button->setTitle(IconFont::glyph(icon));
 }
 
-void Helper::showToast(const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor,
-                       bool longShow)
+void Helper::showToast(
+    const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor, bool longShow)
 {
     auto *toast = new ToastView(QString(), longShow ? ToastView::LongDuration : ToastView::ShortDuration);
     toast->setBackgroundColor(bgColor);

@@ -23,8 +23,8 @@ public:
     // Shows a toast at once: text in textFont and textColor over bgColor,
     // gravity 48, for 3.5 s when longShow, 2.0 s otherwise. Every call shows
     // a new toast; nothing cancels the ones shown before.
-    static void showToast(const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor,
-                          bool longShow);
+    static void showToast(
+        const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor, bool longShow);
 
     // Makes a view round at its ends: a corner radius of half the view's
     // current height, the view clipped to the rounded shape (also after

@@ -10,7 +10,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char HexDigits[] = "0123456789ABCDEF";
 

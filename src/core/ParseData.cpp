@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Depth of brackets outside strings, stopping early once over the limit.
 bool nestingWithin(const QByteArray &bytes, int limit)

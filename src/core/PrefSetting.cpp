@@ -7,7 +7,8 @@
 #include <QCborMap>
 #include <QCborValue>
 
-namespace {
+namespace
+{
 
 QCborValue toStored(const QJsonValue &value)
 {

@@ -6,7 +6,8 @@
 #include <QMutexLocker>
 #include <QUrl>
 
-namespace {
+namespace
+{
 QMutex s_mutex;
 QString s_site;
 QString s_services;
@@ -23,7 +24,7 @@ QString orServices(const char *configured)
     const QString c = QString::fromUtf8(configured);
     return c.isEmpty() ? ServiceRoots::services() : withoutTrailingSlash(c);
 }
-}
+} // namespace
 
 QString ServiceRoots::site()
 {

@@ -13,7 +13,8 @@
 #include <iterator>
 #include <memory>
 
-namespace {
+namespace
+{
 
 icu::UnicodeString toIcu(const QString &text)
 {
@@ -89,7 +90,7 @@ std::unique_ptr<icu::SimpleDateFormat> posixParser(const QString &format)
 
 QString ZVDateConverter::eraSuffix()
 {
-    static const char16_t codes[] = {0x0647, 0x200D, 0x002E, 0x0634, 0x002E};
+    static const char16_t codes[] = { 0x0647, 0x200D, 0x002E, 0x0634, 0x002E };
     return QString(reinterpret_cast<const QChar *>(codes), int(std::size(codes)));
 }
 

@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int CaptionBarHeight = 28;
 constexpr int CaptionMargin = 8;
@@ -99,8 +100,8 @@ void CV1Banner::setData(const QJsonValue &element)
 
 void CV1Banner::showData()
 {
-    ImageLoader::setImageWithURL(m_img1, HomeBlockSupport::pictureUrl(m_dicData.value(QStringLiteral("pic"))),
-                                 ImageLoader::placeholderImage());
+    ImageLoader::setImageWithURL(
+        m_img1, HomeBlockSupport::pictureUrl(m_dicData.value(QStringLiteral("pic"))), ImageLoader::placeholderImage());
 
     const QJsonValue title = m_dicData.value(QStringLiteral("title"));
     if (title.isUndefined()) {

@@ -26,8 +26,7 @@ class CV1Banner : public QWidget
     Q_OBJECT
 public:
     // The main page gives the screen's size and receives the taps.
-    explicit CV1Banner(
-        HomeBlockHost *vcMP, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
+    explicit CV1Banner(HomeBlockHost *vcMP, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
 
     // The block's size on a screen of that width.
     static QSize frameSize(int screenWidth);

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr int TileGap = 6;
 constexpr int CaptionHeight = 26;
@@ -118,8 +119,8 @@ void CV4Banner::setData(const QJsonValue &element)
 void CV4Banner::showData()
 {
     for (Tile &t : m_tiles) {
-        ImageLoader::setImageWithURL(t.img, HomeBlockSupport::pictureUrl(t.dic.value(QStringLiteral("pic"))),
-                                     ImageLoader::placeholderImage());
+        ImageLoader::setImageWithURL(
+            t.img, HomeBlockSupport::pictureUrl(t.dic.value(QStringLiteral("pic"))), ImageLoader::placeholderImage());
         const QString title = HomeBlockSupport::caption(t.dic.value(QStringLiteral("title")));
         t.lbl->setText(title);
         t.lbl->setVisible(!title.isEmpty());

@@ -32,8 +32,7 @@ public:
     static constexpr int TileCount = 4;
 
     // The main page gives the screen's size and receives the taps.
-    explicit CV4Banner(
-        HomeBlockHost *vcMP, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
+    explicit CV4Banner(HomeBlockHost *vcMP, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
 
     // The block's size on a screen of that width.
     static QSize frameSize(int screenWidth);
@@ -68,8 +67,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    struct Tile
-    {
+    struct Tile {
         QJsonObject dic;
         bool hasData = false;
         QWidget *container = nullptr;

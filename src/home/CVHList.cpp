@@ -22,7 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int HeaderHeight = 40;
 constexpr int HeaderMargin = 10;
@@ -51,7 +52,7 @@ QJsonValue filterList(const QJsonValue &part)
         return part;
     if (part.isUndefined() || part.isNull() || part.isObject())
         return QJsonValue(QJsonValue::Undefined);
-    return QJsonArray{part};
+    return QJsonArray { part };
 }
 
 // The "more" button: its title in the bar's text colour on a rounded patch
@@ -221,8 +222,8 @@ void CVHList::setupList(const QJsonValue &value, const QJsonValue &title)
     readFilter(value);
 
     const LInkMaker links;
-    const QString body = links.getPostParms(0, PageCount, QString(), m_arrPost.toArray(), m_arrCat,
-                                            m_arrTag.toArray(), m_sort);
+    const QString body
+        = links.getPostParms(0, PageCount, QString(), m_arrPost.toArray(), m_arrCat, m_arrTag.toArray(), m_sort);
     // The request holds itself until its reply; the block is told only
     // while it exists.
     const std::shared_ptr<GetData> request = GetData::create();
@@ -342,8 +343,7 @@ void CVHList::layoutViews()
         collection.adjust(GridInset, 0, -GridInset, 0);
     m_collectionV->setGeometry(collection);
     m_loading->setGeometry(collection.center().x() - IndicatorSize / 2,
-                           collection.top() + std::min(collection.height(), StripTop + StripCellSize.height()) / 2
-                               - IndicatorSize / 2,
-                           IndicatorSize, IndicatorSize);
+        collection.top() + std::min(collection.height(), StripTop + StripCellSize.height()) / 2 - IndicatorSize / 2,
+        IndicatorSize, IndicatorSize);
     m_loading->raise();
 }

@@ -16,7 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int StartDelayMs = 1000;
 constexpr qreal SlideDelay = 4.0;
@@ -191,12 +192,14 @@ void CVSlider::carouselDidClick(ImageCarousel *carousel, int)
     const int index = carousel->currentIndex();
     PlatformLog::write(QStringLiteral("Slider clicked: %1").arg(index));
     const QJsonValue slide = m_arr.value(index, QJsonValue(QJsonValue::Undefined));
-    doAction(Values::intValue(Values::get(slide, QStringLiteral("action"))), Values::get(slide, QStringLiteral("value")));
+    doAction(
+        Values::intValue(Values::get(slide, QStringLiteral("action"))), Values::get(slide, QStringLiteral("value")));
 }
 
 void CVSlider::applyCaption(int index)
 {
-    const QJsonValue title = Values::get(m_arr.value(index, QJsonValue(QJsonValue::Undefined)), QStringLiteral("title"));
+    const QJsonValue title
+        = Values::get(m_arr.value(index, QJsonValue(QJsonValue::Undefined)), QStringLiteral("title"));
     const QString text = HomeBlockSupport::caption(title);
     m_lblTitle->setText(text);
     m_vTitleBG->setVisible(!text.isEmpty());
@@ -219,6 +222,6 @@ void CVSlider::layoutViews()
     m_lblTitle->setGeometry(CaptionMargin, 0, std::max(0, area.width() - 2 * CaptionMargin), CaptionBarHeight);
     // The next picture comes in from the right, so its control stands there.
     m_btnNext->setGeometry(area.width() - NextButtonMargin - NextButtonSize, (area.height() - NextButtonSize) / 2,
-                           NextButtonSize, NextButtonSize);
+        NextButtonSize, NextButtonSize);
     m_btnNext->raise();
 }

@@ -113,7 +113,7 @@ QRect CellCollectionView::cellRect(int index) const
             ? std::max(m_interitemSpacing, (available - perLine * m_itemSize.width()) / (perLine - 1))
             : 0;
         origin = QPoint(m_inset.left() + column * (m_itemSize.width() + spacing),
-                        m_inset.top() + line * (m_itemSize.height() + m_lineSpacing));
+            m_inset.top() + line * (m_itemSize.height() + m_lineSpacing));
     }
     QRect rect(origin, m_itemSize);
     if (layoutDirection() == Qt::RightToLeft) {

@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr int TitleMargin = 6;
 constexpr int TitleLines = 2;

@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <QWidget>
 
-
 int HomeBlockSupport::screenWidth(const HomeBlockHost *page)
 {
     if (page) {

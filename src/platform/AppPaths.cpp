@@ -6,7 +6,8 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 QMutex s_mutex;
 QString s_dataDir;
 QString s_cacheDir;
@@ -28,7 +29,7 @@ void initFromEnvironment()
     if (s_cacheDir.isEmpty())
         s_cacheDir = QDir(s_dataDir).filePath(QStringLiteral("cache"));
 }
-}
+} // namespace
 
 QString AppPaths::dataDir()
 {

@@ -6,7 +6,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
+namespace
+{
 QMutex s_mutex;
 
 QHash<QString, QVariant> defaults()
@@ -15,9 +16,9 @@ QHash<QString, QVariant> defaults()
     const bool on = testMode == QLatin1String("ON") || testMode == QLatin1String("1")
         || testMode == QLatin1String("TRUE") || testMode == QLatin1String("YES");
     return {
-        {QStringLiteral("TEST_MODE"), on},
-        {QStringLiteral("CFBundleName"), QStringLiteral(SITE_READER_BUNDLE_NAME)},
-        {QStringLiteral("CFBundleVersion"), QStringLiteral(SITE_READER_BUNDLE_VERSION)},
+        { QStringLiteral("TEST_MODE"), on },
+        { QStringLiteral("CFBundleName"), QStringLiteral(SITE_READER_BUNDLE_NAME) },
+        { QStringLiteral("CFBundleVersion"), QStringLiteral(SITE_READER_BUNDLE_VERSION) },
     };
 }
 
@@ -32,7 +33,7 @@ QString &identifier()
     static QString id = QStringLiteral(SITE_READER_BUNDLE_ID);
     return id;
 }
-}
+} // namespace
 
 QVariant Bundle::infoValue(const QString &key)
 {

@@ -105,8 +105,9 @@ QString BundledFonts::webFontScript(const QString &html)
         const QByteArray data = fontData(family);
         if (data.isEmpty())
             continue;
-        script += QStringLiteral("f=new FontFace(%1, \"url(data:font/ttf;base64,%2)\");document.fonts.add(f);f.load();\n")
-                      .arg(jsString(family), QString::fromLatin1(data.toBase64()));
+        script
+            += QStringLiteral("f=new FontFace(%1, \"url(data:font/ttf;base64,%2)\");document.fonts.add(f);f.load();\n")
+                   .arg(jsString(family), QString::fromLatin1(data.toBase64()));
     }
     if (script.isEmpty())
         return {};

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
+namespace
+{
 
 std::optional<QColor> fromHex(const QString &text)
 {
@@ -28,8 +29,8 @@ std::optional<QColor> fromHex(const QString &text)
     case 6:
         return QColor(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff));
     case 8:
-        return QColor(int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff),
-                      int((value >> 24) & 0xff));
+        return QColor(
+            int((value >> 16) & 0xff), int((value >> 8) & 0xff), int(value & 0xff), int((value >> 24) & 0xff));
     default:
         return std::nullopt;
     }

@@ -50,8 +50,8 @@ QJsonObject CookieStore::toRecord(const QNetworkCookie &c)
     o.insert(QStringLiteral("value"), QString::fromLatin1(c.value().toBase64()));
     o.insert(QStringLiteral("domain"), c.domain());
     o.insert(QStringLiteral("path"), c.path());
-    o.insert(QStringLiteral("expires"), c.isSessionCookie() ? QJsonValue(QJsonValue::Null)
-                                                            : QJsonValue(c.expirationDate().toMSecsSinceEpoch()));
+    o.insert(QStringLiteral("expires"),
+        c.isSessionCookie() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.expirationDate().toMSecsSinceEpoch()));
     o.insert(QStringLiteral("secure"), c.isSecure());
     o.insert(QStringLiteral("httpOnly"), c.isHttpOnly());
     o.insert(QStringLiteral("sameSite"), int(c.sameSitePolicy()));
@@ -66,7 +66,7 @@ bool CookieStore::fromRecord(const QJsonValue &v, QNetworkCookie *out)
     if (!o.value(QStringLiteral("name")).isString() || !o.value(QStringLiteral("domain")).isString())
         return false;
     QNetworkCookie c(QByteArray::fromBase64(o.value(QStringLiteral("name")).toString().toLatin1()),
-                     QByteArray::fromBase64(o.value(QStringLiteral("value")).toString().toLatin1()));
+        QByteArray::fromBase64(o.value(QStringLiteral("value")).toString().toLatin1()));
     if (c.name().isEmpty())
         return false;
     c.setDomain(o.value(QStringLiteral("domain")).toString());

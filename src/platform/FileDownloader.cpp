@@ -203,7 +203,8 @@ QUrl FileDownloader::redirectTarget(const Transfer *transfer) const
     const QUrl target = transfer->hopUrl.resolved(location.toUrl());
     if (!isWebUrl(target))
         return QUrl();
-    if (transfer->hopUrl.scheme().toLower() == QLatin1String("https") && target.scheme().toLower() != QLatin1String("https"))
+    if (transfer->hopUrl.scheme().toLower() == QLatin1String("https")
+        && target.scheme().toLower() != QLatin1String("https"))
         return QUrl();
     return target;
 }

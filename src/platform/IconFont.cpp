@@ -8,10 +8,10 @@
 
 #include <iterator>
 
-namespace {
-
-struct IconEntry
+namespace
 {
+
+struct IconEntry {
     const char *name;
     char32_t code;
 };
@@ -35,8 +35,7 @@ const QHash<QString, char32_t> &table()
     return hash;
 }
 
-struct LoadedFont
-{
+struct LoadedFont {
     bool loaded = false;
     QString family = QString::fromLatin1(kFamily);
 };

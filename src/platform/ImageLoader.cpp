@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HttpTransfer.h"
 
+#include "platform/AppResources.h"
 #include <QCache>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
-#include "platform/AppResources.h"
 
 #include <QPointer>
 #include <QSaveFile>
@@ -20,22 +20,21 @@
 
 #include <utility>
 
-namespace {
+namespace
+{
 
 constexpr char kTicketProperty[] = "imageLoaderTicket";
 constexpr int kMemoryCacheKiB = 64 * 1024;
 constexpr qint64 kDiskCacheMaxAgeSecs = 7 * 24 * 3600;
 
-struct Waiter
-{
+struct Waiter {
     QPointer<QLabel> view;
     quint64 ticket = 0;
 };
 
-struct LoaderState
-{
+struct LoaderState {
     quint64 nextTicket = 1;
-    QCache<QString, QPixmap> memory{kMemoryCacheKiB};
+    QCache<QString, QPixmap> memory { kMemoryCacheKiB };
     // Views waiting for each URL in flight.
     QHash<QString, QList<Waiter>> waiting;
     QHash<QString, QPointer<HttpTransfer>> replies;
@@ -244,9 +243,8 @@ void ImageLoader::setImageWithURL(QLabel *view, const QUrl &url, const QPixmap &
         return;
 
     LoaderState &s = state();
-    const bool inFlight = s.waiting.contains(key)
-        && (s.memorySource || s.replies.value(key));
-    s.waiting[key].append({QPointer<QLabel>(view), ticket});
+    const bool inFlight = s.waiting.contains(key) && (s.memorySource || s.replies.value(key));
+    s.waiting[key].append({ QPointer<QLabel>(view), ticket });
     if (!inFlight)
         fetch(url);
 }

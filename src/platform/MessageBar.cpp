@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QTimer>
 
-namespace {
+namespace
+{
 QPointer<QWidget> s_host;
 MessageBar::Observer s_observer;
 

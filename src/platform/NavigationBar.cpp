@@ -9,7 +9,8 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 const QColor DefaultBarColor(0xF8, 0xF8, 0xF8);
 const QColor DefaultTintColor(0x00, 0x7A, 0xFF);
@@ -221,7 +222,7 @@ void NavigationBar::layoutContents()
     const int h = height();
     int leftEdge = EdgeMargin;
     int rightEdge = w - EdgeMargin;
-    for (QToolButton *b : {m_leftButton, m_backButton}) {
+    for (QToolButton *b : { m_leftButton, m_backButton }) {
         if (b->isVisibleTo(this)) {
             const QSize s = b->sizeHint();
             b->setGeometry(EdgeMargin, (h - s.height()) / 2, s.width(), s.height());
@@ -240,7 +241,7 @@ void NavigationBar::layoutContents()
 
 QSize NavigationBar::sizeHint() const
 {
-    return {QWidget::sizeHint().width(), Height};
+    return { QWidget::sizeHint().width(), Height };
 }
 
 void NavigationBar::resizeEvent(QResizeEvent *event)

@@ -18,7 +18,7 @@ NavigationController::NavigationController(ViewController *root, QWidget *parent
     layout->addWidget(m_stackWidget, 1);
     connect(m_bar, &NavigationBar::backRequested, this, [this]() { popViewController(true); });
     if (root)
-        setViewControllers({root}, false);
+        setViewControllers({ root }, false);
     else
         updateBar();
 }
@@ -83,8 +83,8 @@ void NavigationController::adopt(ViewController *screen)
     });
 }
 
-void NavigationController::replaceTop(ViewController *oldTop, ViewController *newTop, bool animated,
-                                      const QList<ViewController *> &leaving)
+void NavigationController::replaceTop(
+    ViewController *oldTop, ViewController *newTop, bool animated, const QList<ViewController *> &leaving)
 {
     QPointer<ViewController> oldP(oldTop);
     QPointer<ViewController> newP(newTop);
@@ -141,7 +141,7 @@ ViewController *NavigationController::popViewController(bool animated)
         return nullptr;
     ViewController *top = screens.last();
     m_stack.removeAll(QPointer<ViewController>(top));
-    replaceTop(top, screens.at(screens.size() - 2), animated, {top});
+    replaceTop(top, screens.at(screens.size() - 2), animated, { top });
     return top;
 }
 
@@ -151,7 +151,7 @@ QList<ViewController *> NavigationController::popToRootViewController(bool anima
     if (screens.size() < 2)
         return {};
     const QList<ViewController *> leaving = screens.mid(1);
-    m_stack = {screens.first()};
+    m_stack = { screens.first() };
     replaceTop(screens.last(), screens.first(), animated, leaving);
     return leaving;
 }

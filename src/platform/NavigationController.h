@@ -46,8 +46,8 @@ private:
     bool isShownOrShowing() const;
     void updateBar();
     void adopt(ViewController *screen);
-    void replaceTop(ViewController *oldTop, ViewController *newTop, bool animated,
-                    const QList<ViewController *> &leaving);
+    void replaceTop(
+        ViewController *oldTop, ViewController *newTop, bool animated, const QList<ViewController *> &leaving);
 
     NavigationBar *m_bar = nullptr;
     QStackedWidget *m_stackWidget = nullptr;

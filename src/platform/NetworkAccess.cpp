@@ -8,7 +8,8 @@
 #include <QPointer>
 #include <QThread>
 
-namespace {
+namespace
+{
 QPointer<QNetworkAccessManager> s_manager;
 int s_transferTimeoutMs = NetworkAccess::TransferTimeoutMs;
 int s_requestDeadlineMs = NetworkAccess::RequestDeadlineMs;
@@ -23,7 +24,7 @@ void applySettings(QNetworkAccessManager *manager)
     manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     manager->setTransferTimeout(s_transferTimeoutMs);
 }
-}
+} // namespace
 
 QNetworkAccessManager *NetworkAccess::manager()
 {

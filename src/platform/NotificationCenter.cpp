@@ -11,24 +11,21 @@ NotificationCenter &NotificationCenter::defaultCenter()
 int NotificationCenter::addObserver(const QString &name, QObject *context, Handler handler)
 {
     const int id = m_nextId++;
-    m_entries.push_back(Entry{id, name, context != nullptr, QPointer<QObject>(context), std::move(handler)});
+    m_entries.push_back(Entry { id, name, context != nullptr, QPointer<QObject>(context), std::move(handler) });
     return id;
 }
 
 void NotificationCenter::removeObserver(int id)
 {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [id](const Entry &e) { return e.id == id; }),
-                    m_entries.end());
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; }),
+        m_entries.end());
 }
 
 void NotificationCenter::removeObservers(QObject *context)
 {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [context](const Entry &e) {
-                                       return e.hasContext && e.context == context;
-                                   }),
-                    m_entries.end());
+                        [context](const Entry &e) { return e.hasContext && e.context == context; }),
+        m_entries.end());
 }
 
 void NotificationCenter::post(const QString &name, QObject *sender, const QVariantMap &userInfo)
@@ -40,10 +37,9 @@ void NotificationCenter::post(const QString &name, QObject *sender, const QVaria
         if (e.name == name)
             ids.push_back(e.id);
     }
-    const Notification note{name, sender, userInfo};
+    const Notification note { name, sender, userInfo };
     for (int id : ids) {
-        auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                               [id](const Entry &e) { return e.id == id; });
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
         if (it == m_entries.end())
             continue;
         if (it->hasContext && it->context.isNull()) {
@@ -58,7 +54,5 @@ void NotificationCenter::post(const QString &name, QObject *sender, const QVaria
 int NotificationCenter::observerCount(const QString &name) const
 {
     return int(std::count_if(m_entries.begin(), m_entries.end(),
-                             [&name](const Entry &e) {
-                                 return e.name == name && (!e.hasContext || !e.context.isNull());
-                             }));
+        [&name](const Entry &e) { return e.name == name && (!e.hasContext || !e.context.isNull()); }));
 }

@@ -9,8 +9,7 @@
 #include <vector>
 
 // A notification as observers receive it.
-struct Notification
-{
+struct Notification {
     QString name;
     QObject *sender = nullptr;
     QVariantMap userInfo;
@@ -34,8 +33,7 @@ public:
     int observerCount(const QString &name) const;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         int id;
         QString name;
         bool hasContext;

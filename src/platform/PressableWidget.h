@@ -17,8 +17,7 @@ class PressableWidget : public QWidget
 public:
     enum class PressPropagation { Consume, PassToParent };
 
-    explicit PressableWidget(QWidget *parent = nullptr,
-                             PressPropagation propagation = PressPropagation::Consume);
+    explicit PressableWidget(QWidget *parent = nullptr, PressPropagation propagation = PressPropagation::Consume);
 
     PressPropagation pressPropagation() const { return m_propagation; }
 

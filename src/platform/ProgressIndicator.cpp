@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr int kSteps = 12;
 constexpr int kFrameMs = 80;
 } // namespace
@@ -70,7 +71,7 @@ bool ProgressIndicator::isAnimating() const
 QSize ProgressIndicator::sizeHint() const
 {
     const int side = m_circularSize > 0 ? int(std::ceil(m_circularSize)) + 4 : 40;
-    return {side, side};
+    return { side, side };
 }
 
 void ProgressIndicator::showEvent(QShowEvent *event)

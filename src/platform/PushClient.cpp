@@ -6,11 +6,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-namespace {
+namespace
+{
 QMutex s_mutex;
 bool s_started = false;
 PushClient::Handler s_handler;
-}
+} // namespace
 
 bool PushClient::start(const QVariantMap &launchOptions, const QString &appId, Handler handler)
 {
@@ -47,7 +48,7 @@ PushNotification PushClient::notificationFromJson(const QString &payload)
             lcNavigation(), QStringLiteral("Push payload is not a JSON object; delivered without custom data"));
         return {};
     }
-    return PushNotification{doc.object()};
+    return PushNotification { doc.object() };
 }
 
 bool PushClient::isStarted()

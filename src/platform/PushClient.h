@@ -8,8 +8,7 @@
 #include <optional>
 
 // A notification that the user opened: its custom data, when it has any.
-struct PushNotification
-{
+struct PushNotification {
     std::optional<QJsonObject> customData;
 };
 

@@ -7,8 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-int s_fds[2] = {-1, -1};
+namespace
+{
+int s_fds[2] = { -1, -1 };
 }
 
 void QuitOnSignal::install()
@@ -22,7 +23,7 @@ void QuitOnSignal::install()
     action.sa_handler = &QuitOnSignal::handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : { SIGTERM, SIGINT, SIGHUP })
         ::sigaction(sig, &action, nullptr);
 }
 

@@ -50,7 +50,7 @@ QSize RippleButton::sizeHint() const
     QSize content = metrics.size(Qt::TextShowMnemonic, text().isEmpty() ? QStringLiteral(" ") : text());
     if (!icon().isNull())
         content.rwidth() += iconSize().width() + 4;
-    return {content.width() + 24, qMax(content.height(), iconSize().height()) + 16};
+    return { content.width() + 24, qMax(content.height(), iconSize().height()) + 16 };
 }
 
 void RippleButton::paintEvent(QPaintEvent *)
@@ -77,8 +77,8 @@ void RippleButton::paintEvent(QPaintEvent *)
         const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text()) + 4;
         const int total = iconArea.width() + textWidth;
         const int left = area.left() + (area.width() - total) / 2;
-        const QRect iconRect(left, area.top() + (area.height() - iconArea.height()) / 2,
-                             iconArea.width(), iconArea.height());
+        const QRect iconRect(
+            left, area.top() + (area.height() - iconArea.height()) / 2, iconArea.width(), iconArea.height());
         icon().paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         area.setLeft(iconRect.right() + 4);
         if (text().isEmpty())
@@ -86,7 +86,6 @@ void RippleButton::paintEvent(QPaintEvent *)
     }
     painter.setPen(title);
     painter.setFont(font());
-    painter.drawText(area, (icon().isNull() ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignLeft)
-                               | Qt::TextShowMnemonic,
-                     text());
+    painter.drawText(
+        area, (icon().isNull() ? Qt::AlignCenter : Qt::AlignVCenter | Qt::AlignLeft) | Qt::TextShowMnemonic, text());
 }

@@ -8,8 +8,8 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTimer>
 #include <QScroller>
+#include <QTimer>
 
 #include <algorithm>
 

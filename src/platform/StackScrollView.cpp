@@ -14,7 +14,6 @@
 namespace
 {
 
-
 int roundToPoint(qreal value)
 {
     return int(std::lround(value));

@@ -6,7 +6,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 std::map<QString, std::unique_ptr<Storyboard>> &boards()
 {
@@ -60,18 +61,18 @@ ViewController *Storyboard::instantiateInitialViewController()
     return m_initial.isEmpty() ? nullptr : instantiateViewController(m_initial);
 }
 
-void Storyboard::registerSegue(const QString &source, const QString &identifier, const QString &destination,
-                               SegueKind kind)
+void Storyboard::registerSegue(
+    const QString &source, const QString &identifier, const QString &destination, SegueKind kind)
 {
     m_segues.removeIf([&](const Segue &s) { return s.source == source && s.identifier == identifier; });
-    m_segues.append(Segue{source, identifier, destination, kind, {}});
+    m_segues.append(Segue { source, identifier, destination, kind, {} });
 }
 
-void Storyboard::registerSegue(const QString &source, const QString &identifier, const QString &destination,
-                               SeguePerformer performer)
+void Storyboard::registerSegue(
+    const QString &source, const QString &identifier, const QString &destination, SeguePerformer performer)
 {
     m_segues.removeIf([&](const Segue &s) { return s.source == source && s.identifier == identifier; });
-    m_segues.append(Segue{source, identifier, destination, SegueKind::Custom, std::move(performer)});
+    m_segues.append(Segue { source, identifier, destination, SegueKind::Custom, std::move(performer) });
 }
 
 std::optional<Storyboard::Segue> Storyboard::segue(const ViewController *source, const QString &identifier) const

@@ -17,15 +17,14 @@ class Storyboard
 {
 public:
     enum class SegueKind {
-        Push,   // pushed on the source's navigation controller
-        Modal,  // presented over the source
+        Push, // pushed on the source's navigation controller
+        Modal, // presented over the source
         Custom, // handed to a performer function
     };
     using ScreenFactory = std::function<ViewController *()>;
     using SeguePerformer = std::function<void(ViewController *source, ViewController *destination)>;
 
-    struct Segue
-    {
+    struct Segue {
         QString source;
         QString identifier;
         QString destination;
@@ -39,8 +38,7 @@ public:
     QString name() const { return m_name; }
 
     void registerScreen(const QString &identifier, ScreenFactory factory);
-    template<typename Screen>
-    void registerScreen(const QString &identifier)
+    template<typename Screen> void registerScreen(const QString &identifier)
     {
         registerScreen(identifier, []() -> ViewController * { return new Screen; });
     }
@@ -56,10 +54,10 @@ public:
     // A segue leaves from a source, named either by the source screen's
     // storyboard identifier or by its class name (a subclass inherits the
     // segues of its base classes).
-    void registerSegue(const QString &source, const QString &identifier, const QString &destination,
-                       SegueKind kind = SegueKind::Push);
-    void registerSegue(const QString &source, const QString &identifier, const QString &destination,
-                       SeguePerformer performer);
+    void registerSegue(
+        const QString &source, const QString &identifier, const QString &destination, SegueKind kind = SegueKind::Push);
+    void registerSegue(
+        const QString &source, const QString &identifier, const QString &destination, SeguePerformer performer);
     std::optional<Segue> segue(const ViewController *source, const QString &identifier) const;
 
     // Forgets every screen and segue (tests).

@@ -8,8 +8,7 @@
 
 // The look of a bar's text: font, colour and shadow. An unset member leaves
 // the decision to the next level (the bar's appearance, then the default).
-struct TextAttributes
-{
+struct TextAttributes {
     std::optional<QFont> font;
     std::optional<QColor> color;
     std::optional<QColor> shadowColor;

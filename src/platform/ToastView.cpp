@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
-namespace {
+namespace
+{
 
 constexpr int kHorizontalPadding = 16;
 constexpr int kVerticalPadding = 10;
@@ -123,10 +124,9 @@ QSize ToastView::sizeHint() const
     const int hostWidth = host ? host->width() : 390;
     const int maxText = qMax(40, hostWidth - 2 * kWindowMargin - 2 * kHorizontalPadding);
     const QFontMetrics metrics(m_font);
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, maxText, 100000),
-                                              Qt::AlignCenter | Qt::TextWordWrap, m_text);
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::AlignCenter | Qt::TextWordWrap, m_text);
     // A word longer than the line is clipped rather than widening the toast.
-    return {qMin(bounds.width(), maxText) + 2 * kHorizontalPadding, bounds.height() + 2 * kVerticalPadding};
+    return { qMin(bounds.width(), maxText) + 2 * kHorizontalPadding, bounds.height() + 2 * kVerticalPadding };
 }
 
 void ToastView::place()
@@ -170,7 +170,7 @@ void ToastView::paintEvent(QPaintEvent *)
     painter.setPen(m_textColor);
     painter.setFont(m_font);
     painter.drawText(rect().adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding),
-                     Qt::AlignCenter | Qt::TextWordWrap, m_text);
+        Qt::AlignCenter | Qt::TextWordWrap, m_text);
 }
 
 void ToastView::setObserver(Observer observer)

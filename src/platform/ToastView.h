@@ -27,8 +27,7 @@ public:
     static constexpr int GravityCenterVertical = 16;
 
     // What a shown toast looked like.
-    struct Record
-    {
+    struct Record {
         QString text;
         QColor textColor;
         QColor backgroundColor;

@@ -16,19 +16,19 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 QMutex s_standardMutex;
-std::atomic<quint64> s_generationCounter{0};
+std::atomic<quint64> s_generationCounter { 0 };
 std::unique_ptr<UserDefaults> s_standard;
 
-struct Statement
-{
+struct Statement {
     sqlite3_stmt *stmt = nullptr;
     Statement(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
     ~Statement() { sqlite3_finalize(stmt); }
     explicit operator bool() const { return stmt != nullptr; }
 };
-}
+} // namespace
 
 UserDefaults::UserDefaults(const QString &filePath)
     : m_path(filePath)
@@ -116,8 +116,8 @@ bool UserDefaults::open()
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const QByteArray path = QFile::encodeName(m_path);
-    if (sqlite3_open_v2(path.constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
+    if (sqlite3_open_v2(
+            path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr)
         != SQLITE_OK) {
         return false;
     }

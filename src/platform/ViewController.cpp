@@ -5,10 +5,11 @@
 #include "platform/Storyboard.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QHideEvent>
+#include <QShowEvent>
 
-namespace {
+namespace
+{
 
 // Keeps a presented screen over the whole area of its presenter.
 class PresentationFrame : public QObject

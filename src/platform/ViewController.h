@@ -64,8 +64,7 @@ public:
     // Shows the screen over the whole area of this screen's outermost
     // container (the navigation controller, for a screen on its stack).
     // When that area already presents a screen, the new one goes on top.
-    void presentViewController(ViewController *screen, bool animated = true,
-                               std::function<void()> completion = {});
+    void presentViewController(ViewController *screen, bool animated = true, std::function<void()> completion = {});
     // Dismisses what this screen presents (with whatever that presents in
     // turn); a presented screen that presents nothing asks its presenter to
     // dismiss it; a screen inside a presented container dismisses that.
@@ -86,7 +85,7 @@ public:
     bool isRetained() const;
 
 protected:
-    virtual void viewDidLoad() {}
+    virtual void viewDidLoad() { }
     virtual void viewWillAppear(bool animated) { Q_UNUSED(animated) }
     virtual void viewDidAppear(bool animated) { Q_UNUSED(animated) }
     virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated) }
@@ -123,8 +122,7 @@ private:
     QObject *m_frameTracker = nullptr;
     Storyboard *m_storyboard = nullptr;
     QString m_storyboardIdentifier;
-    struct Holder
-    {
+    struct Holder {
         QPointer<QObject> object;
         QMetaObject::Connection connection;
     };

@@ -4,8 +4,8 @@
 #include "posts/PostDictionary.h"
 
 #include <QJsonValue>
-#include <QMetaType>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QUrl>
 

@@ -6,7 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace {
+namespace
+{
 
 constexpr int IconWidth = 24;
 const QColor TextColor(0x55, 0x55, 0x55);
@@ -33,7 +34,7 @@ void CellCat::awakeFromNib()
     AppSetting().setAllFonts(lbl_title(), 12);
     m_lblIcon->setFont(IconFont::font(24));
     m_lblIcon->setText(IconFont::glyph(QStringLiteral("fa-angle-left")));
-    for (QLabel *label : {lbl_title(), m_lblIcon}) {
+    for (QLabel *label : { lbl_title(), m_lblIcon }) {
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, TextColor);
         label->setPalette(pal);

@@ -77,44 +77,44 @@ void HomeBlockFactory::resetMakers()
 HomeBlock HomeBlockFactory::makeSlider(VC_MainPage *page, const QJsonArray &items)
 {
     QPointer<CVSlider> block = new CVSlider(page, columnOf(page));
-    return {block, [block, items]() {
+    return { block, [block, items]() {
                 if (block)
                     block->setup(items);
-            }};
+            } };
 }
 
 HomeBlock HomeBlockFactory::makeOneBanner(VC_MainPage *page, const QJsonObject &element)
 {
     QPointer<CV1Banner> block = new CV1Banner(page, columnOf(page), HomeBlockBuild::OnFirstShow);
-    return {block, [block, element]() {
+    return { block, [block, element]() {
                 if (block)
                     block->setData(element);
-            }};
+            } };
 }
 
 HomeBlock HomeBlockFactory::makeFourBanner(VC_MainPage *page, const QJsonObject &element)
 {
     QPointer<CV4Banner> block = new CV4Banner(page, nullptr, HomeBlockBuild::OnFirstShow);
-    return {block, [block, element]() {
+    return { block, [block, element]() {
                 if (block)
                     block->setData(element);
-            }};
+            } };
 }
 
 HomeBlock HomeBlockFactory::makePostList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title)
 {
     QPointer<CVHList> block = new CVHList(kind, page, columnOf(page), HomeBlockBuild::OnFirstShow);
-    return {block, [block, value, title]() {
+    return { block, [block, value, title]() {
                 if (block)
                     block->setupList(value, title);
-            }};
+            } };
 }
 
 HomeBlock HomeBlockFactory::makeAllPosts(VC_MainPage *page, bool hasSlider)
 {
     QPointer<CVAllPost> block = new CVAllPost(page, hasSlider, columnOf(page));
-    return {block, [block]() {
+    return { block, [block]() {
                 if (block)
                     block->setup();
-            }};
+            } };
 }

@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace {
+namespace
+{
 
 constexpr int Margin = 12;
 const QColor SeparatorColor(0xE0, 0xE0, 0xE0);

@@ -350,8 +350,8 @@ void VC_MainPage::prepareMainPageElements()
     // placeholder.
     bool hasSlider = false;
     const QJsonArray sliderItems = settings.slider().toArray();
-    const bool anySlide = std::any_of(sliderItems.begin(), sliderItems.end(),
-                                      [](const QJsonValue &item) { return item.isObject(); });
+    const bool anySlide
+        = std::any_of(sliderItems.begin(), sliderItems.end(), [](const QJsonValue &item) { return item.isObject(); });
     if (anySlide) {
         const HomeBlock slider = HomeBlockFactory::slider(this, sliderItems);
         if (slider.isValid()) {

@@ -27,7 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 const QString LoginRequiredMessage = QStringLiteral("جهت دسترسی به این بخش باید وارد حساب کاربری شوید");
 const QString PleaseLoginMessage = QStringLiteral("لطفا وارد حساب کاربری شوید");
@@ -219,8 +220,8 @@ void VC_Menu::fillCell(CellMenu *cell, int row) const
     // the item it showed before: no icon (missing, null, not a text) shows
     // the placeholder.
     ImageLoader::cancel(cell->img_icon());
-    ImageLoader::setImageWithURL(cell->img_icon(), ObjPost::escapePictureUrl(item.icon().trimmed()),
-                                 ImageLoader::placeholderImage());
+    ImageLoader::setImageWithURL(
+        cell->img_icon(), ObjPost::escapePictureUrl(item.icon().trimmed()), ImageLoader::placeholderImage());
 }
 
 CellMenu *VC_Menu::cellForRow(int row) const
@@ -313,7 +314,7 @@ QString VC_Menu::shareText()
 
 void VC_Menu::shareApplication()
 {
-    ShareSheet::present(this, {ShareSheet::Item::fromText(shareText())});
+    ShareSheet::present(this, { ShareSheet::Item::fromText(shareText()) });
 }
 
 void VC_Menu::quitApplication()

@@ -7,8 +7,8 @@
 #include "core/Values.h"
 #include "platform/IconFont.h"
 #include "platform/ObjectListModel.h"
-#include "platform/RowListView.h"
 #include "platform/RippleButton.h"
+#include "platform/RowListView.h"
 #include "shell/CellCat.h"
 #include "shell/VC_MainPage.h"
 
@@ -17,7 +17,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 const QString AllTitle = QStringLiteral("تمام دسته بندی ها");
 constexpr int BarHeight = 44;

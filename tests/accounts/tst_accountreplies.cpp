@@ -1,7 +1,6 @@
 // How the account replies are read: the log-in reply, and the recovery
 // replies by SMS and by e-mail, each with the toast it leaves.
 
-#include "support/ToastRecorder.h"
 #include "accounts/ProfForgetPassword.h"
 #include "accounts/ProfLogin.h"
 #include "accounts/UserSetting.h"
@@ -11,6 +10,7 @@
 #include "platform/SecretStore.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
+#include "support/ToastRecorder.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -60,10 +60,14 @@ private slots:
         QTest::addColumn<QString>("toast");
         const QString customer = QStringLiteral(
             R"("customer":{"id":"17","first_name":"علی","last_name":"رضایی","email":"ali@example.com"},"meta":{"city":"تهران"})");
-        QTest::newRow("error 1") << QStringLiteral("{\"error\":1,\"msg\":\"خوش آمدید\",") + customer + QStringLiteral("}") << true
-                                 << QStringLiteral("خوش آمدید");
-        QTest::newRow("error \"1\"") << QStringLiteral("{\"error\":\"1\",\"msg\":\"ok\",") + customer + QStringLiteral("}") << true << QStringLiteral("ok");
-        QTest::newRow("error true, no msg") << QStringLiteral("{\"error\":true,") + customer + QStringLiteral("}") << true << NoMessage;
+        QTest::newRow("error 1") << QStringLiteral("{\"error\":1,\"msg\":\"خوش آمدید\",") + customer
+                + QStringLiteral("}")
+                                 << true << QStringLiteral("خوش آمدید");
+        QTest::newRow("error \"1\"") << QStringLiteral("{\"error\":\"1\",\"msg\":\"ok\",") + customer
+                + QStringLiteral("}") << true
+                                     << QStringLiteral("ok");
+        QTest::newRow("error true, no msg")
+            << QStringLiteral("{\"error\":true,") + customer + QStringLiteral("}") << true << NoMessage;
         QTest::newRow("error 0") << "{\"error\":0,\"msg\":\"رمز اشتباه است\"}" << false
                                  << QStringLiteral("رمز اشتباه است");
         QTest::newRow("error \"0\"") << "{\"error\":\"0\",\"msg\":\"no\"}" << false << "no";
@@ -96,8 +100,8 @@ private slots:
             QCOMPARE(UserSetting().getFullName(), QStringLiteral("علی رضایی"));
             QCOMPARE(UserSetting().getUsername(), QStringLiteral("ali"));
             QCOMPARE(UserSetting().getPassword(), QStringLiteral("p\"1"));
-            QCOMPARE(
-                PrefSetting().ReadDicKey(QStringLiteral("usermeta")), QJsonValue(QJsonObject { { QStringLiteral("city"), QStringLiteral("تهران") } }));
+            QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("usermeta")),
+                QJsonValue(QJsonObject { { QStringLiteral("city"), QStringLiteral("تهران") } }));
         } else {
             QVERIFY(PrefSetting().ReadDicKey(QStringLiteral("customer_data")).isUndefined());
         }

@@ -107,13 +107,17 @@ private slots:
         const LinkMakerFileShop links;
         QCOMPARE(links.getSetting(), Base + QStringLiteral("/zolvex/meta_sale_setting"));
         QCOMPARE(links.getUserInfoURL(), Base + QStringLiteral("/zolvex/meta_sale_uinfo"));
-        QCOMPARE(links.getUserInfoParms(user), QStringLiteral("in=%7B%22username%22%3A%22") + encodedUser + QStringLiteral("%22%7D"));
+        QCOMPARE(links.getUserInfoParms(user),
+            QStringLiteral("in=%7B%22username%22%3A%22") + encodedUser + QStringLiteral("%22%7D"));
         QCOMPARE(links.getVipPaymentURL(user, QStringLiteral("plan-30")),
-            Base + QStringLiteral("/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22") + encodedUser
+            Base + QStringLiteral("/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22")
+                + encodedUser
                 + QStringLiteral("%22%2C%22type%22%3A%22subscript%22%2C%22subscript_id%22%3A%22plan-30%22%7D"));
         QCOMPARE(links.getSinglePaymentURL(user, QStringLiteral("24"), QStringLiteral("audio_24")),
-            Base + QStringLiteral("/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22") + encodedUser
-                + QStringLiteral("%22%2C%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D"));
+            Base + QStringLiteral("/zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22")
+                + encodedUser
+                + QStringLiteral(
+                    "%22%2C%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D"));
 
         // The site reads every value back as it was given.
         const QJsonObject vip = inObject(links.getVipPaymentURL(user, QStringLiteral("plan-30")));
@@ -246,7 +250,8 @@ private slots:
         const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("meta_sale_uinfo"));
         QCOMPARE(log.size(), 1); // sent once, also when the connection drops
         QCOMPARE(log.first().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
-        QCOMPARE(log.first().value(QStringLiteral("in")).toObject().value(QStringLiteral("username")).toString(), QStringLiteral("ali"));
+        QCOMPARE(log.first().value(QStringLiteral("in")).toObject().value(QStringLiteral("username")).toString(),
+            QStringLiteral("ali"));
     }
 
     // A reader who is not logged in asks with the empty name; the site's
@@ -259,7 +264,12 @@ private slots:
         bool done = false;
         FileShopSetting::updateUserInfo(nullptr, [&] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        QCOMPARE(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).first().value(QStringLiteral("in")).toObject().value(QStringLiteral("username")).toString(),
+        QCOMPARE(m_site.requestLog(QStringLiteral("meta_sale_uinfo"))
+                     .first()
+                     .value(QStringLiteral("in"))
+                     .toObject()
+                     .value(QStringLiteral("username"))
+                     .toString(),
             QString());
         QCOMPARE(FileShopSetting().vipDayRemain(), 0);
     }
@@ -271,8 +281,8 @@ private slots:
         m_site.reset();
         ServiceRoots::setSite(m_site.baseUrl());
         logInAs(QStringLiteral("ali"));
-        QVERIFY(
-            m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 300 } }));
+        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") },
+            { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 300 } }));
         int calls = 0;
         auto target = std::make_unique<QObject>();
         FileShopSetting::updateUserInfo(

@@ -87,7 +87,8 @@ private slots:
         QTest::newRow("sms") << l.getSMSURL() << Base + QStringLiteral("/zolvex/register_sms");
         QTest::newRow("register") << l.getRegisterURL() << Base + QStringLiteral("/zolvex/register");
         QTest::newRow("edit") << l.getEditURL() << Base + QStringLiteral("/zolvex/user_edit");
-        QTest::newRow("login (tripled slash)") << l.getLoginURL() << Base + QStringLiteral("//zolvex/login_register_form");
+        QTest::newRow("login (tripled slash)")
+            << l.getLoginURL() << Base + QStringLiteral("//zolvex/login_register_form");
         QTest::newRow("logout page") << l.getLogoutWebView() << Base + QStringLiteral("/?zolvex_logout_web_view");
         QTest::newRow("members") << l.getUsersURL() << Base + QStringLiteral("/?zolvex_filter_user");
     }
@@ -155,7 +156,8 @@ private slots:
         QVERIFY(onlyUrlCharacters(change));
         QVERIFY(change.startsWith(Base + QStringLiteral("/?zaff_changepass&in=%7B")));
         QCOMPARE(inObject(queryOf(change)),
-            QJsonObject({ { QStringLiteral("user_name"), user }, { QStringLiteral("old_pass"), pass }, { QStringLiteral("new_pass"), pass + QStringLiteral("2") } }));
+            QJsonObject({ { QStringLiteral("user_name"), user }, { QStringLiteral("old_pass"), pass },
+                { QStringLiteral("new_pass"), pass + QStringLiteral("2") } }));
 
         QCOMPARE(inObject(l.getSMSParm(user)), QJsonObject({ { QStringLiteral("mobile"), user } }));
 
@@ -164,7 +166,8 @@ private slots:
         QVERIFY(onlyUrlCharacters(web));
         const QString key = formFields(queryOf(web)).value(QStringLiteral("api_key"));
         const QByteArray decoded = QByteArray::fromBase64(key.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        QCOMPARE(ParseData().toDic(decoded).toObject(), QJsonObject({ { QStringLiteral("username"), user }, { QStringLiteral("password"), pass } }));
+        QCOMPARE(ParseData().toDic(decoded).toObject(),
+            QJsonObject({ { QStringLiteral("username"), user }, { QStringLiteral("password"), pass } }));
     }
 
     // A key whose Base64 holds "+" and "/" keeps them through the query.
@@ -202,8 +205,8 @@ private slots:
 
     void registerAndEditBody()
     {
-        const QJsonObject fields { { QStringLiteral("user_login"), QStringLiteral("رضا & co") }, { QStringLiteral("user_pass"), QStringLiteral("a+b%") },
-            { QStringLiteral("ID"), 17 } };
+        const QJsonObject fields { { QStringLiteral("user_login"), QStringLiteral("رضا & co") },
+            { QStringLiteral("user_pass"), QStringLiteral("a+b%") }, { QStringLiteral("ID"), 17 } };
         const QString body = LinkMakerProfRegister().getRegisterAndEditParms(fields);
         QVERIFY(body.startsWith(QStringLiteral("in=%7B")));
         QVERIFY(!body.contains(u'&'));
@@ -237,7 +240,8 @@ private slots:
         PrefSetting().WriteKey(QStringLiteral("base_url"), QStringLiteral("http://demo.example/site/x/"));
         const LinkMakerProfRegister l;
         QCOMPARE(l.getLoginURL(), QStringLiteral("http://demo.example/site/x///zolvex/login_register_form"));
-        QVERIFY(l.getForgetURLEmail(QStringLiteral("a")).startsWith(QStringLiteral("http://demo.example/site/x//?zaff_forget&in=")));
+        QVERIFY(l.getForgetURLEmail(QStringLiteral("a"))
+                    .startsWith(QStringLiteral("http://demo.example/site/x//?zaff_forget&in=")));
         Bundle::resetInfoValues();
     }
 

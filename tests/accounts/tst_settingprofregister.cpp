@@ -1,4 +1,3 @@
-#include "support/ToastRecorder.h"
 #include "accounts/AccountHost.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
@@ -11,6 +10,7 @@
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
+#include "support/ToastRecorder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -140,7 +140,8 @@ private slots:
         QJsonObject sms { { QStringLiteral("field"), QStringLiteral("mobile") } };
         if (!enable.isUndefined())
             sms.insert(QStringLiteral("enable"), enable);
-        const QJsonObject doc { { QStringLiteral("register_form"), QJsonArray() }, { QStringLiteral("zolvex_sms"), sms } };
+        const QJsonObject doc { { QStringLiteral("register_form"), QJsonArray() },
+            { QStringLiteral("zolvex_sms"), sms } };
         PrefSetting().WriteKey(QStringLiteral("register_form"), QString::fromUtf8(QJsonDocument(doc).toJson()));
         QCOMPARE(SettingProfRegister().smsEnabled(), on);
         QCOMPARE(SettingProfRegister().smsFieldName(), QJsonValue(QStringLiteral("mobile")));
@@ -162,20 +163,30 @@ private slots:
         const QString form = fixture(QStringLiteral("register_form.json"));
         PrefSetting().WriteKey(QStringLiteral("register_form"), form);
         PrefSetting().WriteDicKey(QStringLiteral("usermeta"),
-            QJsonObject { { QStringLiteral("city"), QStringLiteral("تهران") }, { QStringLiteral("bio"), QStringLiteral("") }, { QStringLiteral("about"), QJsonValue::Null },
+            QJsonObject { { QStringLiteral("city"), QStringLiteral("تهران") },
+                { QStringLiteral("bio"), QStringLiteral("") }, { QStringLiteral("about"), QJsonValue::Null },
                 { QStringLiteral("age"), 34 }, { QStringLiteral("tags"), QJsonArray { QStringLiteral("a") } } });
         const QJsonArray edit = SettingProfRegister().getFrom(true);
         QCOMPARE(edit.size(), 8);
-        QCOMPARE(fieldNamed(edit, QStringLiteral("city")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("تهران")));
-        QCOMPARE(fieldNamed(edit, QStringLiteral("bio")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("B"))); // empty: registration default
-        QCOMPARE(fieldNamed(edit, QStringLiteral("about")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("X"))); // null: registration default
-        QCOMPARE(fieldNamed(edit, QStringLiteral("age")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("34"))); // a number as its text
-        QCOMPARE(fieldNamed(edit, QStringLiteral("tags")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("T"))); // a list: unchanged
-        QVERIFY(!fieldNamed(edit, QStringLiteral("phone")).contains(QStringLiteral("default"))); // not in the user's data
+        QCOMPARE(fieldNamed(edit, QStringLiteral("city")).value(QStringLiteral("default")),
+            QJsonValue(QStringLiteral("تهران")));
+        QCOMPARE(fieldNamed(edit, QStringLiteral("bio")).value(QStringLiteral("default")),
+            QJsonValue(QStringLiteral("B"))); // empty: registration default
+        QCOMPARE(fieldNamed(edit, QStringLiteral("about")).value(QStringLiteral("default")),
+            QJsonValue(QStringLiteral("X"))); // null: registration default
+        QCOMPARE(fieldNamed(edit, QStringLiteral("age")).value(QStringLiteral("default")),
+            QJsonValue(QStringLiteral("34"))); // a number as its text
+        QCOMPARE(fieldNamed(edit, QStringLiteral("tags")).value(QStringLiteral("default")),
+            QJsonValue(QStringLiteral("T"))); // a list: unchanged
+        QVERIFY(
+            !fieldNamed(edit, QStringLiteral("phone")).contains(QStringLiteral("default"))); // not in the user's data
         QCOMPARE(edit.at(7).toObject().value(QStringLiteral("default")), QJsonValue(QStringLiteral("تهران")));
         // The other keys stay; the registration form and the store are untouched.
-        QCOMPARE(fieldNamed(edit, QStringLiteral("city")).value(QStringLiteral("title")), QJsonValue(QStringLiteral("شهر")));
-        QCOMPARE(fieldNamed(SettingProfRegister().getFrom(false), QStringLiteral("city")).value(QStringLiteral("default")), QJsonValue(QStringLiteral("C")));
+        QCOMPARE(
+            fieldNamed(edit, QStringLiteral("city")).value(QStringLiteral("title")), QJsonValue(QStringLiteral("شهر")));
+        QCOMPARE(
+            fieldNamed(SettingProfRegister().getFrom(false), QStringLiteral("city")).value(QStringLiteral("default")),
+            QJsonValue(QStringLiteral("C")));
         QCOMPARE(storedForm(), form);
 
         // No user data at all: every field starts empty.
@@ -188,7 +199,8 @@ private slots:
     {
         const SettingProfRegister s;
         QVERIFY(s.getUserMeta(QStringLiteral("city")).isUndefined()); // nothing stored
-        PrefSetting().WriteDicKey(QStringLiteral("usermeta"), QJsonObject { { QStringLiteral("city"), QStringLiteral("x") }, { QStringLiteral("n"), QJsonValue::Null } });
+        PrefSetting().WriteDicKey(QStringLiteral("usermeta"),
+            QJsonObject { { QStringLiteral("city"), QStringLiteral("x") }, { QStringLiteral("n"), QJsonValue::Null } });
         QCOMPARE(s.getUserMeta(QStringLiteral("city")), QJsonValue(QStringLiteral("x")));
         QCOMPARE(s.getUserMeta(QStringLiteral("n")), QJsonValue(QStringLiteral("")));
         QVERIFY(s.getUserMeta(QStringLiteral("other")).isUndefined());

@@ -191,20 +191,30 @@ private slots:
         QTest::addColumn<QJsonValue>("email");
         QTest::addColumn<QString>("expected");
         const QJsonValue mail(QStringLiteral("ali@example.com"));
-        QTest::newRow("both parts") << QJsonValue(QStringLiteral("Ali")) << QJsonValue(QStringLiteral("Rezaei")) << mail << QStringLiteral("Ali Rezaei");
+        QTest::newRow("both parts") << QJsonValue(QStringLiteral("Ali")) << QJsonValue(QStringLiteral("Rezaei")) << mail
+                                    << QStringLiteral("Ali Rezaei");
         QTest::newRow("Persian") << QJsonValue(QStringLiteral("علی")) << QJsonValue(QStringLiteral("رضایی")) << mail
                                  << QStringLiteral("علی رضایی");
-        QTest::newRow("both empty: the e-mail") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << mail << QStringLiteral("ali@example.com");
-        QTest::newRow("both empty, e-mail empty text") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QStringLiteral("");
-        QTest::newRow("both empty, e-mail a number") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QJsonValue(5) << QStringLiteral(" ");
-        QTest::newRow("both empty, no e-mail") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << Absent << QStringLiteral(" ");
-        QTest::newRow("empty first name") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("Rezaei")) << mail << QStringLiteral(" Rezaei");
-        QTest::newRow("empty last name") << QJsonValue(QStringLiteral("Ali")) << QJsonValue(QStringLiteral("")) << mail << QStringLiteral("Ali ");
+        QTest::newRow("both empty: the e-mail") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral(""))
+                                                << mail << QStringLiteral("ali@example.com");
+        QTest::newRow("both empty, e-mail empty text")
+            << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral(""))
+            << QStringLiteral("");
+        QTest::newRow("both empty, e-mail a number")
+            << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QJsonValue(5) << QStringLiteral(" ");
+        QTest::newRow("both empty, no e-mail")
+            << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << Absent << QStringLiteral(" ");
+        QTest::newRow("empty first name") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("Rezaei"))
+                                          << mail << QStringLiteral(" Rezaei");
+        QTest::newRow("empty last name") << QJsonValue(QStringLiteral("Ali")) << QJsonValue(QStringLiteral("")) << mail
+                                         << QStringLiteral("Ali ");
         QTest::newRow("both missing: the e-mail") << Absent << Absent << mail << "ali@example.com";
         QTest::newRow("null parts: the e-mail")
             << QJsonValue(QJsonValue::Null) << QJsonValue(QJsonValue::Null) << mail << "ali@example.com";
-        QTest::newRow("null first name") << QJsonValue(QJsonValue::Null) << QJsonValue(QStringLiteral("Rezaei")) << mail << QStringLiteral(" Rezaei");
-        QTest::newRow("number part") << QJsonValue(12) << QJsonValue(QStringLiteral("x")) << mail << QStringLiteral("12 x");
+        QTest::newRow("null first name") << QJsonValue(QJsonValue::Null) << QJsonValue(QStringLiteral("Rezaei")) << mail
+                                         << QStringLiteral(" Rezaei");
+        QTest::newRow("number part") << QJsonValue(12) << QJsonValue(QStringLiteral("x")) << mail
+                                     << QStringLiteral("12 x");
     }
 
     void fullName()
@@ -229,7 +239,8 @@ private slots:
         QTest::newRow("absent") << root << Absent << mail << service;
         QTest::newRow("empty text") << root << QJsonValue(QStringLiteral("")) << mail << service;
         QTest::newRow("the store's missing text") << root << QJsonValue(QStringLiteral("N/A")) << mail << service;
-        QTest::newRow("a URL") << root << QJsonValue(QStringLiteral("http://x/p.png")) << mail << QStringLiteral("http://x/p.png");
+        QTest::newRow("a URL") << root << QJsonValue(QStringLiteral("http://x/p.png")) << mail
+                               << QStringLiteral("http://x/p.png");
         QTest::newRow("any other text") << root << QJsonValue(QStringLiteral("n/a")) << mail << QStringLiteral("n/a");
         QTest::newRow("Persian e-mail") << root << Absent << QJsonValue(QStringLiteral("علی@example.com"))
                                         << "https://avatars.example/avatar/5e6eb7f6260d1c5029fb7f76fdb06ab0?d=NO";
@@ -253,7 +264,8 @@ private slots:
         QFETCH(QString, expected);
         ServiceRoots::setServices(root);
         PrefSetting().WriteKey(QStringLiteral("user_avatar"), stored);
-        PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), email, 3));
+        PrefSetting().WriteDicKey(
+            QStringLiteral("customer_data"), customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), email, 3));
         QCOMPARE(UserSetting().getAvatar(), expected);
     }
 
@@ -274,7 +286,8 @@ private slots:
     {
         QFETCH(QJsonValue, id);
         QFETCH(int, expected);
-        PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customerOf(QStringLiteral("A"), QStringLiteral("B"), QJsonValue(42), id));
+        PrefSetting().WriteDicKey(
+            QStringLiteral("customer_data"), customerOf(QStringLiteral("A"), QStringLiteral("B"), QJsonValue(42), id));
         UserSetting u;
         QCOMPARE(u.getUserID(), expected);
         QCOMPARE(u.getEmail(), QJsonValue(42)); // as stored, whatever its kind
@@ -290,7 +303,8 @@ private slots:
     void logout()
     {
         QFETCH(int, mode);
-        const QJsonObject customer = customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), QJsonValue(QStringLiteral("ali@example.com")), 17);
+        const QJsonObject customer = customerOf(
+            QStringLiteral("Ali"), QStringLiteral("Rezaei"), QJsonValue(QStringLiteral("ali@example.com")), 17);
         const QJsonObject meta { { QStringLiteral("mobile"), QStringLiteral("09120000000") } };
         storeLogin(customer, meta, QStringLiteral("ali"), QStringLiteral("secret-1"));
         UserSetting u;
@@ -318,8 +332,9 @@ private slots:
         QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("usermeta")), QJsonValue(meta));
         QStringList keys = store.keys();
         keys.sort();
-        QCOMPARE(
-            keys, (QStringList { QStringLiteral("customer_data"), QStringLiteral("has_login"), QStringLiteral("login_mode"), QStringLiteral("uname"), QStringLiteral("user_avatar"), QStringLiteral("usermeta") }));
+        QCOMPARE(keys,
+            (QStringList { QStringLiteral("customer_data"), QStringLiteral("has_login"), QStringLiteral("login_mode"),
+                QStringLiteral("uname"), QStringLiteral("user_avatar"), QStringLiteral("usermeta") }));
 
         UserSetting after;
         QVERIFY(!after.hasLogin());
@@ -334,9 +349,13 @@ private slots:
 
     void loginAsAnotherUserAfterLogout()
     {
-        storeLogin(customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), QJsonValue(QStringLiteral("ali@example.com")), 17), { { QStringLiteral("a"), 1 } }, QStringLiteral("ali"), QStringLiteral("first"));
+        storeLogin(customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"),
+                       QJsonValue(QStringLiteral("ali@example.com")), 17),
+            { { QStringLiteral("a"), 1 } }, QStringLiteral("ali"), QStringLiteral("first"));
         UserSetting().logout();
-        storeLogin(customerOf(QStringLiteral("Sara"), QStringLiteral("Karimi"), QJsonValue(QStringLiteral("sara@example.com")), 18), { { QStringLiteral("b"), 2 } }, QStringLiteral("sara"), QStringLiteral("second"));
+        storeLogin(customerOf(QStringLiteral("Sara"), QStringLiteral("Karimi"),
+                       QJsonValue(QStringLiteral("sara@example.com")), 18),
+            { { QStringLiteral("b"), 2 } }, QStringLiteral("sara"), QStringLiteral("second"));
 
         UserSetting u;
         QVERIFY(u.hasLogin());
@@ -351,7 +370,8 @@ private slots:
 
     void signInClientSession()
     {
-        const QJsonObject customer = customerOf(QStringLiteral(""), QStringLiteral(""), QJsonValue(QStringLiteral("g@example.com")), QStringLiteral("21"));
+        const QJsonObject customer = customerOf(
+            QStringLiteral(""), QStringLiteral(""), QJsonValue(QStringLiteral("g@example.com")), QStringLiteral("21"));
         const QJsonObject meta { { QStringLiteral("city"), QStringLiteral("تهران") } };
         QVERIFY(UserSetting().HandelGoogleLoginResult(
             QJsonObject { { QStringLiteral("customer"), customer }, { QStringLiteral("meta"), meta } },
@@ -370,7 +390,8 @@ private slots:
 
     void signInClientSessionRefusesANonObject()
     {
-        QVERIFY(!UserSetting().HandelGoogleLoginResult(QJsonValue(QStringLiteral("error")), QStringLiteral("g@example.com"), QStringLiteral("g-id")));
+        QVERIFY(!UserSetting().HandelGoogleLoginResult(
+            QJsonValue(QStringLiteral("error")), QStringLiteral("g@example.com"), QStringLiteral("g-id")));
         QVERIFY(UserDefaults::standard().keys().isEmpty());
         QVERIFY(!SecretStore::instance().secret(QStringLiteral("pass")).has_value());
     }
@@ -399,7 +420,9 @@ private slots:
 
         SecretStore::loadAtStartup();
         QTRY_VERIFY(SecretStore::instance().isLoaded());
-        storeLogin(customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), QJsonValue(QStringLiteral("ali@example.com")), 1), {}, marker, password);
+        storeLogin(customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"),
+                       QJsonValue(QStringLiteral("ali@example.com")), 1),
+            {}, marker, password);
         QCOMPARE(UserSetting().getPassword(), password);
         UserSetting().setPassword(changed); // a password change
         QCOMPARE(UserSetting().getPassword(), changed);

@@ -97,7 +97,11 @@ private slots:
 private:
     VC_Splash *showSplash();
     void activate();
-    QStringList siteRoutes() const { return routes(m_site.requestLog(), { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") }); }
+    QStringList siteRoutes() const
+    {
+        return routes(
+            m_site.requestLog(), { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") });
+    }
 
     SampleSite m_site;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -109,11 +113,12 @@ void TestSplash::initTestCase()
     QVERIFY(m_site.start());
     MainStoryboard::registerAll();
     // The main page is not this test's concern: the segue only records.
-    Storyboard::named(QStringLiteral("Main"))->registerSegue(
-        QStringLiteral("VC_Splash"), QStringLiteral("goMainPage"), QStringLiteral("VC_MainPage"), [](ViewController *, ViewController *destination) {
-            g_segues.append({ stored("setting_data"), stored("appost_data") });
-            delete destination;
-        });
+    Storyboard::named(QStringLiteral("Main"))
+        ->registerSegue(QStringLiteral("VC_Splash"), QStringLiteral("goMainPage"), QStringLiteral("VC_MainPage"),
+            [](ViewController *, ViewController *destination) {
+                g_segues.append({ stored("setting_data"), stored("appost_data") });
+                delete destination;
+            });
 }
 
 void TestSplash::init()
@@ -154,7 +159,8 @@ void TestSplash::cleanupTestCase()
 
 VC_Splash *TestSplash::showSplash()
 {
-    m_splash.reset(qobject_cast<VC_Splash *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_Splash"))));
+    m_splash.reset(qobject_cast<VC_Splash *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_Splash"))));
     m_splash->resize(360, 640);
     m_splash->show();
     return m_splash.get();
@@ -177,7 +183,8 @@ void TestSplash::startUpRun()
     activate();
     QVERIFY(splash->loadingIndicator()->isVisible());
     QTRY_COMPARE(g_segues.size(), 1);
-    QCOMPARE(siteRoutes(), (QStringList { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") }));
+    QCOMPARE(
+        siteRoutes(), (QStringList { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") }));
     QVERIFY(!splash->loadingIndicator()->isVisible());
     QVERIFY(splash->isFinished());
 
@@ -226,7 +233,8 @@ void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
     QTRY_COMPARE(g_segues.size(), 2);
     QVERIFY(LogRecorder::recorded().contains(QStringLiteral("No Update !!")));
     QCOMPARE(stored("setting_data").toString(), served);
-    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("SPLASH URL =") + m_site.baseUrl() + QStringLiteral("/pics/90-720x1280.png")));
+    QVERIFY(LogRecorder::recorded().contains(
+        QStringLiteral("SPLASH URL =") + m_site.baseUrl() + QStringLiteral("/pics/90-720x1280.png")));
 }
 
 void TestSplash::failures_data()
@@ -299,7 +307,8 @@ void TestSplash::settingsOnADeadSite()
     QCOMPARE(stored("setting_data"), QJsonValue(OldSettings));
     QCOMPARE(stored("appost_data"), QJsonValue(OldMenu));
     // One bar for the settings and one for the registration form, fetched alongside.
-    const MessageBar::Shown noConnection { QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"), QColor(Qt::red) };
+    const MessageBar::Shown noConnection { QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"),
+        QColor(Qt::red) };
     QTRY_COMPARE(MessageBarRecorder::recorded(), (QList<MessageBar::Shown> { noConnection, noConnection }));
 }
 
@@ -307,12 +316,15 @@ void TestSplash::settingsOnADeadSite()
 // page does not wait for it, and only a form document replaces the copy.
 void TestSplash::registrationFormAlongside()
 {
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("register_form") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 1500 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("register_form") },
+        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 1500 } }));
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("register_form")), QJsonValue(QStringLiteral("N/A")));
-    QTRY_VERIFY_WITH_TIMEOUT(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("\"zolvex_sms\"")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("\"zolvex_sms\"")),
+        5000);
     QCOMPARE(m_site.requestLog(QStringLiteral("register_form")).size(), 1);
 }
 
@@ -323,16 +335,19 @@ void TestSplash::registrationFormKeptOnErrorPage()
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    QTRY_VERIFY(LogRecorder::recorded().contains(QStringLiteral("Register form not updated: the reply is not a form document")));
-    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("register_form")), QJsonValue(QStringLiteral("{\"register_form\": []}")));
+    QTRY_VERIFY(LogRecorder::recorded().contains(
+        QStringLiteral("Register form not updated: the reply is not a form document")));
+    QCOMPARE(
+        PrefSetting().ReadKey(QStringLiteral("register_form")), QJsonValue(QStringLiteral("{\"register_form\": []}")));
 }
 
 // A second activation while a run is in flight starts a new run; the reply of
 // the run it replaced is never taken for anything.
 void TestSplash::overlappingActivations()
 {
-    QVERIFY(m_site.setSwitch(
-        QJsonObject { { QStringLiteral("route"), QStringLiteral("setting") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 }, { QStringLiteral("times"), 1 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("setting") },
+        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 },
+        { QStringLiteral("times"), 1 } }));
     showSplash();
     activate();
     QTRY_COMPARE(routes(m_site.requestLog(), { QStringLiteral("setting") }).size(), 1);
@@ -342,7 +357,8 @@ void TestSplash::overlappingActivations()
     // a bounded wait past its time.
     QTest::qWait(600);
     QCOMPARE(g_segues.size(), 1);
-    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }), (QStringList { QStringLiteral("setting"), QStringLiteral("setting"), QStringLiteral("appost") }));
+    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }),
+        (QStringList { QStringLiteral("setting"), QStringLiteral("setting"), QStringLiteral("appost") }));
     const QJsonObject menu = QJsonDocument::fromJson(stored("appost_data").toString().toUtf8()).object();
     QVERIFY(menu[QStringLiteral("appost")].isArray());
     const QJsonObject settings = QJsonDocument::fromJson(stored("setting_data").toString().toUtf8()).object();
@@ -357,7 +373,8 @@ void TestSplash::demoBuildStartsAtOnce()
     showSplash();
     // No activation at all.
     QTRY_COMPARE(g_segues.size(), 1);
-    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }), (QStringList { QStringLiteral("setting"), QStringLiteral("appost") }));
+    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }),
+        (QStringList { QStringLiteral("setting"), QStringLiteral("appost") }));
     QTRY_COMPARE(routes(m_site.requestLog(), { QStringLiteral("newav") }).size(), 1);
     const QStringList log = LogRecorder::recorded();
     QCOMPARE(log.first(), QStringLiteral("i am alive splash "));
@@ -377,7 +394,10 @@ void TestSplash::installReport()
     QStringList names;
     for (const QString &f : fields)
         names << f.section(QLatin1Char('='), 0, 0);
-    QCOMPARE(names, (QStringList { QStringLiteral("pkg_name"), QStringLiteral("time"), QStringLiteral("device"), QStringLiteral("os"), QStringLiteral("osver"), QStringLiteral("install_id"), QStringLiteral("appver"), QStringLiteral("event") }));
+    QCOMPARE(names,
+        (QStringList { QStringLiteral("pkg_name"), QStringLiteral("time"), QStringLiteral("device"),
+            QStringLiteral("os"), QStringLiteral("osver"), QStringLiteral("install_id"), QStringLiteral("appver"),
+            QStringLiteral("event") }));
     const QJsonObject form = first[QStringLiteral("form")].toObject();
     QCOMPARE(form[QStringLiteral("pkg_name")].toString(), QStringLiteral("org.example.reader"));
     QCOMPARE(form[QStringLiteral("time")].toString(), QStringLiteral("0"));
@@ -396,8 +416,15 @@ void TestSplash::installReport()
     m_splash.reset();
     showSplash();
     QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 2);
-    QCOMPARE(m_site.requestLog(QStringLiteral("newav")).at(1)[QStringLiteral("form")].toObject()[QStringLiteral("install_id")].toString(), id);
-    QVERIFY(m_site.requestLog(QStringLiteral("newav")).at(1)[QStringLiteral("body")].toString().contains(QStringLiteral("&install_id=") + id + QStringLiteral("&")));
+    QCOMPARE(m_site.requestLog(QStringLiteral("newav"))
+                 .at(1)[QStringLiteral("form")]
+                 .toObject()[QStringLiteral("install_id")]
+                 .toString(),
+        id);
+    QVERIFY(m_site.requestLog(QStringLiteral("newav"))
+                .at(1)[QStringLiteral("body")]
+                .toString()
+                .contains(QStringLiteral("&install_id=") + id + QStringLiteral("&")));
     // The answer changes nothing, so nothing marks that it was taken: a
     // short bounded wait.
     QTest::qWait(100);

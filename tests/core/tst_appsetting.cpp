@@ -22,7 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString fixture(const QString &name)
 {
@@ -34,15 +35,15 @@ QString fixture(const QString &name)
 
 QString settingsWith(const QJsonArray &appSet)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("app_set"), appSet}}).toJson());
+    return QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("app_set"), appSet } }).toJson());
 }
 
 QString settingsWithValue(const QString &name, const QJsonValue &value)
 {
-    QJsonObject entry{{QStringLiteral("name"), name}};
+    QJsonObject entry { { QStringLiteral("name"), name } };
     if (!value.isUndefined())
         entry.insert(QStringLiteral("value"), value);
-    return settingsWith(QJsonArray{entry});
+    return settingsWith(QJsonArray { entry });
 }
 
 int count(const QStringList &lines, const QString &line)
@@ -115,7 +116,7 @@ void TestAppSetting::initTestCase()
 
 void TestAppSetting::init()
 {
-    for (const char *key : {"setting_data", "appost_data", "has_login"})
+    for (const char *key : { "setting_data", "appost_data", "has_login" })
         PrefSetting().WriteKey(QString::fromLatin1(key), QJsonValue(QJsonValue::Undefined));
     LogRecorder::startRecording();
     LogRecorder::clearRecorded();
@@ -135,7 +136,7 @@ void TestAppSetting::getValue_data()
     QTest::newRow("number stays a number") << "CLR_NUMBER" << QJsonValue(2);
     QTest::newRow("empty text") << QStringLiteral("TXT_EMPTY") << QJsonValue(QStringLiteral(""));
     QTest::newRow("null stays null") << "TXT_NULL" << QJsonValue(QJsonValue::Null);
-    QTest::newRow("array as stored") << QStringLiteral("TXT_LIST") << QJsonValue(QJsonArray{1, QStringLiteral("a")});
+    QTest::newRow("array as stored") << QStringLiteral("TXT_LIST") << QJsonValue(QJsonArray { 1, QStringLiteral("a") });
     QTest::newRow("Persian text") << "TXT_ACTT" << QJsonValue(QStringLiteral("خانه"));
     QTest::newRow("missing name") << QStringLiteral("CLR_NONE") << QJsonValue(QStringLiteral("NULL"));
     // The first entry of the name answers even without a "value": nothing.
@@ -159,10 +160,12 @@ void TestAppSetting::noUsableDocumentGivesDefaults_data()
 {
     QTest::addColumn<QJsonValue>("stored");
     QTest::newRow("nothing stored") << QJsonValue(QJsonValue::Undefined);
-    QTest::newRow("error page stored by an older version") << QJsonValue(QStringLiteral("<html><body>500</body></html>"));
+    QTest::newRow("error page stored by an older version")
+        << QJsonValue(QStringLiteral("<html><body>500</body></html>"));
     QTest::newRow("a number under the key") << QJsonValue(12);
     QTest::newRow("top level is an array") << QJsonValue(QStringLiteral("[{\"name\":\"CLR_MBG\",\"value\":\"#fff\"}]"));
-    QTest::newRow("app_set not an array") << QJsonValue(QStringLiteral("{\"app_set\":{\"name\":\"CLR_MBG\",\"value\":\"#fff\"}}"));
+    QTest::newRow("app_set not an array")
+        << QJsonValue(QStringLiteral("{\"app_set\":{\"name\":\"CLR_MBG\",\"value\":\"#fff\"}}"));
 }
 
 void TestAppSetting::noUsableDocumentGivesDefaults()
@@ -209,7 +212,7 @@ void TestAppSetting::sliderAndElements()
     QList<int> types;
     for (const HomeElement &e : blocks)
         types << e.type();
-    QCOMPARE(types, (QList<int>{1, 4, 5, 6, 0}));
+    QCOMPARE(types, (QList<int> { 1, 4, 5, 6, 0 }));
     QCOMPARE(blocks.at(0).banner().action(), 2);
     QCOMPARE(blocks.at(0).banner().value(), QJsonValue(QStringLiteral("7")));
     QCOMPARE(Values::get(blocks.at(2).valueDocument(), QStringLiteral("sort")), QJsonValue(QStringLiteral("date")));
@@ -219,25 +222,27 @@ void TestAppSetting::sliderAndElements()
 
 void TestAppSetting::documentRecordsReadWrongKindsAsMissing()
 {
-    const QJsonObject odd{{QStringLiteral("Menu"), QJsonArray{2}}, {QStringLiteral("Type"), QJsonObject{}}, {QStringLiteral("Title"), 12},
-                          {QStringLiteral("icon"), 3}, {QStringLiteral("required_login"), QJsonArray{1}}, {QStringLiteral("pic"), true},
-                          {QStringLiteral("title"), QJsonValue::Null}, {QStringLiteral("action"), QStringLiteral("x")}, {QStringLiteral("type"), QStringLiteral("abc")}};
-    const MenuItem item{QJsonValue(odd)};
+    const QJsonObject odd { { QStringLiteral("Menu"), QJsonArray { 2 } }, { QStringLiteral("Type"), QJsonObject {} },
+        { QStringLiteral("Title"), 12 }, { QStringLiteral("icon"), 3 },
+        { QStringLiteral("required_login"), QJsonArray { 1 } }, { QStringLiteral("pic"), true },
+        { QStringLiteral("title"), QJsonValue::Null }, { QStringLiteral("action"), QStringLiteral("x") },
+        { QStringLiteral("type"), QStringLiteral("abc") } };
+    const MenuItem item { QJsonValue(odd) };
     QCOMPARE(item.menu(), 0);
     QCOMPARE(item.type(), 0);
     QCOMPARE(item.title(), QString());
     QCOMPARE(item.icon(), QString());
     QVERIFY(!item.requiresLogin());
-    const BannerItem banner{QJsonValue(odd)};
+    const BannerItem banner { QJsonValue(odd) };
     QCOMPARE(banner.pic(), QString());
     QCOMPARE(banner.title(), QString());
     QCOMPARE(banner.action(), 0);
-    const HomeElement element{QJsonValue(odd)};
+    const HomeElement element { QJsonValue(odd) };
     QCOMPARE(element.type(), 0);
     QVERIFY(element.valueDocument().isUndefined());
 
-    for (const QJsonValue &notObject : {QJsonValue(5), QJsonValue(QStringLiteral("x")), QJsonValue(QJsonValue::Null),
-                                         QJsonValue(QJsonValue::Undefined)}) {
+    for (const QJsonValue &notObject : { QJsonValue(5), QJsonValue(QStringLiteral("x")), QJsonValue(QJsonValue::Null),
+             QJsonValue(QJsonValue::Undefined) }) {
         QVERIFY(!MenuItem(notObject).isValid());
         QCOMPARE(MenuItem(notObject).menu(), 0);
         QVERIFY(!HomeElement(notObject).isValid());
@@ -251,8 +256,8 @@ void TestAppSetting::updateSettingLogsAndNotifies()
 {
     QList<QObject *> senders;
     QObject context;
-    NotificationCenter::defaultCenter().addObserver(QStringLiteral("setting_updated"), &context,
-                                                    [&](const Notification &n) { senders << n.sender; });
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("setting_updated"), &context, [&](const Notification &n) { senders << n.sender; });
     const QString first = settingsWithValue(QStringLiteral("CLR_MBG"), QStringLiteral("#111111"));
     const QString second = settingsWithValue(QStringLiteral("CLR_MBG"), QStringLiteral("#222222"));
     AppSetting apps;
@@ -260,9 +265,10 @@ void TestAppSetting::updateSettingLogsAndNotifies()
     // Nothing stored yet: a new text.
     apps.UpdateSetting(first);
     QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("Updated !!") });
-    QCOMPARE(senders, QList<QObject *>{&apps});
+    QCOMPARE(senders, QList<QObject *> { &apps });
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(first));
-    QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#111111"))); // the very next read
+    QCOMPARE(
+        AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#111111"))); // the very next read
 
     // The same text again.
     LogRecorder::clearRecorded();
@@ -271,9 +277,9 @@ void TestAppSetting::updateSettingLogsAndNotifies()
     QCOMPARE(senders.size(), 1);
 
     // An error page, broken JSON, a bare JSON value, no text: the stored copy stays.
-    for (const QString &bad : {QStringLiteral("<html><body>500 Internal Server Error</body></html>"),
-                               QStringLiteral("{\"app_set\":["), QStringLiteral("[]"), QStringLiteral("42"),
-                               QString(), QString(QStringLiteral(""))}) {
+    for (const QString &bad :
+        { QStringLiteral("<html><body>500 Internal Server Error</body></html>"), QStringLiteral("{\"app_set\":["),
+            QStringLiteral("[]"), QStringLiteral("42"), QString(), QString(QStringLiteral("")) }) {
         LogRecorder::clearRecorded();
         apps.UpdateSetting(bad);
         QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("Rejected document for setting_data") });
@@ -293,7 +299,8 @@ void TestAppSetting::updateAppostFollowsTheSameRules()
 {
     int posted = 0;
     QObject context;
-    NotificationCenter::defaultCenter().addObserver(QStringLiteral("setting_updated"), &context, [&](const Notification &) { ++posted; });
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("setting_updated"), &context, [&](const Notification &) { ++posted; });
     const QString menu = fixture(QStringLiteral("appost.json"));
     store(QStringLiteral("setting_data"), fixture(QStringLiteral("settings.json")));
     AppSetting apps;
@@ -301,12 +308,14 @@ void TestAppSetting::updateAppostFollowsTheSameRules()
     apps.UpdateAppost(menu);
     apps.UpdateAppost(menu);
     apps.UpdateAppost(QStringLiteral("<html>502</html>"));
-    QCOMPARE(
-        LogRecorder::recorded(), (QStringList { QStringLiteral("Updated !!"), QStringLiteral("No Update !!"), QStringLiteral("Rejected document for appost_data") }));
+    QCOMPARE(LogRecorder::recorded(),
+        (QStringList { QStringLiteral("Updated !!"), QStringLiteral("No Update !!"),
+            QStringLiteral("Rejected document for appost_data") }));
     QCOMPARE(posted, 1);
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("appost_data")), QJsonValue(menu));
     // The settings document is untouched by the menu's store.
-    QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(fixture(QStringLiteral("settings.json"))));
+    QCOMPARE(
+        PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(fixture(QStringLiteral("settings.json"))));
 }
 
 void TestAppSetting::getMenu_data()
@@ -318,14 +327,26 @@ void TestAppSetting::getMenu_data()
 
     const QJsonValue none(QJsonValue::Undefined);
     // "Menu" as 2, "2", " 2" and "2x"; "required_login" as "1", 0, null, 1 and "01".
-    QTest::newRow("menu 2 logged out") << 2 << none << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << 3;
-    QTest::newRow("menu 2 has_login NO") << 2 << QJsonValue(QStringLiteral("NO")) << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << 3;
-    QTest::newRow("menu 2 has_login yes (case)") << 2 << QJsonValue(QStringLiteral("yes")) << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << 3;
-    QTest::newRow("menu 2 has_login true (not the text)") << 2 << QJsonValue(true) << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << 3;
-    QTest::newRow("menu 2 logged in") << 2 << QJsonValue(QStringLiteral("YES")) << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("f"), QStringLiteral("h")} << 0;
-    QTest::newRow("menu 1") << 1 << none << QStringList{QStringLiteral("e")} << 0;
-    QTest::newRow("menu 0: null Menu reads 0, non-objects left out") << 0 << none << QStringList{QStringLiteral("g")} << 0;
-    QTest::newRow("menu 3: none") << 3 << QJsonValue(QStringLiteral("YES")) << QStringList{} << 0;
+    QTest::newRow("menu 2 logged out") << 2 << none
+                                       << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d") }
+                                       << 3;
+    QTest::newRow("menu 2 has_login NO") << 2 << QJsonValue(QStringLiteral("NO"))
+                                         << QStringList { QStringLiteral("a"), QStringLiteral("c"),
+                                                QStringLiteral("d") }
+                                         << 3;
+    QTest::newRow("menu 2 has_login yes (case)")
+        << 2 << QJsonValue(QStringLiteral("yes"))
+        << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d") } << 3;
+    QTest::newRow("menu 2 has_login true (not the text)")
+        << 2 << QJsonValue(true) << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d") } << 3;
+    QTest::newRow("menu 2 logged in") << 2 << QJsonValue(QStringLiteral("YES"))
+                                      << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                             QStringLiteral("d"), QStringLiteral("f"), QStringLiteral("h") }
+                                      << 0;
+    QTest::newRow("menu 1") << 1 << none << QStringList { QStringLiteral("e") } << 0;
+    QTest::newRow("menu 0: null Menu reads 0, non-objects left out")
+        << 0 << none << QStringList { QStringLiteral("g") } << 0;
+    QTest::newRow("menu 3: none") << 3 << QJsonValue(QStringLiteral("YES")) << QStringList {} << 0;
 }
 
 void TestAppSetting::getMenu()
@@ -348,12 +369,17 @@ void TestAppSetting::getColor_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text"); // what the parser is given
 
-    QTest::newRow("readable colour") << "CLR_ACTBG" << "#1565C0";
-    QTest::newRow("first duplicate") << "CLR_MBG" << "#FAFAFA";
-    QTest::newRow("number value parses its decimal text") << "CLR_NUMBER" << "2";
-    QTest::newRow("missing reads NULL") << "CLR_NONE" << "NULL";
+    QTest::newRow("readable colour") << "CLR_ACTBG"
+                                     << "#1565C0";
+    QTest::newRow("first duplicate") << "CLR_MBG"
+                                     << "#FAFAFA";
+    QTest::newRow("number value parses its decimal text") << "CLR_NUMBER"
+                                                          << "2";
+    QTest::newRow("missing reads NULL") << "CLR_NONE"
+                                        << "NULL";
     QTest::newRow("unreadable text") << "CLR_PERSIAN" << QStringLiteral("قرمز");
-    QTest::newRow("empty text") << "TXT_EMPTY" << "";
+    QTest::newRow("empty text") << "TXT_EMPTY"
+                                << "";
 }
 
 void TestAppSetting::getColor()
@@ -420,14 +446,14 @@ void TestAppSetting::setAllFontsOnNestedTree()
     auto *textView = new QPlainTextEdit(plain);
     apps.setAllFonts(&root, 15);
 
-    for (QWidget *w : QList<QWidget *>{label, button, innerLabel, deepField, textView}) {
+    for (QWidget *w : QList<QWidget *> { label, button, innerLabel, deepField, textView }) {
         QVERIFY2(w->testAttribute(Qt::WA_SetFont), w->metaObject()->className());
         QCOMPARE(w->font().family(), expected.family());
         QCOMPARE(w->font().pointSizeF(), 15.0);
     }
     // Other kinds pass the font through without taking it; the given view
     // has children, so it keeps its own.
-    for (QWidget *w : QList<QWidget *>{&root, plain, deepPlain})
+    for (QWidget *w : QList<QWidget *> { &root, plain, deepPlain })
         QVERIFY2(!w->testAttribute(Qt::WA_SetFont), w->metaObject()->className());
 
     // A lone label takes it.
@@ -446,7 +472,8 @@ void TestAppSetting::showAllFontsName()
     const QStringList lines = LogRecorder::recorded();
     QVERIFY(!lines.isEmpty());
     for (const QString &line : lines)
-        QVERIFY2(line.startsWith(QStringLiteral("Family: ")) && line.contains(QStringLiteral("    Font: ")), qPrintable(line));
+        QVERIFY2(line.startsWith(QStringLiteral("Family: ")) && line.contains(QStringLiteral("    Font: ")),
+            qPrintable(line));
     QVERIFY(lines.contains(QStringLiteral("Family: Noto Sans Arabic    Font: Noto Sans Arabic Regular")));
 }
 
@@ -455,7 +482,8 @@ void TestAppSetting::likeEnabled_data()
     QTest::addColumn<QJsonArray>("appSet");
     QTest::addColumn<bool>("enabled");
     const auto entry = [](const QJsonValue &value) {
-        return QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("meta_like") }, { QStringLiteral("value"), value } } };
+        return QJsonArray { QJsonObject {
+            { QStringLiteral("name"), QStringLiteral("meta_like") }, { QStringLiteral("value"), value } } };
     };
     QTest::newRow("missing") << QJsonArray {} << false;
     QTest::newRow("empty text") << entry(QStringLiteral("")) << false;
@@ -467,7 +495,8 @@ void TestAppSetting::likeEnabled_data()
     QTest::newRow("array") << entry(QJsonArray {}) << true;
     // The first entry answers, with nothing: likes stay on.
     const QJsonArray firstWithoutValue { QJsonObject { { QStringLiteral("name"), QStringLiteral("meta_like") } },
-        QJsonObject { { QStringLiteral("name"), QStringLiteral("meta_like") }, { QStringLiteral("value"), QStringLiteral("") } } };
+        QJsonObject { { QStringLiteral("name"), QStringLiteral("meta_like") },
+            { QStringLiteral("value"), QStringLiteral("") } } };
     QTest::newRow("first entry without a value") << firstWithoutValue << true;
 }
 

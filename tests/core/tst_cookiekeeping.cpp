@@ -13,7 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QDateTime kExpires = QDateTime::fromMSecsSinceEpoch(4102444800000LL); // 2100-01-01 UTC
 

@@ -68,35 +68,27 @@ void TestDateConverter::dateWithoutTime_data()
 
     QTest::newRow("unix epoch, UTC") << QByteArray("UTC") << "1970-01-01T00:00:00" << u"۱۳۴۸/۱۰/۱۱"_qs;
     QTest::newRow("before epoch, UTC") << QByteArray("UTC") << "1969-12-31T22:00:00" << u"۱۳۴۸/۱۰/۱۰"_qs;
-    QTest::newRow("before epoch, next day in Tehran") << QByteArray("Asia/Tehran") << "1969-12-31T22:00:00"
-                                                      << u"۱۳۴۸/۱۰/۱۱"_qs;
+    QTest::newRow("before epoch, next day in Tehran")
+        << QByteArray("Asia/Tehran") << "1969-12-31T22:00:00" << u"۱۳۴۸/۱۰/۱۱"_qs;
     QTest::newRow("last day of 1402") << QByteArray("UTC") << "2024-03-19T12:00:00" << u"۱۴۰۲/۱۲/۲۹"_qs;
     QTest::newRow("Nowruz 1403") << QByteArray("UTC") << "2024-03-20T12:00:00" << u"۱۴۰۳/۱/۱"_qs;
     // 1403 is a leap year: Esfand has 30 days.
-    QTest::newRow("leap day 1403/12/30, Tehran noon") << QByteArray("Asia/Tehran") << "2025-03-20T08:30:00"
-                                                      << u"۱۴۰۳/۱۲/۳۰"_qs;
-    QTest::newRow("Nowruz 1404 at 00:30 Tehran") << QByteArray("Asia/Tehran") << "2025-03-20T21:00:00"
-                                                 << u"۱۴۰۴/۱/۱"_qs;
-    QTest::newRow("same moment, still 1403 in UTC") << QByteArray("UTC") << "2025-03-20T21:00:00"
-                                                    << u"۱۴۰۳/۱۲/۳۰"_qs;
-    QTest::newRow("20:30 UTC is the next day in Tehran") << QByteArray("Asia/Tehran") << "2024-01-15T20:30:00"
-                                                         << u"۱۴۰۲/۱۰/۲۶"_qs;
+    QTest::newRow("leap day 1403/12/30, Tehran noon")
+        << QByteArray("Asia/Tehran") << "2025-03-20T08:30:00" << u"۱۴۰۳/۱۲/۳۰"_qs;
+    QTest::newRow("Nowruz 1404 at 00:30 Tehran")
+        << QByteArray("Asia/Tehran") << "2025-03-20T21:00:00" << u"۱۴۰۴/۱/۱"_qs;
+    QTest::newRow("same moment, still 1403 in UTC") << QByteArray("UTC") << "2025-03-20T21:00:00" << u"۱۴۰۳/۱۲/۳۰"_qs;
+    QTest::newRow("20:30 UTC is the next day in Tehran")
+        << QByteArray("Asia/Tehran") << "2024-01-15T20:30:00" << u"۱۴۰۲/۱۰/۲۶"_qs;
     // After 2058 the arithmetic rule and other Jalali rules part: 1436 is
     // leap, 1437 is not.
-    QTest::newRow("2058-03-20 is 1436/12/30") << QByteArray("Asia/Tehran") << "2058-03-20T08:00:00"
-                                              << u"۱۴۳۶/۱۲/۳۰"_qs;
-    QTest::newRow("2058-03-21 is Nowruz 1437") << QByteArray("Asia/Tehran") << "2058-03-21T08:00:00"
-                                               << u"۱۴۳۷/۱/۱"_qs;
-    QTest::newRow("2059-03-20 is 1437/12/29") << QByteArray("Asia/Tehran") << "2059-03-20T08:00:00"
-                                              << u"۱۴۳۷/۱۲/۲۹"_qs;
-    QTest::newRow("2063-03-20 is 1441/12/30") << QByteArray("Asia/Tehran") << "2063-03-20T08:00:00"
-                                              << u"۱۴۴۱/۱۲/۳۰"_qs;
-    QTest::newRow("2091-03-20 is 1469/12/30") << QByteArray("Asia/Tehran") << "2091-03-20T08:00:00"
-                                              << u"۱۴۶۹/۱۲/۳۰"_qs;
-    QTest::newRow("2096-03-19 is 1474/12/30") << QByteArray("Asia/Tehran") << "2096-03-19T08:00:00"
-                                              << u"۱۴۷۴/۱۲/۳۰"_qs;
-    QTest::newRow("2096-03-20 is Nowruz 1475") << QByteArray("Asia/Tehran") << "2096-03-20T08:00:00"
-                                               << u"۱۴۷۵/۱/۱"_qs;
+    QTest::newRow("2058-03-20 is 1436/12/30") << QByteArray("Asia/Tehran") << "2058-03-20T08:00:00" << u"۱۴۳۶/۱۲/۳۰"_qs;
+    QTest::newRow("2058-03-21 is Nowruz 1437") << QByteArray("Asia/Tehran") << "2058-03-21T08:00:00" << u"۱۴۳۷/۱/۱"_qs;
+    QTest::newRow("2059-03-20 is 1437/12/29") << QByteArray("Asia/Tehran") << "2059-03-20T08:00:00" << u"۱۴۳۷/۱۲/۲۹"_qs;
+    QTest::newRow("2063-03-20 is 1441/12/30") << QByteArray("Asia/Tehran") << "2063-03-20T08:00:00" << u"۱۴۴۱/۱۲/۳۰"_qs;
+    QTest::newRow("2091-03-20 is 1469/12/30") << QByteArray("Asia/Tehran") << "2091-03-20T08:00:00" << u"۱۴۶۹/۱۲/۳۰"_qs;
+    QTest::newRow("2096-03-19 is 1474/12/30") << QByteArray("Asia/Tehran") << "2096-03-19T08:00:00" << u"۱۴۷۴/۱۲/۳۰"_qs;
+    QTest::newRow("2096-03-20 is Nowruz 1475") << QByteArray("Asia/Tehran") << "2096-03-20T08:00:00" << u"۱۴۷۵/۱/۱"_qs;
 }
 
 void TestDateConverter::dateWithoutTime()
@@ -121,20 +113,20 @@ void TestDateConverter::dateAndTime_data()
 
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale persian(QLocale::Persian, QLocale::Iran);
-    QTest::newRow("epoch, UTC, English device") << QByteArray("UTC") << english << "1970-01-01T00:00:00"
-                                                << u"۱۳۴۸/۱۰/۱۱   00:00"_qs;
-    QTest::newRow("epoch, UTC, Persian device") << QByteArray("UTC") << persian << "1970-01-01T00:00:00"
-                                                << u"۱۳۴۸/۱۰/۱۱   ۰۰:۰۰"_qs;
-    QTest::newRow("epoch, UTC, C locale") << QByteArray("UTC") << QLocale::c() << "1970-01-01T00:00:00"
-                                          << u"۱۳۴۸/۱۰/۱۱   00:00"_qs;
-    QTest::newRow("epoch, Tehran, English device") << QByteArray("Asia/Tehran") << english << "1970-01-01T00:00:00"
-                                                   << u"۱۳۴۸/۱۰/۱۱   03:30"_qs;
+    QTest::newRow("epoch, UTC, English device")
+        << QByteArray("UTC") << english << "1970-01-01T00:00:00" << u"۱۳۴۸/۱۰/۱۱   00:00"_qs;
+    QTest::newRow("epoch, UTC, Persian device")
+        << QByteArray("UTC") << persian << "1970-01-01T00:00:00" << u"۱۳۴۸/۱۰/۱۱   ۰۰:۰۰"_qs;
+    QTest::newRow("epoch, UTC, C locale")
+        << QByteArray("UTC") << QLocale::c() << "1970-01-01T00:00:00" << u"۱۳۴۸/۱۰/۱۱   00:00"_qs;
+    QTest::newRow("epoch, Tehran, English device")
+        << QByteArray("Asia/Tehran") << english << "1970-01-01T00:00:00" << u"۱۳۴۸/۱۰/۱۱   03:30"_qs;
     QTest::newRow("20:30 UTC in Tehran") << QByteArray("Asia/Tehran") << english << "2024-01-15T20:30:00"
                                          << u"۱۴۰۲/۱۰/۲۶   00:00"_qs;
-    QTest::newRow("afternoon, 24-hour clock") << QByteArray("UTC") << english << "2024-01-15T18:30:00"
-                                              << u"۱۴۰۲/۱۰/۲۵   18:30"_qs;
-    QTest::newRow("afternoon, Persian digits") << QByteArray("UTC") << persian << "2024-01-15T18:05:00"
-                                               << u"۱۴۰۲/۱۰/۲۵   ۱۸:۰۵"_qs;
+    QTest::newRow("afternoon, 24-hour clock")
+        << QByteArray("UTC") << english << "2024-01-15T18:30:00" << u"۱۴۰۲/۱۰/۲۵   18:30"_qs;
+    QTest::newRow("afternoon, Persian digits")
+        << QByteArray("UTC") << persian << "2024-01-15T18:05:00" << u"۱۴۰۲/۱۰/۲۵   ۱۸:۰۵"_qs;
 }
 
 void TestDateConverter::dateAndTime()
@@ -186,7 +178,9 @@ void TestDateConverter::readWithFormat_data()
 
     const QString site = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     QTest::newRow("site date") << "2024-01-15 18:30:00" << site << "2024-01-15T18:30:00";
-    QTest::newRow("date only format") << "2024-01-15" << "yyyy-MM-dd" << "2024-01-15T00:00:00";
+    QTest::newRow("date only format") << "2024-01-15"
+                                      << "yyyy-MM-dd"
+                                      << "2024-01-15T00:00:00";
     QTest::newRow("missing time") << "2024-01-15" << site << "";
     QTest::newRow("trailing text") << "2024-01-15 18:30:00 x" << site << "";
     QTest::newRow("month 13") << "2024-13-15 18:30:00" << site << "";
@@ -217,8 +211,9 @@ void TestDateConverter::longDateWithFormat()
 {
     setZone("UTC");
     const ZVDateConverter converter;
-    QCOMPARE(converter.convertDatewithFormat(QStringLiteral("2024-01-15 18:30:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             u"۲۵ دی ۱۴۰۲"_qs);
+    QCOMPARE(
+        converter.convertDatewithFormat(QStringLiteral("2024-01-15 18:30:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+        u"۲۵ دی ۱۴۰۲"_qs);
     const QString none = converter.convertDatewithFormat(QStringLiteral("15/01/2024"), QStringLiteral("yyyy-MM-dd"));
     QVERIFY(none.isEmpty());
     QVERIFY(!none.isNull());

@@ -13,7 +13,8 @@
 
 #include <ctime>
 
-namespace {
+namespace
+{
 
 class Base : public QObject
 {
@@ -62,11 +63,14 @@ void TestHelper::md5_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty text") << QString() << "d41d8cd98f00b204e9800998ecf8427e";
-    QTest::newRow("abc") << "abc" << "900150983cd24fb0d6963f7d28e17f72";
-    QTest::newRow("sentence") << "The quick brown fox jumps over the lazy dog" << "9e107d9d372bb6826bd81d3542a419d6";
+    QTest::newRow("abc") << "abc"
+                         << "900150983cd24fb0d6963f7d28e17f72";
+    QTest::newRow("sentence") << "The quick brown fox jumps over the lazy dog"
+                              << "9e107d9d372bb6826bd81d3542a419d6";
     QTest::newRow("stops at U+0000") << QString::fromUtf16(u"a\0b", 3) << "0cc175b9c0f1b6a831c399e269772661";
     QTest::newRow("Persian, UTF-8 bytes") << u"سلام"_qs << "78903c575b0dda53c4a7644a2dd36d0e";
-    QTest::newRow("e-mail address") << "user@example.com" << "b58996c504c5638798eb6b511e6f49af";
+    QTest::newRow("e-mail address") << "user@example.com"
+                                    << "b58996c504c5638798eb6b511e6f49af";
 }
 
 void TestHelper::md5()
@@ -165,15 +169,17 @@ void TestHelper::checkArrKeyExist_data()
 {
     QTest::addColumn<QJsonValue>("dictionary");
     QTest::addColumn<bool>("expected");
-    const auto with = [](const QJsonValue &value) { return QJsonValue(QJsonObject{{QStringLiteral("k"), value}}); };
-    QTest::newRow("array") << with(QJsonArray{1, 2}) << true;
-    QTest::newRow("empty array") << with(QJsonArray{}) << true;
-    QTest::newRow("dictionary") << with(QJsonObject{{QStringLiteral("a"), 1}}) << false;
+    const auto with = [](const QJsonValue &value) {
+        return QJsonValue(QJsonObject { { QStringLiteral("k"), value } });
+    };
+    QTest::newRow("array") << with(QJsonArray { 1, 2 }) << true;
+    QTest::newRow("empty array") << with(QJsonArray {}) << true;
+    QTest::newRow("dictionary") << with(QJsonObject { { QStringLiteral("a"), 1 } }) << false;
     QTest::newRow("text") << with(QStringLiteral("[1]")) << false;
     QTest::newRow("null") << with(QJsonValue(QJsonValue::Null)) << false;
-    QTest::newRow("absent") << QJsonValue(QJsonObject{{QStringLiteral("other"), QJsonArray{}}}) << false;
+    QTest::newRow("absent") << QJsonValue(QJsonObject { { QStringLiteral("other"), QJsonArray {} } }) << false;
     QTest::newRow("first argument a text") << QJsonValue(QStringLiteral("k")) << false;
-    QTest::newRow("first argument an array") << QJsonValue(QJsonArray{QJsonArray{}}) << false;
+    QTest::newRow("first argument an array") << QJsonValue(QJsonArray { QJsonArray {} }) << false;
     QTest::newRow("first argument nothing") << QJsonValue(QJsonValue::Undefined) << false;
 }
 
@@ -188,7 +194,7 @@ void TestHelper::propertiesOfObject()
 {
     Record record;
     const QVariantMap properties = Helper::dictionaryWithPropertiesOfObject(&record);
-    QCOMPARE(properties.keys(), (QStringList{QStringLiteral("count"), QStringLiteral("title")}));
+    QCOMPARE(properties.keys(), (QStringList { QStringLiteral("count"), QStringLiteral("title") }));
     QCOMPARE(properties.value(QStringLiteral("title")).toString(), u"عنوان"_qs);
     QCOMPARE(properties.value(QStringLiteral("count")).toInt(), 3);
     QVERIFY(Helper::dictionaryWithPropertiesOfObject(nullptr).isEmpty());

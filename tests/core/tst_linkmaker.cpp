@@ -17,7 +17,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 // Decodes a form or query the way the site's form decoder does: fields split
 // on "&", the first "=" splits name and value, "+" is a space, "%XX" a byte.

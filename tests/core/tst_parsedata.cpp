@@ -28,7 +28,8 @@ void TestParseData::toDic_data()
 
     QTest::newRow("empty text") << QByteArray("") << "nothing";
     QTest::newRow("N/A") << QByteArray("N/A") << "nothing";
-    QTest::newRow("html error page") << QByteArray("<html><body><h1>500 Internal Server Error</h1></body></html>") << "nothing";
+    QTest::newRow("html error page") << QByteArray("<html><body><h1>500 Internal Server Error</h1></body></html>")
+                                     << "nothing";
     QTest::newRow("bare number") << QByteArray("42") << "nothing";
     QTest::newRow("bare text") << QByteArray("\"x\"") << "nothing";
     QTest::newRow("bare literal") << QByteArray("true") << "nothing";
@@ -62,10 +63,11 @@ void TestParseData::toDicOfNonText()
     QVERIFY(parse.toDic(QJsonValue(52)).isUndefined());
     QVERIFY(parse.toDic(QJsonValue(QJsonValue::Null)).isUndefined());
     QVERIFY(parse.toDic(QJsonValue(QJsonValue::Undefined)).isUndefined());
-    QVERIFY(parse.toDic(QJsonValue(QJsonObject{{QStringLiteral("a"), 1}})).isUndefined());
+    QVERIFY(parse.toDic(QJsonValue(QJsonObject { { QStringLiteral("a"), 1 } })).isUndefined());
     QVERIFY(parse.toDic(QString()).isUndefined());
     // Reading keys of nothing gives nothing again.
-    QVERIFY(Values::get(Values::get(parse.toDic(QStringLiteral("N/A")), QStringLiteral("post")), QStringLiteral("id")).isUndefined());
+    QVERIFY(Values::get(Values::get(parse.toDic(QStringLiteral("N/A")), QStringLiteral("post")), QStringLiteral("id"))
+                .isUndefined());
 }
 
 void TestParseData::deepNestingGivesNothing()
@@ -95,14 +97,15 @@ void TestParseData::writerRoundTripAndPersian()
     QCOMPARE(parse.toDic(empty), QJsonValue(QJsonObject()));
 
     const QString word = QStringLiteral("سلام دنیا");
-    const QJsonObject params{{QStringLiteral("search"), word}, {QStringLiteral("page"), 0}, {QStringLiteral("count"), 15}, {QStringLiteral("cat_id"), QJsonArray{3, 4}},
-                             {QStringLiteral("none"), QJsonValue::Null}};
+    const QJsonObject params { { QStringLiteral("search"), word }, { QStringLiteral("page"), 0 },
+        { QStringLiteral("count"), 15 }, { QStringLiteral("cat_id"), QJsonArray { 3, 4 } },
+        { QStringLiteral("none"), QJsonValue::Null } };
     const QString text = parse.dic2Json(params);
     QVERIFY(text.contains(word));
     QVERIFY(!text.contains(QLatin1String("\\u")));
     QVERIFY(text.contains(u'\n')); // pretty-printed
     QCOMPARE(parse.toDic(text), QJsonValue(params));
-    QCOMPARE(parse.dic2Json(QJsonArray{1, QStringLiteral("x")}).isNull(), false);
+    QCOMPARE(parse.dic2Json(QJsonArray { 1, QStringLiteral("x") }).isNull(), false);
 }
 
 void TestParseData::writerRefusals_data()
@@ -112,7 +115,8 @@ void TestParseData::writerRefusals_data()
     QTest::newRow("text at top") << QJsonValue(QStringLiteral("x"));
     QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined);
     QTest::newRow("null") << QJsonValue(QJsonValue::Null);
-    QTest::newRow("infinite number inside") << QJsonValue(QJsonObject{{QStringLiteral("a"), QJsonArray{std::numeric_limits<double>::infinity()}}});
+    QTest::newRow("infinite number inside")
+        << QJsonValue(QJsonObject { { QStringLiteral("a"), QJsonArray { std::numeric_limits<double>::infinity() } } });
 }
 
 void TestParseData::writerRefusals()
@@ -125,8 +129,9 @@ void TestParseData::writerRefusals()
     QCOMPARE(LogRecorder::recorded().size(), 1);
     QVERIFY(LogRecorder::recorded().first().startsWith(QLatin1String("Got an error: ")));
     // A caller formatting nothing into a request puts "(null)" there.
-    QCOMPARE(QStringLiteral("in=%1").arg(Values::describe(text.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(text))),
-             QStringLiteral("in=(null)"));
+    QCOMPARE(QStringLiteral("in=%1").arg(
+                 Values::describe(text.isNull() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(text))),
+        QStringLiteral("in=(null)"));
 }
 
 QTEST_GUILESS_MAIN(TestParseData)

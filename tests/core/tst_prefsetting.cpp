@@ -22,10 +22,13 @@
 #include <cstdio>
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 
-const QJsonObject kArchived{{QStringLiteral("a"), QJsonValue::Null}, {QStringLiteral("b"), QJsonArray{1, QStringLiteral("x")}}, {QStringLiteral("c"), QJsonObject{{QStringLiteral("d"), true}}},
-                            {QStringLiteral("fa"), QStringLiteral("سلام")}};
+const QJsonObject kArchived { { QStringLiteral("a"), QJsonValue::Null },
+    { QStringLiteral("b"), QJsonArray { 1, QStringLiteral("x") } },
+    { QStringLiteral("c"), QJsonObject { { QStringLiteral("d"), true } } },
+    { QStringLiteral("fa"), QStringLiteral("سلام") } };
 
 // Runs in a child process: writes one value of every kind.
 int writeKinds()
@@ -38,8 +41,9 @@ int writeKinds()
     pref.WriteKey(QStringLiteral("persian"), QStringLiteral("سلام دنیا ‌ی"));
     pref.WriteKey(QStringLiteral("bool"), true);
     pref.WriteKey(QStringLiteral("null"), QJsonValue::Null);
-    pref.WriteArrKey(QStringLiteral("array"), QJsonArray{1, QStringLiteral("two"), QJsonObject{{QStringLiteral("three"), 3}}});
-    pref.WriteKey(QStringLiteral("dict"), QJsonObject{{QStringLiteral("k"), QStringLiteral("v")}});
+    pref.WriteArrKey(QStringLiteral("array"),
+        QJsonArray { 1, QStringLiteral("two"), QJsonObject { { QStringLiteral("three"), 3 } } });
+    pref.WriteKey(QStringLiteral("dict"), QJsonObject { { QStringLiteral("k"), QStringLiteral("v") } });
     pref.WriteDicKey(QStringLiteral("archived"), kArchived);
     return 0;
 }
@@ -56,7 +60,7 @@ int churn()
     pref.WriteKey(QStringLiteral("big"), QStringLiteral("%1:").arg(generation) + filler);
     for (;;) {
         ++generation;
-        pref.WriteKeys({{QStringLiteral("a"), generation}, {QStringLiteral("b"), generation}});
+        pref.WriteKeys({ { QStringLiteral("a"), generation }, { QStringLiteral("b"), generation } });
         pref.WriteKey(QStringLiteral("big"), QStringLiteral("%1:").arg(generation) + filler);
         pref.WriteIntKey(QStringLiteral("c"), generation);
     }
@@ -138,12 +142,12 @@ void TestPrefSetting::emptyResults()
     QCOMPARE(pref.ReadArrKey(QStringLiteral("never")), QJsonArray());
     pref.WriteKey(QStringLiteral("text"), QStringLiteral("abc"));
     QCOMPARE(pref.ReadArrKey(QStringLiteral("text")), QJsonArray());
-    pref.WriteArrKey(QStringLiteral("arr"), QJsonArray{1});
+    pref.WriteArrKey(QStringLiteral("arr"), QJsonArray { 1 });
     pref.WriteArrKey(QStringLiteral("arr"), QJsonValue(QJsonValue::Undefined));
     QCOMPARE(pref.ReadKey(QStringLiteral("arr")), QJsonValue(QStringLiteral("N/A")));
     QVERIFY(pref.ReadDicKey(QStringLiteral("never")).isUndefined());
     QVERIFY(pref.ReadDicKey(QStringLiteral("text")).isUndefined());
-    pref.WriteKey(QStringLiteral("bytes-like"), QJsonObject{{QStringLiteral("a"), 1}});
+    pref.WriteKey(QStringLiteral("bytes-like"), QJsonObject { { QStringLiteral("a"), 1 } });
     QVERIFY(pref.ReadDicKey(QStringLiteral("bytes-like")).isUndefined());
     QCOMPARE(pref.ReadIntKey(QStringLiteral("never")), 0);
     pref.WriteKey(QStringLiteral("digits"), QStringLiteral("42"));
@@ -163,7 +167,7 @@ void TestPrefSetting::arrayCopyIsDetached()
     pref.WriteArrKey(QStringLiteral("like_list"), list);
     QJsonArray again = pref.ReadArrKey(QStringLiteral("like_list"));
     again.append(6);
-    QCOMPARE(pref.ReadArrKey(QStringLiteral("like_list")), QJsonArray{5});
+    QCOMPARE(pref.ReadArrKey(QStringLiteral("like_list")), QJsonArray { 5 });
 }
 
 void TestPrefSetting::archiveRoundTrip()
@@ -240,7 +244,8 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     const QString newSettings = QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#222222\"}]}");
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!pref.WriteKeys({ { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 52 } }));
+    QVERIFY(!pref.WriteKeys(
+        { { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 52 } }));
     QVERIFY(!pref.WriteKey(QStringLiteral("gone"), QJsonValue(QJsonValue::Undefined)));
     AppSetting().UpdateSetting(newSettings);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
@@ -289,18 +294,22 @@ void TestPrefSetting::kindsSurviveANewProcess()
     QCOMPARE(pref.ReadKey(QStringLiteral("persian")), QJsonValue(QStringLiteral("سلام دنیا ‌ی")));
     QCOMPARE(pref.ReadKey(QStringLiteral("bool")), QJsonValue(true));
     QVERIFY(pref.ReadKey(QStringLiteral("null")).isNull());
-    QCOMPARE(pref.ReadArrKey(QStringLiteral("array")), (QJsonArray{1, QStringLiteral("two"), QJsonObject{{QStringLiteral("three"), 3}}}));
-    QCOMPARE(pref.ReadKey(QStringLiteral("dict")), QJsonValue(QJsonObject{{QStringLiteral("k"), QStringLiteral("v")}}));
+    QCOMPARE(pref.ReadArrKey(QStringLiteral("array")),
+        (QJsonArray { 1, QStringLiteral("two"), QJsonObject { { QStringLiteral("three"), 3 } } }));
+    QCOMPARE(
+        pref.ReadKey(QStringLiteral("dict")), QJsonValue(QJsonObject { { QStringLiteral("k"), QStringLiteral("v") } }));
     QCOMPARE(pref.ReadDicKey(QStringLiteral("archived")), QJsonValue(kArchived));
 }
 
 void TestPrefSetting::writeKeysIsOneTransaction()
 {
     PrefSetting pref;
-    pref.WriteKeys({{QStringLiteral("next_view"), QStringLiteral("goPost")}, {QStringLiteral("next_view_value"), 52}});
+    pref.WriteKeys(
+        { { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 52 } });
     QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goPost")));
     QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(52));
-    pref.WriteKeys({{QStringLiteral("next_view"), QStringLiteral("goURL")}, {QStringLiteral("next_view_value"), QJsonValue(QJsonValue::Undefined)}});
+    pref.WriteKeys({ { QStringLiteral("next_view"), QStringLiteral("goURL") },
+        { QStringLiteral("next_view_value"), QJsonValue(QJsonValue::Undefined) } });
     QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goURL")));
     QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(QStringLiteral("N/A")));
 }
@@ -322,7 +331,8 @@ void TestPrefSetting::damagedFileIsMovedAside()
     QCOMPARE(pref.ReadKey(QStringLiteral("before")), QJsonValue(QStringLiteral("N/A")));
     LogRecorder::stopRecording();
     QVERIFY(LogRecorder::recorded().join(QLatin1Char('\n')).contains(QStringLiteral("moved aside")));
-    const QStringList aside = QDir(m_dir->path()).entryList({UserDefaults::standardFileName() + QStringLiteral(".damaged-*")});
+    const QStringList aside
+        = QDir(m_dir->path()).entryList({ UserDefaults::standardFileName() + QStringLiteral(".damaged-*") });
     QCOMPARE(aside.size(), 1);
     QCOMPARE(QFileInfo(QDir(m_dir->path()).filePath(aside.first())).size(), 8192); // kept as it was
     pref.WriteKey(QStringLiteral("after"), QStringLiteral("y"));
@@ -335,7 +345,8 @@ void TestPrefSetting::storeIsOwnerOnly()
     const QString file = UserDefaults::standard().filePath();
     const auto perms = QFile::permissions(file);
     QVERIFY(perms & QFileDevice::ReadOwner);
-    QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+    QVERIFY(!(
+        perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
     const auto dirPerms = QFile::permissions(QFileInfo(file).absolutePath());
     QVERIFY(!(dirPerms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther)));
 }
@@ -346,7 +357,8 @@ void TestPrefSetting::writesFromAnotherThread()
     std::atomic<bool> done = false;
     QThread *writer = QThread::create([&] {
         for (int i = 1; i <= 300; ++i)
-            PrefSetting().WriteKeys({{QStringLiteral("next_view"), QStringLiteral("v%1").arg(i)}, {QStringLiteral("next_view_value"), i}});
+            PrefSetting().WriteKeys({ { QStringLiteral("next_view"), QStringLiteral("v%1").arg(i) },
+                { QStringLiteral("next_view_value"), i } });
         done = true;
     });
     writer->start();
@@ -403,7 +415,7 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         PrefSetting pref;
         const int a = pref.ReadIntKey(QStringLiteral("a"));
         QCOMPARE(pref.ReadIntKey(QStringLiteral("b")), a); // written together
-        QVERIFY(a >= lastSeen);             // nothing committed was lost
+        QVERIFY(a >= lastSeen); // nothing committed was lost
         const QJsonValue big = pref.ReadKey(QStringLiteral("big"));
         // The first generation's text may not have been written yet.
         const bool firstBigPending = a == 1 && big == QJsonValue(QStringLiteral("N/A"));

@@ -31,31 +31,74 @@ public:
     OpenedScreen() { ++made; }
 
     QString value() const { return m_value; }
-    void setValue(const QString &v) { note("value"); m_value = v; }
+    void setValue(const QString &v)
+    {
+        note("value");
+        m_value = v;
+    }
     int type() const { return m_type; }
-    void setType(int t) { note("type"); m_type = t; }
+    void setType(int t)
+    {
+        note("type");
+        m_type = t;
+    }
     int postId() const { return m_postId; }
-    void setPost_id(int id) { note("post_id"); m_postId = id; }
+    void setPost_id(int id)
+    {
+        note("post_id");
+        m_postId = id;
+    }
     QVariant file() const { return m_file; }
-    void setFile(const QVariant &f) { note("file"); m_file = f; }
+    void setFile(const QVariant &f)
+    {
+        note("file");
+        m_file = f;
+    }
     QVariant addDownload() const { return m_addDownload; }
-    void setAddDownload(const QVariant &f) { note("addDownload"); m_addDownload = f; }
+    void setAddDownload(const QVariant &f)
+    {
+        note("addDownload");
+        m_addDownload = f;
+    }
     QJsonValue filterTag() const { return m_tag; }
-    void setFilter_tag(const QJsonValue &v) { note("filter_tag"); m_tag = v; }
+    void setFilter_tag(const QJsonValue &v)
+    {
+        note("filter_tag");
+        m_tag = v;
+    }
     QJsonValue filterCatId() const { return m_catId; }
-    void setFilter_cat_id(const QJsonValue &v) { note("filter_cat_id"); m_catId = v; }
+    void setFilter_cat_id(const QJsonValue &v)
+    {
+        note("filter_cat_id");
+        m_catId = v;
+    }
     QJsonValue filterPostId() const { return m_postIds; }
-    void setFilter_post_id(const QJsonValue &v) { note("filter_post_id"); m_postIds = v; }
+    void setFilter_post_id(const QJsonValue &v)
+    {
+        note("filter_post_id");
+        m_postIds = v;
+    }
     QString filterSerach() const { return m_search; }
-    void setFilter_serach(const QString &v) { note("filter_serach"); m_search = v; }
+    void setFilter_serach(const QString &v)
+    {
+        note("filter_serach");
+        m_search = v;
+    }
     QString sort() const { return m_sort; }
-    void setSort(const QString &v) { note("sort"); m_sort = v; }
+    void setSort(const QString &v)
+    {
+        note("sort");
+        m_sort = v;
+    }
 
 protected:
     void viewDidLoad() override { calls << QStringLiteral("viewDidLoad"); }
 
 private:
-    void note(const char *name) { calls << QString::fromLatin1(name) + (isViewLoaded() ? QStringLiteral(" (after load)") : QString()); }
+    void note(const char *name)
+    {
+        calls << QString::fromLatin1(name) + (isViewLoaded() ? QStringLiteral(" (after load)") : QString());
+    }
 
     QString m_value;
     int m_type = 0;
@@ -101,7 +144,7 @@ void TestScreenOpeners::init()
 {
     Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     main->clear();
-    for (const char *id : {"VC_Webview", "VC_ShowPost", "VCPlayer", "VC_FilterPosts", "VCDownloadManager"})
+    for (const char *id : { "VC_Webview", "VC_ShowPost", "VCPlayer", "VC_FilterPosts", "VCDownloadManager" })
         main->registerScreen<OpenedScreen>(QString::fromLatin1(id));
     OpenedScreen::calls.clear();
     OpenedScreen::made = 0;
@@ -123,13 +166,17 @@ void TestScreenOpeners::opener_data()
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("post") << QStringLiteral("goPostView") << QStringLiteral("VC_ShowPost") << QStringList{QStringLiteral("post_id"), QStringLiteral("viewDidLoad")};
-    QTest::newRow("player") << QStringLiteral("goPlayer") << QStringLiteral("VCPlayer") << QStringList{QStringLiteral("file"), QStringLiteral("viewDidLoad")};
+    QTest::newRow("post") << QStringLiteral("goPostView") << QStringLiteral("VC_ShowPost")
+                          << QStringList { QStringLiteral("post_id"), QStringLiteral("viewDidLoad") };
+    QTest::newRow("player") << QStringLiteral("goPlayer") << QStringLiteral("VCPlayer")
+                            << QStringList { QStringLiteral("file"), QStringLiteral("viewDidLoad") };
     QTest::newRow("filtered list") << QStringLiteral("goFilterPost") << QStringLiteral("VC_FilterPosts")
-                                   << QStringList{QStringLiteral("filter_tag"), QStringLiteral("filter_cat_id"), QStringLiteral("filter_post_id"), QStringLiteral("filter_serach"),
-                                                  QStringLiteral("sort"), QStringLiteral("viewDidLoad")};
-    QTest::newRow("downloads") << "goDownloadManager" << "VCDownloadManager"
-                               << QStringList{QStringLiteral("addDownload"), QStringLiteral("viewDidLoad")};
+                                   << QStringList { QStringLiteral("filter_tag"), QStringLiteral("filter_cat_id"),
+                                          QStringLiteral("filter_post_id"), QStringLiteral("filter_serach"),
+                                          QStringLiteral("sort"), QStringLiteral("viewDidLoad") };
+    QTest::newRow("downloads") << "goDownloadManager"
+                               << "VCDownloadManager"
+                               << QStringList { QStringLiteral("addDownload"), QStringLiteral("viewDidLoad") };
 }
 
 void TestScreenOpeners::opener()
@@ -138,13 +185,15 @@ void TestScreenOpeners::opener()
     QFETCH(QString, identifier);
     QFETCH(QStringList, calls);
     AppSetting apps;
-    const QVariant file = QVariantMap{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:8080/a.mp3")}, {QStringLiteral("title"), QStringLiteral("آهنگ")}};
+    const QVariant file = QVariantMap { { QStringLiteral("url"), QStringLiteral("http://127.0.0.1:8080/a.mp3") },
+        { QStringLiteral("title"), QStringLiteral("آهنگ") } };
     if (opener == QStringLiteral("goPostView"))
         apps.goPostView(52, m_nav);
     else if (opener == QStringLiteral("goPlayer"))
         apps.goPlayer(file, m_nav);
     else if (opener == QStringLiteral("goFilterPost"))
-        apps.goFilterPost(QStringLiteral("date"), QJsonArray{52, 53}, QJsonArray{7}, QJsonArray{QStringLiteral("x")}, QStringLiteral("سلام"), m_nav);
+        apps.goFilterPost(QStringLiteral("date"), QJsonArray { 52, 53 }, QJsonArray { 7 },
+            QJsonArray { QStringLiteral("x") }, QStringLiteral("سلام"), m_nav);
     else
         apps.goDownloadManager(file, m_nav);
 
@@ -164,9 +213,9 @@ void TestScreenOpeners::opener()
     if (opener == QStringLiteral("goFilterPost")) {
         // The first argument is the sort, not a filter.
         QCOMPARE(screen->sort(), QStringLiteral("date"));
-        QCOMPARE(screen->filterPostId(), QJsonValue(QJsonArray{52, 53}));
-        QCOMPARE(screen->filterCatId(), QJsonValue(QJsonArray{7}));
-        QCOMPARE(screen->filterTag(), QJsonValue(QJsonArray{QStringLiteral("x")}));
+        QCOMPARE(screen->filterPostId(), QJsonValue(QJsonArray { 52, 53 }));
+        QCOMPARE(screen->filterCatId(), QJsonValue(QJsonArray { 7 }));
+        QCOMPARE(screen->filterTag(), QJsonValue(QJsonArray { QStringLiteral("x") }));
         QCOMPARE(screen->filterSerach(), QStringLiteral("سلام"));
     }
 
@@ -186,8 +235,8 @@ void TestScreenOpeners::opener()
 
 void TestScreenOpeners::filterPostWithOnlyASearch()
 {
-    AppSetting().goFilterPost(QString(QStringLiteral("")), QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined),
-                              QJsonValue(QJsonValue::Undefined), QStringLiteral("x"), m_nav);
+    AppSetting().goFilterPost(QString(QStringLiteral("")), QJsonValue(QJsonValue::Undefined),
+        QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined), QStringLiteral("x"), m_nav);
     auto *screen = qobject_cast<OpenedScreen *>(m_nav->topViewController());
     QVERIFY(screen);
     QCOMPARE(screen->filterSerach(), QStringLiteral("x"));
@@ -201,7 +250,8 @@ void TestScreenOpeners::webViewIsPresentedOverTheNavigation()
 {
     // From a screen on the stack, as the main page does.
     AppSetting().goWebView(QStringLiteral("http://127.0.0.1:8080/page"), 1, m_root);
-    QCOMPARE(OpenedScreen::calls, (QStringList{QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("viewDidLoad")}));
+    QCOMPARE(OpenedScreen::calls,
+        (QStringList { QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("viewDidLoad") }));
     auto *page = qobject_cast<OpenedScreen *>(m_nav->presentedViewController());
     QVERIFY(page);
     QCOMPARE(page->storyboardIdentifier(), QStringLiteral("VC_Webview"));

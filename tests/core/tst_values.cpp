@@ -30,14 +30,16 @@ void TestValues::intValue_data()
     QTest::newRow("text leading junk") << QJsonValue(QStringLiteral(" 2x")) << 2;
     QTest::newRow("text no digits") << QJsonValue(QStringLiteral("abc")) << 0;
     QTest::newRow("text two signs") << QJsonValue(QStringLiteral("--3")) << 0;
-    QTest::newRow("text saturates high") << QJsonValue(QStringLiteral("99999999999")) << std::numeric_limits<int>::max();
-    QTest::newRow("text saturates low") << QJsonValue(QStringLiteral("-99999999999")) << std::numeric_limits<int>::min();
+    QTest::newRow("text saturates high") << QJsonValue(QStringLiteral("99999999999"))
+                                         << std::numeric_limits<int>::max();
+    QTest::newRow("text saturates low") << QJsonValue(QStringLiteral("-99999999999"))
+                                        << std::numeric_limits<int>::min();
     QTest::newRow("persian digits are not digits") << QJsonValue(QStringLiteral("۱۲")) << 0;
     QTest::newRow("true") << QJsonValue(true) << 1;
     QTest::newRow("false") << QJsonValue(false) << 0;
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 0;
     QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined) << 0;
-    QTest::newRow("array") << QJsonValue(QJsonArray{5}) << 0;
+    QTest::newRow("array") << QJsonValue(QJsonArray { 5 }) << 0;
 }
 
 void TestValues::intValue()
@@ -58,7 +60,7 @@ void TestValues::describe_data()
     QTest::newRow("nothing") << QJsonValue(QJsonValue::Undefined) << "(null)";
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "<null>";
     QTest::newRow("true") << QJsonValue(true) << "1";
-    QTest::newRow("array") << QJsonValue(QJsonArray{1, QStringLiteral("a")}) << QStringLiteral("[1,\"a\"]");
+    QTest::newRow("array") << QJsonValue(QJsonArray { 1, QStringLiteral("a") }) << QStringLiteral("[1,\"a\"]");
 }
 
 void TestValues::describe()
@@ -74,9 +76,9 @@ void TestValues::readingNothing()
     QVERIFY(Values::get(nothing, QStringLiteral("a")).isUndefined());
     QVERIFY(Values::get(QJsonValue(5), QStringLiteral("a")).isUndefined());
     QVERIFY(Values::get(QJsonValue(QJsonValue::Null), QStringLiteral("a")).isUndefined());
-    QVERIFY(Values::at(QJsonValue(QJsonArray{1}), 3).isUndefined());
-    QVERIFY(Values::at(QJsonValue(QJsonArray{1}), -1).isUndefined());
-    QVERIFY(Values::get(QJsonObject{{QStringLiteral("a"), QJsonValue::Null}}, QStringLiteral("a")).isNull());
+    QVERIFY(Values::at(QJsonValue(QJsonArray { 1 }), 3).isUndefined());
+    QVERIFY(Values::at(QJsonValue(QJsonArray { 1 }), -1).isUndefined());
+    QVERIFY(Values::get(QJsonObject { { QStringLiteral("a"), QJsonValue::Null } }, QStringLiteral("a")).isNull());
     QCOMPARE(Values::text(QJsonValue(5)), QString());
 }
 

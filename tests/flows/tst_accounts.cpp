@@ -2,9 +2,6 @@
 // site's web page, in either order), the profile sheet, log-out, password
 // recovery and change.
 
-#include "support/LogRecorder.h"
-#include "support/ToastRecorder.h"
-#include "support/MessageBarRecorder.h"
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
@@ -36,7 +33,10 @@
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
 #include "support/DelegateRecorder.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include <QCborValue>
 #include <QCryptographicHash>
@@ -208,7 +208,8 @@ void TestAccounts::fetchDocuments()
     AppSetting().UpdateSetting(m_settings);
     AppSetting().UpdateAppost(m_appost);
     SettingProfRegister().updateFrom();
-    QTRY_VERIFY(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("zolvex_sms")));
+    QTRY_VERIFY(
+        PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("zolvex_sms")));
 }
 
 QStringList TestAccounts::routes(const QString &route) const
@@ -221,7 +222,8 @@ QStringList TestAccounts::routes(const QString &route) const
 
 QStringList TestAccounts::accountRequests() const
 {
-    static const QStringList keys { QStringLiteral("register_form"), QStringLiteral("login"), QStringLiteral("login_web_view"), QStringLiteral("logout_web_view"), QStringLiteral("generate_password"),
+    static const QStringList keys { QStringLiteral("register_form"), QStringLiteral("login"),
+        QStringLiteral("login_web_view"), QStringLiteral("logout_web_view"), QStringLiteral("generate_password"),
         QStringLiteral("zaff_forget"), QStringLiteral("zaff_changepass") };
     QStringList out;
     for (const QJsonObject &entry : m_site.requestLog()) {
@@ -238,7 +240,8 @@ QStringList TestAccounts::startedRequests()
 
 VC_MainPage *TestAccounts::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
+    auto *page = qobject_cast<VC_MainPage *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(360, 640);
@@ -399,7 +402,8 @@ void TestAccounts::refusedThenGood()
     QVERIFY(!UserSetting().hasLogin());
     QCOMPARE(topLogin(), login);
 
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("login_web_view") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 2000 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("login_web_view") },
+        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 2000 } }));
     login->MFtxt_pass()->setText(QStringLiteral("Ali-1234"));
     login->btn_login()->click();
     QVERIFY(!login->isWebComplete());
@@ -535,21 +539,22 @@ void TestAccounts::recovery_data()
     QTest::addColumn<QJsonObject>("in");
     QTest::addColumn<QString>("toast");
     QTest::newRow("sms, known") << "1"
-                                << "ali"
-                                << QStringLiteral("generate_password") << QJsonObject { { QStringLiteral("username"), QStringLiteral("ali") } }
+                                << "ali" << QStringLiteral("generate_password")
+                                << QJsonObject { { QStringLiteral("username"), QStringLiteral("ali") } }
                                 << QStringLiteral("تغییر رمز برای شما پیامک شد");
     QTest::newRow("sms, unknown") << "1"
-                                  << "nobody"
-                                  << QStringLiteral("generate_password") << QJsonObject { { QStringLiteral("username"), QStringLiteral("nobody") } }
+                                  << "nobody" << QStringLiteral("generate_password")
+                                  << QJsonObject { { QStringLiteral("username"), QStringLiteral("nobody") } }
                                   << QStringLiteral("کاربری با این نام پیدا نشد");
     QTest::newRow("e-mail, known") << "0"
-                                   << "ali@example.com"
-                                   << QStringLiteral("zaff_forget") << QJsonObject { { QStringLiteral("user_name"), QStringLiteral("ali@example.com") } }
+                                   << "ali@example.com" << QStringLiteral("zaff_forget")
+                                   << QJsonObject { { QStringLiteral("user_name"), QStringLiteral("ali@example.com") } }
                                    << QStringLiteral("رمز عبور جدید ایمیل شد");
     QTest::newRow("e-mail, unknown, odd letters")
         << "0"
-        << "a\"&+b"
-        << QStringLiteral("zaff_forget") << QJsonObject { { QStringLiteral("user_name"), QStringLiteral("a\"&+b") } } << QStringLiteral("نام کاربری وجود ندارد");
+        << "a\"&+b" << QStringLiteral("zaff_forget")
+        << QJsonObject { { QStringLiteral("user_name"), QStringLiteral("a\"&+b") } }
+        << QStringLiteral("نام کاربری وجود ندارد");
 }
 
 void TestAccounts::recovery()
@@ -578,8 +583,8 @@ void TestAccounts::recovery()
 void TestAccounts::recoveryKeepsItsWay()
 {
     QVERIFY(SettingProfRegister().smsEnabled());
-    QVERIFY(
-        m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("generate_password") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 800 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("generate_password") },
+        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 800 } }));
     VCLogin *login = openLogin();
     login->MFtxt_uname()->setText(QStringLiteral("ali"));
     login->btn_forget()->click();
@@ -610,11 +615,15 @@ void TestAccounts::changeChecks_data()
     QTest::addColumn<QStringList>("errors");
     const QString email = QStringLiteral("ایمیل را وارد کنید"), current = QStringLiteral("رمز فعلی را وارد کنید"),
                   differ = QStringLiteral("رمز عبور یکسان نیست");
-    QTest::newRow("all empty") << QStringList { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("") } << QStringList { email, current, differ };
-    QTest::newRow("e-mail empty") << QStringList { QStringLiteral(""), QStringLiteral("a"), QStringLiteral("n"), QStringLiteral("n") } << QStringList { email, QStringLiteral(""), QStringLiteral("") };
-    QTest::newRow("new differs") << QStringList { QStringLiteral("e"), QStringLiteral("a"), QStringLiteral("n"), QStringLiteral("m") } << QStringList { QStringLiteral(""), QStringLiteral(""), differ };
+    QTest::newRow("all empty") << QStringList { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
+        QStringLiteral("") } << QStringList { email, current, differ };
+    QTest::newRow("e-mail empty") << QStringList { QStringLiteral(""), QStringLiteral("a"), QStringLiteral("n"),
+        QStringLiteral("n") } << QStringList { email, QStringLiteral(""), QStringLiteral("") };
+    QTest::newRow("new differs") << QStringList { QStringLiteral("e"), QStringLiteral("a"), QStringLiteral("n"),
+        QStringLiteral("m") } << QStringList { QStringLiteral(""), QStringLiteral(""), differ };
     QTest::newRow("current empty, new differs")
-        << QStringList { QStringLiteral("e"), QStringLiteral(""), QStringLiteral("n"), QStringLiteral("") } << QStringList { QStringLiteral(""), current, differ };
+        << QStringList { QStringLiteral("e"), QStringLiteral(""), QStringLiteral("n"), QStringLiteral("") }
+        << QStringList { QStringLiteral(""), current, differ };
 }
 
 void TestAccounts::changeChecks()
@@ -669,7 +678,9 @@ void TestAccounts::changePassword()
     const QList<QJsonObject> sent = m_site.requestLog(QStringLiteral("zaff_changepass"));
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.last()[QStringLiteral("in")].toObject(),
-        QJsonObject({ { QStringLiteral("user_name"), QStringLiteral("ali@example.com") }, { QStringLiteral("old_pass"), QStringLiteral("Ali-1234") }, { QStringLiteral("new_pass"), QStringLiteral("N&ew+1") } }));
+        QJsonObject({ { QStringLiteral("user_name"), QStringLiteral("ali@example.com") },
+            { QStringLiteral("old_pass"), QStringLiteral("Ali-1234") },
+            { QStringLiteral("new_pass"), QStringLiteral("N&ew+1") } }));
     // The password travels masked in the log.
     QVERIFY(!LogRecorder::recorded().join(QLatin1Char('\n')).contains(QStringLiteral("Ali-1234")));
 
@@ -718,7 +729,8 @@ void TestAccounts::changeReplies()
     QFETCH(QString, reply);
     QFETCH(bool, changed);
     QFETCH(QString, pass);
-    PrefSetting().WriteDicKey(QStringLiteral("customer_data"), QJsonObject { { QStringLiteral("email"), QStringLiteral("ali@example.com") } });
+    PrefSetting().WriteDicKey(QStringLiteral("customer_data"),
+        QJsonObject { { QStringLiteral("email"), QStringLiteral("ali@example.com") } });
     PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
     PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
     UserSetting().setPassword(QStringLiteral("Ali-1234"));

@@ -142,7 +142,8 @@ private:
     void waitForCatalogue();
     QString siteUrl(const QString &variant) const
     {
-        return variant.isEmpty() ? m_site.baseUrl() + QStringLiteral("/") : m_site.baseUrl() + QStringLiteral("/site/") + variant + QStringLiteral("/");
+        return variant.isEmpty() ? m_site.baseUrl() + QStringLiteral("/")
+                                 : m_site.baseUrl() + QStringLiteral("/site/") + variant + QStringLiteral("/");
     }
     void saveShot(QWidget *widget, const QString &name);
 
@@ -168,7 +169,9 @@ void TestDemo::init()
     Bundle::resetInfoValues();
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), true);
     m_site.reset();
-    Storyboard::named(QStringLiteral("Main"))->registerScreen(QStringLiteral("VC_Splash"), []() -> ViewController * { return new StubSplash; });
+    Storyboard::named(QStringLiteral("Main"))->registerScreen(QStringLiteral("VC_Splash"), []() -> ViewController * {
+        return new StubSplash;
+    });
     StubSplash::made = 0;
     StubSplash::baseUrlAtLoad.clear();
     ToastRecorder::startRecording();
@@ -201,7 +204,8 @@ void TestDemo::cleanupTestCase()
 
 VCTest *TestDemo::showDemo()
 {
-    auto *demo = qobject_cast<VCTest *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCTest")));
+    auto *demo = qobject_cast<VCTest *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCTest")));
     m_demo = demo;
     m_host.reset(demo);
     demo->resize(AppWindow::DefaultWidth, AppWindow::DefaultHeight);
@@ -238,7 +242,9 @@ void TestDemo::catalogue()
 
     // One cell per entry, in reply order, with the entry's name.
     QCOMPARE(demo->colV()->cellCount(), 4);
-    const QStringList names = { QStringLiteral("سایت نمونه"), QStringLiteral("نمونه با درخت دسته‌ها"), QStringLiteral("نمونهٔ ساده"), QStringLiteral("نمونهٔ شب") };
+    const QStringList names
+        = { QStringLiteral("سایت نمونه"), QStringLiteral("نمونه با درخت دسته‌ها"),
+              QStringLiteral("نمونهٔ ساده"), QStringLiteral("نمونهٔ شب") };
     for (int i = 0; i < 4; ++i) {
         auto *cell = qobject_cast<CellDemoApps *>(demo->colV()->cellAt(i));
         QVERIFY(cell);
@@ -440,7 +446,8 @@ void TestDemo::builderPages()
     QTest::mouseClick(demo->btnSite(), Qt::LeftButton);
     QTest::mouseClick(demo->btnHelp(), Qt::LeftButton);
     QCOMPARE(SystemUrlHandler::recorded(),
-        QList<QUrl>({ QUrl(m_site.baseUrl() + QStringLiteral("/")), QUrl(m_site.baseUrl() + QStringLiteral("/page/help")) }));
+        QList<QUrl>(
+            { QUrl(m_site.baseUrl() + QStringLiteral("/")), QUrl(m_site.baseUrl() + QStringLiteral("/page/help")) }));
 
     // The builder's demo site (here the sample site itself).
     QTest::mouseClick(demo->btnDemo(), Qt::LeftButton);
@@ -663,7 +670,8 @@ void TestDemo::wholeFlowToTheMainPage()
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(demo->numberOfItems(), 4, ReplyMs);
     QTRY_VERIFY_WITH_TIMEOUT(
-        ImageLoader::cachedImage(QUrl(m_site.baseUrl() + QStringLiteral("/pics/604-240x240.png"))).width() > 0, ReplyMs);
+        ImageLoader::cachedImage(QUrl(m_site.baseUrl() + QStringLiteral("/pics/604-240x240.png"))).width() > 0,
+        ReplyMs);
     QTest::qWait(200); // the other pictures, for the shot: bounded
     saveShot(window, QStringLiteral("demo-screen"));
 
@@ -678,7 +686,8 @@ void TestDemo::wholeFlowToTheMainPage()
     QCOMPARE(m_site.requestLog(QStringLiteral("setting")).size(), 2); // the demo screen's, then the splash's
     QCOMPARE(m_site.requestLog(QStringLiteral("appost")).size(), 1);
     for (const char *route : { "setting", "appost" })
-        QCOMPARE(m_site.requestLog(QString::fromLatin1(route)).last().value(QStringLiteral("site")).toString(), QStringLiteral("night"));
+        QCOMPARE(m_site.requestLog(QString::fromLatin1(route)).last().value(QStringLiteral("site")).toString(),
+            QStringLiteral("night"));
     QCOMPARE(AppSetting().getValue(QStringLiteral("TXT_ACTT")).toString(), QStringLiteral("نمونهٔ شب"));
 
     // A page of the site over the main page.

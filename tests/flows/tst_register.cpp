@@ -185,7 +185,8 @@ void TestRegister::init()
     AppSetting().UpdateSetting(m_settings);
     AppSetting().UpdateAppost(m_appost);
     SettingProfRegister().updateFrom();
-    QTRY_VERIFY(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("zolvex_sms")));
+    QTRY_VERIFY(
+        PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("zolvex_sms")));
     m_site.clearLog();
     ToastRecorder::startRecording();
     ToastRecorder::clearRecorded();
@@ -219,7 +220,8 @@ void TestRegister::cleanupTestCase()
 
 VC_MainPage *TestRegister::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
+    auto *page = qobject_cast<VC_MainPage *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(375, 700);
@@ -287,7 +289,8 @@ QString TestRegister::smsCode(const QString &mobile) const
     socket.write("GET /sms/outbox HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
     while (socket.waitForReadyRead(5000))
         reply += socket.readAll();
-    const QJsonArray sent = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4))[QStringLiteral("sent")].toArray();
+    const QJsonArray sent
+        = QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4))[QStringLiteral("sent")].toArray();
     for (qsizetype i = sent.size() - 1; i >= 0; --i) {
         if (sent[i][QStringLiteral("mobile")].toString() == mobile)
             return sent[i][QStringLiteral("code")].toString();
@@ -306,8 +309,11 @@ void TestRegister::confirmCode(const QString &code)
 
 void TestRegister::setSmsSwitch(bool on)
 {
-    QJsonObject doc = QJsonDocument::fromJson(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().toUtf8()).object();
-    doc[QStringLiteral("zolvex_sms")] = QJsonObject { { QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0") }, { QStringLiteral("field"), QStringLiteral("mobile") } };
+    QJsonObject doc
+        = QJsonDocument::fromJson(PrefSetting().ReadKey(QStringLiteral("register_form")).toString().toUtf8()).object();
+    doc[QStringLiteral("zolvex_sms")]
+        = QJsonObject { { QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0") },
+              { QStringLiteral("field"), QStringLiteral("mobile") } };
     QJsonArray fields = doc[QStringLiteral("register_form")].toArray();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         QJsonObject field = fields[i].toObject();
@@ -317,8 +323,11 @@ void TestRegister::setSmsSwitch(bool on)
             field[QStringLiteral("required")] = QStringLiteral("1");
         fields[i] = field;
     }
-    fields.append(QJsonObject { { QStringLiteral("type"), QStringLiteral("paragraph") }, { QStringLiteral("name"), QStringLiteral("note") }, { QStringLiteral("title"), QStringLiteral("یادداشت") },
-        { QStringLiteral("required"), QStringLiteral("1") }, { QStringLiteral("default"), QStringLiteral("") }, { QStringLiteral("display_register"), QStringLiteral("0") }, { QStringLiteral("display_edit"), QStringLiteral("1") } });
+    fields.append(QJsonObject { { QStringLiteral("type"), QStringLiteral("paragraph") },
+        { QStringLiteral("name"), QStringLiteral("note") }, { QStringLiteral("title"), QStringLiteral("یادداشت") },
+        { QStringLiteral("required"), QStringLiteral("1") }, { QStringLiteral("default"), QStringLiteral("") },
+        { QStringLiteral("display_register"), QStringLiteral("0") },
+        { QStringLiteral("display_edit"), QStringLiteral("1") } });
     doc[QStringLiteral("register_form")] = fields;
     PrefSetting().WriteKey(QStringLiteral("register_form"), QString::fromUtf8(QJsonDocument(doc).toJson()));
 }
@@ -393,7 +402,8 @@ void TestRegister::registerWithSms()
     QVERIFY(toastTexts().contains(QStringLiteral("در حال ارسال پیامک")));
     QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
     QCOMPARE(m_site.requestLog(QStringLiteral("register")).size(), 0);
-    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms")).first()[QStringLiteral("in")].toObject(), QJsonObject({ { QStringLiteral("mobile"), QStringLiteral("09121112233") } }));
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms")).first()[QStringLiteral("in")].toObject(),
+        QJsonObject({ { QStringLiteral("mobile"), QStringLiteral("09121112233") } }));
     AlertSheet *sheet = openSheet();
     QCOMPARE(sheet->subtitle(), QStringLiteral("کد پیامک شده را در زیر وارد کنید"));
     QCOMPARE(sheet->buttonTitles(), QStringList { QStringLiteral("تایید") });
@@ -494,14 +504,20 @@ void TestRegister::closeChangeAndRefusal()
     screen->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(openSheet(), 10000);
     QCOMPARE(m_site.requestLog(QStringLiteral("register")).size(), 0);
-    QCOMPARE(
-        m_site.requestLog(QStringLiteral("register_sms")).first()[QStringLiteral("in")].toObject()[QStringLiteral("mobile")].toString(), QStringLiteral("09120000002"));
+    QCOMPARE(m_site.requestLog(QStringLiteral("register_sms"))
+                 .first()[QStringLiteral("in")]
+                 .toObject()[QStringLiteral("mobile")]
+                 .toString(),
+        QStringLiteral("09120000002"));
     confirmCode(smsCode(QStringLiteral("09120000001"))); // the old number's code is wrong now
     QVERIFY(toastTexts().contains(WrongCode));
     confirmCode(smsCode(QStringLiteral("09120000002")));
     QTRY_VERIFY_WITH_TIMEOUT(pageAlone(), 15000);
-    QCOMPARE(
-        m_site.requestLog(QStringLiteral("register")).first()[QStringLiteral("in")].toObject()[QStringLiteral("mobile")].toString(), QStringLiteral("09120000002"));
+    QCOMPARE(m_site.requestLog(QStringLiteral("register"))
+                 .first()[QStringLiteral("in")]
+                 .toObject()[QStringLiteral("mobile")]
+                 .toString(),
+        QStringLiteral("09120000002"));
     QCOMPARE(UserSetting().getUsername(), QStringLiteral("ali2"));
 }
 
@@ -608,8 +624,9 @@ void TestRegister::edit()
     for (FormElement *element : screen->elements())
         names.append(element->getFE().value(QStringLiteral("name")).toString());
     QCOMPARE(names,
-        QStringList({ QStringLiteral("user_email"), QStringLiteral("first_name"), QStringLiteral("mobile"), QStringLiteral("age"), QStringLiteral("bio"), QStringLiteral("city"), QStringLiteral("gender"), QStringLiteral("location"), QStringLiteral("avatar_file"),
-            QStringLiteral("member_code") }));
+        QStringList({ QStringLiteral("user_email"), QStringLiteral("first_name"), QStringLiteral("mobile"),
+            QStringLiteral("age"), QStringLiteral("bio"), QStringLiteral("city"), QStringLiteral("gender"),
+            QStringLiteral("location"), QStringLiteral("avatar_file"), QStringLiteral("member_code") }));
     QCOMPARE(elementNamed(screen, QStringLiteral("user_email"))->getValue(), QStringLiteral("ali@example.com"));
     QCOMPARE(elementNamed(screen, QStringLiteral("first_name"))->getValue(), QStringLiteral("علی"));
     QCOMPARE(elementNamed(screen, QStringLiteral("mobile"))->getValue(), QStringLiteral("09120000000"));
@@ -654,7 +671,8 @@ void TestRegister::edit()
     const QJsonValue meta = PrefSetting().ReadDicKey(QStringLiteral("usermeta"));
     QCOMPARE(meta[QStringLiteral("mobile")].toString(), QStringLiteral("09127778899"));
     QCOMPARE(meta[QStringLiteral("bio")].toString(), QStringLiteral("عکاس \"شهری\""));
-    QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("customer_data"))[QStringLiteral("id")].toString(), QStringLiteral("17"));
+    QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("customer_data"))[QStringLiteral("id")].toString(),
+        QStringLiteral("17"));
     QVERIFY(!LogRecorder::recorded().join(QLatin1Char('\n')).contains(QStringLiteral("Ali-1234")));
 }
 
@@ -672,7 +690,8 @@ void TestRegister::editRefused()
 
     // A saved edit whose reply lacks the user objects keeps the stored user.
     ToastRecorder::clearRecorded();
-    screen->handleReply(VCProfRegister::RequestKind::Edit, screen->lastRequest(), QStringLiteral(R"({"result":{"status":1}})"));
+    screen->handleReply(
+        VCProfRegister::RequestKind::Edit, screen->lastRequest(), QStringLiteral(R"({"result":{"status":1}})"));
     QVERIFY(toastTexts().contains(QStringLiteral("حساب کاربری شما ویرایش شد")));
     QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("customer_data")), before);
     QVERIFY(!PrefSetting().ReadDicKey(QStringLiteral("usermeta")).toObject().isEmpty());

@@ -30,7 +30,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 const MessageBar::Shown GetFailureBar { QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"),
     QColor(Qt::red) };
@@ -394,7 +395,8 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(int, status);
-        QVERIFY(m_site.setSwitch(QStringLiteral("*"), mode, status == 0 ? 500 : status, mode == QStringLiteral("delay") ? 150 : 0));
+        QVERIFY(m_site.setSwitch(
+            QStringLiteral("*"), mode, status == 0 ? 500 : status, mode == QStringLiteral("delay") ? 150 : 0));
         const bool connectionFails = mode == QLatin1String("drop");
 
         for (const BuiltRequest &r : everyBuilderRequest()) {
@@ -439,8 +441,10 @@ private slots:
                                              << "cats" << true;
         QTest::newRow("GET, relative place") << false << 303 << "/?cats"
                                              << "cats" << true;
-        QTest::newRow("POST 307 to another host") << true << 307 << QStringLiteral("{OTHER}") + like << QStringLiteral("post/like") << false;
-        QTest::newRow("POST 308 within the site") << true << 308 << QStringLiteral("{SITE}") + like << QStringLiteral("post/like") << true;
+        QTest::newRow("POST 307 to another host")
+            << true << 307 << QStringLiteral("{OTHER}") + like << QStringLiteral("post/like") << false;
+        QTest::newRow("POST 308 within the site")
+            << true << 308 << QStringLiteral("{SITE}") + like << QStringLiteral("post/like") << true;
         QTest::newRow("POST 302 goes on as a GET") << true << 302 << "{OTHER}//?cats"
                                                    << "cats" << false;
         QTest::newRow("GET to another scheme") << false << 302 << "ftp://127.0.0.1/x"
@@ -467,7 +471,9 @@ private slots:
         m_site.clearLog();
 
         const QString url = m_site.baseUrl()
-            + QStringLiteral("/redirect?status=%1&to=%2").arg(status).arg(QString::fromLatin1(QUrl::toPercentEncoding(to)));
+            + QStringLiteral("/redirect?status=%1&to=%2")
+                  .arg(status)
+                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(to)));
         const QString body = LInkMaker().getLikeParms(1, 12);
         const auto calls = post ? run(true, url, body) : run(false, url);
         QCOMPARE(calls.size(), 1);
@@ -478,7 +484,8 @@ private slots:
 
         if (endsAt.isEmpty()) {
             QVERIFY(!calls.first().completed);
-            QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(status) : GetFailureBar });
+            QCOMPARE(MessageBarRecorder::recorded(),
+                QList<MessageBar::Shown> { post ? postFailureBar(status) : GetFailureBar });
             QCOMPARE(m_site.requestLog(QStringLiteral("redirect")).size(), log.size()); // nothing else reached
             QVERIFY(log.size() <= HttpTransfer::MaxRedirects + 1);
             return;
@@ -493,7 +500,8 @@ private slots:
         QVERIFY(!header(last, QStringLiteral("Cookie")).contains(QLatin1String("sample_session")) || cookieThere);
         QCOMPARE(header(last, QStringLiteral("Host")).startsWith(QLatin1String("localhost")), to.startsWith(other));
         const bool keepsPost = post && (status == 307 || status == 308);
-        QCOMPARE(last.value(QStringLiteral("method")).toString(), keepsPost ? QStringLiteral("POST") : QStringLiteral("GET"));
+        QCOMPARE(last.value(QStringLiteral("method")).toString(),
+            keepsPost ? QStringLiteral("POST") : QStringLiteral("GET"));
         if (keepsPost)
             QCOMPARE(last.value(QStringLiteral("body")).toString(), body);
     }
@@ -505,8 +513,9 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("picture");
         QTest::newRow("on the site") << "{SITE}/pics/3.png" << true;
-        QTest::newRow("redirected to another host")
-            << QStringLiteral("{SITE}/redirect?to=") + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("{OTHER}/pics/4.png"))) << true;
+        QTest::newRow("redirected to another host") << QStringLiteral("{SITE}/redirect?to=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("{OTHER}/pics/4.png")))
+                                                    << true;
         QTest::newRow("an answer that sets a cookie") << "{OTHER}//?setting" << false;
     }
 
@@ -539,7 +548,8 @@ private slots:
         const auto log = m_site.requestLog();
         QVERIFY(!log.isEmpty());
         for (const QJsonObject &entry : log)
-            QVERIFY2(header(entry, QStringLiteral("Cookie")).isEmpty(), qPrintable(entry.value(QStringLiteral("target")).toString()));
+            QVERIFY2(header(entry, QStringLiteral("Cookie")).isEmpty(),
+                qPrintable(entry.value(QStringLiteral("target")).toString()));
         QCOMPARE(CookieStore::shared()->cookies().size(), jar.size());
     }
 
@@ -627,8 +637,10 @@ private slots:
         QCOMPARE(calls.size(), 1);
         QVERIFY(!calls.first().completed);
         QCOMPARE(calls.first().code, -1);
-        QVERIFY2(elapsed >= failsAfterMs * 9 / 10 && elapsed < failsAfterMs + 4000, qPrintable(QString::number(elapsed)));
-        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(barCode) : GetFailureBar });
+        QVERIFY2(
+            elapsed >= failsAfterMs * 9 / 10 && elapsed < failsAfterMs + 4000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(MessageBarRecorder::recorded(),
+            QList<MessageBar::Shown> { post ? postFailureBar(barCode) : GetFailureBar });
         QCOMPARE(m_site.requestLog(route).size(), 1);
     }
 
@@ -652,7 +664,8 @@ private slots:
         QVERIFY(!calls.first().completed);
         QCOMPARE(calls.first().code, -1);
         // A POST names the status of the answer that broke off.
-        QCOMPARE(MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(200) : GetFailureBar });
+        QCOMPARE(
+            MessageBarRecorder::recorded(), QList<MessageBar::Shown> { post ? postFailureBar(200) : GetFailureBar });
     }
 
 private:

@@ -83,7 +83,8 @@ void useBlockPlaces()
     };
     m.postList = [](VC_MainPage *page, int kind, const QJsonValue &, const QJsonValue &) {
         const int w = page->screenSize().width();
-        return HomeBlock { new BlockPlace(kind == 2 ? QStringLiteral("strip") : QStringLiteral("grid"), { w, kind == 2 ? 253 : 1025 }, Qt::darkRed),
+        return HomeBlock { new BlockPlace(kind == 2 ? QStringLiteral("strip") : QStringLiteral("grid"),
+                               { w, kind == 2 ? 253 : 1025 }, Qt::darkRed),
             {} };
     };
     HomeBlockFactory::setMakers(m);
@@ -134,9 +135,10 @@ void TestScreenshots::launch()
 {
     LaunchArguments args;
     QString error;
-    QVERIFY2(args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), m_site.baseUrl(), QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"),
-                            m_data.path() },
-                 &error),
+    QVERIFY2(
+        args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), m_site.baseUrl(),
+                       QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_data.path() },
+            &error),
         qPrintable(error));
     AppStart::apply(args);
     UserDefaults::resetStandard();
@@ -197,8 +199,9 @@ void TestScreenshots::screens()
 
     // ...so the next one shows the site's splash picture while it waits for
     // the (slow) settings.
-    QVERIFY(m_site.setSwitch(
-        QJsonObject { { QStringLiteral("route"), QStringLiteral("setting") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 3000 }, { QStringLiteral("times"), 1 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("setting") },
+        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 3000 },
+        { QStringLiteral("times"), 1 } }));
     launch();
     auto *splash = qobject_cast<VC_Splash *>(m_window->rootScreen());
     QVERIFY(splash);

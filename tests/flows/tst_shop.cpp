@@ -237,15 +237,22 @@ void TestShop::fieldTaps_data()
     QTest::newRow("free audio, play button") << "" << 27 << true << "media" << 0;
     QTest::newRow("subscribers' video, logged out") << "" << 6 << false << "toast" << 0;
     QTest::newRow("subscribers' video, 12 days") << "ali" << 6 << false << "media" << 1;
-    QTest::newRow("subscribers' video, no subscription") << QStringLiteral("maryam") << 6 << false << QStringLiteral("buy:") + renew << 1;
-    QTest::newRow("subscribers' video, 0 days") << QStringLiteral("سارا") << 6 << false << QStringLiteral("buy:") + renew << 1;
+    QTest::newRow("subscribers' video, no subscription")
+        << QStringLiteral("maryam") << 6 << false << QStringLiteral("buy:") + renew << 1;
+    QTest::newRow("subscribers' video, 0 days")
+        << QStringLiteral("سارا") << 6 << false << QStringLiteral("buy:") + renew << 1;
     QTest::newRow("single audio, bought (id a text)") << "ali" << 24 << false << "media" << 1;
     QTest::newRow("single audio, bought (id a number)") << QStringLiteral("سارا") << 28 << false << "media" << 1;
-    QTest::newRow("single audio, not bought") << QStringLiteral("maryam") << 24 << false << QStringLiteral("buy:") + single << 1;
-    QTest::newRow("single audio, subscriber who did not buy it") << QStringLiteral("ali") << 26 << false << QStringLiteral("buy:") + single << 1;
-    QTest::newRow("sold both ways, nothing bought") << QStringLiteral("maryam") << 40 << false << QStringLiteral("buy:") + renew + QStringLiteral("|") + single << 1;
+    QTest::newRow("single audio, not bought")
+        << QStringLiteral("maryam") << 24 << false << QStringLiteral("buy:") + single << 1;
+    QTest::newRow("single audio, subscriber who did not buy it")
+        << QStringLiteral("ali") << 26 << false << QStringLiteral("buy:") + single << 1;
+    QTest::newRow("sold both ways, nothing bought")
+        << QStringLiteral("maryam") << 40 << false << QStringLiteral("buy:") + renew + QStringLiteral("|") + single
+        << 1;
     QTest::newRow("sold both ways, subscriber") << "ali" << 40 << false << "page1" << 1;
-    QTest::newRow("play button, paid video, no subscription") << QStringLiteral("maryam") << 32 << true << QStringLiteral("buy:") + renew << 1;
+    QTest::newRow("play button, paid video, no subscription")
+        << QStringLiteral("maryam") << 32 << true << QStringLiteral("buy:") + renew << 1;
     QTest::newRow("play button, paid video, subscriber") << "ali" << 32 << true << "media" << 1;
 }
 
@@ -309,7 +316,8 @@ void TestShop::staleAnswerIsDropped()
     VC_ShowPost *screen = openPost(32); // a subscribers' video, then a single audio not bought
     QVERIFY(screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") },
+        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 } }));
     screen->tblCF()->selectRow(0);
     screen->tblCF()->selectRow(1);
     QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).size(), 2, SiteMs);
@@ -326,7 +334,8 @@ void TestShop::answerAfterTheScreenClosed()
     QPointer<VC_ShowPost> screen = openPost(6);
     QVERIFY(screen);
     QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 300 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") },
+        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 300 } }));
     screen->tblCF()->selectRow(0);
     m_nav->popViewController(false);
     QTRY_VERIFY(!screen);
@@ -413,9 +422,12 @@ void TestShop::singlePurchase()
     QTRY_VERIFY_WITH_TIMEOUT(presentedPage(), SiteMs);
     VC_Webview *page = presentedPage();
     QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("meta_sale_pay")).size(), 1, EngineMs);
-    const QJsonObject in = m_site.requestLog(QStringLiteral("meta_sale_pay")).first().value(QStringLiteral("in")).toObject();
+    const QJsonObject in
+        = m_site.requestLog(QStringLiteral("meta_sale_pay")).first().value(QStringLiteral("in")).toObject();
     QCOMPARE(in,
-        (QJsonObject { { QStringLiteral("gateway"), QStringLiteral("zarinpal") }, { QStringLiteral("username"), QStringLiteral("maryam") }, { QStringLiteral("type"), QStringLiteral("single") }, { QStringLiteral("post"), QStringLiteral("24") },
+        (QJsonObject { { QStringLiteral("gateway"), QStringLiteral("zarinpal") },
+            { QStringLiteral("username"), QStringLiteral("maryam") },
+            { QStringLiteral("type"), QStringLiteral("single") }, { QStringLiteral("post"), QStringLiteral("24") },
             { QStringLiteral("meta_key"), QStringLiteral("audio_24") } }));
     QTRY_VERIFY_WITH_TIMEOUT(page->loading()->isHidden(), EngineMs);
     save(m_nav->window(), QStringLiteral("payment-page"));
@@ -423,14 +435,19 @@ void TestShop::singlePurchase()
     // The page closes on the marker and the purchase screen goes back.
     QTRY_COMPARE_WITH_TIMEOUT(m_nav->topViewController(), screen, SiteMs);
     QVERIFY(!m_nav->presentedViewController());
-    QVERIFY(m_site.requestLog(QStringLiteral("meta_sale_back")).first().value(QStringLiteral("target")).toString().contains(QStringLiteral("CLOSE_WEBVIEW")));
+    QVERIFY(m_site.requestLog(QStringLiteral("meta_sale_back"))
+                .first()
+                .value(QStringLiteral("target"))
+                .toString()
+                .contains(QStringLiteral("CLOSE_WEBVIEW")));
 
     screen->tblCF()->selectRow(0);
     QTRY_VERIFY_WITH_TIMEOUT(onlySheet(), SiteMs);
     QCOMPARE(onlySheet()->title(), QStringLiteral("انتخاب کنید"));
     closeSheets();
 
-    auto *shop = qobject_cast<VCManageShop *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCManageShop")));
+    auto *shop = qobject_cast<VCManageShop *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCManageShop")));
     m_nav->pushViewController(shop, false);
     QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 1, SiteMs);
     QVERIFY(shop->rowText(0).startsWith(
@@ -445,9 +462,12 @@ void TestShop::paymentFailures_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("unknown reader") << "nobody" << "";
-    QTest::newRow("error page") << "maryam" << "error";
-    QTest::newRow("dropped") << "maryam" << "drop";
+    QTest::newRow("unknown reader") << "nobody"
+                                    << "";
+    QTest::newRow("error page") << "maryam"
+                                << "error";
+    QTest::newRow("dropped") << "maryam"
+                             << "drop";
 }
 
 void TestShop::paymentFailures()
@@ -457,7 +477,8 @@ void TestShop::paymentFailures()
     logInAs(user);
     if (!mode.isEmpty())
         QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_pay"), mode, 500));
-    auto *order = qobject_cast<VCSubmitOrder *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder")));
+    auto *order = qobject_cast<VCSubmitOrder *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder")));
     order->setProperty("vip_mode", true);
     m_nav->pushViewController(order, false);
     QTRY_COMPARE_WITH_TIMEOUT(order->planCount(), 3, SiteMs);
@@ -492,7 +513,8 @@ void TestShop::subscriptionFromTheMainPage()
 {
     logInAs(QStringLiteral("maryam"));
     VC_MainPage::overrideRequirements(std::nullopt, true);
-    auto *mainPage = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
+    auto *mainPage = qobject_cast<VC_MainPage *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_nav->setViewControllers({ mainPage }, false);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<VCSubmitOrder *>(m_nav->topViewController()), SiteMs);
     auto *order = qobject_cast<VCSubmitOrder *>(m_nav->topViewController());

@@ -131,7 +131,8 @@ void TestStartup::launch(const QString &site)
 {
     LaunchArguments args;
     QString error;
-    QVERIFY2(args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), site, QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_dir->path() },
+    QVERIFY2(args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), site, QStringLiteral("--services"),
+                            m_site.baseUrl(), QStringLiteral("--data-dir"), m_dir->path() },
                  &error),
         qPrintable(error));
     AppStart::apply(args);
@@ -186,7 +187,8 @@ void TestStartup::launchOpensTheHomePage()
 
     // The site saw one install report, one settings request and then the
     // menu request.
-    const QStringList seen = routes(m_site.requestLog(), { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") });
+    const QStringList seen
+        = routes(m_site.requestLog(), { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") });
     QCOMPARE(seen.filter(QStringLiteral("newav")).size(), 1);
     QCOMPARE(seen.filter(QStringLiteral("setting")).size(), 1);
     QCOMPARE(seen.filter(QStringLiteral("appost")).size(), 1);
@@ -201,8 +203,10 @@ void TestStartup::launchOpensTheHomePage()
         }
         return qsizetype(-1);
     };
-    const qsizetype report = line(QStringLiteral("Request-POST-URL = ") + m_site.baseUrl() + QStringLiteral("/api/newav"));
-    const qsizetype settings = line(QStringLiteral("Request-GET-URL = ") + m_site.baseUrl() + QStringLiteral("//?setting"));
+    const qsizetype report
+        = line(QStringLiteral("Request-POST-URL = ") + m_site.baseUrl() + QStringLiteral("/api/newav"));
+    const qsizetype settings
+        = line(QStringLiteral("Request-GET-URL = ") + m_site.baseUrl() + QStringLiteral("//?setting"));
     const qsizetype settingsReply = line(QStringLiteral("Setting API"));
     const qsizetype menu = line(QStringLiteral("Request-GET-URL = ") + m_site.baseUrl() + QStringLiteral("//?appost"));
     QVERIFY(report >= 0);
@@ -222,13 +226,15 @@ void TestStartup::launchOpensTheHomePage()
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
     // Back from the background: no second run, no second main page.
-    const int documentsAsked = routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).size();
+    const int documentsAsked
+        = routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).size();
     const qsizetype sent = LogRecorder::recorded().filter(QStringLiteral("Request-")).size();
     ApplicationLifecycle::instance().enterBackground();
     ApplicationLifecycle::instance().becomeActive();
     EventQueue::drain(); // a run would start on the activation itself
     QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Request-")).size(), sent);
-    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).size(), documentsAsked);
+    QCOMPARE(
+        routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).size(), documentsAsked);
     QCOMPARE(mainPageCount(), 1);
     QCOMPARE(mainPage(), page);
 }

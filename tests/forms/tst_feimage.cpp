@@ -3,8 +3,6 @@
 // decoding it at the site), its failures and a second choice during an
 // upload.
 
-#include "support/ToastRecorder.h"
-#include "support/MessageBarRecorder.h"
 #include "core/ServiceRoots.h"
 #include "forms/FeImage.h"
 #include "platform/AppPaths.h"
@@ -15,7 +13,9 @@
 #include "platform/ProgressIndicator.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
+#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -144,8 +144,9 @@ void TestFeImage::cleanupTestCase()
 std::unique_ptr<FeImage> TestFeImage::makeElement()
 {
     auto element = std::make_unique<FeImage>();
-    element->setup(
-        QJsonObject { { QStringLiteral("type"), QStringLiteral("file") }, { QStringLiteral("title"), QStringLiteral("تصویر") }, { QStringLiteral("required"), QStringLiteral("1") }, { QStringLiteral("default"), OldUrl } });
+    element->setup(QJsonObject { { QStringLiteral("type"), QStringLiteral("file") },
+        { QStringLiteral("title"), QStringLiteral("تصویر") }, { QStringLiteral("required"), QStringLiteral("1") },
+        { QStringLiteral("default"), OldUrl } });
     element->resize(375, FeImage::heightFor(FormElement::Kind::Image));
     element->show();
     if (!QTest::qWaitFor([&] { return showsOldPicture(*element); }, 5000))
@@ -259,7 +260,8 @@ void TestFeImage::uploadReachesTheSite()
     QCOMPARE(log.size(), 1);
     QCOMPARE(log.first().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     // decoded the way the site decodes forms ("+" is a space): still the same bytes
-    const QByteArray sent = QByteArray::fromBase64(log.first().value(QStringLiteral("in"))[QStringLiteral("base")].toString().toLatin1());
+    const QByteArray sent
+        = QByteArray::fromBase64(log.first().value(QStringLiteral("in"))[QStringLiteral("base")].toString().toLatin1());
     const QByteArray jpeg = expectedJpeg(fixture("photo.png"));
     QVERIFY(!jpeg.isEmpty());
     QVERIFY(jpeg.toBase64().contains('+')); // the character a form decoder would turn into a space
@@ -319,8 +321,9 @@ void TestFeImage::notAPicture()
 // picture's, whatever order the replies would come in.
 void TestFeImage::newestChoiceWins()
 {
-    QVERIFY(m_site.setSwitch(
-        QJsonObject { { QStringLiteral("route"), QStringLiteral("upload") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 800 }, { QStringLiteral("times"), 1 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("upload") },
+        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 800 },
+        { QStringLiteral("times"), 1 } }));
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
     QTemporaryDir dir;

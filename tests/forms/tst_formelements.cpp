@@ -2,7 +2,6 @@
 // and format checks with their messages, the keyboards, the choice picker's
 // events, the map point's text and the map element's tap.
 
-#include "support/ToastRecorder.h"
 #include "forms/FeImage.h"
 #include "forms/FeMap.h"
 #include "forms/FeParag.h"
@@ -18,6 +17,7 @@
 #include "platform/NavigationController.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
+#include "support/ToastRecorder.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -311,7 +311,8 @@ void TestFormElements::keyboards()
 {
     QFETCH(QString, validate);
     FeText text;
-    text.setup(QJsonObject { { QStringLiteral("type"), QStringLiteral("text") }, { QStringLiteral("validate"), validate }, { QStringLiteral("active"), QStringLiteral("1") } });
+    text.setup(QJsonObject { { QStringLiteral("type"), QStringLiteral("text") },
+        { QStringLiteral("validate"), validate }, { QStringLiteral("active"), QStringLiteral("1") } });
     QTEST(int(text.txtText()->inputMethodHints()), "hints");
     QTEST(text.txtText()->echoMode() == QLineEdit::Password, "hidden");
 }
@@ -500,7 +501,8 @@ void TestFormElements::mapTap()
     navigation.resize(375, 667);
     navigation.show();
     auto *map = new FeMap(root);
-    QJsonObject f { { QStringLiteral("type"), QStringLiteral("map") }, { QStringLiteral("default"), QStringLiteral("35.7,51.4") } };
+    QJsonObject f { { QStringLiteral("type"), QStringLiteral("map") },
+        { QStringLiteral("default"), QStringLiteral("35.7,51.4") } };
     if (!active.isEmpty())
         f.insert(QStringLiteral("active"), active);
     else

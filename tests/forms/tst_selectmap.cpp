@@ -5,7 +5,6 @@
 //
 //     SITE_READER_SHOTS_DIR=/tmp/shots ctest -R forms/tst_selectmap
 
-#include "support/LogRecorder.h"
 #include "forms/FeMap.h"
 #include "forms/VCSelectMap.h"
 #include "platform/AppPaths.h"
@@ -16,6 +15,7 @@
 #include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
+#include "support/LogRecorder.h"
 #include "support/SampleSite.h"
 
 #include <QDir>
@@ -176,8 +176,9 @@ VCSelectMap *TestSelectMap::openPicker(const QString &defaultPoint)
     m_navigation->resize(375, 667);
     m_navigation->show();
     m_element = new FeMap(root);
-    m_element->setup(
-        QJsonObject { { QStringLiteral("type"), QStringLiteral("map") }, { QStringLiteral("title"), QStringLiteral("محل") }, { QStringLiteral("default"), defaultPoint }, { QStringLiteral("active"), QStringLiteral("1") } });
+    m_element->setup(QJsonObject { { QStringLiteral("type"), QStringLiteral("map") },
+        { QStringLiteral("title"), QStringLiteral("محل") }, { QStringLiteral("default"), defaultPoint },
+        { QStringLiteral("active"), QStringLiteral("1") } });
     m_element->setNavigationController(m_navigation.get());
     if (!m_element->click())
         return nullptr;

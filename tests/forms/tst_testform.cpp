@@ -6,7 +6,6 @@
 //
 //     SITE_READER_SHOTS_DIR=/tmp/shots ctest -R forms/tst_testform
 
-#include "support/ToastRecorder.h"
 #include "accounts/SettingProfRegister.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
@@ -27,6 +26,7 @@
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include <QDir>
 #include <QFrame>
@@ -169,10 +169,12 @@ void TestTestForm::oneOfEachKind()
     QStringList sent;
     for (const auto &[kind, element] : elements) {
         QVERIFY(element->isReqValid());
-        sent.append(element->getFE().value(QStringLiteral("name")).toString() + QStringLiteral("=") + element->getValue());
+        sent.append(
+            element->getFE().value(QStringLiteral("name")).toString() + QStringLiteral("=") + element->getValue());
     }
     QCOMPARE(sent,
-        QStringList({ QStringLiteral("user_login=reader1"), QStringLiteral("bio=کتاب‌خوان"), QStringLiteral("city=شیراز"), QStringLiteral("location=35.750000,51.500000"),
+        QStringList({ QStringLiteral("user_login=reader1"), QStringLiteral("bio=کتاب‌خوان"),
+            QStringLiteral("city=شیراز"), QStringLiteral("location=35.750000,51.500000"),
             QStringLiteral("avatar_file=") + image->getValue() }));
     QCOMPARE(m_site.requestLog(QStringLiteral("upload")).size(), 1);
 

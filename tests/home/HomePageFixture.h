@@ -94,7 +94,7 @@ public:
     {
         Storyboard *main = Storyboard::named(QStringLiteral("Main"));
         main->clear();
-        for (const char *id : {"VC_ShowPost", "VC_FilterPosts", "VC_Webview"})
+        for (const char *id : { "VC_ShowPost", "VC_FilterPosts", "VC_Webview" })
             main->registerScreen<OpenedScreen>(QString::fromLatin1(id));
         main->registerSegue(QStringLiteral("VC_MainPage"), QStringLiteral("goShowPost"), QStringLiteral("VC_ShowPost"));
         OpenedScreen::opened.clear();

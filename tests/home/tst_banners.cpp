@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // The "value" texts of four-banner elements, by name.
 QString fourBannerValue(const QString &name)
@@ -135,17 +136,26 @@ void TestBanners::picturesAreEscapedLeniently_data()
 {
     QTest::addColumn<QString>("pic");
     QTest::addColumn<QString>("request");
-    QTest::newRow("plain") << R"("http://127.0.0.1:9/img/b1.png")" << "http://127.0.0.1:9/img/b1.png";
-    QTest::newRow("space") << R"("http://127.0.0.1:9/img/a b.png")" << "http://127.0.0.1:9/img/a%20b.png";
+    QTest::newRow("plain") << R"("http://127.0.0.1:9/img/b1.png")"
+                           << "http://127.0.0.1:9/img/b1.png";
+    QTest::newRow("space") << R"("http://127.0.0.1:9/img/a b.png")"
+                           << "http://127.0.0.1:9/img/a%20b.png";
     QTest::newRow("Persian") << R"("http://127.0.0.1:9/img/عکس.png")"
                              << "http://127.0.0.1:9/img/%D8%B9%DA%A9%D8%B3.png";
-    QTest::newRow("escaped already") << R"("http://127.0.0.1:9/img/a%20b.png")" << "http://127.0.0.1:9/img/a%20b.png";
-    QTest::newRow("empty") << R"("")" << "";
-    QTest::newRow("null") << "null" << "";
-    QTest::newRow("number") << "12" << "";
-    QTest::newRow("list") << R"(["http://127.0.0.1:9/img/b1.png"])" << "";
-    QTest::newRow("file") << R"("file:///etc/passwd")" << "";
-    QTest::newRow("missing") << "" << "";
+    QTest::newRow("escaped already") << R"("http://127.0.0.1:9/img/a%20b.png")"
+                                     << "http://127.0.0.1:9/img/a%20b.png";
+    QTest::newRow("empty") << R"("")"
+                           << "";
+    QTest::newRow("null") << "null"
+                          << "";
+    QTest::newRow("number") << "12"
+                            << "";
+    QTest::newRow("list") << R"(["http://127.0.0.1:9/img/b1.png"])"
+                          << "";
+    QTest::newRow("file") << R"("file:///etc/passwd")"
+                          << "";
+    QTest::newRow("missing") << ""
+                             << "";
 }
 
 void TestBanners::picturesAreEscapedLeniently()
@@ -154,14 +164,14 @@ void TestBanners::picturesAreEscapedLeniently()
     QFETCH(QString, request);
     const QString item = pic.isEmpty() ? QStringLiteral("{}") : QStringLiteral(R"({"pic": %1})").arg(pic);
     // Both views ask for the same picture: one transfer.
-    const QStringList expected = request.isEmpty() ? QStringList() : QStringList{request};
+    const QStringList expected = request.isEmpty() ? QStringList() : QStringList { request };
 
     CV1Banner banner(m_home.page);
     banner.setData(json(item));
     QVERIFY(showsPlaceholder(banner.img1()));
 
     CV4Banner tiles(m_home.page);
-    QJsonObject element{{QStringLiteral("type"), 4}, {QStringLiteral("title"), QStringLiteral("")}};
+    QJsonObject element { { QStringLiteral("type"), 4 }, { QStringLiteral("title"), QStringLiteral("") } };
     element.insert(QStringLiteral("value"), QStringLiteral(R"({"banner4": [%1]})").arg(item));
     tiles.setData(element);
     QVERIFY(showsPlaceholder(tiles.img(1)));
@@ -200,14 +210,16 @@ void TestBanners::oneBannerTap_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QStringList>("opened");
     const QStringList nothing;
-    QTest::newRow("post, texts") << QStringLiteral(R"({"action": "1", "value": "7"})") << QStringList{QStringLiteral("post id=7")};
-    QTest::newRow("post, numbers") << QStringLiteral(R"({"action": 1, "value": 7})") << QStringList{QStringLiteral("post id=7")};
+    QTest::newRow("post, texts") << QStringLiteral(R"({"action": "1", "value": "7"})")
+                                 << QStringList { QStringLiteral("post id=7") };
+    QTest::newRow("post, numbers") << QStringLiteral(R"({"action": 1, "value": 7})")
+                                   << QStringList { QStringLiteral("post id=7") };
     QTest::newRow("category") << R"({"action": 2, "value": "12"})"
-                              << QStringList{QStringLiteral("list cat=[12] post=- tag=- sort= search=")};
+                              << QStringList { QStringLiteral("list cat=[12] post=- tag=- sort= search=") };
     QTest::newRow("category 0 as text") << R"({"action": 2, "value": "0"})"
-                                        << QStringList{QStringLiteral("list cat=- post=- tag=- sort= search=")};
+                                        << QStringList { QStringLiteral("list cat=- post=- tag=- sort= search=") };
     QTest::newRow("link") << R"({"action": "3", "value": "http://127.0.0.1:9/page/contact"})"
-                          << QStringList{QStringLiteral("web http://127.0.0.1:9/page/contact type=1")};
+                          << QStringList { QStringLiteral("web http://127.0.0.1:9/page/contact type=1") };
     QTest::newRow("link that is a number") << R"({"action": 3, "value": 5})" << nothing;
     QTest::newRow("link, no scheme") << R"({"action": 3, "value": "example.org/a"})" << nothing;
     QTest::newRow("other code") << R"({"action": 5, "value": 7})" << nothing;
@@ -233,24 +245,29 @@ void TestBanners::fourBannerTiles_data()
     QTest::addColumn<QList<bool>>("hasData");
     QTest::addColumn<QStringList>("captions"); // "" where the caption is hidden
     auto withValue = [](const QString &name) {
-        return QJsonValue(QJsonObject{{QStringLiteral("type"), 4}, {QStringLiteral("title"), QStringLiteral("")}, {QStringLiteral("value"), fourBannerValue(name)}});
+        return QJsonValue(QJsonObject { { QStringLiteral("type"), 4 }, { QStringLiteral("title"), QStringLiteral("") },
+            { QStringLiteral("value"), fourBannerValue(name) } });
     };
-    const QList<bool> none{false, false, false, false};
-    const QStringList noCaptions{QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")};
+    const QList<bool> none { false, false, false, false };
+    const QStringList noCaptions { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("") };
 
-    QTest::newRow("six tiles: the first four") << withValue(QStringLiteral("six")) << QList<bool>{true, true, true, true}
-                                               << QStringList{QStringLiteral("یک"), QStringLiteral(""), QStringLiteral("سه"), QStringLiteral("چهار")};
-    QTest::newRow("two tiles") << withValue(QStringLiteral("two")) << QList<bool>{true, true, false, false}
-                               << QStringList{QStringLiteral("یک"), QStringLiteral("دو"), QStringLiteral(""), QStringLiteral("")};
-    QTest::newRow("entries that are not objects") << withValue(QStringLiteral("mixed")) << QList<bool>{false, false, false, true}
-                                                  << noCaptions;
-    QTest::newRow("keys of odd kinds") << withValue(QStringLiteral("oddKinds")) << QList<bool>{true, true, true, true} << noCaptions;
+    QTest::newRow("six tiles: the first four")
+        << withValue(QStringLiteral("six")) << QList<bool> { true, true, true, true }
+        << QStringList { QStringLiteral("یک"), QStringLiteral(""), QStringLiteral("سه"), QStringLiteral("چهار") };
+    QTest::newRow("two tiles") << withValue(QStringLiteral("two")) << QList<bool> { true, true, false, false }
+                               << QStringList { QStringLiteral("یک"), QStringLiteral("دو"), QStringLiteral(""),
+                                      QStringLiteral("") };
+    QTest::newRow("entries that are not objects")
+        << withValue(QStringLiteral("mixed")) << QList<bool> { false, false, false, true } << noCaptions;
+    QTest::newRow("keys of odd kinds") << withValue(QStringLiteral("oddKinds"))
+                                       << QList<bool> { true, true, true, true } << noCaptions;
     QTest::newRow("value not JSON") << withValue(QStringLiteral("notJson")) << none << noCaptions;
     QTest::newRow("banner4 null") << withValue(QStringLiteral("noList")) << none << noCaptions;
     QTest::newRow("banner4 an object") << withValue(QStringLiteral("listIsObject")) << none << noCaptions;
-    QTest::newRow("value an object, not a text")
-        << QJsonValue(QJsonObject{{QStringLiteral("type"), 4}, {QStringLiteral("value"), json(fourBannerValue(QStringLiteral("six")))}}) << none << noCaptions;
-    QTest::newRow("no value") << QJsonValue(QJsonObject{{QStringLiteral("type"), 4}}) << none << noCaptions;
+    QTest::newRow("value an object, not a text") << QJsonValue(QJsonObject {
+        { QStringLiteral("type"), 4 }, { QStringLiteral("value"), json(fourBannerValue(QStringLiteral("six"))) } })
+                                                 << none << noCaptions;
+    QTest::newRow("no value") << QJsonValue(QJsonObject { { QStringLiteral("type"), 4 } }) << none << noCaptions;
     QTest::newRow("element null") << QJsonValue(QJsonValue::Null) << none << noCaptions;
 }
 
@@ -277,9 +294,11 @@ void TestBanners::fourBannerTaps_data()
     QTest::addColumn<int>("tile");
     QTest::addColumn<QStringList>("opened");
     const QStringList nothing;
-    QTest::newRow("1: post 7") << QStringLiteral("six") << 1 << QStringList{QStringLiteral("post id=7")};
-    QTest::newRow("2: category 15 as text") << QStringLiteral("six") << 2 << QStringList{QStringLiteral("list cat=[15] post=- tag=- sort= search=")};
-    QTest::newRow("3: link") << QStringLiteral("six") << 3 << QStringList{QStringLiteral("web http://127.0.0.1:9/page type=1")};
+    QTest::newRow("1: post 7") << QStringLiteral("six") << 1 << QStringList { QStringLiteral("post id=7") };
+    QTest::newRow("2: category 15 as text")
+        << QStringLiteral("six") << 2 << QStringList { QStringLiteral("list cat=[15] post=- tag=- sort= search=") };
+    QTest::newRow("3: link") << QStringLiteral("six") << 3
+                             << QStringList { QStringLiteral("web http://127.0.0.1:9/page type=1") };
     QTest::newRow("4: type 9") << "six" << 4 << nothing;
     QTest::newRow("short list, tile 3") << "two" << 3 << nothing;
     QTest::newRow("short list, tile 4") << "two" << 4 << nothing;
@@ -297,7 +316,8 @@ void TestBanners::fourBannerTaps()
     QFETCH(int, tile);
     QFETCH(QStringList, opened);
     CV4Banner tiles(m_home.page);
-    tiles.setData(QJsonObject{{QStringLiteral("type"), 4}, {QStringLiteral("title"), QStringLiteral("")}, {QStringLiteral("value"), fourBannerValue(value)}});
+    tiles.setData(QJsonObject { { QStringLiteral("type"), 4 }, { QStringLiteral("title"), QStringLiteral("") },
+        { QStringLiteral("value"), fourBannerValue(value) } });
     QTest::mouseClick(tiles.tapControl(tile), Qt::LeftButton);
     QCOMPARE(HomePageFixture::opened(), opened);
     QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("clicked")),
@@ -305,5 +325,5 @@ void TestBanners::fourBannerTaps()
 }
 
 QTEST_MAIN(TestBanners)
-#include "tst_banners.moc"
 #include "moc_HomePageFixture.cpp"
+#include "tst_banners.moc"

@@ -35,11 +35,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
-#include <QWheelEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QJsonArray filterCases()
 {
@@ -78,8 +79,7 @@ QJsonArray samplePosts()
 // names, in its order, else the first page of the posts.
 QByteArray postsFor(const QByteArray &body)
 {
-    const QJsonObject in
-        = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
+    const QJsonObject in = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
     const QJsonArray ids = in.value(QStringLiteral("filter")).toObject().value(QStringLiteral("post_id")).toArray();
     const QJsonArray all = samplePosts();
     QJsonArray out;
@@ -102,7 +102,7 @@ QByteArray postsFor(const QByteArray &body)
 
 QString replyOf(const QJsonArray &posts)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("post"), posts}}).toJson());
+    return QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("post"), posts } }).toJson());
 }
 
 // The home blocks as the main page makes them: each block with the page,
@@ -112,31 +112,31 @@ HomeBlockFactory::Makers homeBlocks()
     HomeBlockFactory::Makers makers;
     makers.slider = [](VC_MainPage *page, const QJsonArray &items) {
         QPointer<CVSlider> block = new CVSlider(page);
-        return HomeBlock{block, [block, items]() {
-                             if (block)
-                                 block->setup(items);
-                         }};
+        return HomeBlock { block, [block, items]() {
+                              if (block)
+                                  block->setup(items);
+                          } };
     };
     makers.oneBanner = [](VC_MainPage *page, const QJsonObject &element) {
         QPointer<CV1Banner> block = new CV1Banner(page);
-        return HomeBlock{block, [block, element]() {
-                             if (block)
-                                 block->setData(element);
-                         }};
+        return HomeBlock { block, [block, element]() {
+                              if (block)
+                                  block->setData(element);
+                          } };
     };
     makers.fourBanner = [](VC_MainPage *page, const QJsonObject &element) {
         QPointer<CV4Banner> block = new CV4Banner(page);
-        return HomeBlock{block, [block, element]() {
-                             if (block)
-                                 block->setData(element);
-                         }};
+        return HomeBlock { block, [block, element]() {
+                              if (block)
+                                  block->setData(element);
+                          } };
     };
     makers.postList = [](VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title) {
         QPointer<CVHList> block = new CVHList(kind, page);
-        return HomeBlock{block, [block, value, title]() {
-                             if (block)
-                                 block->setupList(value, title);
-                         }};
+        return HomeBlock { block, [block, value, title]() {
+                              if (block)
+                                  block->setupList(value, title);
+                          } };
     };
     makers.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
     return makers;
@@ -298,7 +298,8 @@ void TestHList::gridPlacesTwoTilesALine()
     grid->show();
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
-        posts.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1)}});
+        posts.append(QJsonObject {
+            { QStringLiteral("id"), i + 1 }, { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1) } });
     grid->onCompleteData(QByteArray(), replyOf(posts));
 
     QCOMPARE(grid->numberOfItems(), 10);
@@ -326,7 +327,8 @@ void TestHList::stripScrollsSideways()
     strip->show();
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
-        posts.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1)}});
+        posts.append(QJsonObject {
+            { QStringLiteral("id"), i + 1 }, { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1) } });
     strip->onCompleteData(QByteArray(), replyOf(posts));
 
     CellCollectionView *collection = strip->collectionV();
@@ -345,8 +347,8 @@ void TestHList::requestBody_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QJsonObject>("in");
-    const QJsonObject paging{{QStringLiteral("page"), 0}, {QStringLiteral("count"), 10}};
-    for (const int kind : {2, 1}) {
+    const QJsonObject paging { { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 10 } };
+    for (const int kind : { 2, 1 }) {
         const QLatin1String name(kind == 2 ? "strip" : "grid");
         auto row = [&](const QString &shape, const QJsonValue &value, QJsonObject in) {
             for (auto it = paging.begin(); it != paging.end(); ++it)
@@ -356,8 +358,10 @@ void TestHList::requestBody_data()
         for (const QJsonValue &c : filterCases())
             row(c[QStringLiteral("name")].toString(), c[QStringLiteral("value")], c[QStringLiteral("in")].toObject());
         row(QStringLiteral("tag null"), QStringLiteral(R"({"filter": {"cat_id": 4, "tag": null}})"),
-            QJsonObject{{QStringLiteral("filter"), QJsonObject{{QStringLiteral("cat_id"), QJsonArray{4}}}}});
-        row(QStringLiteral("no value"), QJsonValue(QJsonValue::Undefined), QJsonObject{{QStringLiteral("filter"), QJsonObject()}});
+            QJsonObject {
+                { QStringLiteral("filter"), QJsonObject { { QStringLiteral("cat_id"), QJsonArray { 4 } } } } });
+        row(QStringLiteral("no value"), QJsonValue(QJsonValue::Undefined),
+            QJsonObject { { QStringLiteral("filter"), QJsonObject() } });
     }
 }
 
@@ -376,7 +380,7 @@ void TestHList::requestBody()
 void TestHList::firstPageFromTheSite()
 {
     CVHList *strip = makeList(2, QStringLiteral(R"({"filter": {"cat_id": 11}, "sort": "date"})"),
-                              QStringLiteral("تازه‌های آشپزی"));
+        QStringLiteral("تازه‌های آشپزی"));
     QVERIFY(!strip->loading()->isHidden());
     QCOMPARE(strip->lbl_title()->text(), QStringLiteral("تازه‌های آشپزی"));
     QTRY_VERIFY(strip->loading()->isHidden());
@@ -434,7 +438,7 @@ void TestHList::replyShapes_data()
     QTest::addColumn<QStringList>("titles");
     QTest::newRow("elements of every kind")
         << R"({"post": [{"Post_title": "الف"}, 5, null, "x", [1], {"Post_title": 7}, {"Post_title": null}]})"
-        << QStringList{QStringLiteral("الف"), QStringLiteral("7"), QStringLiteral("")};
+        << QStringList { QStringLiteral("الف"), QStringLiteral("7"), QStringLiteral("") };
     QTest::newRow("post an object") << R"({"post": {"a": {"Post_title": "x"}}})" << QStringList();
     QTest::newRow("post null") << R"({"post": null})" << QStringList();
     QTest::newRow("no post") << R"({"posts": [{"Post_title": "x"}]})" << QStringList();
@@ -449,7 +453,8 @@ void TestHList::replyShapes()
     QFETCH(QStringList, titles);
     CVHList list(2, m_home.page);
     // An earlier reply is replaced as a whole.
-    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("قبلی")}}}));
+    list.onCompleteData(
+        QByteArray(), replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("قبلی") } } }));
     list.onCompleteData(reply.toUtf8(), reply);
     QVERIFY(list.loading()->isHidden());
     QStringList shown;
@@ -465,20 +470,26 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
     const QUrl redEscaped(QStringLiteral("http://127.0.0.1:9/img/red%20pic.png"));
     ImageLoader::addMemoryPicture(redEscaped, png(Qt::red));
     CVHList list(2, m_home.page);
-    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("با عکس")}, {QStringLiteral("Post_pic"), red.toString()}},
-                                               QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("بی عکس")}, {QStringLiteral("Post_pic"), QJsonValue::Null}},
-                                               QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("بی کلید")}},
-                                               QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("عدد")}, {QStringLiteral("Post_pic"), 5}}}));
+    list.onCompleteData(QByteArray(),
+        replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("با عکس") },
+                      { QStringLiteral("Post_pic"), red.toString() } },
+            QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی عکس") },
+                { QStringLiteral("Post_pic"), QJsonValue::Null } },
+            QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی کلید") } },
+            QJsonObject {
+                { QStringLiteral("Post_title"), QStringLiteral("عدد") }, { QStringLiteral("Post_pic"), 5 } } }));
     QTRY_VERIFY(!showsPlaceholder(list.cellAt(0)->img_pic()));
     QCOMPARE(list.cellAt(0)->img_pic()->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
     for (int i = 1; i < 4; ++i) {
         QVERIFY(showsPlaceholder(list.cellAt(i)->img_pic()));
         QCOMPARE(list.cellAt(i)->lbl_title()->text().isEmpty(), false);
     }
-    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl>{redEscaped});
+    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { redEscaped });
 
     // The next reply's first post has no picture: no picture left over.
-    list.onCompleteData(QByteArray(), replyOf({QJsonObject{{QStringLiteral("Post_title"), QStringLiteral("بی عکس")}, {QStringLiteral("Post_pic"), QJsonValue::Null}}}));
+    list.onCompleteData(QByteArray(),
+        replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی عکس") },
+            { QStringLiteral("Post_pic"), QJsonValue::Null } } }));
     EventQueue::drain();
     QVERIFY(showsPlaceholder(list.cellAt(0)->img_pic()));
 }
@@ -500,9 +511,10 @@ void TestHList::longReplyCostsWhatTheBlockShows()
     QFETCH(int, posts);
     QJsonArray list;
     for (int id = 1; id <= posts; ++id)
-        list.append(QJsonObject{{QStringLiteral("id"), id},
-                                {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(id)},
-                                {QStringLiteral("Post_pic"), QStringLiteral("http://pics.test/%1-%2/%3.png").arg(kind).arg(posts).arg(id)}});
+        list.append(QJsonObject { { QStringLiteral("id"), id },
+            { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(id) },
+            { QStringLiteral("Post_pic"),
+                QStringLiteral("http://pics.test/%1-%2/%3.png").arg(kind).arg(posts).arg(id) } });
     auto *block = new CVHList(kind, m_home.page, m_home.page->viewContainer());
     block->show();
     block->onCompleteData(QByteArray(), replyOf(list));
@@ -546,7 +558,8 @@ void TestHList::wheelOverAStripInTheColumn()
     QVERIFY(QTest::qWaitForWindowExposed(&column));
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
-        posts.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1)}});
+        posts.append(QJsonObject {
+            { QStringLiteral("id"), i + 1 }, { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1) } });
     strip->onCompleteData(QByteArray(), replyOf(posts));
 
     QScrollBar *columnBar = column.verticalScrollBar();
@@ -557,8 +570,8 @@ void TestHList::wheelOverAStripInTheColumn()
     auto wheel = [&](const QPoint &angle) {
         QWidget *tile = strip->cellAt(1);
         const QPoint local = tile->rect().center();
-        QWheelEvent event(local, tile->mapToGlobal(local), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(
+            local, tile->mapToGlobal(local), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         // As from the window system (delivered as QTest delivers its mouse
         // events): only such a wheel goes on to the parents when a widget
         // leaves it.
@@ -567,7 +580,7 @@ void TestHList::wheelOverAStripInTheColumn()
     };
 
     // Down and up again, with the strip at its start, its middle and its end.
-    for (const int stripAt : {0, stripBar->maximum() / 2, stripBar->maximum()}) {
+    for (const int stripAt : { 0, stripBar->maximum() / 2, stripBar->maximum() }) {
         stripBar->setValue(stripAt);
         columnBar->setValue(0);
         wheel(QPoint(0, -120));
@@ -607,7 +620,8 @@ void TestHList::dragMovesTheStrip()
     strip->show();
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
-        posts.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1)}});
+        posts.append(QJsonObject {
+            { QStringLiteral("id"), i + 1 }, { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1) } });
     strip->onCompleteData(QByteArray(), replyOf(posts));
     QScrollBar *bar = strip->collectionV()->horizontalScrollBar();
     bar->setValue(bar->maximum() / 2);
@@ -642,7 +656,7 @@ void TestHList::tapOpensThePost()
     const QJsonObject post = list->arr().at(1);
     QCOMPARE(post.value(QStringLiteral("id")).toInt(), 26);
     QCOMPARE(HomePageFixture::opened(),
-             QStringList{QStringLiteral("post dic=%1 id=-1").arg(OpenedScreen::compact(post))});
+        QStringList { QStringLiteral("post dic=%1 id=-1").arg(OpenedScreen::compact(post)) });
 }
 
 void TestHList::moreOpensTheSameFilter_data()
@@ -653,9 +667,11 @@ void TestHList::moreOpensTheSameFilter_data()
                                        << "list cat=[11] post=- tag=- sort=date search=";
     QTest::newRow("post ids") << QJsonValue(QStringLiteral(R"({"filter": {"post_id": [12, 26]}})"))
                               << "list cat=[] post=[12,26] tag=- sort= search=";
-    QTest::newRow("wrapped single values") << QJsonValue(QStringLiteral(R"({"filter": {"post_id": 5, "tag": "ویژه", "cat_id": null}})"))
-                                           << "list cat=[] post=[5] tag=[\"ویژه\"] sort= search=";
-    QTest::newRow("no filter") << QJsonValue(QStringLiteral("abc")) << QStringLiteral("list cat=[] post=- tag=- sort= search=");
+    QTest::newRow("wrapped single values")
+        << QJsonValue(QStringLiteral(R"({"filter": {"post_id": 5, "tag": "ویژه", "cat_id": null}})"))
+        << "list cat=[] post=[5] tag=[\"ویژه\"] sort= search=";
+    QTest::newRow("no filter") << QJsonValue(QStringLiteral("abc"))
+                               << QStringLiteral("list cat=[] post=- tag=- sort= search=");
 }
 
 void TestHList::moreOpensTheSameFilter()
@@ -664,7 +680,7 @@ void TestHList::moreOpensTheSameFilter()
     QFETCH(QString, opened);
     CVHList *list = makeList(2, value);
     QTest::mouseClick(list->btn_more(), Qt::LeftButton);
-    QCOMPARE(HomePageFixture::opened(), QStringList{opened});
+    QCOMPARE(HomePageFixture::opened(), QStringList { opened });
     QTRY_VERIFY(list->loading()->isHidden());
 }
 
@@ -696,14 +712,23 @@ void TestHList::columnWithEveryBlock()
     QVERIFY(column);
 
     const QJsonArray elements = AppSetting().getMainPageElements().toArray();
-    QStringList expected{QStringLiteral("CVSlider")};
+    QStringList expected { QStringLiteral("CVSlider") };
     for (const QJsonValue &e : elements) {
         switch (Values::intValue(e[QStringLiteral("type")])) {
-        case 1: expected << QStringLiteral("CV1Banner"); break;
-        case 4: expected << QStringLiteral("CV4Banner"); break;
-        case 5: expected << QStringLiteral("CVHList/2"); break;
-        case 6: expected << QStringLiteral("CVHList/1"); break;
-        default: break;
+        case 1:
+            expected << QStringLiteral("CV1Banner");
+            break;
+        case 4:
+            expected << QStringLiteral("CV4Banner");
+            break;
+        case 5:
+            expected << QStringLiteral("CVHList/2");
+            break;
+        case 6:
+            expected << QStringLiteral("CVHList/1");
+            break;
+        default:
+            break;
         }
     }
     QStringList made;
@@ -760,7 +785,9 @@ void TestHList::screenshots()
     for (CVHList *list : column->contentView()->findChildren<CVHList *>())
         QTRY_VERIFY_WITH_TIMEOUT(list->numberOfItems() > 0, 10'000);
     QTest::qWait(1500); // pictures: one the site lacks never arrives, so bounded
-    const QStringList names{QStringLiteral("slider"), QStringLiteral("banner1"), QStringLiteral("banner4"), QStringLiteral("strip"), QStringLiteral("banner1b"), QStringLiteral("grid"), QStringLiteral("strip2"), QStringLiteral("grid2")};
+    const QStringList names { QStringLiteral("slider"), QStringLiteral("banner1"), QStringLiteral("banner4"),
+        QStringLiteral("strip"), QStringLiteral("banner1b"), QStringLiteral("grid"), QStringLiteral("strip2"),
+        QStringLiteral("grid2") };
     for (int i = 0; i < column->itemCount(); ++i) {
         QWidget *view = column->itemAt(i)->view();
         QVERIFY(view->grab().save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(i).arg(names.value(i)))));
@@ -776,5 +803,5 @@ void TestHList::screenshots()
 }
 
 QTEST_MAIN(TestHList)
-#include "tst_hlist.moc"
 #include "moc_HomePageFixture.cpp"
+#include "tst_hlist.moc"

@@ -48,18 +48,22 @@ QJsonObject element(int i)
     const QString filter = QStringLiteral(R"({"filter": {"cat_id": %1}})").arg(i);
     switch (i % 4) {
     case 0:
-        return { { QStringLiteral("type"), 1 }, { QStringLiteral("pic"), pic }, { QStringLiteral("title"), QStringLiteral("بنر %1").arg(i) }, { QStringLiteral("action"), 1 },
+        return { { QStringLiteral("type"), 1 }, { QStringLiteral("pic"), pic },
+            { QStringLiteral("title"), QStringLiteral("بنر %1").arg(i) }, { QStringLiteral("action"), 1 },
             { QStringLiteral("value"), QStringLiteral("7") } };
     case 1: {
-        const QJsonObject tile { { QStringLiteral("pic"), pic }, { QStringLiteral("title"), QStringLiteral("کاشی") }, { QStringLiteral("type"), 1 }, { QStringLiteral("value"), QStringLiteral("7") } };
+        const QJsonObject tile { { QStringLiteral("pic"), pic }, { QStringLiteral("title"), QStringLiteral("کاشی") },
+            { QStringLiteral("type"), 1 }, { QStringLiteral("value"), QStringLiteral("7") } };
         const QJsonObject banners { { QStringLiteral("banner4"), QJsonArray { tile, tile, tile, tile } } };
         return { { QStringLiteral("type"), 4 },
             { QStringLiteral("value"), QString::fromUtf8(QJsonDocument(banners).toJson(QJsonDocument::Compact)) } };
     }
     case 2:
-        return { { QStringLiteral("type"), 5 }, { QStringLiteral("title"), QStringLiteral("نوار %1").arg(i) }, { QStringLiteral("value"), filter } };
+        return { { QStringLiteral("type"), 5 }, { QStringLiteral("title"), QStringLiteral("نوار %1").arg(i) },
+            { QStringLiteral("value"), filter } };
     default:
-        return { { QStringLiteral("type"), 6 }, { QStringLiteral("title"), QStringLiteral("جدول %1").arg(i) }, { QStringLiteral("value"), filter } };
+        return { { QStringLiteral("type"), 6 }, { QStringLiteral("title"), QStringLiteral("جدول %1").arg(i) },
+            { QStringLiteral("value"), filter } };
     }
 }
 
@@ -68,7 +72,8 @@ QString longDocument()
     QJsonArray elements;
     for (int i = 0; i < ElementCount; ++i)
         elements.append(element(i));
-    const QJsonArray appSet { setting(QStringLiteral("CLR_ACTBG"), QStringLiteral("#1565C0")), setting(QStringLiteral("CLR_ACTTX"), QStringLiteral("#FFFFFF")),
+    const QJsonArray appSet { setting(QStringLiteral("CLR_ACTBG"), QStringLiteral("#1565C0")),
+        setting(QStringLiteral("CLR_ACTTX"), QStringLiteral("#FFFFFF")),
         setting(QStringLiteral("CLR_MBG"), QStringLiteral("#EEEEEE")) };
     const QJsonObject doc { { QStringLiteral("app_set"), appSet }, { QStringLiteral("tarnel_mainpage"), elements } };
     return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
@@ -92,8 +97,7 @@ int blockHeight(int i)
 // The category a post request filters on, or -1.
 int categoryOf(const QByteArray &body)
 {
-    const QJsonObject in
-        = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
+    const QJsonObject in = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
     const QJsonArray cats = in.value(QStringLiteral("filter")).toObject().value(QStringLiteral("cat_id")).toArray();
     return cats.size() == 1 ? cats.at(0).toInt() : -1;
 }
@@ -298,5 +302,5 @@ void TestLongColumn::scrollingMakesTheBlocksAndTheirTapsWork()
 }
 
 QTEST_MAIN(TestLongColumn)
-#include "tst_longcolumn.moc"
 #include "moc_HomePageFixture.cpp"
+#include "tst_longcolumn.moc"

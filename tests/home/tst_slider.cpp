@@ -18,7 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QJsonObject fixture()
 {
@@ -182,9 +183,9 @@ void TestSlider::everySlideKeepsItsPlace()
     for (const QUrl &url : ImageLoader::requestedUrls())
         asked << url.toString(QUrl::FullyEncoded);
     QCOMPARE(asked,
-             (QSet<QString>{QStringLiteral("http://127.0.0.1:9/img/a%20b.png"),
-                            QStringLiteral("http://127.0.0.1:9/img/%D8%B9%DA%A9%D8%B3.png"),
-                            QStringLiteral("http://127.0.0.1:9/img/c%20d.png")}));
+        (QSet<QString> { QStringLiteral("http://127.0.0.1:9/img/a%20b.png"),
+            QStringLiteral("http://127.0.0.1:9/img/%D8%B9%DA%A9%D8%B3.png"),
+            QStringLiteral("http://127.0.0.1:9/img/c%20d.png") }));
 }
 
 // A slide with no picture shows the placeholder in its place; the next
@@ -193,14 +194,15 @@ void TestSlider::slideWithoutPictureShowsThePlaceholder()
 {
     const QUrl red(QStringLiteral("http://127.0.0.1:9/img/red.png"));
     ImageLoader::addMemoryPicture(red, png(Qt::red));
-    auto slider = makeSlider(QJsonArray{QJsonValue::Null, QJsonObject{{QStringLiteral("pic"), red.toString()}}});
+    auto slider
+        = makeSlider(QJsonArray { QJsonValue::Null, QJsonObject { { QStringLiteral("pic"), red.toString() } } });
     QTRY_VERIFY(!ImageLoader::cachedImage(red).isNull());
 
     BlockPictureView reference;
     reference.setPixmap(ImageLoader::placeholderImage());
     reference.resize(slider->size());
     const QImage expected = reference.grab().toImage();
-    const QList<QPoint> probes{{60, 40}, {200, 20}, {300, 120}};
+    const QList<QPoint> probes { { 60, 40 }, { 200, 20 }, { 300, 120 } };
 
     QImage shot = slider->grab().toImage();
     for (const QPoint &p : probes)
@@ -256,7 +258,7 @@ void TestSlider::startsAfterOneSecondThenEveryFourAndAHalf()
 
 void TestSlider::oneSlideNeverMoves()
 {
-    auto slider = makeSlider(QJsonArray{slides(QStringLiteral("three")).at(0)});
+    auto slider = makeSlider(QJsonArray { slides(QStringLiteral("three")).at(0) });
     PlatformClock::advance(1000);
     slider->clickNext();
     QTest::mouseClick(slider->btnNext(), Qt::LeftButton);
@@ -321,18 +323,21 @@ void TestSlider::tapOpensTheSlideContent_data()
     QTest::addColumn<QString>("slide");
     QTest::addColumn<QStringList>("opened");
     const QStringList nothing;
-    QTest::newRow("post, number") << QStringLiteral(R"({"action": 1, "value": 7})") << QStringList{QStringLiteral("post id=7")};
-    QTest::newRow("post, text of digits") << QStringLiteral(R"({"action": 1, "value": "7"})") << QStringList{QStringLiteral("post id=7")};
+    QTest::newRow("post, number") << QStringLiteral(R"({"action": 1, "value": 7})")
+                                  << QStringList { QStringLiteral("post id=7") };
+    QTest::newRow("post, text of digits")
+        << QStringLiteral(R"({"action": 1, "value": "7"})") << QStringList { QStringLiteral("post id=7") };
     QTest::newRow("category, text") << R"({"action": 2, "value": "12"})"
-                                    << QStringList{QStringLiteral("list cat=[12] post=- tag=- sort= search=")};
-    QTest::newRow("category, action as text") << R"({"action": "2", "value": 12})"
-                                              << QStringList{QStringLiteral("list cat=[12] post=- tag=- sort= search=")};
-    QTest::newRow("category 0: every post") << R"({"action": 2, "value": "0"})"
-                                            << QStringList{QStringLiteral("list cat=- post=- tag=- sort= search=")};
+                                    << QStringList { QStringLiteral("list cat=[12] post=- tag=- sort= search=") };
+    QTest::newRow("category, action as text")
+        << R"({"action": "2", "value": 12})"
+        << QStringList { QStringLiteral("list cat=[12] post=- tag=- sort= search=") };
+    QTest::newRow("category 0: every post")
+        << R"({"action": 2, "value": "0"})" << QStringList { QStringLiteral("list cat=- post=- tag=- sort= search=") };
     QTest::newRow("link") << R"({"action": 3, "value": "http://127.0.0.1:9/page"})"
-                          << QStringList{QStringLiteral("web http://127.0.0.1:9/page type=1")};
+                          << QStringList { QStringLiteral("web http://127.0.0.1:9/page type=1") };
     QTest::newRow("link, https") << R"({"action": 3, "value": "https://example.org/a?b=1"})"
-                                 << QStringList{QStringLiteral("web https://example.org/a?b=1 type=1")};
+                                 << QStringList { QStringLiteral("web https://example.org/a?b=1 type=1") };
     QTest::newRow("link that is a number") << R"({"action": 3, "value": 5})" << nothing;
     QTest::newRow("link, file") << R"({"action": 3, "value": "file:///etc/passwd"})" << nothing;
     QTest::newRow("link, script") << R"j({"action": 3, "value": "javascript:alert(1)"})j" << nothing;
@@ -350,7 +355,8 @@ void TestSlider::tapOpensTheSlideContent()
     const QJsonValue item = ParseData().toDic(slide);
     QVERIFY(item.isObject());
     // The tapped slide is the second: the tap belongs to the slide shown.
-    auto slider = makeSlider(QJsonArray{QJsonObject{{QStringLiteral("action"), 1}, {QStringLiteral("value"), 99}}, item});
+    auto slider = makeSlider(
+        QJsonArray { QJsonObject { { QStringLiteral("action"), 1 }, { QStringLiteral("value"), 99 } }, item });
     slider->clickNext();
     PlatformClock::advance(500);
     QCOMPARE(slider->slideshow()->currentIndex(), 1);
@@ -360,5 +366,5 @@ void TestSlider::tapOpensTheSlideContent()
 }
 
 QTEST_MAIN(TestSlider)
-#include "tst_slider.moc"
 #include "moc_HomePageFixture.cpp"
+#include "tst_slider.moc"

@@ -2,13 +2,13 @@
 // file record, and downloads against the sample site (progress, completion,
 // refusals, failures, removal).
 
-#include "support/LogRecorder.h"
 #include "media/DManager.h"
 #include "media/ObjFile.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDownloader.h"
 #include "platform/NetworkAccess.h"
 #include "platform/PlatformLog.h"
+#include "support/LogRecorder.h"
 #include "support/SampleSite.h"
 
 #include <QDir>
@@ -180,10 +180,13 @@ void TstDManager::longNamesAreHashedAndStable()
 void TstDManager::dictionaryForm_data()
 {
     QTest::addColumn<QJsonObject>("dic");
-    QTest::newRow("post screen record") << QJsonObject { { QStringLiteral("url"), QStringLiteral("http://s/a.mp3") }, { QStringLiteral("title"), QStringLiteral("آهنگ") },
+    QTest::newRow("post screen record") << QJsonObject { { QStringLiteral("url"), QStringLiteral("http://s/a.mp3") },
+        { QStringLiteral("title"), QStringLiteral("آهنگ") },
         { QStringLiteral("image"), QStringLiteral("http://s/p.png") } };
-    QTest::newRow("no image") << QJsonObject { { QStringLiteral("url"), QStringLiteral("http://s/a.mp3") }, { QStringLiteral("title"), QStringLiteral("t") } };
-    QTest::newRow("empty texts kept") << QJsonObject { { QStringLiteral("url"), QStringLiteral("") }, { QStringLiteral("local"), QStringLiteral("") }, { QStringLiteral("title"), QStringLiteral("") } };
+    QTest::newRow("no image") << QJsonObject { { QStringLiteral("url"), QStringLiteral("http://s/a.mp3") },
+        { QStringLiteral("title"), QStringLiteral("t") } };
+    QTest::newRow("empty texts kept") << QJsonObject { { QStringLiteral("url"), QStringLiteral("") },
+        { QStringLiteral("local"), QStringLiteral("") }, { QStringLiteral("title"), QStringLiteral("") } };
     QTest::newRow("nothing") << QJsonObject {};
 }
 
@@ -196,7 +199,8 @@ void TstDManager::dictionaryForm()
     QCOMPARE(ObjFile::fromVariant(QVariant::fromValue(file)).getDic(), dic);
 
     // Values that are not texts are left out; arr_index is not carried.
-    ObjFile odd = ObjFile::init(QJsonObject { { QStringLiteral("url"), 5 }, { QStringLiteral("title"), QJsonValue::Null }, { QStringLiteral("image"), QStringLiteral("i") } });
+    ObjFile odd = ObjFile::init(QJsonObject { { QStringLiteral("url"), 5 },
+        { QStringLiteral("title"), QJsonValue::Null }, { QStringLiteral("image"), QStringLiteral("i") } });
     odd.setArr_index(3);
     QCOMPARE(odd.getDic(), (QJsonObject { { QStringLiteral("image"), QStringLiteral("i") } }));
 }
@@ -327,8 +331,8 @@ void TstDManager::failedTransfersLeaveNoCopy()
     QFETCH(QString, path);
     QFETCH(QString, mode);
     QFETCH(int, status);
-    QVERIFY(
-        m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), mode }, { QStringLiteral("status"), status ? status : 500 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
+        { QStringLiteral("mode"), mode }, { QStringLiteral("status"), status ? status : 500 } }));
 
     Recorder rec;
     DManager dm;
@@ -369,7 +373,8 @@ void TstDManager::oneCutThenWholeGivesTheWholeFile()
 {
     QFETCH(QString, path);
     QFETCH(QString, mode);
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), mode }, { QStringLiteral("times"), 1 } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
+        { QStringLiteral("mode"), mode }, { QStringLiteral("times"), 1 } }));
     Recorder rec;
     DManager dm;
     dm.setUrl(url(path));
@@ -464,7 +469,6 @@ void TstDManager::refusedNamesTouchNothing()
     QVERIFY(QDir(AppPaths::cacheDir()).exists());
     QVERIFY(QDir(m_dir.path()).exists());
 }
-
 
 // A download that is redirected follows each hop with the cookies of that
 // hop's own host: the site's session cookie never reaches another host. A

@@ -2,7 +2,6 @@
 // renumbering after a removal, rows made only in sight, and each row's
 // download, play, share and remove against the sample site.
 
-#include "support/ToastRecorder.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "media/CVDownloadCell.h"
@@ -23,6 +22,7 @@
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -184,7 +184,8 @@ void TstDownloadList::addingKeepsNewestFirstAndToastsDuplicates()
 void TstDownloadList::removingTheMiddleRowRenumbers()
 {
     QVERIFY(QDir().mkpath(AppPaths::cacheDir()));
-    const QStringList urls { url(QStringLiteral("/media/1.txt")), url(QStringLiteral("/media/2.txt")), url(QStringLiteral("/media/3.txt")) };
+    const QStringList urls { url(QStringLiteral("/media/1.txt")), url(QStringLiteral("/media/2.txt")),
+        url(QStringLiteral("/media/3.txt")) };
     QJsonArray entries;
     for (const QString &u : urls) {
         entries.append(fileOf(u, u.right(5)).getDic());
@@ -217,12 +218,18 @@ void TstDownloadList::removalFindsTheEntryByUrl_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("index agrees") << QStringLiteral("b") << 1 << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b") };
-    QTest::newRow("index stale") << QStringLiteral("b") << 0 << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b") };
-    QTest::newRow("index out of range") << QStringLiteral("c") << 7 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b") };
-    QTest::newRow("negative index") << QStringLiteral("a") << -1 << QStringList { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("b") };
-    QTest::newRow("second of two, by index") << QStringLiteral("b") << 3 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
-    QTest::newRow("not listed") << QStringLiteral("z") << 1 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("b") };
+    QTest::newRow("index agrees") << QStringLiteral("b") << 1
+                                  << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b") };
+    QTest::newRow("index stale") << QStringLiteral("b") << 0
+                                 << QStringList { QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b") };
+    QTest::newRow("index out of range") << QStringLiteral(
+        "c") << 7 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b") };
+    QTest::newRow("negative index") << QStringLiteral("a") << -1
+                                    << QStringList { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("b") };
+    QTest::newRow("second of two, by index")
+        << QStringLiteral("b") << 3 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") };
+    QTest::newRow("not listed") << QStringLiteral(
+        "z") << 1 << QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("b") };
 }
 
 void TstDownloadList::removalFindsTheEntryByUrl()
@@ -305,8 +312,10 @@ void TstDownloadList::failedRowCanStartAgain()
     QFETCH(QString, mode);
     QFETCH(int, status);
     QVERIFY(m_site.setSwitch(
-        QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), mode }, { QStringLiteral("status"), status ? status : 500 }, { QStringLiteral("times"), 1 } }));
-    VCDownloadManager *screen = open(QVariant::fromValue(fileOf(url(QStringLiteral("/media/3.bin")), QStringLiteral("بزرگ"))));
+        QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), mode },
+            { QStringLiteral("status"), status ? status : 500 }, { QStringLiteral("times"), 1 } }));
+    VCDownloadManager *screen
+        = open(QVariant::fromValue(fileOf(url(QStringLiteral("/media/3.bin")), QStringLiteral("بزرگ"))));
     CVDownloadCell *cell = screen->cellAt(0);
     cell->btnStart()->click();
     QVERIFY(cell->progress()->isVisible());
@@ -326,8 +335,8 @@ void TstDownloadList::unknownLengthShowsIndeterminateProgress()
     // The first 64 KiB arrive, then nothing: the row shows it is busy,
     // never a fraction.
     QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
-    VCDownloadManager *screen
-        = open(QVariant::fromValue(fileOf(url(QStringLiteral("/media/4-nolen.bin")), QStringLiteral("بی‌اندازه"))));
+    VCDownloadManager *screen = open(
+        QVariant::fromValue(fileOf(url(QStringLiteral("/media/4-nolen.bin")), QStringLiteral("بی‌اندازه"))));
     CVDownloadCell *cell = screen->cellAt(0);
     cell->btnStart()->click();
     QTRY_COMPARE_WITH_TIMEOUT(cell->progress()->type(), ProgressIndicator::Type::Busy, 20000);

@@ -70,7 +70,8 @@ void TstMediaShots::initTestCase()
     QVERIFY(m_site.start());
 
     // The site's look (colours, font) as the application stores it at start.
-    QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(QUrl(m_site.baseUrl() + QStringLiteral("//?setting"))));
+    QNetworkReply *reply
+        = NetworkAccess::manager()->get(QNetworkRequest(QUrl(m_site.baseUrl() + QStringLiteral("//?setting"))));
     QSignalSpy done(reply, &QNetworkReply::finished);
     QVERIFY(done.wait(10000));
     AppSetting().UpdateSetting(QString::fromUtf8(reply->readAll()));
@@ -123,7 +124,8 @@ void TstMediaShots::downloadList()
     PrefSetting().WriteArrKey(
         QStringLiteral("download_list"), QJsonArray { running.getDic(), done.getDic(), waiting.getDic() });
     // The large file stops half way, so its row stays in progress.
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), QStringLiteral("stall") }, { QStringLiteral("match"), QStringLiteral("8.bin") } }));
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
+        { QStringLiteral("mode"), QStringLiteral("stall") }, { QStringLiteral("match"), QStringLiteral("8.bin") } }));
 
     AppSetting().goDownloadManager(QVariant(), m_nav);
     auto *screen = qobject_cast<VCDownloadManager *>(m_nav->topViewController());
@@ -176,14 +178,15 @@ void TstMediaShots::history()
         QJsonArray {
             fileOf(QStringLiteral("/media/4.avi"), QStringLiteral("ویدئوی کوتاه از نمایشگاه کتاب"), 7).getDic(),
             fileOf(QStringLiteral("/media/11.wav"), QStringLiteral("نوای آرام صبحگاهی"), 3).getDic(),
-            QJsonObject {
-                { QStringLiteral("url"), m_site.baseUrl() + QStringLiteral("/media/2.wav") }, { QStringLiteral("title"), QStringLiteral("پرونده‌ای بی‌تصویر") } } });
+            QJsonObject { { QStringLiteral("url"), m_site.baseUrl() + QStringLiteral("/media/2.wav") },
+                { QStringLiteral("title"), QStringLiteral("پرونده‌ای بی‌تصویر") } } });
     auto *screen = qobject_cast<VCPlayerHistory *>(
         Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCPlayerHistory")));
     screen->setTitle(QStringLiteral("پخش‌شده‌ها"));
     m_nav->pushViewController(screen, false);
     QTRY_VERIFY(screen->cellAt(2));
-    QTRY_VERIFY_WITH_TIMEOUT(!ImageLoader::cachedImage(QUrl(m_site.baseUrl() + QStringLiteral("/pics/3-160x160.png"))).isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !ImageLoader::cachedImage(QUrl(m_site.baseUrl() + QStringLiteral("/pics/3-160x160.png"))).isNull(), 10000);
     QCOMPARE(screen->cellAt(2)->lbl()->text(), QStringLiteral("پرونده‌ای بی‌تصویر"));
     QTRY_VERIFY(!screen->tableV()->verticalScrollBar()->isVisible()); // three rows fit
     save(m_nav, QStringLiteral("history"));

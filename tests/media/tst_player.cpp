@@ -164,7 +164,8 @@ void TstPlayer::storyboardMakesTheMediaScreens()
 
 void TstPlayer::historyRecordsOnceInPlace()
 {
-    const ObjFile a = fileOf(QStringLiteral("http://127.0.0.1:9/a.wav"), QStringLiteral("الف"), QStringLiteral("http://s/a.png"));
+    const ObjFile a
+        = fileOf(QStringLiteral("http://127.0.0.1:9/a.wav"), QStringLiteral("الف"), QStringLiteral("http://s/a.png"));
     const ObjFile b = fileOf(QStringLiteral("http://127.0.0.1:9/b.wav"), QStringLiteral("ب"));
 
     VCPlayer *player = openPlayer(a);
@@ -184,18 +185,20 @@ void TstPlayer::historyRecordsOnceInPlace()
 void TstPlayer::historyScreenListsAndReplays()
 {
     // Empty history: no rows.
-    m_nav->pushViewController(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCPlayerHistory")));
+    m_nav->pushViewController(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCPlayerHistory")));
     auto *empty = qobject_cast<VCPlayerHistory *>(m_nav->topViewController());
     QVERIFY(empty);
     QCOMPARE(empty->tableView_numberOfRowsInSection(), 0);
     QCOMPARE(empty->tableV()->widgetCount(), 0);
 
-    const ObjFile a
-        = fileOf(QStringLiteral("http://127.0.0.1:9/a.wav"), QStringLiteral("الف"), QStringLiteral("http://127.0.0.1:9/a.png"));
+    const ObjFile a = fileOf(
+        QStringLiteral("http://127.0.0.1:9/a.wav"), QStringLiteral("الف"), QStringLiteral("http://127.0.0.1:9/a.png"));
     const ObjFile b = fileOf(QStringLiteral("http://127.0.0.1:9/b.wav"), QStringLiteral("ب"));
     PrefSetting().WriteArrKey(QStringLiteral("playlist_history"), QJsonArray { b.getDic(), a.getDic() });
 
-    m_nav->pushViewController(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCPlayerHistory")));
+    m_nav->pushViewController(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCPlayerHistory")));
     auto *screen = qobject_cast<VCPlayerHistory *>(m_nav->topViewController());
     QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(screen->tableView_numberOfRowsInSection(), 2);

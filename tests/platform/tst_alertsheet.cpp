@@ -38,7 +38,8 @@ private slots:
         sheet->addButton(QStringLiteral("دو"), [&] { ran << QStringLiteral("two"); });
         sheet->setButtonBackgroundColor(QColor("#0000ff"));
         sheet->setButtonFont(QFont(QStringLiteral("Noto Sans Arabic"), 15));
-        sheet->showAlert(QPixmap(), QColor(QStringLiteral("#123456")), QStringLiteral("عنوان"), QStringLiteral("زیرعنوان"), QString(), 0);
+        sheet->showAlert(QPixmap(), QColor(QStringLiteral("#123456")), QStringLiteral("عنوان"),
+            QStringLiteral("زیرعنوان"), QString(), 0);
 
         QCOMPARE(sheet->buttonTitles(), (QStringList { QStringLiteral("یک"), QStringLiteral("دو") }));
         QVERIFY(sheet->isWindow());

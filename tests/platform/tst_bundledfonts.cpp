@@ -111,8 +111,8 @@ void TestBundledFonts::pageFindsTheFamilyItNames()
         "document.fonts.load('16px \"%1\"', '77').then(function(f){return f.length;});"
         "Array.from(document.fonts).map(function(f){return f.family.replace(/\"/g,'') + ':' + f.status;}).join(',')");
     // Only the named family is added, and it loads.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, status.arg(DefaultFamily)).toString(), DefaultFamily + QStringLiteral(":loaded"),
-        ScriptMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(view, status.arg(DefaultFamily)).toString(), DefaultFamily + QStringLiteral(":loaded"), ScriptMs);
     QCOMPARE(evaluate(view, QStringLiteral("document.fonts.check('16px \"%1\"')").arg(DefaultFamily)).toBool(), true);
     QCOMPARE(evaluate(view, QStringLiteral("document.documentElement.outerHTML.indexOf('FontFace')")).toInt(), -1);
 

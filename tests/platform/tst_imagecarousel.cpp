@@ -198,13 +198,17 @@ void TestImageCarousel::swipes_data()
     QTest::addColumn<int>("index");
 
     QTest::newRow("left shows the next") << 0 << QPoint(250, 80) << QPoint(150, 90)
-                                         << QStringList { QStringLiteral("willNext@0"), QStringLiteral("didNext@1") } << 1;
+                                         << QStringList { QStringLiteral("willNext@0"), QStringLiteral("didNext@1") }
+                                         << 1;
     QTest::newRow("right shows the previous")
-        << 1 << QPoint(50, 80) << QPoint(150, 70) << QStringList { QStringLiteral("willPrevious@1"), QStringLiteral("didPrevious@0") } << 0;
+        << 1 << QPoint(50, 80) << QPoint(150, 70)
+        << QStringList { QStringLiteral("willPrevious@1"), QStringLiteral("didPrevious@0") } << 0;
     QTest::newRow("right from the first wraps")
-        << 0 << QPoint(50, 80) << QPoint(150, 80) << QStringList { QStringLiteral("willPrevious@0"), QStringLiteral("didPrevious@2") } << 2;
+        << 0 << QPoint(50, 80) << QPoint(150, 80)
+        << QStringList { QStringLiteral("willPrevious@0"), QStringLiteral("didPrevious@2") } << 2;
     QTest::newRow("left from the last wraps")
-        << 2 << QPoint(250, 80) << QPoint(150, 80) << QStringList { QStringLiteral("willNext@2"), QStringLiteral("didNext@0") } << 0;
+        << 2 << QPoint(250, 80) << QPoint(150, 80)
+        << QStringList { QStringLiteral("willNext@2"), QStringLiteral("didNext@0") } << 0;
     QTest::newRow("too short") << 1 << QPoint(150, 80) << QPoint(135, 80) << QStringList {} << 1;
     QTest::newRow("mostly vertical") << 1 << QPoint(150, 10) << QPoint(110, 150) << QStringList {} << 1;
 }
@@ -290,7 +294,8 @@ void TestImageCarousel::noMoveOutsideAWindow()
     drag({ 250, 80 }, { 100, 80 });
     PlatformClock::advance(250);
     PlatformClock::advance(4000);
-    QCOMPARE(m_recorder.take(), (QStringList { QStringLiteral("willNext@1"), QStringLiteral("didNext@2"), QStringLiteral("willNext@2") }));
+    QCOMPARE(m_recorder.take(),
+        (QStringList { QStringLiteral("willNext@1"), QStringLiteral("didNext@2"), QStringLiteral("willNext@2") }));
 }
 
 void TestImageCarousel::oneMoveAtATime()

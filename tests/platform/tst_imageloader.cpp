@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QByteArray png(const QColor &colour, int side = 4)
 {
@@ -45,8 +46,8 @@ public:
                     const QByteArray body = found ? png(Qt::red) : QByteArray("missing");
                     socket->write((found ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
                                          : "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n")
-                                  + QByteArray("Content-Length: ") + QByteArray::number(body.size())
-                                  + "\r\nConnection: close\r\n\r\n" + body);
+                        + QByteArray("Content-Length: ") + QByteArray::number(body.size())
+                        + "\r\nConnection: close\r\n\r\n" + body);
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -83,9 +84,9 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QPixmap m_placeholder;
-    const QUrl m_red{QStringLiteral("https://site.example/red.png")};
-    const QUrl m_blue{QStringLiteral("https://site.example/blue.png")};
-    const QUrl m_missing{QStringLiteral("https://site.example/missing.png")};
+    const QUrl m_red { QStringLiteral("https://site.example/red.png") };
+    const QUrl m_blue { QStringLiteral("https://site.example/blue.png") };
+    const QUrl m_missing { QStringLiteral("https://site.example/missing.png") };
 };
 
 void TestImageLoader::init()
@@ -115,7 +116,7 @@ void TestImageLoader::placeholderUntilPictureArrives()
     QSignalSpy loaded(ImageLoader::instance(), &ImageLoader::loaded);
     ImageLoader::setImageWithURL(&view, m_red, m_placeholder);
     QCOMPARE(view.pixmap().toImage(), m_placeholder.toImage());
-    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl>{m_red});
+    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { m_red });
 
     QCOMPARE(ImageLoader::deliverHeld(), 1);
     QCOMPARE(shown(view), QColor(Qt::red));
@@ -175,7 +176,7 @@ void TestImageLoader::cacheHitShowsAtOnce()
     QLabel fourth;
     ImageLoader::setImageWithURL(&fourth, m_red, m_placeholder);
     QCOMPARE(fourth.pixmap().toImage(), m_placeholder.toImage());
-    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl>{m_red});
+    QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { m_red });
 }
 
 void TestImageLoader::staleReplyNotApplied()

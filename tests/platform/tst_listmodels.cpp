@@ -17,7 +17,8 @@ QList<QJsonObject> records(int firstId, int count)
 {
     QList<QJsonObject> out;
     for (int id = firstId; id < firstId + count; ++id)
-        out.append(QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), QStringLiteral("n%1").arg(id) } });
+        out.append(
+            QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), QStringLiteral("n%1").arg(id) } });
     return out;
 }
 

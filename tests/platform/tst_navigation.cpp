@@ -11,7 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QStringList g_events;
 
@@ -27,10 +28,7 @@ class RecordingScreen : public ViewController
 {
     Q_OBJECT
 public:
-    explicit RecordingScreen(const QString &name = QString())
-    {
-        setObjectName(name);
-    }
+    explicit RecordingScreen(const QString &name = QString()) { setObjectName(name); }
 
     QString preparedIdentifier;
     QPointer<ViewController> preparedDestination;
@@ -113,7 +111,9 @@ void TestNavigation::pushAndPopTellScreensInOrder()
 {
     auto *root = new RecordingScreen(QStringLiteral("root"));
     NavigationController *nav = shownNavigation(root);
-    QCOMPARE(g_events, (QStringList{QStringLiteral("root:load"), QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList {
+            QStringLiteral("root:load"), QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear") }));
     QCOMPARE(root->navigationController(), nav);
     QVERIFY(root->isAppeared());
 
@@ -121,10 +121,11 @@ void TestNavigation::pushAndPopTellScreensInOrder()
     QPointer<RecordingScreen> b = new RecordingScreen(QStringLiteral("b"));
     QVERIFY(b->navigationController() == nullptr);
     nav->pushViewController(b, true);
-    QCOMPARE(g_events, (QStringList{QStringLiteral("b:load"), QStringLiteral("root:willDisappear"), QStringLiteral("b:willAppear"), QStringLiteral("root:didDisappear"),
-                                    QStringLiteral("b:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("b:load"), QStringLiteral("root:willDisappear"), QStringLiteral("b:willAppear"),
+            QStringLiteral("root:didDisappear"), QStringLiteral("b:didAppear") }));
     QCOMPARE(nav->topViewController(), b.data());
-    QCOMPARE(nav->viewControllers(), (QList<ViewController *>{root, b}));
+    QCOMPARE(nav->viewControllers(), (QList<ViewController *> { root, b }));
     QCOMPARE(b->navigationController(), nav);
     QVERIFY(b->isVisible());
     QVERIFY(!root->isVisible());
@@ -138,8 +139,10 @@ void TestNavigation::pushAndPopTellScreensInOrder()
 
     g_events.clear();
     QCOMPARE(nav->popViewController(true), b.data());
-    QCOMPARE(g_events, (QStringList{QStringLiteral("b:willDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("b:didDisappear"), QStringLiteral("root:didAppear")}));
-    QCOMPARE(nav->viewControllers(), QList<ViewController *>{root});
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("b:willDisappear"), QStringLiteral("root:willAppear"),
+            QStringLiteral("b:didDisappear"), QStringLiteral("root:didAppear") }));
+    QCOMPARE(nav->viewControllers(), QList<ViewController *> { root });
     QVERIFY(root->isVisible());
 
     // The popped screen goes once control returns to the event loop.
@@ -165,27 +168,31 @@ void TestNavigation::viewLoadsOnlyWhenNeeded()
 
     m_nav->resize(390, 844);
     m_nav->show();
-    QCOMPARE(g_events, (QStringList{QStringLiteral("b:load"), QStringLiteral("b:willAppear"), QStringLiteral("b:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("b:load"), QStringLiteral("b:willAppear"), QStringLiteral("b:didAppear") }));
     QVERIFY(!root->isViewLoaded());
 
     g_events.clear();
     m_nav->popViewController(false);
-    QCOMPARE(g_events, (QStringList{QStringLiteral("root:load"), QStringLiteral("b:willDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("b:didDisappear"),
-                                    QStringLiteral("root:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("root:load"), QStringLiteral("b:willDisappear"),
+            QStringLiteral("root:willAppear"), QStringLiteral("b:didDisappear"), QStringLiteral("root:didAppear") }));
 
     // Loading on demand happens once.
     auto *c = new RecordingScreen(QStringLiteral("c"));
     g_events.clear();
     c->loadViewIfNeeded();
     c->loadViewIfNeeded();
-    QCOMPARE(g_events, QStringList{QStringLiteral("c:load")});
+    QCOMPARE(g_events, QStringList { QStringLiteral("c:load") });
     delete c;
 
     // Hiding and showing the controller tells the top screen.
     g_events.clear();
     m_nav->hide();
     m_nav->show();
-    QCOMPARE(g_events, (QStringList{QStringLiteral("root:willDisappear"), QStringLiteral("root:didDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("root:willDisappear"), QStringLiteral("root:didDisappear"),
+            QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear") }));
 }
 
 void TestNavigation::popToRootAndSetStack()
@@ -199,10 +206,12 @@ void TestNavigation::popToRootAndSetStack()
 
     g_events.clear();
     const QList<ViewController *> popped = nav->popToRootViewController(true);
-    QCOMPARE(popped, (QList<ViewController *>{b, c}));
+    QCOMPARE(popped, (QList<ViewController *> { b, c }));
     // Only the top screen and the root are told.
-    QCOMPARE(g_events, (QStringList{QStringLiteral("c:willDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("c:didDisappear"), QStringLiteral("root:didAppear")}));
-    QCOMPARE(nav->viewControllers(), QList<ViewController *>{root});
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("c:willDisappear"), QStringLiteral("root:willAppear"),
+            QStringLiteral("c:didDisappear"), QStringLiteral("root:didAppear") }));
+    QCOMPARE(nav->viewControllers(), QList<ViewController *> { root });
     flushDeletes();
     QVERIFY(!b && !c);
 
@@ -211,10 +220,11 @@ void TestNavigation::popToRootAndSetStack()
     QPointer<RecordingScreen> e = new RecordingScreen(QStringLiteral("e"));
     QPointer<RecordingScreen> oldRoot = root;
     g_events.clear();
-    nav->setViewControllers({d, e});
-    QCOMPARE(g_events, (QStringList{QStringLiteral("e:load"), QStringLiteral("root:willDisappear"), QStringLiteral("e:willAppear"), QStringLiteral("root:didDisappear"),
-                                    QStringLiteral("e:didAppear")}));
-    QCOMPARE(nav->viewControllers(), (QList<ViewController *>{d, e}));
+    nav->setViewControllers({ d, e });
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("e:load"), QStringLiteral("root:willDisappear"), QStringLiteral("e:willAppear"),
+            QStringLiteral("root:didDisappear"), QStringLiteral("e:didAppear") }));
+    QCOMPARE(nav->viewControllers(), (QList<ViewController *> { d, e }));
     QCOMPARE(nav->topViewController(), e.data());
     QCOMPARE(d->navigationController(), nav);
     QVERIFY(!d->isViewLoaded()); // below the top: loads when it shows
@@ -223,7 +233,7 @@ void TestNavigation::popToRootAndSetStack()
 
     // Same top: nobody is told; a screen dropped from below goes.
     g_events.clear();
-    nav->setViewControllers({e});
+    nav->setViewControllers({ e });
     QVERIFY(g_events.isEmpty());
     flushDeletes();
     QVERIFY(!d);
@@ -240,7 +250,7 @@ void TestNavigation::heldScreenSurvivesLeavingTheStack()
     auto *login = new RecordingScreen(QStringLiteral("login"));
     main->retain(login); // the login screen keeps the main page
 
-    nav->setViewControllers({login});
+    nav->setViewControllers({ login });
     flushDeletes();
     QVERIFY(main);
     QVERIFY(main->parentViewController() == nullptr);
@@ -248,10 +258,11 @@ void TestNavigation::heldScreenSurvivesLeavingTheStack()
 
     // After the login the main page is the only screen again.
     g_events.clear();
-    nav->setViewControllers({main});
-    QCOMPARE(g_events, (QStringList{QStringLiteral("login:willDisappear"), QStringLiteral("main:willAppear"), QStringLiteral("login:didDisappear"),
-                                    QStringLiteral("main:didAppear")}));
-    QCOMPARE(nav->viewControllers(), QList<ViewController *>{main});
+    nav->setViewControllers({ main });
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("login:willDisappear"), QStringLiteral("main:willAppear"),
+            QStringLiteral("login:didDisappear"), QStringLiteral("main:didAppear") }));
+    QCOMPARE(nav->viewControllers(), QList<ViewController *> { main });
     flushDeletes(); // the login screen goes; the main page stays on the stack
     QVERIFY(main);
     QVERIFY(main->isVisible());
@@ -259,7 +270,7 @@ void TestNavigation::heldScreenSurvivesLeavingTheStack()
     // A held screen off every stack goes when its last holder goes.
     auto *holder = new QObject;
     main->retain(holder);
-    nav->setViewControllers({new RecordingScreen(QStringLiteral("other"))});
+    nav->setViewControllers({ new RecordingScreen(QStringLiteral("other")) });
     flushDeletes();
     QVERIFY(main);
     delete holder;
@@ -278,8 +289,10 @@ void TestNavigation::presentAndDismiss()
     bool completed = false;
     g_events.clear();
     top->presentViewController(modal, true, [&]() { completed = true; });
-    QCOMPARE(g_events, (QStringList{QStringLiteral("modal:load"), QStringLiteral("top:willDisappear"), QStringLiteral("modal:willAppear"), QStringLiteral("top:didDisappear"),
-                                    QStringLiteral("modal:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("modal:load"), QStringLiteral("top:willDisappear"),
+            QStringLiteral("modal:willAppear"), QStringLiteral("top:didDisappear"),
+            QStringLiteral("modal:didAppear") }));
     QVERIFY(completed);
     // The presenter is the outermost container: the modal covers its whole area.
     QCOMPARE(modal->presentingViewController(), nav);
@@ -292,7 +305,9 @@ void TestNavigation::presentAndDismiss()
     g_events.clear();
     completed = false;
     modal->dismissViewController(true, [&]() { completed = true; });
-    QCOMPARE(g_events, (QStringList{QStringLiteral("modal:willDisappear"), QStringLiteral("top:willAppear"), QStringLiteral("modal:didDisappear"), QStringLiteral("top:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("modal:willDisappear"), QStringLiteral("top:willAppear"),
+            QStringLiteral("modal:didDisappear"), QStringLiteral("top:didAppear") }));
     QVERIFY(completed);
     QVERIFY(nav->presentedViewController() == nullptr);
     flushDeletes();
@@ -304,12 +319,16 @@ void TestNavigation::presentAndDismiss()
     QPointer<NavigationController> presentedNav = new NavigationController(inner);
     g_events.clear();
     root->presentViewController(presentedNav); // from a screen below the top
-    QCOMPARE(g_events, (QStringList{QStringLiteral("inner:load"), QStringLiteral("top:willDisappear"), QStringLiteral("inner:willAppear"), QStringLiteral("top:didDisappear"),
-                                    QStringLiteral("inner:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("inner:load"), QStringLiteral("top:willDisappear"),
+            QStringLiteral("inner:willAppear"), QStringLiteral("top:didDisappear"),
+            QStringLiteral("inner:didAppear") }));
     QCOMPARE(inner->navigationController(), presentedNav.data());
     g_events.clear();
     inner->dismissViewController();
-    QCOMPARE(g_events, (QStringList{QStringLiteral("inner:willDisappear"), QStringLiteral("top:willAppear"), QStringLiteral("inner:didDisappear"), QStringLiteral("top:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("inner:willDisappear"), QStringLiteral("top:willAppear"),
+            QStringLiteral("inner:didDisappear"), QStringLiteral("top:didAppear") }));
     flushDeletes();
     QVERIFY(!presentedNav);
 
@@ -333,15 +352,18 @@ void TestNavigation::presentOverPresentedAndDismissTheChain()
     // Presenting again from below goes on top of what is shown.
     root->presentViewController(second);
     QCOMPARE(second->presentingViewController(), first.data());
-    QCOMPARE(g_events, (QStringList{QStringLiteral("second:load"), QStringLiteral("first:willDisappear"), QStringLiteral("second:willAppear"),
-                                    QStringLiteral("first:didDisappear"), QStringLiteral("second:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("second:load"), QStringLiteral("first:willDisappear"),
+            QStringLiteral("second:willAppear"), QStringLiteral("first:didDisappear"),
+            QStringLiteral("second:didAppear") }));
 
     // Dismissing from the bottom takes the whole chain; only the top one and
     // the uncovered screen are told.
     g_events.clear();
     nav->dismissViewController();
-    QCOMPARE(g_events, (QStringList{QStringLiteral("second:willDisappear"), QStringLiteral("root:willAppear"), QStringLiteral("second:didDisappear"),
-                                    QStringLiteral("root:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("second:willDisappear"), QStringLiteral("root:willAppear"),
+            QStringLiteral("second:didDisappear"), QStringLiteral("root:didAppear") }));
     flushDeletes();
     QVERIFY(!first && !second);
 
@@ -351,9 +373,11 @@ void TestNavigation::presentOverPresentedAndDismissTheChain()
     auto *later = new RecordingScreen(QStringLiteral("later"));
     g_events.clear();
     root->presentViewController(later);
-    QCOMPARE(g_events, QStringList{QStringLiteral("later:load")});
+    QCOMPARE(g_events, QStringList { QStringLiteral("later:load") });
     nav->show();
-    QCOMPARE(g_events, (QStringList{QStringLiteral("later:load"), QStringLiteral("later:willAppear"), QStringLiteral("later:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList {
+            QStringLiteral("later:load"), QStringLiteral("later:willAppear"), QStringLiteral("later:didAppear") }));
     QVERIFY(!root->isAppeared());
 }
 
@@ -378,15 +402,18 @@ void TestNavigation::segueIsPreparedBeforeTheDestinationLoads()
 {
     Storyboard *board = Storyboard::named(QStringLiteral("Main"));
     board->registerScreen(QStringLiteral("VC_Dest"), []() { return new RecordingScreen(QStringLiteral("dest")); });
-    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goDest"), QStringLiteral("VC_Dest"), Storyboard::SegueKind::Push);
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goDest"), QStringLiteral("VC_Dest"),
+        Storyboard::SegueKind::Push);
 
     auto *source = new RecordingScreen(QStringLiteral("source"));
     NavigationController *nav = shownNavigation(source);
     QObject sender;
     g_events.clear();
     source->performSegue(QStringLiteral("goDest"), &sender);
-    QCOMPARE(g_events, (QStringList{QStringLiteral("source:prepare goDest -> dest"), QStringLiteral("dest:load"), QStringLiteral("source:willDisappear"),
-                                    QStringLiteral("dest:willAppear"), QStringLiteral("source:didDisappear"), QStringLiteral("dest:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList { QStringLiteral("source:prepare goDest -> dest"), QStringLiteral("dest:load"),
+            QStringLiteral("source:willDisappear"), QStringLiteral("dest:willAppear"),
+            QStringLiteral("source:didDisappear"), QStringLiteral("dest:didAppear") }));
     QCOMPARE(source->preparedSender.data(), &sender);
     QCOMPARE(nav->topViewController(), source->preparedDestination.data());
     QCOMPARE(nav->topViewController()->storyboardIdentifier(), QStringLiteral("VC_Dest"));
@@ -406,7 +433,8 @@ void TestNavigation::segueLookup()
     board->registerScreen(QStringLiteral("VC_B"), []() { return new RecordingScreen(QStringLiteral("b")); });
     board->registerScreen(QStringLiteral("VC_Other"), []() { return new OtherScreen(QStringLiteral("other")); });
     board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("go"), QStringLiteral("VC_A"));
-    board->registerSegue(QStringLiteral("VC_Other"), QStringLiteral("go"), QStringLiteral("VC_B")); // by identifier: wins over the class
+    board->registerSegue(
+        QStringLiteral("VC_Other"), QStringLiteral("go"), QStringLiteral("VC_B")); // by identifier: wins over the class
     board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goMissing"), QStringLiteral("VC_Nobody"));
 
     QVERIFY(board->instantiateViewController(QStringLiteral("VC_Nobody")) == nullptr);
@@ -449,16 +477,18 @@ void TestNavigation::segueKinds()
 {
     Storyboard *board = Storyboard::named(QStringLiteral("Main"));
     board->registerScreen(QStringLiteral("VC_Dest"), []() { return new RecordingScreen(QStringLiteral("dest")); });
-    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goModal"), QStringLiteral("VC_Dest"), Storyboard::SegueKind::Modal);
-    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goPush"), QStringLiteral("VC_Dest"), Storyboard::SegueKind::Push);
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goModal"), QStringLiteral("VC_Dest"),
+        Storyboard::SegueKind::Modal);
+    board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goPush"), QStringLiteral("VC_Dest"),
+        Storyboard::SegueKind::Push);
     ViewController *customSource = nullptr;
     ViewController *customDest = nullptr;
     board->registerSegue(QStringLiteral("RecordingScreen"), QStringLiteral("goCustom"), QStringLiteral("VC_Dest"),
-                         [&](ViewController *s, ViewController *d) {
-                             customSource = s;
-                             customDest = d;
-                             delete d;
-                         });
+        [&](ViewController *s, ViewController *d) {
+            customSource = s;
+            customDest = d;
+            delete d;
+        });
 
     auto *source = new RecordingScreen(QStringLiteral("source"));
     NavigationController *nav = shownNavigation(source);
@@ -544,7 +574,7 @@ void TestNavigation::barShowsTopItemAndBackButton()
     nav->pushViewController(third);
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("سوم"));
     delete third;
-    QCOMPARE(nav->viewControllers(), QList<ViewController *>{root});
+    QCOMPARE(nav->viewControllers(), QList<ViewController *> { root });
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("خانه"));
     QVERIFY(!bar->backButton()->isVisible());
 }
@@ -572,10 +602,10 @@ void TestNavigation::barAppearanceLevels()
     QFont titleFont(QStringLiteral("Noto Sans Arabic"));
     titleFont.setPointSize(17);
     NavigationBarAppearance::shared().setTitleTextAttributes(
-        {titleFont, QColor("#EEEEEE"), QColor(Qt::transparent), QPointF(0, -1)});
+        { titleFont, QColor("#EEEEEE"), QColor(Qt::transparent), QPointF(0, -1) });
     QFont buttonFont(QStringLiteral("Noto Sans Arabic"));
     buttonFont.setPointSize(16);
-    NavigationBarAppearance::shared().setBarButtonTextAttributes({buttonFont, QColor("#DDDDDD"), {}, {}});
+    NavigationBarAppearance::shared().setBarButtonTextAttributes({ buttonFont, QColor("#DDDDDD"), {}, {} });
     QCOMPARE(bar->titleLabel()->font(), titleFont);
     QCOMPARE(bar->titleLabel()->palette().color(QPalette::WindowText), QColor("#EEEEEE"));
     QCOMPARE(bar->leftButton()->font(), buttonFont);
@@ -584,7 +614,7 @@ void TestNavigation::barAppearanceLevels()
     // An item's own attributes win over the appearance.
     QFont icon(QStringLiteral("FontAwesome"));
     icon.setPointSize(24);
-    styled->setTitleTextAttributes({icon, QColor("#1565C0"), {}, {}});
+    styled->setTitleTextAttributes({ icon, QColor("#1565C0"), {}, {} });
     QCOMPARE(bar->rightButton()->font(), icon);
     QCOMPARE(bar->rightButton()->palette().color(QPalette::ButtonText), QColor("#1565C0"));
     QCOMPARE(bar->leftButton()->font(), buttonFont);
@@ -603,7 +633,9 @@ void TestNavigation::windowRootFollowsTheWindow()
     window.setRootScreen(nav);
     QVERIFY(g_events.isEmpty()); // the window is not shown yet
     window.show();
-    QCOMPARE(g_events, (QStringList{QStringLiteral("root:load"), QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear")}));
+    QCOMPARE(g_events,
+        (QStringList {
+            QStringLiteral("root:load"), QStringLiteral("root:willAppear"), QStringLiteral("root:didAppear") }));
     QCOMPARE(nav->width(), 390);
     QCOMPARE(nav->layoutDirection(), Qt::RightToLeft);
 

@@ -15,11 +15,13 @@ void TestNotificationCenter::observersInRegistrationOrder()
 {
     NotificationCenter center;
     QStringList calls;
-    for (const char *name : {"first", "second", "third"})
-        center.addObserver(QStringLiteral("ping"), nullptr, [&calls, name](const Notification &) { calls << QString::fromLatin1(name); });
-    center.addObserver(QStringLiteral("other"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("other"); });
-    center.post(QStringLiteral("ping"), nullptr, {{QStringLiteral("k"), 1}});
-    QCOMPARE(calls, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+    for (const char *name : { "first", "second", "third" })
+        center.addObserver(QStringLiteral("ping"), nullptr,
+            [&calls, name](const Notification &) { calls << QString::fromLatin1(name); });
+    center.addObserver(
+        QStringLiteral("other"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("other"); });
+    center.post(QStringLiteral("ping"), nullptr, { { QStringLiteral("k"), 1 } });
+    QCOMPARE(calls, (QStringList { QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third") }));
 }
 
 void TestNotificationCenter::deadContextIsDropped()
@@ -43,11 +45,13 @@ void TestNotificationCenter::removalDuringPost()
     center.addObserver(QStringLiteral("ping"), nullptr, [&](const Notification &) {
         calls << QStringLiteral("a");
         center.removeObserver(second);
-        center.addObserver(QStringLiteral("ping"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("late"); });
+        center.addObserver(
+            QStringLiteral("ping"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("late"); });
     });
-    second = center.addObserver(QStringLiteral("ping"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("b"); });
+    second = center.addObserver(
+        QStringLiteral("ping"), nullptr, [&calls](const Notification &) { calls << QStringLiteral("b"); });
     center.post(QStringLiteral("ping"));
-    QCOMPARE(calls, QStringList{QStringLiteral("a")});
+    QCOMPARE(calls, QStringList { QStringLiteral("a") });
 }
 
 QTEST_GUILESS_MAIN(TestNotificationCenter)

@@ -26,7 +26,8 @@ QList<QJsonObject> records(int count)
     QList<QJsonObject> out;
     out.reserve(count);
     for (int id = 1; id <= count; ++id)
-        out.append(QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), QStringLiteral("n%1").arg(id) } });
+        out.append(
+            QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), QStringLiteral("n%1").arg(id) } });
     return out;
 }
 

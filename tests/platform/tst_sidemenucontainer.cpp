@@ -193,8 +193,9 @@ void TestSideMenuContainer::sideScreenLifecycle()
     page.toggleSide(Side::Right);
     page.toggleSide(Side::Right);
     QCOMPARE(screen->calls,
-        (QStringList {
-            QStringLiteral("load"), QStringLiteral("willAppear"), QStringLiteral("didAppear"), QStringLiteral("willDisappear"), QStringLiteral("didDisappear"), QStringLiteral("willAppear"), QStringLiteral("didAppear") }));
+        (QStringList { QStringLiteral("load"), QStringLiteral("willAppear"), QStringLiteral("didAppear"),
+            QStringLiteral("willDisappear"), QStringLiteral("didDisappear"), QStringLiteral("willAppear"),
+            QStringLiteral("didAppear") }));
     QVERIFY(screen->isAppeared());
 
     // The whole page going away takes the open side with it.
@@ -219,7 +220,8 @@ void TestSideMenuContainer::replacedScreenLeaves()
     QVERIFY(!first->parentViewController());
     QVERIFY(!page.childViewControllers().contains(first.data()));
     QVERIFY(page.isSideVisible(Side::Right));
-    QCOMPARE(second->calls, (QStringList { QStringLiteral("load"), QStringLiteral("willAppear"), QStringLiteral("didAppear") }));
+    QCOMPARE(second->calls,
+        (QStringList { QStringLiteral("load"), QStringLiteral("willAppear"), QStringLiteral("didAppear") }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
 

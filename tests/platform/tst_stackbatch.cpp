@@ -22,10 +22,7 @@ private:
         view->resize(300, height);
         return view;
     }
-    static StackItem *item(QWidget *view)
-    {
-        return new StackItem(view, { 5, 0, 5, 0 }, Align::Center, Fill::KeepSize);
-    }
+    static StackItem *item(QWidget *view) { return new StackItem(view, { 5, 0, 5, 0 }, Align::Center, Fill::KeepSize); }
 };
 
 void TestStackBatch::framesArePlacedWhenTheBatchEnds()

@@ -102,8 +102,10 @@ void TestSystemSeams::desktopGetsDialUrlsAndNoFiles()
 void TestSystemSeams::shareSheetRecordsInsteadOfShowing()
 {
     ShareSheet::startRecording();
-    const QList<Item> first { Item::fromText(QStringLiteral("Share")), Item::fromUrl(QUrl(QStringLiteral("https://example.com/?p=1"))) };
-    const QList<Item> second { Item::fromText(QStringLiteral("Test")), Item::fromData("bytes", QStringLiteral("a.mp3")) };
+    const QList<Item> first { Item::fromText(QStringLiteral("Share")),
+        Item::fromUrl(QUrl(QStringLiteral("https://example.com/?p=1"))) };
+    const QList<Item> second { Item::fromText(QStringLiteral("Test")),
+        Item::fromData("bytes", QStringLiteral("a.mp3")) };
     QWidget parent;
     QCOMPARE(ShareSheet::present(&parent, first), nullptr);
     QCOMPARE(ShareSheet::present(nullptr, second), nullptr);
@@ -117,12 +119,15 @@ void TestSystemSeams::targetsFitTheItems_data()
     QTest::addColumn<QList<Target>>("targets");
     QTest::newRow("text") << QList<Item> { Item::fromText(QStringLiteral("دریافت اپلیکیشن")) }
                           << QList<Target> { Target::Copy, Target::Mail };
-    QTest::newRow("text and web link") << QList<Item> { Item::fromText(QStringLiteral("Share")), Item::fromUrl(QUrl(QStringLiteral("http://e.com/p"))) }
+    QTest::newRow("text and web link") << QList<Item> { Item::fromText(QStringLiteral("Share")),
+        Item::fromUrl(QUrl(QStringLiteral("http://e.com/p"))) }
                                        << QList<Target> { Target::Copy, Target::Mail, Target::OpenLink };
     QTest::newRow("link that is not a web link")
-        << QList<Item> { Item::fromUrl(QUrl(QStringLiteral("mailto:a@e.com"))) } << QList<Target> { Target::Copy, Target::Mail };
+        << QList<Item> { Item::fromUrl(QUrl(QStringLiteral("mailto:a@e.com"))) }
+        << QList<Target> { Target::Copy, Target::Mail };
     QTest::newRow("invalid link alone") << QList<Item> { Item::fromUrl(QUrl()) } << QList<Target> {};
-    QTest::newRow("text and bytes") << QList<Item> { Item::fromText(QStringLiteral("Test")), Item::fromData("abc", QStringLiteral("f.mp3")) }
+    QTest::newRow("text and bytes") << QList<Item> { Item::fromText(QStringLiteral("Test")),
+        Item::fromData("abc", QStringLiteral("f.mp3")) }
                                     << QList<Target> { Target::Copy, Target::Mail, Target::SaveFile };
     QTest::newRow("nothing") << QList<Item> {} << QList<Target> {};
 }
@@ -176,14 +181,16 @@ void TestSystemSeams::saveFileWritesTheBytes()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QByteArray bytes("\x00\x01 audio bytes", 14);
-    ShareSheet sheet({ Item::fromText(QStringLiteral("Test")), Item::fromData(bytes, QStringLiteral("../../secret/track.mp3")) });
+    ShareSheet sheet(
+        { Item::fromText(QStringLiteral("Test")), Item::fromData(bytes, QStringLiteral("../../secret/track.mp3")) });
     QSignalSpy shared(&sheet, &ShareSheet::shared);
     sheet.show();
     sheet.choose(Target::SaveFile);
     QFileDialog *dialog = sheet.findChild<QFileDialog *>();
     QVERIFY(dialog);
     // Only the file's own name is suggested.
-    QVERIFY2(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/track.mp3")), qPrintable(dialog->selectedFiles().value(0)));
+    QVERIFY2(dialog->selectedFiles().value(0).endsWith(QStringLiteral("/track.mp3")),
+        qPrintable(dialog->selectedFiles().value(0)));
     QVERIFY(!dialog->selectedFiles().value(0).contains(QStringLiteral("secret")));
     QCOMPARE(shared.size(), 0);
 

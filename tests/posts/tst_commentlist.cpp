@@ -42,9 +42,10 @@ QString paragraph(int n)
 {
     QStringList sentences;
     for (int i = 0; i < n; ++i)
-        sentences << QStringLiteral("این جمله‌ای نسبتاً بلند برای آزمودن شکستن خط‌ها در فهرست "
-                                    "نظرها "
-                                    "است.");
+        sentences << QStringLiteral(
+            "این جمله‌ای نسبتاً بلند برای آزمودن شکستن خط‌ها در فهرست "
+            "نظرها "
+            "است.");
     return sentences.join(u' ');
 }
 

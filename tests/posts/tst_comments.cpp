@@ -2,9 +2,9 @@
 // request, the rows, broken and failed replies, sending exactly what was
 // typed, the answers that count as sent, and taps while a send is out.
 
-#include "support/ToastRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/ToastRecorder.h"
 
 #include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
@@ -201,7 +201,8 @@ private slots:
             CellComment *cell = table->visibleCell(row);
             QCOMPARE(cell->lbl_name()->text(), names.at(row));
             QCOMPARE(cell->lbl_time()->text(), QChar(0x200F) + times.at(row));
-            QCOMPARE(cell->lbl_content()->text(), list->arr().at(row).value(QStringLiteral("Comment_content")).toString());
+            QCOMPARE(
+                cell->lbl_content()->text(), list->arr().at(row).value(QStringLiteral("Comment_content")).toString());
         }
         // Text that looks like markup is shown as typed.
         QCOMPARE(table->visibleCell(1)->lbl_content()->text(),
@@ -301,8 +302,9 @@ private slots:
     // A list closed before its reply: the reply is dropped with the screen.
     void closedListDropsItsReply()
     {
-        QVERIFY(m_site.setSwitch(
-            QJsonObject { { QStringLiteral("route"), QStringLiteral("gcomments") }, { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 }, { QStringLiteral("times"), 2 } }));
+        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("gcomments") },
+            { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 },
+            { QStringLiteral("times"), 2 } }));
         QPointer<VCComment> first = openList(42);
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("gcomments")).size(), 1, SiteMs);
         m_nav->popViewController(false);

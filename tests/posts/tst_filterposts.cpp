@@ -33,13 +33,13 @@
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace

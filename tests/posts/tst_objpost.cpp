@@ -44,7 +44,8 @@ QJsonArray fixture(const QString &name)
 void compareText(const QString &actual, const QJsonValue &expected, const char *what)
 {
     if (expected.isNull()) {
-        QVERIFY2(actual.isNull(), qPrintable(QStringLiteral("%1: expected nothing, got \"%2\"").arg(QString::fromLatin1(what), actual)));
+        QVERIFY2(actual.isNull(),
+            qPrintable(QStringLiteral("%1: expected nothing, got \"%2\"").arg(QString::fromLatin1(what), actual)));
         return;
     }
     QVERIFY2(!actual.isNull(), what);
@@ -233,7 +234,8 @@ private slots:
         QVERIFY(PrefSetting().ReadArrKey(LikeList).at(0).isDouble());
         QVERIFY(p.isLiked());
         QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 1);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 1 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 0),
+            (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 1 } }));
 
         p.LikePost();
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 12 }));
@@ -242,7 +244,8 @@ private slots:
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), QJsonArray());
         QVERIFY(!p.isLiked());
         QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 2);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 1), (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 1),
+            (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
 
         p.RemoveLikePost(); // not liked: nothing to tell
         QVERIFY(m_net.settle());
@@ -260,7 +263,8 @@ private slots:
         p.RemoveLikePost();
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 7 }));
         QTRY_COMPARE(requestLog(QStringLiteral("post/like")).size(), 1);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 0),
+            (QJsonObject { { QStringLiteral("post_id"), 12 }, { QStringLiteral("like"), 0 } }));
     }
 
     // A like whose request fails keeps the local state; the bar shows the status.

@@ -2,7 +2,6 @@
 // the post slideshow (escaped picture URLs in a carousel that starts one
 // second after set-up).
 
-#include "support/LogRecorder.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
@@ -17,6 +16,7 @@
 #include "posts/CVShowPContent.h"
 #include "posts/CVShowPSlider.h"
 #include "posts/VC_ShowPost.h"
+#include "support/LogRecorder.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -104,9 +104,12 @@ void TestPostContentViews::initTestCase()
     QVERIFY(m_dir.isValid());
     AppPaths::setDataDir(m_dir.path());
     UserDefaults::resetStandard();
-    const QJsonArray appSet { QJsonObject { { QStringLiteral("name"), QStringLiteral("COLOR_PRODUCTGALLERY_BG") }, { QStringLiteral("value"), GalleryColor.name() } },
-        QJsonObject { { QStringLiteral("name"), QStringLiteral("NUM_FMAIN") }, { QStringLiteral("value"), QStringLiteral("2") } } };
-    AppSetting().UpdateSetting(QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("app_set"), appSet } }).toJson()));
+    const QJsonArray appSet { QJsonObject { { QStringLiteral("name"), QStringLiteral("COLOR_PRODUCTGALLERY_BG") },
+                                  { QStringLiteral("value"), GalleryColor.name() } },
+        QJsonObject { { QStringLiteral("name"), QStringLiteral("NUM_FMAIN") },
+            { QStringLiteral("value"), QStringLiteral("2") } } };
+    AppSetting().UpdateSetting(
+        QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("app_set"), appSet } }).toJson()));
     ImageLoader::useMemorySource();
     m_host.resize(414, 600);
     m_host.show();
@@ -145,7 +148,9 @@ void TestPostContentViews::setupFillsTheView()
     QCOMPARE(view.myVC(), &screen);
     QCOMPARE(view.webv_content()->delegate(), static_cast<WebViewDelegate *>(&view));
 
-    const QJsonObject post { { QStringLiteral("id"), 5 }, { QStringLiteral("Post_title"), QStringLiteral("عنوان <b>نوشته</b>") }, { QStringLiteral("Post_content"), QStringLiteral("<p>متن</p>") } };
+    const QJsonObject post { { QStringLiteral("id"), 5 },
+        { QStringLiteral("Post_title"), QStringLiteral("عنوان <b>نوشته</b>") },
+        { QStringLiteral("Post_content"), QStringLiteral("<p>متن</p>") } };
     view.setup(post);
     QCOMPARE(view.lbl_title()->text(), QStringLiteral("عنوان <b>نوشته</b>"));
     QCOMPARE(view.lbl_title()->textFormat(), Qt::PlainText);
@@ -160,7 +165,8 @@ void TestPostContentViews::setupFillsTheView()
     // a screen is not its web view's delegate.
     CVShowPContent bare;
     QCOMPARE(bare.webv_content()->delegate(), nullptr);
-    bare.setup(QJsonObject { { QStringLiteral("Post_title"), 7 }, { QStringLiteral("Post_content"), QJsonArray { 1 } } });
+    bare.setup(
+        QJsonObject { { QStringLiteral("Post_title"), 7 }, { QStringLiteral("Post_content"), QJsonArray { 1 } } });
     QVERIFY(bare.lbl_title()->text().isEmpty());
     QCOMPARE(bare.webv_content()->html(), CVShowPContent::pageText(AppSetting().getFontName(), 12, QString()));
 }
@@ -177,7 +183,8 @@ void TestPostContentViews::growsToATallBody()
     for (int i = 0; i < 40; ++i)
         body += QStringLiteral("<p>بند %1: متنی برای آزمودن بلندی بدنهٔ نوشته در نمای محتوا.</p>").arg(i);
     QSignalSpy loaded(view.webv_content(), &WebView::loadDidFinish);
-    view.setup(QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بلند") }, { QStringLiteral("Post_content"), body } });
+    view.setup(QJsonObject {
+        { QStringLiteral("Post_title"), QStringLiteral("بلند") }, { QStringLiteral("Post_content"), body } });
     // The sizes once the title is placed, before the body has loaded.
     const int webBefore = view.webv_content()->height();
     const int viewBefore = view.height();
@@ -212,15 +219,17 @@ void TestPostContentViews::pictureUrls_data()
 {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("kept");
-    QTest::newRow("plain") << QStringList { QStringLiteral("https://s.example/a.png"), QStringLiteral("http://s.example/b.jpg") }
-                           << QStringList { QStringLiteral("https://s.example/a.png"), QStringLiteral("http://s.example/b.jpg") };
+    QTest::newRow("plain") << QStringList {
+        QStringLiteral("https://s.example/a.png"), QStringLiteral("http://s.example/b.jpg")
+    } << QStringList { QStringLiteral("https://s.example/a.png"), QStringLiteral("http://s.example/b.jpg") };
     QTest::newRow("spaces and Persian letters")
         << QStringList { QStringLiteral("https://s.example/عکس من.png") }
         << QStringList { QStringLiteral("https://s.example/%D8%B9%DA%A9%D8%B3%20%D9%85%D9%86.png") };
     QTest::newRow("escaped already") << QStringList { QStringLiteral("https://s.example/%D8%B9.png") }
                                      << QStringList { QStringLiteral("https://s.example/%D8%B9.png") };
-    QTest::newRow("unusable dropped") << QStringList { QStringLiteral(""), QStringLiteral("ftp://s.example/a.png"), QStringLiteral("javascript:alert(1)"),
-        QStringLiteral("file:///etc/hosts"), QStringLiteral("http://"), QStringLiteral("//s.example/a.png"), QStringLiteral("a.png"), QStringLiteral("https://s.example/ok.png") }
+    QTest::newRow("unusable dropped") << QStringList { QStringLiteral(""), QStringLiteral("ftp://s.example/a.png"),
+        QStringLiteral("javascript:alert(1)"), QStringLiteral("file:///etc/hosts"), QStringLiteral("http://"),
+        QStringLiteral("//s.example/a.png"), QStringLiteral("a.png"), QStringLiteral("https://s.example/ok.png") }
                                       << QStringList { QStringLiteral("https://s.example/ok.png") };
 }
 
@@ -261,7 +270,8 @@ void TestPostContentViews::onePictureNeverMoves()
 void TestPostContentViews::threePicturesWrap()
 {
     PlatformClock::setVirtualTime(true);
-    auto slider = makeSlider({ QStringLiteral("https://s.example/1.png"), QStringLiteral("https://s.example/2.png"), QStringLiteral("https://s.example/3.png") });
+    auto slider = makeSlider({ QStringLiteral("https://s.example/1.png"), QStringLiteral("https://s.example/2.png"),
+        QStringLiteral("https://s.example/3.png") });
     ImageCarousel *carousel = slider->slideshow();
     QCOMPARE(carousel->slideshowDelay(), 4.0);
     QCOMPARE(carousel->transitionDuration(), 0.5);
@@ -275,8 +285,9 @@ void TestPostContentViews::threePicturesWrap()
     PlatformClock::advance(4500);
     QCOMPARE(carousel->currentIndex(), 0);
     QCOMPARE(slideshowLines(),
-        (QStringList { QStringLiteral("Slideshow will show next: 0"), QStringLiteral("Slideshow did show next: 1"), QStringLiteral("Slideshow will show next: 1"),
-            QStringLiteral("Slideshow did show next: 2"), QStringLiteral("Slideshow will show next: 2"), QStringLiteral("Slideshow did show next: 0") }));
+        (QStringList { QStringLiteral("Slideshow will show next: 0"), QStringLiteral("Slideshow did show next: 1"),
+            QStringLiteral("Slideshow will show next: 1"), QStringLiteral("Slideshow did show next: 2"),
+            QStringLiteral("Slideshow will show next: 2"), QStringLiteral("Slideshow did show next: 0") }));
 }
 
 void TestPostContentViews::noPictureShowsNothing()
@@ -295,7 +306,8 @@ void TestPostContentViews::noPictureShowsNothing()
 void TestPostContentViews::startBelongsToTheView()
 {
     PlatformClock::setVirtualTime(true);
-    const QStringList three { QStringLiteral("https://s.example/1.png"), QStringLiteral("https://s.example/2.png"), QStringLiteral("https://s.example/3.png") };
+    const QStringList three { QStringLiteral("https://s.example/1.png"), QStringLiteral("https://s.example/2.png"),
+        QStringLiteral("https://s.example/3.png") };
     auto gone = makeSlider(three);
     PlatformClock::advance(500);
     gone.reset();

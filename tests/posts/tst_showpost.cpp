@@ -152,7 +152,8 @@ private slots:
         // The openers set the inputs as properties, in either value form.
         QScopedPointer<ViewController> screen(main->instantiateViewController(QStringLiteral("VC_ShowPost")));
         QVERIFY(screen->setProperty("dic_post", QVariant::fromValue(QJsonObject { { QStringLiteral("id"), 4 } })));
-        QCOMPARE(screen->property("dic_post").value<QJsonValue>(), QJsonValue(QJsonObject { { QStringLiteral("id"), 4 } }));
+        QCOMPARE(
+            screen->property("dic_post").value<QJsonValue>(), QJsonValue(QJsonObject { { QStringLiteral("id"), 4 } }));
         QVERIFY(screen->setProperty("dic_post", QVariant::fromValue(QJsonValue(QJsonValue::Undefined))));
         QVERIFY(screen->property("dic_post").value<QJsonValue>().isUndefined());
         QVERIFY(screen->setProperty("post_id", 12));
@@ -232,7 +233,8 @@ private slots:
         ImageLoader::useMemorySource();
         const auto restore = qScopeGuard([] { ImageLoader::useNetwork(); });
         ImageLoader::addMemoryPicture(url, PictureProbe::png(PictureProbe::discPicture(QSize(200, 100), 80)));
-        VC_ShowPost *screen = openRecord(QJsonObject { { QStringLiteral("id"), 33 }, { QStringLiteral("Post_pic"), url.toString() } });
+        VC_ShowPost *screen
+            = openRecord(QJsonObject { { QStringLiteral("id"), 33 }, { QStringLiteral("Post_pic"), url.toString() } });
         QTRY_COMPARE(screen->img_pic()->pixmap().size(), QSize(200, 100));
         const QRect ink = PictureProbe::inkBounds(screen->img_pic()->grab().toImage());
         QVERIFY(!ink.isEmpty());
@@ -306,7 +308,8 @@ private slots:
         QCOMPARE(gets.size(), 1);
         QCOMPARE(gets.first().value(QStringLiteral("in")).toObject(),
             (QJsonObject {
-                { QStringLiteral("filter"), QJsonObject { { QStringLiteral("post_id"), QJsonArray { 12 } } } }, { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 1 } }));
+                { QStringLiteral("filter"), QJsonObject { { QStringLiteral("post_id"), QJsonArray { 12 } } } },
+                { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 1 } }));
         QCOMPARE(screen->lbl_title()->text(), QStringLiteral("شروع برنامه‌نویسی با پایتون"));
         QCOMPARE(screen->post()->getID(), 12);
         QCOMPARE(screen->dic_post().toObject().value(QStringLiteral("id")).toInt(), 12);
@@ -418,13 +421,15 @@ private slots:
         QCOMPARE(screen->btnLike()->text(), IconFont::glyph(QStringLiteral("fa-heart")));
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 30 }));
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, SiteMs);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 0), (QJsonObject { { QStringLiteral("post_id"), 30 }, { QStringLiteral("like"), 1 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 0),
+            (QJsonObject { { QStringLiteral("post_id"), 30 }, { QStringLiteral("like"), 1 } }));
 
         screen->btnLike()->click();
         QVERIFY(!screen->isLikeSelected());
         QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 2, SiteMs);
-        QCOMPARE(inOf(QStringLiteral("post/like"), 1), (QJsonObject { { QStringLiteral("post_id"), 30 }, { QStringLiteral("like"), 0 } }));
+        QCOMPARE(inOf(QStringLiteral("post/like"), 1),
+            (QJsonObject { { QStringLiteral("post_id"), 30 }, { QStringLiteral("like"), 0 } }));
         QCOMPARE(screen->lblLike()->text(), QStringLiteral("2")); // the count never changes
 
         screen->btnFav()->click();
@@ -596,10 +601,10 @@ private slots:
         QTest::newRow("tapped telprompt") << QUrl(QStringLiteral("telprompt:+98912")) << link << false << false;
         QTest::newRow("tapped file") << QUrl(QStringLiteral("file:///etc/passwd")) << link << false << false;
         QTest::newRow("tapped javascript") << QUrl(QStringLiteral("javascript:alert(1)")) << link << false << false;
-        QTest::newRow("frame load") << QUrl(QStringLiteral("https://example.org/frame")) << int(WebNavigationType::Other) << true
-                                    << false;
-        QTest::newRow("form") << QUrl(QStringLiteral("https://example.org/f")) << int(WebNavigationType::FormSubmitted) << true
-                              << false;
+        QTest::newRow("frame load") << QUrl(QStringLiteral("https://example.org/frame"))
+                                    << int(WebNavigationType::Other) << true << false;
+        QTest::newRow("form") << QUrl(QStringLiteral("https://example.org/f")) << int(WebNavigationType::FormSubmitted)
+                              << true << false;
     }
 
     void navigationPolicy()
@@ -627,8 +632,9 @@ private slots:
 
         // The screen writes the same page for font 1 and that body.
         setSettings({ { QStringLiteral("NUM_FMAIN"), 1 } });
-        VC_ShowPost *screen = openRecord(
-            QJsonObject { { QStringLiteral("id"), 31 }, { QStringLiteral("Post_content"), QStringLiteral("<p>50%% and %@</p>") }, { QStringLiteral("post_visit"), QStringLiteral("12") } });
+        VC_ShowPost *screen = openRecord(QJsonObject { { QStringLiteral("id"), 31 },
+            { QStringLiteral("Post_content"), QStringLiteral("<p>50%% and %@</p>") },
+            { QStringLiteral("post_visit"), QStringLiteral("12") } });
         QCOMPARE(screen->webview()->html().toUtf8(), expected);
     }
 
@@ -677,10 +683,14 @@ private slots:
         QTest::addColumn<QJsonValue>("visits"); // nothing: absent
         QTest::addColumn<bool>("line");
         QTest::addColumn<bool>("request");
-        QTest::newRow("count, setting absent") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QStringLiteral("12")) << true << true;
-        QTest::newRow("count, setting a label") << QJsonValue(QStringLiteral("بازدید")) << QJsonValue(QStringLiteral("12")) << true << true;
-        QTest::newRow("count, setting empty") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("12")) << false << false;
-        QTest::newRow("empty count") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QStringLiteral("")) << false << true;
+        QTest::newRow("count, setting absent")
+            << QJsonValue(QJsonValue::Undefined) << QJsonValue(QStringLiteral("12")) << true << true;
+        QTest::newRow("count, setting a label")
+            << QJsonValue(QStringLiteral("بازدید")) << QJsonValue(QStringLiteral("12")) << true << true;
+        QTest::newRow("count, setting empty")
+            << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("12")) << false << false;
+        QTest::newRow("empty count") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QStringLiteral("")) << false
+                                     << true;
         QTest::newRow("no count") << QJsonValue(QJsonValue::Undefined) << QJsonValue(QJsonValue::Undefined) << false
                                   << true;
     }
@@ -695,7 +705,8 @@ private slots:
         if (!setting.isUndefined())
             settings.append({ QStringLiteral("txt_post_meta_visit"), setting });
         setSettings(settings);
-        QJsonObject dic { { QStringLiteral("id"), 31 }, { QStringLiteral("Post_content"), QStringLiteral("<p>x</p>") } };
+        QJsonObject dic { { QStringLiteral("id"), 31 },
+            { QStringLiteral("Post_content"), QStringLiteral("<p>x</p>") } };
         if (!visits.isUndefined())
             dic.insert(QStringLiteral("post_visit"), visits);
         VC_ShowPost *screen = openRecord(dic);

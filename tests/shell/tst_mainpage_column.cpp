@@ -112,7 +112,8 @@ public:
 protected:
     void viewDidLoad() override
     {
-        atLoad = { { QStringLiteral("myMP"), QVariant::fromValue(myMP) }, { QStringLiteral("menu_number"), menu_number }, { QStringLiteral("isRight"), isRight },
+        atLoad = { { QStringLiteral("myMP"), QVariant::fromValue(myMP) },
+            { QStringLiteral("menu_number"), menu_number }, { QStringLiteral("isRight"), isRight },
             { QStringLiteral("vcmp"), QVariant::fromValue(static_cast<QObject *>(vcmp)) } };
     }
 };
@@ -126,7 +127,9 @@ QJsonObject setting(const QString &name, const QJsonValue &value)
 
 QJsonArray baseAppSet()
 {
-    return { setting(QStringLiteral("CLR_ACTBG"), QStringLiteral("#1565C0")), setting(QStringLiteral("CLR_ACTTX"), QStringLiteral("#FFFFFF")), setting(QStringLiteral("CLR_MBG"), QStringLiteral("#EEEEEE")),
+    return { setting(QStringLiteral("CLR_ACTBG"), QStringLiteral("#1565C0")),
+        setting(QStringLiteral("CLR_ACTTX"), QStringLiteral("#FFFFFF")),
+        setting(QStringLiteral("CLR_MBG"), QStringLiteral("#EEEEEE")),
         setting(QStringLiteral("TXT_ACTT"), QStringLiteral("سایت نمونه")) };
 }
 
@@ -220,7 +223,8 @@ void TestMainPageColumn::cleanup()
 // The page at the bottom of a navigation controller on a screen of the size.
 VC_MainPage *TestMainPageColumn::showPage(int width, int height)
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
+    auto *page = qobject_cast<VC_MainPage *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(width, height);
@@ -256,25 +260,31 @@ void TestMainPageColumn::column_data()
         << QStringList { QStringLiteral("slider"), QStringLiteral("banner1"), QStringLiteral("list") }
         << QList<QRect> { { 0, 0, w, 180 }, { 0, 185, w, 120 }, { 0, 315, w, 253 } } << 573 << false;
     QTest::newRow("slider and no elements: all posts below the slider")
-        << QJsonValue(threeSlides()) << json("[]") << QStringList { QStringLiteral("slider"), QStringLiteral("allposts") }
+        << QJsonValue(threeSlides()) << json("[]")
+        << QStringList { QStringLiteral("slider"), QStringLiteral("allposts") }
         << QList<QRect> { { 0, 0, w, 180 }, { 0, 180, w, 410 } } << 590 << true;
     QTest::newRow("no document part at all: all posts at full height")
-        << nothing << nothing << QStringList { QStringLiteral("allposts") } << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
-    QTest::newRow("null slider, elements null") << json("null") << json("null") << QStringList { QStringLiteral("allposts") }
-                                                << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
-    QTest::newRow("elements not a list") << json("[]") << json(R"({"type":1})") << QStringList { QStringLiteral("allposts") }
+        << nothing << nothing << QStringList { QStringLiteral("allposts") } << QList<QRect> { { 0, 0, w, 640 } } << 640
+        << true;
+    QTest::newRow("null slider, elements null")
+        << json("null") << json("null") << QStringList { QStringLiteral("allposts") }
+        << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
+    QTest::newRow("elements not a list") << json("[]") << json(R"({"type":1})")
+                                         << QStringList { QStringLiteral("allposts") }
                                          << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
     QTest::newRow("only unknown types: an empty column, no fallback")
         << json("null") << json(R"([{"type":2},{"type":null},{"type":9},{}])") << QStringList {} << QList<QRect> {} << 0
         << false;
     QTest::newRow("elements that are not objects are skipped")
         << nothing << json(R"([5,"x",null,[1],{"type":4,"value":"{}"},{"type":"6 "}])")
-        << QStringList { QStringLiteral("banner4"), QStringLiteral("list") } << QList<QRect> { { 0, 5, w, w }, { 0, 375, w, 1025 } } << 1405 << false;
+        << QStringList { QStringLiteral("banner4"), QStringLiteral("list") }
+        << QList<QRect> { { 0, 5, w, w }, { 0, 375, w, 1025 } } << 1405 << false;
     QTest::newRow("a slider of non-objects counts as no slider")
-        << json(R"([1,"x",null])") << json("[]") << QStringList { QStringLiteral("allposts") } << QList<QRect> { { 0, 0, w, 640 } }
-        << 640 << true;
+        << json(R"([1,"x",null])") << json("[]") << QStringList { QStringLiteral("allposts") }
+        << QList<QRect> { { 0, 0, w, 640 } } << 640 << true;
     QTest::newRow("two banners in a row stand 10 apart")
-        << nothing << json(R"([{"type":1},{"type":"1"}])") << QStringList { QStringLiteral("banner1"), QStringLiteral("banner1") }
+        << nothing << json(R"([{"type":1},{"type":"1"}])")
+        << QStringList { QStringLiteral("banner1"), QStringLiteral("banner1") }
         << QList<QRect> { { 0, 5, w, 120 }, { 0, 135, w, 120 } } << 260 << false;
 }
 
@@ -345,26 +355,27 @@ void TestMainPageColumn::barButtons_data()
     QTest::addColumn<int>("searches"); // after tapping right, right, left
 
     const QJsonValue missing(QJsonValue::Undefined);
-    QTest::newRow("menu 1 right (text), category tree left") << QJsonValue(QStringLiteral("1")) << QJsonValue(3) << QStringLiteral("menu 1")
-                                                             << "cats" << true << true << 0;
-    QTest::newRow("menu 2 on both sides") << QJsonValue(2) << QJsonValue(QStringLiteral("2")) << QStringLiteral("menu 2")
-                                          << "menu 2" << true << true << 0;
-    QTest::newRow("menu 1 on both sides") << QJsonValue(1) << QJsonValue(QStringLiteral(" 1")) << QStringLiteral("menu 1")
-                                          << "menu 1" << true << true << 0;
-    QTest::newRow("search right, hidden icon left") << QJsonValue(QStringLiteral("4")) << QJsonValue(6) << QStringLiteral("")
-                                                    << "" << false << false << 2;
-    QTest::newRow("search on both") << QJsonValue(4) << QJsonValue(QStringLiteral("4")) << QStringLiteral("")
-                                    << "" << false << false << 3;
+    QTest::newRow("menu 1 right (text), category tree left")
+        << QJsonValue(QStringLiteral("1")) << QJsonValue(3) << QStringLiteral("menu 1") << "cats" << true << true << 0;
+    QTest::newRow("menu 2 on both sides") << QJsonValue(2) << QJsonValue(QStringLiteral("2"))
+                                          << QStringLiteral("menu 2") << "menu 2" << true << true << 0;
+    QTest::newRow("menu 1 on both sides") << QJsonValue(1) << QJsonValue(QStringLiteral(" 1"))
+                                          << QStringLiteral("menu 1") << "menu 1" << true << true << 0;
+    QTest::newRow("search right, hidden icon left")
+        << QJsonValue(QStringLiteral("4")) << QJsonValue(6) << QStringLiteral("") << "" << false << false << 2;
+    QTest::newRow("search on both") << QJsonValue(4) << QJsonValue(QStringLiteral("4")) << QStringLiteral("") << ""
+                                    << false << false << 3;
     QTest::newRow("hidden icon right (text), category tree left (text)")
-        << QJsonValue(QStringLiteral("6")) << QJsonValue(QStringLiteral("3")) << QStringLiteral("") << QStringLiteral("cats") << false << true << 0;
-    QTest::newRow("menu 2 right (text), search left") << QJsonValue(QStringLiteral("2")) << QJsonValue(4) << QStringLiteral("menu 2")
-                                                      << "" << true << false << 1;
+        << QJsonValue(QStringLiteral("6")) << QJsonValue(QStringLiteral("3")) << QStringLiteral("")
+        << QStringLiteral("cats") << false << true << 0;
+    QTest::newRow("menu 2 right (text), search left")
+        << QJsonValue(QStringLiteral("2")) << QJsonValue(4) << QStringLiteral("menu 2") << "" << true << false << 1;
     QTest::newRow("category tree right, kind 5 left") << QJsonValue(3) << QJsonValue(5) << "cats"
                                                       << "" << true << false << 0;
     QTest::newRow("no settings") << missing << missing << ""
                                  << "" << false << false << 0;
-    QTest::newRow("not numbers") << QJsonValue(QStringLiteral("x")) << QJsonValue(QJsonArray { 1 }) << QStringLiteral("")
-                                 << "" << false << false << 0;
+    QTest::newRow("not numbers") << QJsonValue(QStringLiteral("x")) << QJsonValue(QJsonArray { 1 })
+                                 << QStringLiteral("") << "" << false << false << 0;
 }
 
 void TestMainPageColumn::barButtons()

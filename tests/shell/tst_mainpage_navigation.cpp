@@ -174,7 +174,8 @@ void TestMainPageNavigation::cleanup()
 
 VC_MainPage *TestMainPageNavigation::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
+    auto *page = qobject_cast<VC_MainPage *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(360, 640);
@@ -189,34 +190,31 @@ void TestMainPageNavigation::contentActions_data()
     QTest::addColumn<QString>("opens"); // identifier of the screen on top, or ""
     QTest::addColumn<QString>("input"); // its input, as text
 
-    QTest::newRow("post by text id") << 1 << QJsonValue(QStringLiteral("7")) << QStringLiteral("VC_ShowPost")
-                                     << "7";
+    QTest::newRow("post by text id") << 1 << QJsonValue(QStringLiteral("7")) << QStringLiteral("VC_ShowPost") << "7";
     QTest::newRow("post by number") << 1 << QJsonValue(7) << "VC_ShowPost"
                                     << "7";
     QTest::newRow("post by fractional number") << 1 << QJsonValue(7.9) << "VC_ShowPost"
                                                << "7";
     QTest::newRow("category by number") << 2 << QJsonValue(12) << "VC_FilterPosts"
                                         << "[12]";
-    QTest::newRow("category by text with junk") << 2 << QJsonValue(QStringLiteral(" 12abc")) << QStringLiteral("VC_FilterPosts")
-                                                << "[12]";
-    QTest::newRow("category 0 as text: no category filter") << 2 << QJsonValue(QStringLiteral("0")) << QStringLiteral("VC_FilterPosts")
-                                                            << "nothing";
+    QTest::newRow("category by text with junk")
+        << 2 << QJsonValue(QStringLiteral(" 12abc")) << QStringLiteral("VC_FilterPosts") << "[12]";
+    QTest::newRow("category 0 as text: no category filter")
+        << 2 << QJsonValue(QStringLiteral("0")) << QStringLiteral("VC_FilterPosts") << "nothing";
     QTest::newRow("category null: no category filter") << 2 << QJsonValue(QJsonValue::Null) << "VC_FilterPosts"
                                                        << "nothing";
-    QTest::newRow("link") << 3 << QJsonValue(QStringLiteral("https://example.org/a?b=1")) << QStringLiteral("VC_Webview")
-                          << "https://example.org/a?b=1";
+    QTest::newRow("link") << 3 << QJsonValue(QStringLiteral("https://example.org/a?b=1"))
+                          << QStringLiteral("VC_Webview") << "https://example.org/a?b=1";
     QTest::newRow("link as a number opens nothing") << 3 << QJsonValue(52) << ""
                                                     << "";
-    QTest::newRow("link not http opens nothing") << 3 << QJsonValue(QStringLiteral("javascript:alert(1)")) << QStringLiteral("")
-                                                 << "";
+    QTest::newRow("link not http opens nothing")
+        << 3 << QJsonValue(QStringLiteral("javascript:alert(1)")) << QStringLiteral("") << "";
     QTest::newRow("link null opens nothing") << 3 << QJsonValue(QJsonValue::Null) << ""
                                              << "";
-    QTest::newRow("link relative opens nothing") << 3 << QJsonValue(QStringLiteral("/page/about")) << QStringLiteral("")
-                                                 << "";
-    QTest::newRow("code 7 does nothing") << 7 << QJsonValue(QStringLiteral("7")) << QStringLiteral("")
-                                         << "";
-    QTest::newRow("code 0 does nothing") << 0 << QJsonValue(QStringLiteral("7")) << QStringLiteral("")
-                                         << "";
+    QTest::newRow("link relative opens nothing")
+        << 3 << QJsonValue(QStringLiteral("/page/about")) << QStringLiteral("") << "";
+    QTest::newRow("code 7 does nothing") << 7 << QJsonValue(QStringLiteral("7")) << QStringLiteral("") << "";
+    QTest::newRow("code 0 does nothing") << 0 << QJsonValue(QStringLiteral("7")) << QStringLiteral("") << "";
 }
 
 void TestMainPageNavigation::contentActions()
@@ -272,7 +270,8 @@ void TestMainPageNavigation::postByDictionaryThenById()
     page->goByPostID(9);
     QVERIFY(top()->dic_post.isUndefined());
     QCOMPARE(top()->post_id, 9);
-    QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("goByPost")), (QStringList { QStringLiteral("goByPost"), QStringLiteral("goByPostID") }));
+    QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("goByPost")),
+        (QStringList { QStringLiteral("goByPost"), QStringLiteral("goByPostID") }));
 }
 
 void TestMainPageNavigation::operations()
@@ -334,7 +333,8 @@ void TestMainPageNavigation::segueToAMissingScreenDoesNothing()
     page->goByPostID(3);
     page->doContentAction(1, 3);
     QCOMPARE(stack(), QList<ViewController *> { page });
-    main->registerScreen(QStringLiteral("VC_ShowPost"), []() -> ViewController * { return new Destination(QStringLiteral("VC_ShowPost")); });
+    main->registerScreen(QStringLiteral("VC_ShowPost"),
+        []() -> ViewController * { return new Destination(QStringLiteral("VC_ShowPost")); });
 }
 
 void TestMainPageNavigation::closeMenues()
@@ -357,7 +357,8 @@ void TestMainPageNavigation::systemUrls_data()
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QByteArray>("url");
 
-    QTest::newRow("sms") << true << QStringLiteral("09121234567") << (QStringLiteral("sms:09121234567&body=") + SmsBody).toLatin1();
+    QTest::newRow("sms") << true << QStringLiteral("09121234567")
+                         << (QStringLiteral("sms:09121234567&body=") + SmsBody).toLatin1();
     QTest::newRow("sms keeps reserved characters")
         << true << QStringLiteral("+98912&x=1") << (QStringLiteral("sms:+98912&x=1&body=") + SmsBody).toLatin1();
     QTest::newRow("call") << false << "09121234567" << QByteArray("telprompt:09121234567");
@@ -391,31 +392,33 @@ void TestMainPageNavigation::pushTargetAtLoad_data()
     QTest::addColumn<bool>("consumed");
 
     const QJsonValue nothing(QJsonValue::Undefined);
-    QTest::newRow("post by number") << QJsonValue(QStringLiteral("goPost")) << QJsonValue(345) << QStringLiteral("VC_ShowPost")
-                                    << "345" << true;
+    QTest::newRow("post by number") << QJsonValue(QStringLiteral("goPost")) << QJsonValue(345)
+                                    << QStringLiteral("VC_ShowPost") << "345" << true;
     QTest::newRow("post by text that is no number: post 0")
         << QJsonValue(QStringLiteral("goPost")) << QJsonValue(QStringLiteral("abc")) << QStringLiteral("VC_ShowPost")
         << "0" << true;
-    QTest::newRow("category by text") << QJsonValue(QStringLiteral("goCat")) << QJsonValue(QStringLiteral("12")) << QStringLiteral("VC_FilterPosts")
-                                      << "[12]" << true;
-    QTest::newRow("category 0: no filter") << QJsonValue(QStringLiteral("goCat")) << QJsonValue(0) << QStringLiteral("VC_FilterPosts")
-                                           << "nothing" << true;
-    QTest::newRow("link") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(QStringLiteral("http://127.0.0.1:1/page/about")) << QStringLiteral("VC_Webview")
+    QTest::newRow("category by text") << QJsonValue(QStringLiteral("goCat")) << QJsonValue(QStringLiteral("12"))
+                                      << QStringLiteral("VC_FilterPosts") << "[12]" << true;
+    QTest::newRow("category 0: no filter") << QJsonValue(QStringLiteral("goCat")) << QJsonValue(0)
+                                           << QStringLiteral("VC_FilterPosts") << "nothing" << true;
+    QTest::newRow("link") << QJsonValue(QStringLiteral("goURL"))
+                          << QJsonValue(QStringLiteral("http://127.0.0.1:1/page/about")) << QStringLiteral("VC_Webview")
                           << "http://127.0.0.1:1/page/about" << true;
-    QTest::newRow("link without value") << QJsonValue(QStringLiteral("goURL")) << nothing << QStringLiteral("")
-                                        << "" << true;
-    QTest::newRow("link empty") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(QStringLiteral("")) << QStringLiteral("")
-                                << "" << true;
+    QTest::newRow("link without value") << QJsonValue(QStringLiteral("goURL")) << nothing << QStringLiteral("") << ""
+                                        << true;
+    QTest::newRow("link empty") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(QStringLiteral(""))
+                                << QStringLiteral("") << "" << true;
     QTest::newRow("link as a number") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(52) << QStringLiteral("")
                                       << "" << true;
-    QTest::newRow("link not web") << QJsonValue(QStringLiteral("goURL")) << QJsonValue(QStringLiteral("file:///etc/passwd")) << QStringLiteral("")
-                                  << "" << true;
-    QTest::newRow("unknown target") << QJsonValue(QStringLiteral("goFoo")) << QJsonValue(QStringLiteral("1")) << QStringLiteral("")
-                                    << "" << true;
-    QTest::newRow("target that is not a text") << QJsonValue(2) << QJsonValue(QStringLiteral("1")) << QStringLiteral("")
-                                               << "" << true;
-    QTest::newRow("consumed earlier") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral("")) << QStringLiteral("")
-                                      << "" << false;
+    QTest::newRow("link not web") << QJsonValue(QStringLiteral("goURL"))
+                                  << QJsonValue(QStringLiteral("file:///etc/passwd")) << QStringLiteral("") << ""
+                                  << true;
+    QTest::newRow("unknown target") << QJsonValue(QStringLiteral("goFoo")) << QJsonValue(QStringLiteral("1"))
+                                    << QStringLiteral("") << "" << true;
+    QTest::newRow("target that is not a text")
+        << QJsonValue(2) << QJsonValue(QStringLiteral("1")) << QStringLiteral("") << "" << true;
+    QTest::newRow("consumed earlier") << QJsonValue(QStringLiteral("")) << QJsonValue(QStringLiteral(""))
+                                      << QStringLiteral("") << "" << false;
     QTest::newRow("never written") << nothing << nothing << ""
                                    << "" << false;
 }
@@ -441,16 +444,18 @@ void TestMainPageNavigation::pushTargetAtLoad()
     } else if (opens == QStringLiteral("VC_ShowPost")) {
         QCOMPARE(QString::number(top()->post_id), input);
     } else if (opens == QStringLiteral("VC_FilterPosts")) {
-        QCOMPARE(top()->filter_cat_id.isUndefined()
-                ? QString(QStringLiteral("nothing"))
-                : QString::number(top()->filter_cat_id.toArray().at(0).toInt()).prepend(QLatin1Char('[')).append(QLatin1Char(']')),
+        QCOMPARE(top()->filter_cat_id.isUndefined() ? QString(QStringLiteral("nothing"))
+                                                    : QString::number(top()->filter_cat_id.toArray().at(0).toInt())
+                                                          .prepend(QLatin1Char('['))
+                                                          .append(QLatin1Char(']')),
             input);
     }
     if (consumed) {
         QCOMPARE(prefs.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("")));
         QCOMPARE(prefs.ReadKey(QStringLiteral("next_view_value")), QJsonValue(QStringLiteral("")));
     } else {
-        QCOMPARE(prefs.ReadKey(QStringLiteral("next_view")), view.isUndefined() ? QJsonValue(QStringLiteral("N/A")) : view);
+        QCOMPARE(
+            prefs.ReadKey(QStringLiteral("next_view")), view.isUndefined() ? QJsonValue(QStringLiteral("N/A")) : view);
     }
 
     // A target opens once.
@@ -467,12 +472,12 @@ void TestMainPageNavigation::pushTargetAtActivation_data()
     QTest::addColumn<QString>("opens");
     QTest::addColumn<QString>("input");
 
-    QTest::newRow("category") << QStringLiteral("goCat") << QJsonValue(QStringLiteral("12")) << QStringLiteral("VC_FilterPosts")
-                              << "[12]";
+    QTest::newRow("category") << QStringLiteral("goCat") << QJsonValue(QStringLiteral("12"))
+                              << QStringLiteral("VC_FilterPosts") << "[12]";
     QTest::newRow("post") << "goPost" << QJsonValue(345) << "VC_ShowPost"
                           << "345";
-    QTest::newRow("link") << QStringLiteral("goURL") << QJsonValue(QStringLiteral("http://127.0.0.1:1/page/about")) << QStringLiteral("VC_Webview")
-                          << "http://127.0.0.1:1/page/about";
+    QTest::newRow("link") << QStringLiteral("goURL") << QJsonValue(QStringLiteral("http://127.0.0.1:1/page/about"))
+                          << QStringLiteral("VC_Webview") << "http://127.0.0.1:1/page/about";
 }
 
 // At activation the target opens on top of whatever screen shows: pushed,
@@ -530,7 +535,8 @@ void TestMainPageNavigation::pushTargetAtActivation()
 void TestMainPageNavigation::pushTargetOpensBeforeTheLoginCheck()
 {
     VC_MainPage::overrideRequirements(true, std::nullopt);
-    PrefSetting().WriteKeys({ { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 345 } });
+    PrefSetting().WriteKeys(
+        { { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 345 } });
     VC_MainPage *page = showPage();
     QCOMPARE(Destination::made, (QStringList { QStringLiteral("VC_ShowPost"), QStringLiteral("VCLogin") }));
     QCOMPARE(stack().size(), 1);
@@ -560,7 +566,9 @@ void TestMainPageNavigation::loginRequired()
     QVERIFY(m_page);
 
     // After the login the page is the only screen again, with a new right side.
-    QJsonObject doc { { QStringLiteral("app_set"), QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("NUM_MNRTYPE") }, { QStringLiteral("value"), 1 } } } } };
+    QJsonObject doc { { QStringLiteral("app_set"),
+        QJsonArray { QJsonObject {
+            { QStringLiteral("name"), QStringLiteral("NUM_MNRTYPE") }, { QStringLiteral("value"), 1 } } } } };
     PrefSetting().WriteKey(QStringLiteral("setting_data"), QString::fromUtf8(QJsonDocument(doc).toJson()));
     page->setAppreance();
     PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
@@ -601,7 +609,8 @@ void TestMainPageNavigation::subscriptionCheck()
     QCOMPARE(g_userInfoUpdates, 2); // every appearance
 
     // Days left after the refresh.
-    PrefSetting().WriteKey(QStringLiteral("user_file_shop_info"), QStringLiteral(R"({"data":{"vip_time":"3","orders":[]}})"));
+    PrefSetting().WriteKey(
+        QStringLiteral("user_file_shop_info"), QStringLiteral(R"({"data":{"vip_time":"3","orders":[]}})"));
     page->afterVIPStateUpdate();
     QCOMPARE(stack(), QList<ViewController *> { page });
     QVERIFY(ToastRecorder::recorded().isEmpty());

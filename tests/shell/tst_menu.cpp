@@ -18,10 +18,10 @@
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/PlatformLog.h"
+#include "platform/RowListView.h"
 #include "platform/ShareSheet.h"
 #include "platform/Storyboard.h"
 #include "platform/SystemUrlHandler.h"
-#include "platform/RowListView.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "shell/CellMenu.h"
@@ -48,7 +48,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // A screen the main page opens: its inputs as properties.
 class Opened : public ViewController
@@ -99,7 +100,8 @@ public:
             return QStringLiteral("VC_FilterPosts cat=%1 post=%2 tag=%3 search=%4")
                 .arg(compact(filter_cat_id), compact(filter_post_id), compact(filter_tag), filter_serach);
         if (id == QLatin1String("VCDownloadManager"))
-            return QStringLiteral("VCDownloadManager add=%1").arg(addDownload.isValid() ? QStringLiteral("?") : QStringLiteral("-"));
+            return QStringLiteral("VCDownloadManager add=%1")
+                .arg(addDownload.isValid() ? QStringLiteral("?") : QStringLiteral("-"));
         if (id == QLatin1String("VC_Webview"))
             return QStringLiteral("VC_Webview %1 type=%2").arg(value).arg(type);
         if (!title().isEmpty())
@@ -136,7 +138,9 @@ void storeLogin(bool loggedIn)
 {
     if (loggedIn) {
         PrefSetting().WriteDicKey(QStringLiteral("customer_data"),
-                                  QJsonObject{{QStringLiteral("first_name"), QStringLiteral("Ali")}, {QStringLiteral("last_name"), QStringLiteral("")}, {QStringLiteral("email"), QStringLiteral("user@example.com")}});
+            QJsonObject { { QStringLiteral("first_name"), QStringLiteral("Ali") },
+                { QStringLiteral("last_name"), QStringLiteral("") },
+                { QStringLiteral("email"), QStringLiteral("user@example.com") } });
     }
     UserSetting().setLogin(loggedIn);
 }
@@ -191,8 +195,8 @@ void TestMenu::initTestCase()
     MainStoryboard::registerAll();
     Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     MenuScreens::registerScreens(main);
-    for (const char *id : {"VC_ShowPost", "VC_FilterPosts", "VC_Webview", "VC_Search", "VCPlayerHistory",
-                           "VCDownloadManager", "VCManageShop", "VCLogin"})
+    for (const char *id : { "VC_ShowPost", "VC_FilterPosts", "VC_Webview", "VC_Search", "VCPlayerHistory",
+             "VCDownloadManager", "VCManageShop", "VCLogin" })
         main->registerScreen<Opened>(QString::fromLatin1(id));
     VC_Menu::setProfileMenuPresenter([](VC_MainPage *page) {
         ++g_profileMenus;
@@ -211,10 +215,9 @@ void TestMenu::init()
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
     Bundle::setInfoValue(QStringLiteral("CFBundleName"), QStringLiteral("سایت‌خوان"));
     g_profileMenus = 0;
-    HomeBlockFactory::setMakers({[](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-                                 [](auto *, auto &) { return HomeBlock(); },
-                                 [](auto *, int, auto &, auto &) { return HomeBlock(); },
-                                 [](auto *, bool) { return HomeBlock(); }});
+    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
+        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
+        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     ImageLoader::useMemorySource();
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
@@ -243,7 +246,8 @@ void TestMenu::cleanup()
 VC_MainPage *TestMenu::showPage(bool loggedIn)
 {
     storeLogin(loggedIn);
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
+    auto *page = qobject_cast<VC_MainPage *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(390, 844);
@@ -313,12 +317,17 @@ void TestMenu::rows_data()
     QTest::addColumn<bool>("loggedIn");
     QTest::addColumn<QStringList>("titles");
 
-    const QStringList menu1 = {QStringLiteral("پست هفت"), QStringLiteral("دربارهٔ ما"), QStringLiteral("تماس تلفنی"), QStringLiteral("پیامک به ما"), QStringLiteral("جستجو"),
-                               QStringLiteral("معرفی به دوستان"), QStringLiteral("اخبار"), QStringLiteral("اشتراک من"), QStringLiteral("علاقه‌مندی‌ها"), QStringLiteral("خروج")};
+    const QStringList menu1 = { QStringLiteral("پست هفت"), QStringLiteral("دربارهٔ ما"), QStringLiteral("تماس تلفنی"),
+        QStringLiteral("پیامک به ما"), QStringLiteral("جستجو"), QStringLiteral("معرفی به دوستان"),
+        QStringLiteral("اخبار"), QStringLiteral("اشتراک من"), QStringLiteral("علاقه‌مندی‌ها"),
+        QStringLiteral("خروج") };
     QStringList menu1Out = menu1;
     menu1Out.removeAll(QStringLiteral("اشتراک من"));
-    const QStringList menu2 = {QStringLiteral("پست نه"), QStringLiteral("همهٔ نوشته‌ها"), QStringLiteral("بارگیری‌ها"), QStringLiteral("شنیده‌ها و دیده‌ها"), QStringLiteral("خرید اشتراک"),
-                               QStringLiteral("پشتیبانی"), QStringLiteral("بی‌نشانی"), QStringLiteral("پیوند پرونده"), QStringLiteral("بی‌کار"), QStringLiteral("ناشناخته"), QStringLiteral("فقط اعضا")};
+    const QStringList menu2 = { QStringLiteral("پست نه"), QStringLiteral("همهٔ نوشته‌ها"),
+        QStringLiteral("بارگیری‌ها"), QStringLiteral("شنیده‌ها و دیده‌ها"),
+        QStringLiteral("خرید اشتراک"), QStringLiteral("پشتیبانی"), QStringLiteral("بی‌نشانی"),
+        QStringLiteral("پیوند پرونده"), QStringLiteral("بی‌کار"), QStringLiteral("ناشناخته"),
+        QStringLiteral("فقط اعضا") };
     QStringList menu2Out = menu2;
     menu2Out.removeAll(QStringLiteral("فقط اعضا"));
 
@@ -372,36 +381,48 @@ void TestMenu::taps_data()
 
     const QString sms = QStringLiteral("system sms:09121234567&body=%D8%A7%D8%B1%D8%B3%D8%A7%D9%84%20%D8%A7%D8%B2%20"
                                        "%D8%A7%D9%BE%D9%84%DB%8C%DA%A9%DB%8C%D8%B4%D9%86");
-    const QString share = QStringLiteral("share دریافت اپلیکیشن سایت‌خوان \n http://127.0.0.1:8080/");
+    const QString share
+        = QStringLiteral("share دریافت اپلیکیشن سایت‌خوان \n http://127.0.0.1:8080/");
 
-    QTest::newRow("1 post") << true << false << QStringLiteral("پست هفت") << QStringList{QStringLiteral("push VC_ShowPost dic=7 id=-1")};
-    QTest::newRow("2 post") << false << false << QStringLiteral("پست نه") << QStringList{QStringLiteral("push VC_ShowPost dic=9 id=-1")};
+    QTest::newRow("1 post") << true << false << QStringLiteral("پست هفت")
+                            << QStringList { QStringLiteral("push VC_ShowPost dic=7 id=-1") };
+    QTest::newRow("2 post") << false << false << QStringLiteral("پست نه")
+                            << QStringList { QStringLiteral("push VC_ShowPost dic=9 id=-1") };
     QTest::newRow("3 link") << true << false << "دربارهٔ ما"
-                            << QStringList{QStringLiteral("present VC_Webview http://127.0.0.1:9/page/about type=1")};
-    QTest::newRow("3 link, null") << false << false << "بی‌نشانی" << QStringList{};
-    QTest::newRow("3 link, not a web link") << false << false << "پیوند پرونده" << QStringList{};
-    QTest::newRow("4 call") << true << false << QStringLiteral("تماس تلفنی") << QStringList{QStringLiteral("system telprompt:02112345678")};
-    QTest::newRow("4 call, number") << false << false << QStringLiteral("پشتیبانی") << QStringList{QStringLiteral("system telprompt:9121112233")};
-    QTest::newRow("5 text message") << true << false << "پیامک به ما" << QStringList{sms};
-    QTest::newRow("6 search") << true << false << QStringLiteral("جستجو") << QStringList{QStringLiteral("push VC_Search")};
-    QTest::newRow("7 share") << true << false << "معرفی به دوستان" << QStringList{share};
+                            << QStringList { QStringLiteral(
+                                   "present VC_Webview http://127.0.0.1:9/page/about type=1") };
+    QTest::newRow("3 link, null") << false << false << "بی‌نشانی" << QStringList {};
+    QTest::newRow("3 link, not a web link") << false << false << "پیوند پرونده" << QStringList {};
+    QTest::newRow("4 call") << true << false << QStringLiteral("تماس تلفنی")
+                            << QStringList { QStringLiteral("system telprompt:02112345678") };
+    QTest::newRow("4 call, number") << false << false << QStringLiteral("پشتیبانی")
+                                    << QStringList { QStringLiteral("system telprompt:9121112233") };
+    QTest::newRow("5 text message") << true << false << "پیامک به ما" << QStringList { sms };
+    QTest::newRow("6 search") << true << false << QStringLiteral("جستجو")
+                              << QStringList { QStringLiteral("push VC_Search") };
+    QTest::newRow("7 share") << true << false << "معرفی به دوستان" << QStringList { share };
     QTest::newRow("9 category") << true << false << "اخبار"
-                                << QStringList{QStringLiteral("push VC_FilterPosts cat=[12] post=- tag=- search=")};
-    QTest::newRow("9 category 0: no filter") << false << false << "همهٔ نوشته‌ها"
-                                             << QStringList{QStringLiteral("push VC_FilterPosts cat=- post=- tag=- search=")};
-    QTest::newRow("10 downloads") << false << false << QStringLiteral("بارگیری‌ها") << QStringList{QStringLiteral("push VCDownloadManager add=-")};
+                                << QStringList { QStringLiteral("push VC_FilterPosts cat=[12] post=- tag=- search=") };
+    QTest::newRow("9 category 0: no filter")
+        << false << false << "همهٔ نوشته‌ها"
+        << QStringList { QStringLiteral("push VC_FilterPosts cat=- post=- tag=- search=") };
+    QTest::newRow("10 downloads") << false << false << QStringLiteral("بارگیری‌ها")
+                                  << QStringList { QStringLiteral("push VCDownloadManager add=-") };
     QTest::newRow("11 played files") << false << false << "شنیده‌ها و دیده‌ها"
-                                     << QStringList{QStringLiteral("push VCPlayerHistory \"شنیده‌ها و دیده‌ها\"")};
-    QTest::newRow("12 subscription, logged in") << false << true << "خرید اشتراک"
-                                                << QStringList{QStringLiteral("push VCManageShop \"خرید اشتراک\"")};
-    QTest::newRow("12 subscription, logged out") << false << false << "خرید اشتراک"
-                                                 << QStringList{QStringLiteral("toast ") + PleaseLoginToast};
+                                     << QStringList { QStringLiteral(
+                                            "push VCPlayerHistory \"شنیده‌ها و دیده‌ها\"") };
+    QTest::newRow("12 subscription, logged in")
+        << false << true << "خرید اشتراک" << QStringList { QStringLiteral("push VCManageShop \"خرید اشتراک\"") };
+    QTest::newRow("12 subscription, logged out")
+        << false << false << "خرید اشتراک" << QStringList { QStringLiteral("toast ") + PleaseLoginToast };
     QTest::newRow("13 favourites") << true << false << "علاقه‌مندی‌ها"
-                                   << QStringList{QStringLiteral("push VC_FilterPosts cat=- post=[5,9] tag=- search=")};
-    QTest::newRow("0 nothing") << false << false << "بی‌کار" << QStringList{};
-    QTest::newRow("14 nothing") << false << false << "ناشناخته" << QStringList{};
-    QTest::newRow("login-only link, logged in") << false << true << "فقط اعضا"
-                                                << QStringList{QStringLiteral("present VC_Webview http://127.0.0.1:9/members type=1")};
+                                   << QStringList { QStringLiteral(
+                                          "push VC_FilterPosts cat=- post=[5,9] tag=- search=") };
+    QTest::newRow("0 nothing") << false << false << "بی‌کار" << QStringList {};
+    QTest::newRow("14 nothing") << false << false << "ناشناخته" << QStringList {};
+    QTest::newRow("login-only link, logged in")
+        << false << true << "فقط اعضا"
+        << QStringList { QStringLiteral("present VC_Webview http://127.0.0.1:9/members type=1") };
 }
 
 void TestMenu::taps()
@@ -411,7 +432,7 @@ void TestMenu::taps()
     QFETCH(QString, title);
     QFETCH(QStringList, effects);
 
-    PrefSetting().WriteArrKey(QStringLiteral("fav_list"), QJsonArray{5, 9});
+    PrefSetting().WriteArrKey(QStringLiteral("fav_list"), QJsonArray { 5, 9 });
     showPage(loggedIn);
     const auto side = right ? SideMenuContainer::Side::Right : SideMenuContainer::Side::Left;
     VC_Menu *shown = menu(side);
@@ -429,7 +450,8 @@ void TestMenu::taps()
     QVERIFY(!m_page->isSideVisible(SideMenuContainer::Side::Left));
     if (title == QLatin1String("پست هفت")) {
         auto *post = qobject_cast<Opened *>(m_nav->topViewController());
-        QCOMPARE(post->dic_post.toObject().value(QStringLiteral("Post_content")).toString(), QStringLiteral("<p>متن</p>"));
+        QCOMPARE(
+            post->dic_post.toObject().value(QStringLiteral("Post_content")).toString(), QStringLiteral("<p>متن</p>"));
     }
 }
 
@@ -443,7 +465,7 @@ void TestMenu::loginOnlyItemOnAMenuBuiltBeforeTheLogout()
 
     m_page->doButtonsAction(2);
     tap(left, row);
-    QCOMPARE(effects(), QStringList{QStringLiteral("toast ") + LoginRequiredToast});
+    QCOMPARE(effects(), QStringList { QStringLiteral("toast ") + LoginRequiredToast });
     QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::ShortDuration);
     // Refused before anything closes.
     QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Left));
@@ -462,7 +484,7 @@ void TestMenu::shareText()
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
     tap(right, rowOf(right, QStringLiteral("معرفی به دوستان")));
     QCOMPARE(ShareSheet::recorded().size(), 1);
-    const QList<ShareSheet::Item> items{ShareSheet::Item::fromText(QString::fromUtf8(expected))};
+    const QList<ShareSheet::Item> items { ShareSheet::Item::fromText(QString::fromUtf8(expected)) };
     QCOMPARE(ShareSheet::recorded().first(), items);
 }
 
@@ -554,9 +576,12 @@ void TestMenu::longMenuBuildsTheRowsInView()
     constexpr int Items = 100000;
     QJsonArray items;
     for (int i = 0; i < Items - 1; ++i)
-        items.append(QJsonObject{{QStringLiteral("Menu"), 1}, {QStringLiteral("Type"), 0}, {QStringLiteral("Title"), QStringLiteral("بند %1").arg(i)}});
-    items.append(QJsonObject{{QStringLiteral("Menu"), 1}, {QStringLiteral("Type"), 6}, {QStringLiteral("Title"), QStringLiteral("جستجوی آخر")}});
-    AppSetting().UpdateAppost(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("appost"), items}}).toJson()));
+        items.append(QJsonObject { { QStringLiteral("Menu"), 1 }, { QStringLiteral("Type"), 0 },
+            { QStringLiteral("Title"), QStringLiteral("بند %1").arg(i) } });
+    items.append(QJsonObject { { QStringLiteral("Menu"), 1 }, { QStringLiteral("Type"), 6 },
+        { QStringLiteral("Title"), QStringLiteral("جستجوی آخر") } });
+    AppSetting().UpdateAppost(
+        QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("appost"), items } }).toJson()));
 
     showPage(false);
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
@@ -569,7 +594,7 @@ void TestMenu::longMenuBuildsTheRowsInView()
     tap(right, Items - 1);
     QCOMPARE(right->table_v()->visibleRows().last(), Items - 1);
     QVERIFY(right->table_v()->builtRowCount() <= inView + 1);
-    QCOMPARE(effects(), QStringList{QStringLiteral("push VC_Search")});
+    QCOMPARE(effects(), QStringList { QStringLiteral("push VC_Search") });
     QVERIFY(!m_page->isSideVisible(SideMenuContainer::Side::Right));
 }
 

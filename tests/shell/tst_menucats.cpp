@@ -50,7 +50,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // The tree, counting the outcomes of its request.
 class CountingTree : public VC_MenuCats
@@ -88,9 +89,10 @@ QStringList names(const VC_MenuCats *tree)
     return out;
 }
 
-const QStringList TopLevel = {QStringLiteral("اخبار"), QStringLiteral("آموزش"), QStringLiteral("سرگرمی"), QStringLiteral("آشپزی"), QStringLiteral("سفر و گردشگری")};
-const QStringList Education = {QStringLiteral("برنامه‌نویسی"), QStringLiteral("طراحی")};
-const QStringList Programming = {QStringLiteral("زبان‌های برنامه‌نویسی")};
+const QStringList TopLevel = { QStringLiteral("اخبار"), QStringLiteral("آموزش"), QStringLiteral("سرگرمی"),
+    QStringLiteral("آشپزی"), QStringLiteral("سفر و گردشگری") };
+const QStringList Education = { QStringLiteral("برنامه‌نویسی"), QStringLiteral("طراحی") };
+const QStringList Programming = { QStringLiteral("زبان‌های برنامه‌نویسی") };
 
 } // namespace
 
@@ -144,10 +146,9 @@ void TestMenuCats::init()
     Bundle::resetInfoValues();
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
     MenuScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
-    HomeBlockFactory::setMakers({[](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-                                 [](auto *, auto &) { return HomeBlock(); },
-                                 [](auto *, int, auto &, auto &) { return HomeBlock(); },
-                                 [](auto *, bool) { return HomeBlock(); }});
+    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
+        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
+        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     // Right side: a menu; left side: the tree.
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture(QStringLiteral("settings-tree.json"))));
     m_net.clearRoutes();
@@ -172,7 +173,8 @@ void TestMenuCats::cleanup()
 
 VC_MainPage *TestMenuCats::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
+    auto *page = qobject_cast<VC_MainPage *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
     m_page = page;
     m_nav = std::make_unique<NavigationController>(page);
     m_nav->resize(390, 844);
@@ -210,7 +212,8 @@ QStringList TestMenuCats::requestedFilters() const
             continue;
         const QJsonObject in
             = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8()).object();
-        out << QString::fromUtf8(QJsonDocument(in.value(QStringLiteral("filter")).toObject()).toJson(QJsonDocument::Compact));
+        out << QString::fromUtf8(
+            QJsonDocument(in.value(QStringLiteral("filter")).toObject()).toJson(QJsonDocument::Compact));
     }
     out.removeDuplicates();
     out.sort();
@@ -259,7 +262,7 @@ void TestMenuCats::drillDownLeavesAndBack()
     // A leaf ("6"): its list opens and the tree stays on the leaf's level,
     // with the side view still open.
     tapRow(QStringLiteral("زبان‌های برنامه‌نویسی"));
-    QCOMPARE(pushedLists(), QStringList{QStringLiteral("[6]")});
+    QCOMPARE(pushedLists(), QStringList { QStringLiteral("[6]") });
     QCOMPARE(names(cats), Programming);
     QCOMPARE(cats->parentCategory(), 5);
     QVERIFY(m_page->isSideVisible(SideMenuContainer::Side::Left));
@@ -275,11 +278,12 @@ void TestMenuCats::drillDownLeavesAndBack()
 
     // A leaf at the top level.
     tapRow(QStringLiteral("آشپزی"));
-    QCOMPARE(pushedLists(), (QStringList{QStringLiteral("[6]"), QStringLiteral("[11]")}));
+    QCOMPARE(pushedLists(), (QStringList { QStringLiteral("[6]"), QStringLiteral("[11]") }));
     QCOMPARE(names(cats), TopLevel);
 
     // The lists asked the site for those categories.
-    QTRY_COMPARE(requestedFilters(), (QStringList{QStringLiteral(R"({"cat_id":[11]})"), QStringLiteral(R"({"cat_id":[6]})")}));
+    QTRY_COMPARE(requestedFilters(),
+        (QStringList { QStringLiteral(R"({"cat_id":[11]})"), QStringLiteral(R"({"cat_id":[6]})") }));
     // One fetch for the tree's whole life.
     QCOMPARE(requestsTo(QStringLiteral("//?cats")), 1);
 }
@@ -340,14 +344,14 @@ void TestMenuCats::all()
 
     // At the top: every post.
     QTest::mouseClick(cats->btn_all(), Qt::LeftButton);
-    QCOMPARE(pushedLists(), QStringList{QStringLiteral("-")});
+    QCOMPARE(pushedLists(), QStringList { QStringLiteral("-") });
     // On a level: that level's category.
     cats->didSelectRowAtIndexPath(names(cats).indexOf(QStringLiteral("سرگرمی")));
-    QCOMPARE(names(cats), (QStringList{QStringLiteral("موسیقی"), QStringLiteral("فیلم و سریال")}));
+    QCOMPARE(names(cats), (QStringList { QStringLiteral("موسیقی"), QStringLiteral("فیلم و سریال") }));
     QTest::mouseClick(cats->btn_all(), Qt::LeftButton);
-    QCOMPARE(pushedLists(), (QStringList{QStringLiteral("-"), QStringLiteral("[8]")}));
-    QCOMPARE(names(cats), (QStringList{QStringLiteral("موسیقی"), QStringLiteral("فیلم و سریال")}));
-    QTRY_COMPARE(requestedFilters(), (QStringList{QStringLiteral(R"({"cat_id":[8]})"), QStringLiteral("{}")}));
+    QCOMPARE(pushedLists(), (QStringList { QStringLiteral("-"), QStringLiteral("[8]") }));
+    QCOMPARE(names(cats), (QStringList { QStringLiteral("موسیقی"), QStringLiteral("فیلم و سریال") }));
+    QTRY_COMPARE(requestedFilters(), (QStringList { QStringLiteral(R"({"cat_id":[8]})"), QStringLiteral("{}") }));
 }
 
 void TestMenuCats::look()
@@ -404,7 +408,7 @@ void TestMenuCats::brokenReplies()
     cats->click_back();
     QVERIFY(pushedLists().isEmpty());
     cats->click_all();
-    QCOMPARE(pushedLists(), QStringList{QStringLiteral("-")});
+    QCOMPARE(pushedLists(), QStringList { QStringLiteral("-") });
 }
 
 void TestMenuCats::replyShapes_data()
@@ -422,23 +426,25 @@ void TestMenuCats::replyShapes_data()
                                      << none << none;
     QTest::newRow("a list at the top") << QByteArray(R"([{"term_id":1,"parent":0,"name":"A"}])") << none << "" << none
                                        << none;
-    QTest::newRow("nothing at the top") << QByteArray(R"({"cats":[{"term_id":5,"parent":9,"name":"X"}]})") << none
-                                        << "" << none << none;
+    QTest::newRow("nothing at the top") << QByteArray(R"({"cats":[{"term_id":5,"parent":9,"name":"X"}]})") << none << ""
+                                        << none << none;
     QTest::newRow("entries that are not objects")
         << QByteArray(R"({"cats":[1,"B",null,[],{"term_id":1,"parent":0,"name":"A"},)"
                       R"({"term_id":3,"parent":"1","name":"C"}]})")
-        << QStringList{QStringLiteral("A")} << QStringLiteral("A") << QStringList{QStringLiteral("C")} << none;
+        << QStringList { QStringLiteral("A") } << QStringLiteral("A") << QStringList { QStringLiteral("C") } << none;
     QTest::newRow("ids as texts, a leaf")
         << QByteArray(R"({"cats":[{"term_id":"1","parent":"0","name":"A"},{"term_id":2,"parent":0,"name":"B"}]})")
-        << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringLiteral("B") << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{QStringLiteral("[2]")};
+        << QStringList { QStringLiteral("A"), QStringLiteral("B") } << QStringLiteral("B")
+        << QStringList { QStringLiteral("A"), QStringLiteral("B") } << QStringList { QStringLiteral("[2]") };
     QTest::newRow("a name that is not a text")
-        << QByteArray(R"({"cats":[{"term_id":1,"parent":0,"name":null}]})") << QStringList{QStringLiteral("")} << QStringLiteral("") << none << none;
+        << QByteArray(R"({"cats":[{"term_id":1,"parent":0,"name":null}]})") << QStringList { QStringLiteral("") }
+        << QStringLiteral("") << none << none;
     QTest::newRow("a child pointing back to the top")
         << QByteArray(R"({"cats":[{"term_id":1,"parent":0,"name":"A"},{"term_id":0,"parent":1,"name":"Z"}]})")
-        << QStringList{QStringLiteral("A")} << QStringLiteral("A") << QStringList{QStringLiteral("Z")} << none;
-    QTest::newRow("its own parent")
-        << QByteArray(R"({"cats":[{"term_id":0,"parent":0,"name":"S"}]})") << QStringList{QStringLiteral("S")} << QStringLiteral("S")
-        << QStringList{QStringLiteral("S")} << none;
+        << QStringList { QStringLiteral("A") } << QStringLiteral("A") << QStringList { QStringLiteral("Z") } << none;
+    QTest::newRow("its own parent") << QByteArray(R"({"cats":[{"term_id":0,"parent":0,"name":"S"}]})")
+                                    << QStringList { QStringLiteral("S") } << QStringLiteral("S")
+                                    << QStringList { QStringLiteral("S") } << none;
 }
 
 void TestMenuCats::replyShapes()
@@ -489,7 +495,7 @@ void TestMenuCats::screenshots()
                 AppSetting().UpdateAppost(text);
                 stored = true;
             }
-            void onError(int) override {}
+            void onError(int) override { }
         } store;
         fetch.setGdata_delegate(&store);
         fetch.get(LInkMaker().getAppost());
@@ -498,9 +504,11 @@ void TestMenuCats::screenshots()
     ServiceRoots::setServices(site.baseUrl());
     ImageLoader::useNetwork();
 
-    for (bool loggedIn : {false, true}) {
+    for (bool loggedIn : { false, true }) {
         if (loggedIn) {
-            const QJsonObject customer{{QStringLiteral("first_name"), QStringLiteral("علی")}, {QStringLiteral("last_name"), QStringLiteral("رضایی")}, {QStringLiteral("email"), QStringLiteral("ali@example.com")}};
+            const QJsonObject customer { { QStringLiteral("first_name"), QStringLiteral("علی") },
+                { QStringLiteral("last_name"), QStringLiteral("رضایی") },
+                { QStringLiteral("email"), QStringLiteral("ali@example.com") } };
             PrefSetting().WriteDicKey(QStringLiteral("customer_data"), customer);
         }
         UserSetting().setLogin(loggedIn);
@@ -521,7 +529,8 @@ void TestMenuCats::screenshots()
         }
         m_page->doButtonsAction(1);
         EventQueue::drain();
-        QVERIFY(m_nav->grab().save(folder + (loggedIn ? QStringLiteral("/menu-right-logged-in.png") : QStringLiteral("/menu-right.png"))));
+        QVERIFY(m_nav->grab().save(
+            folder + (loggedIn ? QStringLiteral("/menu-right-logged-in.png") : QStringLiteral("/menu-right.png"))));
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

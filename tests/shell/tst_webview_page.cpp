@@ -216,7 +216,8 @@ VC_Webview *TestWebviewPage::openPage(const QString &value, int type, bool pushe
         AppSetting().goWebView(value, type, m_nav.get());
         return presentedPage();
     }
-    auto *page = qobject_cast<VC_Webview *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_Webview")));
+    auto *page = qobject_cast<VC_Webview *>(
+        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_Webview")));
     page->setProperty("value", value);
     page->setProperty("type", type);
     m_nav->pushViewController(page, true);

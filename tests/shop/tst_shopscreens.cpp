@@ -56,7 +56,8 @@ QStringList toasts()
 
 ObjPost samplePost()
 {
-    return ObjPost(QJsonObject { { QStringLiteral("id"), 24 }, { QStringLiteral("Post_title"), QStringLiteral("یادگیری زبان") } });
+    return ObjPost(
+        QJsonObject { { QStringLiteral("id"), 24 }, { QStringLiteral("Post_title"), QStringLiteral("یادگیری زبان") } });
 }
 
 ObjPostMeta sampleMeta()
@@ -164,8 +165,9 @@ private slots:
         order->clickSubmit();
         QCOMPARE(order->paymentUrl(),
             m_site.baseUrl()
-                + QStringLiteral("//zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22maryam%22%2C"
-                  "%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D"));
+                + QStringLiteral(
+                    "//zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22maryam%22%2C"
+                    "%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D"));
         QVERIFY(order->goPayed());
     }
 
@@ -190,7 +192,8 @@ private slots:
         QFETCH(int, plans);
         QFETCH(int, methods);
         QFETCH(QString, method);
-        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_setting"), QStringLiteral("error"), 404)); // the fixture stands in for the site
+        QVERIFY(m_site.setSwitch(
+            QStringLiteral("meta_sale_setting"), QStringLiteral("error"), 404)); // the fixture stands in for the site
         VCSubmitOrder *order = pushOrder(true);
         QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
         order->handleSetting(fixture(file));
@@ -332,8 +335,8 @@ private slots:
 private:
     VCSubmitOrder *pushOrder(bool vipMode, ViewController *mainPage = nullptr)
     {
-        auto *order
-            = qobject_cast<VCSubmitOrder *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder")));
+        auto *order = qobject_cast<VCSubmitOrder *>(
+            Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder")));
         order->setProperty("vip_mode", vipMode);
         if (mainPage)
             order->setProperty("vcMain", QVariant::fromValue(mainPage));
@@ -347,7 +350,8 @@ private:
 
     VCManageShop *pushShop()
     {
-        auto *shop = qobject_cast<VCManageShop *>(Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCManageShop")));
+        auto *shop = qobject_cast<VCManageShop *>(
+            Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCManageShop")));
         m_nav->pushViewController(shop, false);
         return shop;
     }

@@ -167,7 +167,8 @@ std::string MediaFiles::clip(uint32_t seed)
 std::string MediaFiles::document(uint32_t seed)
 {
     return "سند نمونهٔ شمارهٔ " + std::to_string(seed)
-        + "\n\nاین پرونده را سایت نمونه ساخته است تا بارگیری پرونده‌ها آزموده "
+        + "\n\nاین پرونده را سایت نمونه ساخته است تا بارگیری پرونده‌ها "
+          "آزموده "
           "شود.\n"
           "هر بار همین متن با همین اندازه برگردانده می‌شود.\n";
 }
@@ -197,7 +198,8 @@ std::string MediaFiles::largePiece(uint64_t size, uint64_t offset, size_t maxByt
     out.reserve(size_t(std::min<uint64_t>(maxBytes, size - offset)));
     while (out.size() < maxBytes && offset < size) {
         const size_t at = size_t(offset % source.size());
-        const size_t take = size_t(std::min<uint64_t>({ uint64_t(source.size() - at), uint64_t(maxBytes - out.size()), size - offset }));
+        const size_t take = size_t(
+            std::min<uint64_t>({ uint64_t(source.size() - at), uint64_t(maxBytes - out.size()), size - offset }));
         out.append(source, at, take);
         offset += take;
     }

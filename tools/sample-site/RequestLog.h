@@ -10,7 +10,8 @@ class RequestLog
 {
 public:
     explicit RequestLog(size_t maxLines = 20000, size_t maxBytes = 256u << 20)
-        : m_maxLines(maxLines), m_maxBytes(maxBytes)
+        : m_maxLines(maxLines)
+        , m_maxBytes(maxBytes)
     {
     }
 

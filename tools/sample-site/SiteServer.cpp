@@ -298,8 +298,8 @@ void SiteServer::sendBroken(const SiteRequest &request, httplib::Response &res, 
 void SiteServer::sendSlowly(httplib::Response &res, const SiteReply &reply, int intervalMs)
 {
     auto body = std::make_shared<std::string>(reply.body);
-    res.set_content_provider(body->size(), reply.contentType.c_str(),
-        [body, intervalMs](size_t offset, size_t, httplib::DataSink &sink) {
+    res.set_content_provider(
+        body->size(), reply.contentType.c_str(), [body, intervalMs](size_t offset, size_t, httplib::DataSink &sink) {
             std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
             return sink.write(body->data() + offset, 1);
         });
