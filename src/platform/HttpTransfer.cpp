@@ -2,9 +2,12 @@
 
 #include "platform/NetworkAccess.h"
 #include "platform/OneShotBody.h"
+#include "platform/PlatformLog.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +33,10 @@ bool isConnectionError(QNetworkReply::NetworkError error)
 {
     return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
 }
+
+// What Qt's HTTP layer may hold for a reply before the body is read here:
+// beyond it the connection is not read further until this side reads.
+constexpr qint64 ReadBufferBytes = 1024 * 1024;
 
 } // namespace
 
@@ -57,6 +64,8 @@ void HttpTransfer::start(const Request &request)
     m_hopBody = request.body;
     m_redirects = 0;
     m_deadlinePassed = false;
+    m_maxBytes = request.maxReplyBytes > 0 ? request.maxReplyBytes : NetworkAccess::maxReplyBytes();
+    m_tooLarge = false;
     m_answered = false;
     m_status = 0;
     m_error = QNetworkReply::NoError;
@@ -91,6 +100,10 @@ void HttpTransfer::send()
         reply = post ? manager->post(request, m_hopBody) : manager->get(request);
     }
     m_reply = reply;
+    m_body.clear(); // a redirect's own body is not kept
+    reply->setReadBufferSize(std::min(ReadBufferBytes, m_maxBytes + 1));
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaDataChanged);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::downloadProgress);
     connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onReplyFinished);
 }
@@ -107,6 +120,39 @@ void HttpTransfer::onDeadline()
     abort();
 }
 
+void HttpTransfer::onMetaDataChanged()
+{
+    if (!m_reply || sender() != m_reply)
+        return;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_maxBytes)
+        refuseTooLarge();
+}
+
+void HttpTransfer::onReadyRead()
+{
+    if (!m_reply || sender() != m_reply || m_tooLarge)
+        return;
+    // Reads no more than one byte beyond the cap, whatever Qt holds.
+    m_body.append(m_reply->read(m_maxBytes + 1 - m_body.size()));
+    if (m_body.size() > m_maxBytes)
+        refuseTooLarge();
+}
+
+void HttpTransfer::refuseTooLarge()
+{
+    if (m_tooLarge)
+        return;
+    m_tooLarge = true;
+    m_body.clear();
+    m_body.squeeze();
+    PlatformLog::write(lcNetwork(),
+        QStringLiteral("Reply refused: larger than %1 bytes (%2)")
+            .arg(m_maxBytes)
+            .arg(m_url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toDisplayString()));
+    abort();
+}
+
 void HttpTransfer::onReplyFinished()
 {
     QNetworkReply *reply = m_reply;
@@ -117,6 +163,15 @@ void HttpTransfer::onReplyFinished()
     reply->deleteLater();
 
     m_status = httpStatus(reply);
+    if (!m_tooLarge) {
+        m_body.append(reply->read(m_maxBytes + 1 - m_body.size()));
+        if (m_body.size() > m_maxBytes || reply->bytesAvailable() > 0)
+            refuseTooLarge();
+    }
+    if (m_tooLarge) {
+        end(QNetworkReply::OperationCanceledError);
+        return;
+    }
     if (m_deadlinePassed) {
         end(QNetworkReply::TimeoutError);
         return;
@@ -134,8 +189,6 @@ void HttpTransfer::onReplyFinished()
         return;
     }
     m_answered = m_status != 0 && !isConnectionError(error);
-    if (m_answered)
-        m_body = reply->readAll();
     end(error);
 }
 

@@ -26,6 +26,9 @@
 // - Each hop fails after NetworkAccess::transferTimeoutMs() without a byte;
 //   the whole request fails NetworkAccess::requestDeadlineMs() after start(),
 //   however steadily its bytes trickle in.
+// - The body is read as it arrives, through a bounded read buffer; a body
+//   (announced or received) larger than the request's cap aborts the
+//   request, which ends without an answer (tooLarge()).
 //
 // Ownership: an ordinary QObject of its caller. Destroying it cancels the
 // request silently; abort() ends it the ordinary way (finished, no answer).
@@ -44,6 +47,8 @@ public:
         QByteArray contentType; // POST only
         Cookies cookies = Cookies::Site;
         Delivery delivery = Delivery::Repeatable;
+        // The most bytes the body may hold; 0: NetworkAccess::maxReplyBytes().
+        qint64 maxReplyBytes = 0;
     };
 
     static constexpr int MaxRedirects = 10;
@@ -67,6 +72,8 @@ public:
     // included), 0 when none arrived.
     int status() const { return m_status; }
     QNetworkReply::NetworkError error() const { return m_error; }
+    // True when the request was aborted for a body beyond its cap.
+    bool tooLarge() const { return m_tooLarge; }
     QByteArray body() const { return m_body; }
     // The URL of the last hop.
     QUrl url() const { return m_url; }
@@ -82,6 +89,9 @@ private:
     bool followRedirect(QNetworkReply *reply);
     void end(QNetworkReply::NetworkError error);
     void onDeadline();
+    void onReadyRead();
+    void onMetaDataChanged();
+    void refuseTooLarge();
 
     Request m_request;
     QUrl m_url;
@@ -91,6 +101,8 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_deadline;
     bool m_deadlinePassed = false;
+    qint64 m_maxBytes = 0;
+    bool m_tooLarge = false;
 
     bool m_answered = false;
     int m_status = 0;

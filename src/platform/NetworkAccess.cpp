@@ -13,6 +13,7 @@ namespace
 QPointer<QNetworkAccessManager> s_manager;
 int s_transferTimeoutMs = NetworkAccess::TransferTimeoutMs;
 int s_requestDeadlineMs = NetworkAccess::RequestDeadlineMs;
+qint64 s_maxReplyBytes = NetworkAccess::MaxReplyBytes;
 bool s_ownsManager = false;
 
 void applySettings(QNetworkAccessManager *manager)
@@ -82,4 +83,14 @@ void NetworkAccess::setTransferTimeoutMs(int ms)
 void NetworkAccess::setRequestDeadlineMs(int ms)
 {
     s_requestDeadlineMs = ms > 0 ? ms : RequestDeadlineMs;
+}
+
+qint64 NetworkAccess::maxReplyBytes()
+{
+    return s_maxReplyBytes;
+}
+
+void NetworkAccess::setMaxReplyBytes(qint64 bytes)
+{
+    s_maxReplyBytes = bytes > 0 ? bytes : MaxReplyBytes;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QNetworkAccessManager;
 
 // The application's one QNetworkAccessManager, main thread only. By default
@@ -35,10 +37,20 @@ public:
     // steadily its bytes trickle in.
     static constexpr int RequestDeadlineMs = 180000;
 
+    // The most bytes a reply's body may hold (the site's documents and lists
+    // stay far below it); a request whose body grows beyond it is aborted
+    // and fails like one that got no answer. A request may ask for another
+    // cap of its own (HttpTransfer::Request::maxReplyBytes).
+    static constexpr qint64 MaxReplyBytes = 32 * 1024 * 1024;
+
     static int transferTimeoutMs();
     static int requestDeadlineMs();
+    static qint64 maxReplyBytes();
     // For tests: shorter times for the requests started from now on; 0 gives
     // back the default.
     static void setTransferTimeoutMs(int ms);
     static void setRequestDeadlineMs(int ms);
+    // For tests: a smaller cap for the requests started from now on; 0 gives
+    // back the default.
+    static void setMaxReplyBytes(qint64 bytes);
 };
