@@ -20,6 +20,7 @@ CellDemoApps::CellDemoApps(QWidget *parent)
 
     m_lbl = new QLabel(this);
     m_lbl->setObjectName(QStringLiteral("lbl"));
+    m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lbl->setWordWrap(true);
     QFont font(QStringLiteral("IRANSansMobileFaNum-Light"), 12);

@@ -12,6 +12,7 @@ FeMap::FeMap(QWidget *parent)
 {
     m_lblValue = new QLabel(body());
     m_lblValue->setObjectName(QStringLiteral("lblValue"));
+    m_lblValue->setTextFormat(Qt::PlainText);
     m_lblValue->setLayoutDirection(Qt::LeftToRight); // numbers read left to right
     m_lblValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblValue->setStyleSheet(QStringLiteral("color: #555555;"));

@@ -111,11 +111,13 @@ LabeledTextField::LabeledTextField(QWidget *parent)
 
     m_placeholderLabel = new QLabel(this);
     m_placeholderLabel->setObjectName(QStringLiteral("placeholder"));
+    m_placeholderLabel->setTextFormat(Qt::PlainText);
     m_placeholderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholderLabel->hide();
 
     m_errorLabel = new QLabel(this);
     m_errorLabel->setObjectName(QStringLiteral("error"));
+    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->hide();
 
     m_animation = new QVariantAnimation(this);

@@ -43,9 +43,13 @@ MessageBar::MessageBar(QWidget *host, const QString &text, const QString &action
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
-    m_text = new QLabel(text, this);
+    m_text = new QLabel(this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setText(text);
     m_text->setWordWrap(true);
-    m_action = new QLabel(actionTitle, this);
+    m_action = new QLabel(this);
+    m_action->setTextFormat(Qt::PlainText);
+    m_action->setText(actionTitle);
     QPalette actionPal = m_action->palette();
     actionPal.setColor(QPalette::WindowText, actionTitleColor);
     m_action->setPalette(actionPal);

@@ -12,6 +12,7 @@ CellCF::CellCF(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellCF"));
     m_lbl->setObjectName(QStringLiteral("lbl"));
+    m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setAlignment(Qt::AlignCenter);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);

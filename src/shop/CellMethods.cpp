@@ -12,6 +12,7 @@ CellMethods::CellMethods(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellMethods"));
     m_lbl->setObjectName(QStringLiteral("lbl"));
+    m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 2, 10, 2);

@@ -43,6 +43,7 @@ CellPaymentsHistory::CellPaymentsHistory(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellPaymentsHistory"));
     m_lbl->setObjectName(QStringLiteral("lbl"));
+    m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_lbl->setWordWrap(true);
     auto *layout = new QHBoxLayout(this);
