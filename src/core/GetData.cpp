@@ -89,14 +89,14 @@ void GetData::setGdata_delegate(std::shared_ptr<GetDataDelegate> delegate)
 void GetData::get(const QString &url)
 {
     m_url = url;
-    PlatformLog::write(lcNetwork(), QStringLiteral("Request-GET-URL = %1").arg(maskSecrets(url)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-GET-URL = %1").arg(LogMask::forLog(url)));
     start(Method::Get, url, QString());
 }
 
 void GetData::getByPost(const QString &url, const QString &parms)
 {
-    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-URL = %1").arg(maskSecrets(url)));
-    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-Parms = %1").arg(maskSecrets(parms)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-URL = %1").arg(LogMask::forLog(url)));
+    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-Parms = %1").arg(LogMask::forLog(parms)));
     m_url = url;
     start(Method::Post, url, parms);
 }

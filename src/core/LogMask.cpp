@@ -144,7 +144,48 @@ qsizetype authorityStart(const QString &text)
     return mark + 3;
 }
 
+QString shortenedFields(const QString &fields)
+{
+    QStringList parts = fields.split(u'&');
+    for (QString &part : parts) {
+        const qsizetype start = part.indexOf(u'=') + 1; // the whole part when it has no name
+        const qsizetype length = part.size() - start;
+        if (length <= LogMask::MaxLoggedValue)
+            continue;
+        qsizetype keep = LogMask::MaxLoggedValue;
+        // Not inside a percent escape.
+        const qsizetype percent = part.lastIndexOf(u'%', start + keep - 1);
+        if (percent >= start && percent > start + keep - 3)
+            keep = percent - start;
+        part = part.left(start + keep) + QStringLiteral("…[%1 chars]").arg(length);
+    }
+    return parts.join(u'&');
+}
+
 } // namespace
+
+QString LogMask::shortened(const QString &text)
+{
+    const qsizetype question = text.indexOf(u'?');
+    const bool isUrl = authorityStart(text) >= 0 || question >= 0;
+    if (!isUrl)
+        return shortenedFields(text);
+    if (question < 0)
+        return text;
+    QString query = text.mid(question + 1);
+    QString fragment;
+    const qsizetype hash = query.indexOf(u'#');
+    if (hash >= 0) {
+        fragment = query.mid(hash);
+        query.truncate(hash);
+    }
+    return text.left(question + 1) + shortenedFields(query) + fragment;
+}
+
+QString LogMask::forLog(const QString &text)
+{
+    return shortened(maskSecrets(text));
+}
 
 QString LogMask::maskJson(const QString &text)
 {

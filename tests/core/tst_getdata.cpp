@@ -6,6 +6,7 @@
 
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
+#include "core/LogMask.h"
 #include "platform/MessageBar.h"
 #include "platform/NetworkAccess.h"
 #include "platform/PlatformLog.h"
@@ -194,6 +195,47 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, masked);
         QCOMPARE(GetData::maskSecrets(text), masked);
+    }
+
+    // A logged parameter longer than the limit is cut, with a marker of its
+    // full length; secrets stay masked and short parameters whole.
+    void longParametersAreCut_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+
+        const QString base64 = QString(12800, u'Q');
+        const QString upload = LInkMaker().getUploadImageParm(base64);
+        QTest::newRow("upload body") << true << upload
+                                     << QStringLiteral("Request-POST-Parms = ")
+                + upload.left(3 + LogMask::MaxLoggedValue) + QStringLiteral("…[%1 chars]").arg(upload.size() - 3);
+        const QString secretAndLong
+            = QStringLiteral("password=hunter2&note=") + QString(500, u'n') + QStringLiteral("&id=7");
+        QTest::newRow("form body, secret and long field") << true << secretAndLong
+                                                          << QStringLiteral("Request-POST-Parms = password=***&note=")
+                + QString(LogMask::MaxLoggedValue, u'n') + QStringLiteral("…[500 chars]&id=7");
+        // The cut never splits a percent escape.
+        const QString escaped = QString(LogMask::MaxLoggedValue - 1, u'a') + QStringLiteral("%7B");
+        QTest::newRow("GET URL, long query value") << false << QStringLiteral("N/A/?x&in=") + escaped
+                                                   << QStringLiteral("Request-GET-URL = N/A/?x&in=")
+                + QString(LogMask::MaxLoggedValue - 1, u'a') + QStringLiteral("…[%1 chars]").arg(escaped.size());
+        const QString atLimit = QStringLiteral("in=") + QString(LogMask::MaxLoggedValue, u'z');
+        QTest::newRow("at the limit, whole") << true << atLimit << QStringLiteral("Request-POST-Parms = ") + atLimit;
+    }
+
+    void longParametersAreCut()
+    {
+        QFETCH(bool, post);
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        GetData fetcher;
+        if (post)
+            fetcher.getByPost(QStringLiteral("N/A//?zolvex_upload_base64"), text);
+        else
+            fetcher.get(text);
+        QVERIFY(LogRecorder::recorded().contains(logged));
+        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
     }
 
     // A screen destroyed before its reply receives nothing; the failure is
