@@ -1,5 +1,8 @@
 #include "platform/MapChannel.h"
 
+#include <algorithm>
+#include <cmath>
+
 MapChannel::MapChannel(QObject *parent)
     : QObject(parent)
 {
@@ -7,7 +10,17 @@ MapChannel::MapChannel(QObject *parent)
 
 void MapChannel::tapAt(double latitude, double longitude)
 {
-    emit tapped(latitude, longitude);
+    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+        return;
+    emit tapped(std::clamp(latitude, -90.0, 90.0), wrapLongitude(longitude));
+}
+
+double MapChannel::wrapLongitude(double longitude)
+{
+    if (longitude >= -180.0 && longitude <= 180.0)
+        return longitude;
+    const double wrapped = std::fmod(longitude + 180.0, 360.0);
+    return (wrapped < 0 ? wrapped + 360.0 : wrapped) - 180.0;
 }
 
 void MapChannel::pageReady()

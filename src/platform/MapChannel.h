@@ -16,7 +16,13 @@ public:
 
     // Called by the page.
     Q_INVOKABLE QVariantMap state() const { return m_state; }
+    // A tap: its longitude wrapped into -180..180 (a map panned around the
+    // world gives any longitude) and its latitude held within -90..90; a
+    // point that is not a number is dropped.
     Q_INVOKABLE void tapAt(double latitude, double longitude);
+
+    // The same longitude within -180..180 (one within it stays as it is).
+    static double wrapLongitude(double longitude);
     Q_INVOKABLE void pageReady();
 
 signals:
