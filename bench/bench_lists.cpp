@@ -1,11 +1,13 @@
 // Lists against replies and documents far longer than they show: a post
-// strip given a reply of 100,000 posts (it shows 10), and a side menu of
-// 100,000 items (rows are built only for those in view). Time and the
+// strip given a reply of 100,000 posts (it shows 10), a side menu of
+// 100,000 items (rows are built only for those in view), and a member list
+// given the same page of 20,000 or 100,000 members twice. Time and the
 // growth of the resident memory; the counters give the tiles and rows built
 // and the pictures asked for.
 
 #include "app/AppStart.h"
 #include "core/AppSetting.h"
+#include "directory/UserListModel.h"
 #include "home/CVHList.h"
 #include "home/CellCollectionView.h"
 #include "platform/AppPaths.h"
@@ -144,6 +146,55 @@ BENCHMARK(BM_MenuLongDocument)
     ->ArgName("items")
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+QString memberPage(int count)
+{
+    QJsonArray users;
+    for (int i = 0; i < count; ++i) {
+        users.append(QJsonObject { { QStringLiteral("info_user"),
+                                       QJsonObject { { QStringLiteral("first_name"), QStringLiteral("عضو %1").arg(i) },
+                                           { QStringLiteral("last_name"), QStringLiteral("نمونه") } } },
+            { QStringLiteral("meta"),
+                QJsonObject { { QStringLiteral("user_login"), QStringLiteral("member%1").arg(i) },
+                    { QStringLiteral("user_pic_avatar"), QStringLiteral("http://pics.test/u%1.png").arg(i) } } } });
+    }
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject { { QStringLiteral("users"), users } }).toJson(QJsonDocument::Compact));
+}
+
+// A hostile member list: a site that answers every page with the same
+// members. The first page is appended, then the same page again (every
+// member checked against the listed ones; it ends the list). Main-thread
+// time of both, the reply read included; it grows linearly with the page.
+void BM_MemberPageRepeated(benchmark::State &state)
+{
+    const QString page = memberPage(int(state.range(0)));
+    int rows = 0;
+    for (auto _ : state) {
+        UserListModel model;
+        model.reset(-1);
+        QElapsedTimer timer;
+        timer.start();
+        model.advance();
+        model.takeReply(page);
+        model.advance();
+        model.takeReply(page);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        rows = model.rowCount();
+        if (!model.hasEnded())
+            state.SkipWithError("the repeated page did not end the list");
+    }
+    state.counters["rows"] = rows;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_MemberPageRepeated)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->ArgName("members")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

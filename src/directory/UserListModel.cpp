@@ -28,7 +28,7 @@ int UserListModel::takeReply(const QString &text)
 {
     const QJsonValue list = Values::get(ParseData().toDic(text), QStringLiteral("users"));
     if (!list.isArray())
-        return 0;
+        return -1;
     const QJsonArray elements = list.toArray();
     QList<QJsonObject> received;
     received.reserve(elements.size());

@@ -20,7 +20,8 @@ public:
     // Takes a reply text: appends the objects of its "users" list in order.
     // Elements that are not objects are left out; a reply that does not
     // parse or has no "users" list adds nothing. Answers the number of
-    // elements of "users" (0 when it is not a list).
+    // elements of "users", -1 when the reply is not a page (it does not
+    // parse, or "users" is not a list).
     int takeReply(const QString &text);
 
     QJsonObject member(int row) const { return item(row); }

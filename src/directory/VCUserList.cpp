@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace
@@ -55,6 +56,12 @@ VCUserList::VCUserList(QWidget *parent)
     });
     m_tableV->setModel(m_model);
     connect(m_tableV, &RowListView::rowTapped, this, [this](int row) { didSelectRow(row); });
+    // After a failed page the last row asks again as it comes into view;
+    // when it is in view already, scrolling to the very end asks too.
+    connect(m_tableV->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_model->isRetrying() && value == m_tableV->verticalScrollBar()->maximum())
+            m_model->fetchMore(QModelIndex());
+    });
     connect(m_model, &UserListModel::fetchRequested, this, [this]() {
         PlatformLog::write(QStringLiteral("END OF LIST"));
         refreshList();
@@ -134,7 +141,11 @@ void VCUserList::clickFilter()
 void VCUserList::onCompleteData(const QByteArray &, const QString &str_data)
 {
     m_loading->hide();
-    m_model->takeReply(str_data);
+    if (m_model->takeReply(str_data) < 0) {
+        // Not a page: failed like a page without an answer.
+        PlatformLog::write(QStringLiteral("Member page unreadable"));
+        m_model->retreat();
+    }
 }
 
 void VCUserList::onError(int)

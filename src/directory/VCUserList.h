@@ -21,8 +21,8 @@ class UserListModel;
 //
 // Pages are asked for one at a time through the screen's fetcher. A filter
 // replaces the fetcher, so that a page still in flight for the filter before
-// it is dropped. A page that fails is asked for again when its trigger row
-// is shown again. Main thread only; the screen owns its views, model and
+// it is dropped. A page that fails, or whose answer is not a page, is asked
+// for again when the reader next reaches the end of the list. Main thread only; the screen owns its views, model and
 // fetcher.
 class VCUserList : public ViewController, public GetDataDelegate
 {

@@ -2,6 +2,7 @@
 
 #include "platform/ObjectListModel.h"
 
+#include <QByteArray>
 #include <QSet>
 
 #include <functional>
@@ -41,9 +42,13 @@ public:
     void reset(int firstPage);
     // The page after the newest one asked for; count() becomes 15.
     int advance();
-    // The newest page asked for failed: the page before it becomes the
-    // newest again, so that showing its trigger row asks once more.
+    // The newest page asked for failed (no answer, or an answer that is not
+    // a page): the page before it becomes the newest again, and the failed
+    // page is wanted again when the reader next reaches the end of the list:
+    // the last row is the trigger until the next advance().
     void retreat();
+    // Whether a failed page waits for the reader to reach the end.
+    bool isRetrying() const { return m_retry; }
 
     int page() const { return m_page; }
     int count() const { return m_count; }
@@ -68,10 +73,16 @@ protected:
 
 private:
     bool isNew(const QJsonObject &record) const;
+    // The id of a record, 0 or less when it has none usable.
+    int idOf(const QJsonObject &record) const;
+    // A record without a usable id is known by its whole text.
+    static QByteArray keyOf(const QJsonObject &record);
 
     IdFunction m_id;
     QSet<int> m_ids;
+    QSet<QByteArray> m_keys;
     int m_page = 0;
     int m_count = PageSize;
     bool m_ended = false;
+    bool m_retry = false;
 };

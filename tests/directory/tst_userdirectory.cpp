@@ -42,6 +42,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -256,8 +257,8 @@ private slots:
             = QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("users"), users } }).toJson());
         model.reset(-1);
         model.advance();
-        QCOMPARE(model.takeReply(QStringLiteral("<html>")), 0);
-        QCOMPARE(model.takeReply(QStringLiteral("{\"users\": {}}")), 0);
+        QCOMPARE(model.takeReply(QStringLiteral("<html>")), -1);
+        QCOMPARE(model.takeReply(QStringLiteral("{\"users\": {}}")), -1);
         QVERIFY(!model.hasEnded());
         QCOMPARE(model.takeReply(page), 15);
         QVERIFY(model.isNextPageTrigger(0));
@@ -381,27 +382,71 @@ private slots:
             QCOMPARE(metaOf(m).value(QStringLiteral("city")).toString(), QStringLiteral("شیراز"));
     }
 
-    // A failed page shows the fetcher's bar and is asked for again when its
-    // trigger row comes into view again.
+    // A failed page (an error status, an answer that is not JSON) is asked
+    // for again when the reader next reaches the end of the list, and the
+    // paging goes on from there.
+    void failedPageIsAskedForAgain_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("bars");
+        QTest::newRow("error status") << QStringLiteral("error") << QStringList { QStringLiteral("کد:500") };
+        QTest::newRow("not JSON") << QStringLiteral("badjson") << QStringList();
+    }
+
     void failedPageIsAskedForAgain()
     {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, bars);
         QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("filter_user") },
-            { QStringLiteral("mode"), QStringLiteral("error") }, { QStringLiteral("status"), 500 },
-            { QStringLiteral("times"), 1 }, { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+            { QStringLiteral("mode"), mode }, { QStringLiteral("status"), 500 }, { QStringLiteral("times"), 1 },
+            { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
         VCUserList *list = openList();
         QVERIFY(list);
-        QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
-        QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
+        QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
         QTRY_VERIFY(list->loading()->isHidden());
+        QTRY_VERIFY(list->model()->isRetrying());
+        QStringList shown;
+        for (const MessageBar::Shown &bar : MessageBarRecorder::recorded())
+            shown.append(bar.text);
+        QCOMPARE(shown, bars);
         QCOMPARE(list->model()->rowCount(), 15);
         QVERIFY(!list->model()->hasEnded());
 
-        list->tableV()->scrollToRow(14); // row 0 leaves the view
+        // Rows short of the end ask for nothing.
+        list->tableV()->scrollToRow(3);
         EventQueue::drain();
         QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
-        list->tableV()->scrollToRow(0);
+        list->tableV()->scrollToRow(14); // the end of the list
+        QTRY_VERIFY(list->model()->rowCount() >= 30);
+        QCOMPARE(pagesAsked(m_site).mid(0, 3), (QList<int> { 0, 1, 1 }));
+        list->tableV()->scrollToRow(15);
+        QTRY_COMPARE(list->model()->rowCount(), 42);
+        list->tableV()->scrollToRow(30);
+        QTRY_VERIFY(list->model()->hasEnded());
+        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1, 1, 2, 3 }));
+    }
+
+    // The end of the list already in view when a page fails: scrolling to
+    // the end again asks for it.
+    void failedPageWithTheEndInView()
+    {
+        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("filter_user") },
+            { QStringLiteral("mode"), QStringLiteral("badjson") }, { QStringLiteral("times"), 1 },
+            { QStringLiteral("delay_ms"), 300 }, { QStringLiteral("match"), QStringLiteral("\"page\": 2") } }));
+        VCUserList *list = openList();
+        QVERIFY(list);
         QTRY_VERIFY(firstTwoPagesIn(list));
-        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1, 1 }));
+        RowListView *table = list->tableV();
+        table->scrollToRow(15); // asks for page 2, which will not be a page
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QVERIFY(!list->model()->isRetrying()); // still on its way
+        QTRY_VERIFY(list->model()->isRetrying());
+        EventQueue::drain();
+        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1, 2 }));
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() - 5);
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QTRY_COMPARE(list->model()->rowCount(), 42);
+        QCOMPARE(pagesAsked(m_site).mid(0, 4), (QList<int> { 0, 1, 2, 2 }));
     }
 
     // A tap opens the member's page of the profile site in the in-app web
