@@ -10,7 +10,6 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
 JOBS="${JOBS:-$(nproc)}"
-LABEL="${ASAN_LABEL:-rows}"
 
 LAUNCHER=()
 if command -v ccache >/dev/null; then
@@ -19,16 +18,8 @@ fi
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSITE_READER_ASAN=ON \
   -DSITE_READER_BENCH=OFF "${LAUNCHER[@]}" "$@" >/dev/null
 
-# ctest knows the labelled tests once configured; each group/tst_name is
-# built by the target group_tst_name.
-mapfile -t TESTS < <(cd "$BUILD_DIR" && ctest -N -L "^${LABEL}\$" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\)$/\1/p')
-if [ "${#TESTS[@]}" -eq 0 ]; then
-  echo "test-asan: no test carries the label \"$LABEL\"" >&2
-  exit 1
-fi
-TARGETS=()
-for t in "${TESTS[@]}"; do TARGETS+=("${t//\//_}"); done
-cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]}"
+# The target rows_tests builds every test labelled "rows" (tests/CMakeLists.txt).
+cmake --build "$BUILD_DIR" -j "$JOBS" --target rows_tests
 
 # Leaks are not what this run looks for (the platform libraries keep a few
 # on purpose); every freed block is filled so that reading it goes wrong.
@@ -42,5 +33,5 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 
 cd "$BUILD_DIR"
 start=$(date +%s)
-ctest --output-on-failure -j "${TEST_JOBS:-4}" --timeout 600 -L "^${LABEL}\$"
-echo "sanitised tests (label $LABEL, ${#TESTS[@]} programs): $(( $(date +%s) - start )) s"
+ctest --output-on-failure -j "${TEST_JOBS:-4}" --timeout 600 -L "^rows\$"
+echo "sanitised tests (label rows): $(( $(date +%s) - start )) s"
