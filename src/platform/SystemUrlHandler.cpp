@@ -6,8 +6,11 @@
 
 namespace
 {
-bool s_recording = false;
-QList<QUrl> s_recorded;
+SystemUrlHandler::Observer &observer()
+{
+    static SystemUrlHandler::Observer instance;
+    return instance;
+}
 
 const QStringList &openableSchemes()
 {
@@ -35,8 +38,8 @@ bool SystemUrlHandler::openUrl(const QUrl &url)
         qWarning().noquote() << "SystemUrlHandler: refused to hand over" << url.scheme() + QLatin1String(":") << "URL";
         return false;
     }
-    if (s_recording) {
-        s_recorded.append(url);
+    if (observer()) {
+        observer()(url);
         return true;
     }
     QUrl target = url;
@@ -47,28 +50,7 @@ bool SystemUrlHandler::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(target);
 }
 
-void SystemUrlHandler::startRecording()
+void SystemUrlHandler::setObserver(Observer o)
 {
-    s_recording = true;
-    s_recorded.clear();
-}
-
-void SystemUrlHandler::stopRecording()
-{
-    s_recording = false;
-}
-
-bool SystemUrlHandler::isRecording()
-{
-    return s_recording;
-}
-
-QList<QUrl> SystemUrlHandler::recorded()
-{
-    return s_recorded;
-}
-
-void SystemUrlHandler::clearRecorded()
-{
-    s_recorded.clear();
+    observer() = std::move(o);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QList>
 #include <QUrl>
+
+#include <functional>
 
 // Hands URLs to the system: web links to the browser, "mailto:" to the mail
 // program, "tel:", "telprompt:" and "sms:" to whatever handles them on this
@@ -9,7 +10,8 @@
 // files, programs, unknown schemes) is refused, because the system opener
 // may open or run local things.
 //
-// Test seam: while recording, accepted URLs are recorded instead of opened.
+// Test seam: while an observer is installed, accepted URLs go to it instead
+// of the system.
 class SystemUrlHandler
 {
 public:
@@ -18,9 +20,8 @@ public:
     // True for the schemes the system is ever handed.
     static bool canOpen(const QUrl &url);
 
-    static void startRecording(); // clears what was recorded
-    static void stopRecording();
-    static bool isRecording();
-    static QList<QUrl> recorded();
-    static void clearRecorded();
+    // One observer at a time: whoever installs it keeps what it captures and
+    // removes it by installing an empty one. Main thread only.
+    using Observer = std::function<void(const QUrl &url)>;
+    static void setObserver(Observer observer);
 };

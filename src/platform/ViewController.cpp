@@ -125,13 +125,16 @@ void ViewController::leaveContainer()
 
 void ViewController::discardIfUnowned()
 {
-    if (!isRetained() && !parent() && !m_presenting)
+    if (!isRetained() && !parent() && m_presenting.isNull())
         deleteLater();
 }
 
 bool ViewController::followsOwnVisibility() const
 {
-    return !m_presenting && !m_managedByContainer;
+    // Asked from hide events, also while the presenter is being destroyed
+    // (its widgets hide their children): only whether the pointer is set is
+    // read, never the object, which is no longer a ViewController by then.
+    return m_presenting.isNull() && !m_managedByContainer;
 }
 
 ViewController *ViewController::topmostPresented()

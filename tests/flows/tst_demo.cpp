@@ -11,6 +11,7 @@
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/SystemUrlRecorder.h"
 #include "support/ToastRecorder.h"
 
 #include "app/AppWindow.h"
@@ -176,7 +177,7 @@ void TestDemo::init()
     StubSplash::baseUrlAtLoad.clear();
     ToastRecorder::startRecording();
     MessageBarRecorder::startRecording();
-    SystemUrlHandler::startRecording();
+    SystemUrlRecorder::startRecording();
     LogRecorder::startRecording();
 }
 
@@ -187,7 +188,7 @@ void TestDemo::cleanup()
     NetworkAccess::resetManager();
     ToastRecorder::stopRecording();
     MessageBarRecorder::stopRecording();
-    SystemUrlHandler::stopRecording();
+    SystemUrlRecorder::stopRecording();
     LogRecorder::stopRecording();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
@@ -445,7 +446,7 @@ void TestDemo::builderPages()
     VCTest *demo = showDemo();
     QTest::mouseClick(demo->btnSite(), Qt::LeftButton);
     QTest::mouseClick(demo->btnHelp(), Qt::LeftButton);
-    QCOMPARE(SystemUrlHandler::recorded(),
+    QCOMPARE(SystemUrlRecorder::recorded(),
         QList<QUrl>(
             { QUrl(m_site.baseUrl() + QStringLiteral("/")), QUrl(m_site.baseUrl() + QStringLiteral("/page/help")) }));
 

@@ -1,6 +1,7 @@
 // Handing URLs to the system and the share sheet, through their recording seams.
 #include "platform/ShareSheet.h"
 #include "platform/SystemUrlHandler.h"
+#include "support/SystemUrlRecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,8 +46,8 @@ private slots:
 
 void TestSystemSeams::cleanup()
 {
-    SystemUrlHandler::stopRecording();
-    SystemUrlHandler::clearRecorded();
+    SystemUrlRecorder::stopRecording();
+    SystemUrlRecorder::clearRecorded();
     ShareSheet::stopRecording();
     ShareSheet::clearRecorded();
 }
@@ -74,11 +75,11 @@ void TestSystemSeams::handedUrls()
 {
     QFETCH(QUrl, url);
     QFETCH(bool, handed);
-    SystemUrlHandler::startRecording();
+    SystemUrlRecorder::startRecording();
     if (!handed)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused to hand over")));
     QCOMPARE(SystemUrlHandler::openUrl(url), handed);
-    QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
+    QCOMPARE(SystemUrlRecorder::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
 }
 
 void TestSystemSeams::desktopGetsDialUrlsAndNoFiles()
@@ -144,7 +145,7 @@ void TestSystemSeams::targetsFitTheItems()
 
 void TestSystemSeams::copyMailAndOpen()
 {
-    SystemUrlHandler::startRecording();
+    SystemUrlRecorder::startRecording();
     const QUrl link(QStringLiteral("https://example.com/?p=12&x=%D8%B9"));
     const QList<Item> items { Item::fromText(QStringLiteral("Share & more")), Item::fromUrl(link) };
     const QString text = QStringLiteral("Share & more\nhttps://example.com/?p=12&x=%D8%B9");
@@ -160,19 +161,19 @@ void TestSystemSeams::copyMailAndOpen()
     {
         ShareSheet sheet(items);
         sheet.choose(Target::Mail);
-        QCOMPARE(SystemUrlHandler::recorded().size(), 1);
-        const QUrl mail = SystemUrlHandler::recorded().first();
+        QCOMPARE(SystemUrlRecorder::recorded().size(), 1);
+        const QUrl mail = SystemUrlRecorder::recorded().first();
         QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
         QCOMPARE(QUrlQuery(mail).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), text);
     }
     {
         ShareSheet sheet(items);
         sheet.choose(Target::OpenLink);
-        QCOMPARE(SystemUrlHandler::recorded().size(), 2);
-        QCOMPARE(SystemUrlHandler::recorded().last(), link);
+        QCOMPARE(SystemUrlRecorder::recorded().size(), 2);
+        QCOMPARE(SystemUrlRecorder::recorded().last(), link);
         // Not offered: does nothing.
         sheet.choose(Target::SaveFile);
-        QCOMPARE(SystemUrlHandler::recorded().size(), 2);
+        QCOMPARE(SystemUrlRecorder::recorded().size(), 2);
     }
 }
 

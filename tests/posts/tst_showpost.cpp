@@ -9,6 +9,7 @@
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
 #include "support/SampleSite.h"
+#include "support/SystemUrlRecorder.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -109,7 +110,7 @@ private slots:
         pref.WriteKey(LikeList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
         setSettings({ { QStringLiteral("meta_like"), QStringLiteral("1") } });
-        SystemUrlHandler::startRecording();
+        SystemUrlRecorder::startRecording();
         ShareSheet::startRecording();
         MessageBarRecorder::startRecording();
         LogRecorder::startRecording();
@@ -123,7 +124,7 @@ private slots:
         // short bounded wait).
         QTest::qWait(20);
         m_site.reset();
-        SystemUrlHandler::stopRecording();
+        SystemUrlRecorder::stopRecording();
         ShareSheet::stopRecording();
         MessageBarRecorder::stopRecording();
         LogRecorder::stopRecording();
@@ -572,8 +573,8 @@ private slots:
 
         screen->webview()->tapElement(selector);
         if (!handed.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), 1, SiteMs);
-            QCOMPARE(SystemUrlHandler::recorded().first(), QUrl(handed));
+            QTRY_COMPARE_WITH_TIMEOUT(SystemUrlRecorder::recorded().size(), 1, SiteMs);
+            QCOMPARE(SystemUrlRecorder::recorded().first(), QUrl(handed));
         }
         // A later tap on a link that is handed over has come through: the
         // first tap was decided by then.
@@ -582,8 +583,8 @@ private slots:
         QList<QUrl> expected { probe };
         if (!handed.isEmpty())
             expected.prepend(QUrl(handed));
-        QTRY_COMPARE_WITH_TIMEOUT(SystemUrlHandler::recorded().size(), expected.size(), SiteMs);
-        QCOMPARE(SystemUrlHandler::recorded(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(SystemUrlRecorder::recorded().size(), expected.size(), SiteMs);
+        QCOMPARE(SystemUrlRecorder::recorded(), expected);
         QCOMPARE(screen->webview()->html(), html);
         QCOMPARE(screen->webview()->url(), shownUrl);
         QCOMPARE(finished.size(), 0);
@@ -615,7 +616,7 @@ private slots:
         QFETCH(bool, handed);
         VC_ShowPost screen;
         QCOMPARE(screen.webViewShouldStartLoadWithRequest(nullptr, url, WebNavigationType(type)), allowed);
-        QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
+        QCOMPARE(SystemUrlRecorder::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
         const bool dropped = type == int(WebNavigationType::LinkClicked) && !handed;
         QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
     }

@@ -4,6 +4,7 @@
 // navigation stack.
 
 #include "support/LogRecorder.h"
+#include "support/SystemUrlRecorder.h"
 #include "support/ToastRecorder.h"
 
 #include "app/MainStoryboard.h"
@@ -155,14 +156,14 @@ void TestMainPageNavigation::init()
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
         [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     LogRecorder::startRecording();
-    SystemUrlHandler::startRecording();
+    SystemUrlRecorder::startRecording();
     ToastRecorder::startRecording();
 }
 
 void TestMainPageNavigation::cleanup()
 {
     LogRecorder::stopRecording();
-    SystemUrlHandler::stopRecording();
+    SystemUrlRecorder::stopRecording();
     ToastRecorder::stopRecording();
     VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
@@ -378,8 +379,8 @@ void TestMainPageNavigation::systemUrls()
         page->goBySMS(phone);
     else
         page->goByCall(phone);
-    QCOMPARE(SystemUrlHandler::recorded().size(), 1);
-    QCOMPARE(SystemUrlHandler::recorded().first().toEncoded(), url);
+    QCOMPARE(SystemUrlRecorder::recorded().size(), 1);
+    QCOMPARE(SystemUrlRecorder::recorded().first().toEncoded(), url);
     QCOMPARE(stack().size(), 1);
 }
 

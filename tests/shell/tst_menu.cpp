@@ -4,6 +4,7 @@
 
 #include "support/EventQueue.h"
 #include "support/LogRecorder.h"
+#include "support/SystemUrlRecorder.h"
 #include "support/ToastRecorder.h"
 
 #include "accounts/UserSetting.h"
@@ -224,7 +225,7 @@ void TestMenu::init()
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture(QStringLiteral("settings.json"))));
     AppSetting().UpdateAppost(QString::fromUtf8(readFixture(QStringLiteral("appost.json"))));
     LogRecorder::startRecording();
-    SystemUrlHandler::startRecording();
+    SystemUrlRecorder::startRecording();
     ShareSheet::startRecording();
     ToastRecorder::startRecording();
 }
@@ -232,7 +233,7 @@ void TestMenu::init()
 void TestMenu::cleanup()
 {
     LogRecorder::stopRecording();
-    SystemUrlHandler::stopRecording();
+    SystemUrlRecorder::stopRecording();
     ShareSheet::stopRecording();
     ToastRecorder::stopRecording();
     m_nav.reset();
@@ -298,7 +299,7 @@ QStringList TestMenu::effects() const
     }
     if (auto *presented = qobject_cast<Opened *>(m_nav->presentedViewController()))
         lines << QStringLiteral("present ") + presented->describe();
-    for (const QUrl &url : SystemUrlHandler::recorded())
+    for (const QUrl &url : SystemUrlRecorder::recorded())
         lines << QStringLiteral("system ") + url.toString(QUrl::FullyEncoded);
     for (const QList<ShareSheet::Item> &items : ShareSheet::recorded()) {
         QStringList texts;

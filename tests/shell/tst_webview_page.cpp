@@ -4,6 +4,7 @@
 // and the messenger links it hands to the system.
 
 #include "support/EventQueue.h"
+#include "support/SystemUrlRecorder.h"
 #include "support/WebViewProbe.h"
 
 #include "core/AppSetting.h"
@@ -186,13 +187,13 @@ void TestWebviewPage::init()
     AppPaths::setDataDir(m_dir->path());
     UserDefaults::resetStandard();
     AppSetting().UpdateSetting(Look);
-    SystemUrlHandler::startRecording();
+    SystemUrlRecorder::startRecording();
     m_server.targets.clear();
 }
 
 void TestWebviewPage::cleanup()
 {
-    SystemUrlHandler::stopRecording();
+    SystemUrlRecorder::stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     UserDefaults::resetStandard();
@@ -262,7 +263,7 @@ void TestWebviewPage::closeMarkers()
         QVERIFY(!page->isClosing());
         QCOMPARE(m_nav->viewControllers().size(), 2);
     }
-    QVERIFY(SystemUrlHandler::recorded().isEmpty());
+    QVERIFY(SystemUrlRecorder::recorded().isEmpty());
 }
 
 void TestWebviewPage::redirectChainClosesOnce_data()
@@ -345,7 +346,7 @@ void TestWebviewPage::htmlTextStaysOpen()
     QVERIFY(WebViewProbe::caughtUp(page->webview()));
     QCOMPARE(presentedPage(), page.data());
     QVERIFY(!page->isClosing());
-    QVERIFY(SystemUrlHandler::recorded().isEmpty());
+    QVERIFY(SystemUrlRecorder::recorded().isEmpty());
     QVERIFY(m_server.targets.isEmpty());
 }
 
@@ -371,7 +372,7 @@ void TestWebviewPage::messengerLinks()
     QFETCH(bool, handed);
     QPointer<VC_Webview> page = openPage(url, 1);
     QVERIFY(page);
-    QCOMPARE(SystemUrlHandler::recorded(), handed ? QList<QUrl>({ QUrl(url) }) : QList<QUrl>());
+    QCOMPARE(SystemUrlRecorder::recorded(), handed ? QList<QUrl>({ QUrl(url) }) : QList<QUrl>());
     // The page loads it as well.
     QCOMPARE(page->webview()->requestedUrl(), QUrl(url));
 }
@@ -409,7 +410,7 @@ void TestWebviewPage::loadsOnlyWebUrls()
     QVERIFY(m_server.targets.isEmpty());
     QVERIFY(page->loading()->isVisible());
     QCOMPARE(presentedPage(), page.data());
-    QVERIFY(SystemUrlHandler::recorded().isEmpty());
+    QVERIFY(SystemUrlRecorder::recorded().isEmpty());
 }
 
 void TestWebviewPage::spinnerHidesOnceForGood()

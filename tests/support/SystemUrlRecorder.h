@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ObserverRecorder.h"
+
+#include "platform/SystemUrlHandler.h"
+
+// Records the URLs handed to the system, which then opens none of them (see
+// ObserverRecorder for the two ways).
+class SystemUrlRecorder : public ObserverRecorder<SystemUrlHandler, QUrl>
+{
+};
