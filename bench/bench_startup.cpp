@@ -11,6 +11,13 @@
 // in nanoseconds at the spawn; the child prints the nanoseconds from T0 to
 // its first paint and ends at once.
 //
+// The home child also prints, after that line, one line per step of its
+// start-up ("name nanoseconds", StartupTrace: fonts, documents, theme,
+// column, blocks, requests, menus, message bars, first paint, ...); each
+// step's time excludes the steps inside it. The benchmark reports their
+// means as counters, and "other" for the rest of the home page's time
+// (process start, Qt's own start, the wait for the refused connection).
+//
 // Scrolling: "--child scroll DATA_DIR ROOT T0" opens the home page the same
 // way, then scrolls its column from the top to the end, 40 points a frame
 // (a quick fling), painting the window after each step; it prints the
@@ -22,6 +29,7 @@
 #include "core/PrefSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/StackScrollView.h"
+#include "platform/StartupTrace.h"
 #include "platform/UserDefaults.h"
 #include "shell/VC_MainPage.h"
 
@@ -96,7 +104,11 @@ protected:
                 return false;
             }
             if (hit) {
-                std::printf("%lld\n", static_cast<long long>(monotonicNs() - m_t0));
+                const qint64 now = monotonicNs();
+                StartupTrace::end(); // the first paint
+                std::printf("%lld\n", static_cast<long long>(now - m_t0));
+                for (const auto &[name, ns] : StartupTrace::totals())
+                    std::printf("%s %lld\n", name.constData(), static_cast<long long>(ns));
                 std::fflush(stdout);
                 _exit(0);
             }
@@ -150,9 +162,12 @@ int runChild(int argc, char **argv)
     }
     if ((mode == "home" || mode == "scroll") && argc >= 6) {
         const qint64 t0 = std::stoll(argv[5]);
+        StartupTrace::enable();
+        StartupTrace::begin("qt start");
         AppStart::prepareEnvironment();
         int qtArgc = 1;
         QApplication app(qtArgc, argv);
+        StartupTrace::end();
         FirstPaint watcher(t0, true, mode == "scroll");
         app.installEventFilter(&watcher);
         LaunchArguments args;
@@ -164,14 +179,17 @@ int runChild(int argc, char **argv)
             return 2;
         AppStart::apply(args);
         AppDelegate delegate;
-        AppStart::launch(delegate, args);
+        {
+            const StartupTrace::Step step("launch");
+            AppStart::launch(delegate, args);
+        }
         return app.exec();
     }
     return 2;
 }
 
-// Nanoseconds the child reported, or -1.
-qint64 spawnChild(std::vector<std::string> args)
+// Nanoseconds the child reported, or -1; what it printed in *output.
+qint64 spawnChild(std::vector<std::string> args, std::string *output = nullptr)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -207,6 +225,8 @@ qint64 spawnChild(std::vector<std::string> args)
     waitpid(pid, &status, 0);
     if (out.empty())
         return -1;
+    if (output)
+        *output = out;
     return std::stoll(out);
 }
 
@@ -227,7 +247,11 @@ int closedPort()
 
 QString sampleData(const char *name)
 {
+#ifdef SAMPLE_SITE_DATA
+    const QString dir = QStringLiteral(SAMPLE_SITE_DATA);
+#else
     const QString dir = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../tools/sample-site/data"));
+#endif
     QFile f(QDir(dir).filePath(QString::fromLatin1(name)));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
@@ -246,31 +270,71 @@ QString settingsWith200Elements(const QString &sampleSettings)
     return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
 }
 
+// Stores the two documents in the data folder as a good start stored them,
+// naming a site root with nothing listening.
+bool storeDocuments(const QString &dataDir, bool manyElements, QString *root)
+{
+    *root = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    QString settings = sampleData("settings.json");
+    QString menu = sampleData("appost.json");
+    if (settings.isEmpty() || menu.isEmpty())
+        return false;
+    settings.replace(QLatin1String("{{BASE}}"), *root);
+    menu.replace(QLatin1String("{{BASE}}"), *root);
+    if (manyElements)
+        settings = settingsWith200Elements(settings);
+    AppPaths::setDataDir(dataDir);
+    UserDefaults::resetStandard();
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), settings);
+    PrefSetting().WriteKey(QStringLiteral("appost_data"), menu);
+    UserDefaults::resetStandard();
+    return true;
+}
+
 // A data folder holding the two documents as a good start stored them.
 struct StoredStart {
     QTemporaryDir dir;
     QString root;
     bool ok = false;
 
-    explicit StoredStart(bool manyElements)
-    {
-        root = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-        QString settings = sampleData("settings.json");
-        QString menu = sampleData("appost.json");
-        if (settings.isEmpty() || menu.isEmpty())
-            return;
-        settings.replace(QLatin1String("{{BASE}}"), root);
-        menu.replace(QLatin1String("{{BASE}}"), root);
-        if (manyElements)
-            settings = settingsWith200Elements(settings);
-        AppPaths::setDataDir(dir.path());
-        UserDefaults::resetStandard();
-        PrefSetting().WriteKey(QStringLiteral("setting_data"), settings);
-        PrefSetting().WriteKey(QStringLiteral("appost_data"), menu);
-        UserDefaults::resetStandard();
-        ok = true;
-    }
+    explicit StoredStart(bool manyElements) { ok = storeDocuments(dir.path(), manyElements, &root); }
 };
+
+// "--prepare DIR 0|1": stores the documents (1: with 200 home elements) in
+// DIR and prints the site root to pass to a child, for running one child
+// under a profiler by hand.
+int prepareData(const char *dir, bool manyElements)
+{
+    QString root;
+    if (!storeDocuments(QString::fromLocal8Bit(dir), manyElements, &root))
+        return 1;
+    std::printf("%s\n", qPrintable(root));
+    return 0;
+}
+
+// Adds the step lines of a home child's output ("name nanoseconds", after
+// the first line) to the totals by name (spaces in names become "_").
+void addSteps(const std::string &output, std::vector<std::pair<std::string, double>> *steps)
+{
+    size_t line = output.find('\n');
+    while (line != std::string::npos && line + 1 < output.size()) {
+        const size_t next = output.find('\n', line + 1);
+        const std::string text
+            = output.substr(line + 1, next == std::string::npos ? std::string::npos : next - line - 1);
+        line = next;
+        const size_t cut = text.rfind(' ');
+        if (cut == std::string::npos)
+            continue;
+        std::string name = text.substr(0, cut);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        const double ns = std::stod(text.substr(cut + 1));
+        auto it = std::find_if(steps->begin(), steps->end(), [&](const auto &s) { return s.first == name; });
+        if (it == steps->end())
+            steps->emplace_back(name, ns);
+        else
+            it->second += ns;
+    }
+}
 
 void BM_StartupToHomePage(benchmark::State &state)
 {
@@ -281,10 +345,12 @@ void BM_StartupToHomePage(benchmark::State &state)
     }
     double bareTotal = 0;
     double homeTotal = 0;
+    std::vector<std::pair<std::string, double>> steps;
     int runs = 0;
     for (auto _ : state) {
         const qint64 bare = spawnChild({ "bare" });
-        const qint64 home = spawnChild({ "home", start.dir.path().toStdString(), start.root.toStdString() });
+        std::string output;
+        const qint64 home = spawnChild({ "home", start.dir.path().toStdString(), start.root.toStdString() }, &output);
         if (bare < 0 || home < 0) {
             state.SkipWithError("a child did not report");
             return;
@@ -292,12 +358,19 @@ void BM_StartupToHomePage(benchmark::State &state)
         state.SetIterationTime(double(home) / 1e9);
         bareTotal += double(bare);
         homeTotal += double(home);
+        addSteps(output, &steps);
         ++runs;
     }
     if (runs > 0) {
         state.counters["bare_ms"] = bareTotal / runs / 1e6;
         state.counters["home_ms"] = homeTotal / runs / 1e6;
         state.counters["ratio"] = homeTotal / bareTotal;
+        double stepsTotal = 0;
+        for (const auto &[name, ns] : steps) {
+            state.counters[name + "_ms"] = ns / runs / 1e6;
+            stepsTotal += ns;
+        }
+        state.counters["other_ms"] = (homeTotal - stepsTotal) / runs / 1e6;
     }
 }
 BENCHMARK(BM_StartupToHomePage)
@@ -338,6 +411,8 @@ int main(int argc, char **argv)
     g_self = argv[0];
     if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "--prepare") == 0)
+        return prepareData(argv[2], std::strcmp(argv[3], "0") != 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;qt.webenginecontext.info=false", 1);
     benchmark::Initialize(&argc, argv);

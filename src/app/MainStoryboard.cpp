@@ -10,6 +10,7 @@
 #include "forms/FormScreens.h"
 #include "media/MediaScreens.h"
 #include "platform/NavigationController.h"
+#include "platform/StartupTrace.h"
 #include "platform/Storyboard.h"
 #include "posts/ListScreens.h"
 #include "posts/PostScreens.h"
@@ -26,15 +27,20 @@ namespace
 // controller, which becomes the window's root screen in place of the splash.
 void showMainPage(ViewController *source, ViewController *mainPage)
 {
-    auto *nav = new NavigationController(mainPage);
-    if (auto *window = qobject_cast<AppWindow *>(source->window())) {
-        nav->resize(window->size());
-        window->setRootScreen(nav);
-        return;
+    {
+        const StartupTrace::Step step("segue");
+        auto *nav = new NavigationController(mainPage);
+        if (auto *window = qobject_cast<AppWindow *>(source->window())) {
+            nav->resize(window->size());
+            window->setRootScreen(nav);
+        } else {
+            // A splash shown outside the application's window: the
+            // navigation controller covers it.
+            source->presentViewController(nav, false);
+        }
     }
-    // A splash shown outside the application's window: the navigation
-    // controller covers it.
-    source->presentViewController(nav, false);
+    // Until the page first paints (the start-up benchmark ends it there).
+    StartupTrace::begin("first paint");
 }
 
 // "goStart" of the demo screen: the splash takes the demo screen's place as

@@ -12,6 +12,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformLog.h"
+#include "platform/StartupTrace.h"
 #include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
 #include "platform/ViewController.h"
@@ -173,6 +174,7 @@ template<typename Document> struct DocumentCache {
         QMutexLocker lock(&mutex);
         if (valid && store == &defaults && generation == current)
             return document;
+        const StartupTrace::Step step("documents");
         document = Document::fromText(storedText(key));
         store = &defaults;
         generation = current;

@@ -5,6 +5,7 @@
 #include "platform/HttpTransfer.h"
 #include "platform/MessageBar.h"
 #include "platform/PlatformLog.h"
+#include "platform/StartupTrace.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>
@@ -88,6 +89,7 @@ void GetData::setGdata_delegate(std::shared_ptr<GetDataDelegate> delegate)
 
 void GetData::get(const QString &url)
 {
+    const StartupTrace::Step step("requests");
     m_url = url;
     PlatformLog::write(lcNetwork(), QStringLiteral("Request-GET-URL = %1").arg(LogMask::forLog(url)));
     start(Method::Get, url, QString());
@@ -95,6 +97,7 @@ void GetData::get(const QString &url)
 
 void GetData::getByPost(const QString &url, const QString &parms)
 {
+    const StartupTrace::Step step("requests");
     PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-URL = %1").arg(LogMask::forLog(url)));
     PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-Parms = %1").arg(LogMask::forLog(parms)));
     m_url = url;
@@ -103,6 +106,7 @@ void GetData::getByPost(const QString &url, const QString &parms)
 
 void GetData::start(Method method, const QString &url, const QString &parms)
 {
+    const StartupTrace::Step step("requests");
     m_status = 0;
     const std::shared_ptr<GetData> keepAlive = weak_from_this().lock();
 
@@ -190,15 +194,18 @@ void GetData::failWithoutAnswer(Method method)
 {
     m_status = 0;
     PlatformLog::write(lcNetwork(), QStringLiteral("Response is Nil"));
-    if (method == Method::Get)
+    if (method == Method::Get) {
+        const StartupTrace::Step step("message bars");
         MessageBar::show(ConnectionErrorText, ConnectionErrorAction, Qt::red);
-    else
+    } else {
         showError(0);
+    }
     deliverError();
 }
 
 void GetData::showError(long code)
 {
+    const StartupTrace::Step step("message bars");
     MessageBar::show(QStringLiteral("کد:%1").arg(code), ServerErrorAction, Qt::red);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/BundledFonts.h"
 
+#include "platform/StartupTrace.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -67,6 +69,7 @@ void BundledFonts::registerAll()
     if (registered || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     registered = true;
+    const StartupTrace::Step step("fonts");
     ensureResources();
     for (const Face &face : Faces)
         QFontDatabase::addApplicationFont(QString::fromLatin1(face.file));

@@ -25,6 +25,7 @@
 #include "platform/PlatformLog.h"
 #include "platform/StackItem.h"
 #include "platform/StackScrollView.h"
+#include "platform/StartupTrace.h"
 #include "platform/Storyboard.h"
 #include "platform/SystemUrlHandler.h"
 #include "platform/WebView.h"
@@ -185,6 +186,7 @@ QSize VC_MainPage::screenSize() const
 
 void VC_MainPage::setAppreance()
 {
+    const StartupTrace::Step step("theme");
     const AppSetting apps;
 
     QPalette pal = palette();
@@ -282,6 +284,7 @@ void VC_MainPage::prepareLeftMenu()
 
 void VC_MainPage::prepareSide(Side side, int kind)
 {
+    const StartupTrace::Step step("menus");
     Storyboard *board = storyboard() ? storyboard() : Storyboard::named(QStringLiteral("Main"));
     ViewController *screen = nullptr;
     switch (static_cast<BarButtonKind>(kind)) {
@@ -327,6 +330,7 @@ void VC_MainPage::leftViewWillLayoutSubviewsWithSize(const QSize &size)
 
 void VC_MainPage::prepareMainPageElements()
 {
+    const StartupTrace::Step columnStep("column");
     if (!m_linearLayoutView) {
         m_linearLayoutView = new StackScrollView(m_viewContainer);
         m_linearLayoutView->setObjectName(QStringLiteral("linearLayoutView"));
@@ -353,6 +357,7 @@ void VC_MainPage::prepareMainPageElements()
     const bool anySlide
         = std::any_of(sliderItems.begin(), sliderItems.end(), [](const QJsonValue &item) { return item.isObject(); });
     if (anySlide) {
+        const StartupTrace::Step blockStep("blocks");
         const HomeBlock slider = HomeBlockFactory::slider(this, sliderItems);
         if (slider.isValid()) {
             m_linearLayoutView->addItem(wrap(slider.view, NoPadding));
@@ -367,6 +372,7 @@ void VC_MainPage::prepareMainPageElements()
     const QJsonValue elements = settings.mainPageElements();
     if (elements.isArray() && !elements.toArray().isEmpty()) {
         for (const HomeElement &e : settings.homeElements()) {
+            const StartupTrace::Step blockStep("blocks");
             const QJsonObject element = e.object();
             HomeBlock block;
             bool setupFirst = false;
@@ -401,6 +407,7 @@ void VC_MainPage::prepareMainPageElements()
     }
 
     PlatformLog::write(QStringLiteral("Main Page Empty !!!!"));
+    const StartupTrace::Step blockStep("blocks");
     const HomeBlock all = HomeBlockFactory::allPosts(this, hasSlider);
     if (!all.isValid())
         return;
