@@ -4,6 +4,7 @@
 #include "app/AppWindow.h"
 #include "app/LaunchArguments.h"
 #include "app/MainStoryboard.h"
+#include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/AppPaths.h"
 #include "platform/AppResources.h"
@@ -59,7 +60,8 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     // launch steps; the initial screen's view loads when the window shows,
     // and the first activation follows from the event loop.
     AppResources::init();
-    BundledFonts::registerAll();
+    // Only the face the settings name; others are added when first drawn.
+    BundledFonts::registerFamily(AppSetting().getSelectedFont());
     MainStoryboard::registerAll();
     auto *window = new AppWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);

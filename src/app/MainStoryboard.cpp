@@ -32,6 +32,10 @@ void showMainPage(ViewController *source, ViewController *mainPage)
         auto *nav = new NavigationController(mainPage);
         if (auto *window = qobject_cast<AppWindow *>(source->window())) {
             nav->resize(window->size());
+            // The page loads (its theme, column and bar buttons) before the
+            // navigation controller shows, so that the bar is laid out once,
+            // in the page's fonts.
+            mainPage->loadViewIfNeeded();
             window->setRootScreen(nav);
         } else {
             // A splash shown outside the application's window: the

@@ -263,7 +263,8 @@ namespace
 // changes (an application font added or removed), and per application.
 QString drawnFamily(const QString &selected)
 {
-    BundledFonts::registerAll();
+    // A bundled family is added to the font database when first drawn.
+    BundledFonts::registerFamily(selected);
     static QHash<QString, QString> known;
     static QPointer<QCoreApplication> watched;
     static bool watching = false;

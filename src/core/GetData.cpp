@@ -91,15 +91,19 @@ void GetData::get(const QString &url)
 {
     const StartupTrace::Step step("requests");
     m_url = url;
-    PlatformLog::write(lcNetwork(), QStringLiteral("Request-GET-URL = %1").arg(LogMask::forLog(url)));
+    // The masked texts are made only for a log that writes them.
+    if (lcNetwork().isInfoEnabled())
+        PlatformLog::write(lcNetwork(), QStringLiteral("Request-GET-URL = %1").arg(LogMask::forLog(url)));
     start(Method::Get, url, QString());
 }
 
 void GetData::getByPost(const QString &url, const QString &parms)
 {
     const StartupTrace::Step step("requests");
-    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-URL = %1").arg(LogMask::forLog(url)));
-    PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-Parms = %1").arg(LogMask::forLog(parms)));
+    if (lcNetwork().isInfoEnabled()) {
+        PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-URL = %1").arg(LogMask::forLog(url)));
+        PlatformLog::write(lcNetwork(), QStringLiteral("Request-POST-Parms = %1").arg(LogMask::forLog(parms)));
+    }
     m_url = url;
     start(Method::Post, url, parms);
 }

@@ -63,16 +63,25 @@ QString jsString(const QString &text)
 
 } // namespace
 
-void BundledFonts::registerAll()
+void BundledFonts::registerFamily(const QString &family)
 {
-    static bool registered = false;
-    if (registered || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    const Face *face = faceOf(family);
+    if (!face)
         return;
-    registered = true;
+    static std::array<bool, Faces.size()> registered {};
+    bool &done = registered[size_t(face - Faces.data())];
+    if (done || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    done = true;
     const StartupTrace::Step step("fonts");
     ensureResources();
+    QFontDatabase::addApplicationFont(QString::fromLatin1(face->file));
+}
+
+void BundledFonts::registerAll()
+{
     for (const Face &face : Faces)
-        QFontDatabase::addApplicationFont(QString::fromLatin1(face.file));
+        registerFamily(QString::fromLatin1(face.family));
 }
 
 QStringList BundledFonts::families()

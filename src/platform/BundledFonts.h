@@ -6,15 +6,20 @@
 
 // The font families that the site's settings can name, bundled with the
 // application (derived at build time from free Persian faces and named as the
-// settings name them). Widgets find them once registerAll() has added them to
-// the application's font database; web pages find them through the script of
+// settings name them). Widgets find a family once registerFamily() (or
+// registerAll()) has added its face to the application's font database, so
+// a start adds only the face its settings name; web pages find them through
+// the script of
 // webFontScript(), which a web view injects before a page is created.
 // Main thread only.
 class BundledFonts
 {
 public:
-    // Adds every bundled face to the application's font database. Once per
-    // process; needs a QGuiApplication.
+    // Adds the face of that family to the application's font database; once
+    // per face and process, nothing for a family that is not bundled. Needs a
+    // QGuiApplication.
+    static void registerFamily(const QString &family);
+    // The same for every bundled face.
     static void registerAll();
 
     static QStringList families();

@@ -1,5 +1,7 @@
 #include "platform/ChoicePicker.h"
 
+#include "platform/BundledFonts.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
@@ -19,6 +21,9 @@ constexpr int RowHeight = 44;
 
 QFont siteFont(const QString &family, int pixelSize)
 {
+    // The names are matched loosely (case and blanks aside), so any bundled
+    // face may answer.
+    BundledFonts::registerAll();
     QFont font;
     font.setFamilies({ family, QStringLiteral("Noto Sans Arabic") });
     font.setPixelSize(pixelSize);

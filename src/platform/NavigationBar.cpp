@@ -213,7 +213,10 @@ void NavigationBar::refresh()
     backFont.setPointSize(qMax(backFont.pointSize(), 1) + 10);
     m_backButton->setFont(backFont);
 
-    layoutContents();
+    // A hidden bar is laid out when it shows: measuring its buttons would
+    // load fonts it may never draw in.
+    if (isVisible())
+        layoutContents();
 }
 
 void NavigationBar::layoutContents()
@@ -247,5 +250,12 @@ QSize NavigationBar::sizeHint() const
 void NavigationBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (isVisible())
+        layoutContents();
+}
+
+void NavigationBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     layoutContents();
 }

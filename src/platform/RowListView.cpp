@@ -192,6 +192,11 @@ void RowListView::updateScrollRange()
 
 void RowListView::layoutRows()
 {
+    if (!m_hasShown) {
+        if (!isVisible())
+            return;
+        m_hasShown = true;
+    }
     const int offset = verticalScrollBar()->value();
     const int height = viewport()->height();
     const int width = viewport()->width();

@@ -21,7 +21,8 @@ class ScrollIndicator;
 // when the row comes into view (or is in view when the model changes), and a
 // row that leaves the view goes back to a pool of spare rows. So a list of
 // any length holds only the rows in view plus a few spare ones. While the
-// list is hidden no row is built; a list covered by another screen keeps
+// list is hidden, and until it first shows on screen, no row is built (the
+// rows in view are built when it shows); a list covered by another screen keeps
 // its rows. Rows are never destroyed while the list
 // lives: a model change hides and pools them, so a row may change the model
 // from its own tap.
@@ -100,6 +101,8 @@ private:
     RowMaker m_maker;
     RowFiller m_filler;
     int m_rows = 0;
+    // Whether the list has been on screen (rows are built only from then on).
+    bool m_hasShown = false;
     int m_gapHeight = 0;
     int m_rowHeight = 44;
     QColor m_gapColor;

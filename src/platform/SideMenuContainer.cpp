@@ -96,7 +96,10 @@ void SideMenuContainer::setSideViewController(Side side, ViewController *screen)
     addChildViewController(screen);
     screen->setParent(s.view);
     screen->loadViewIfNeeded();
-    screen->show(); // shows with its side view
+    // The screen shows with its side: until the side first opens it is
+    // neither polished nor laid out.
+    if (s.visible)
+        screen->show();
     layoutSide(side);
 }
 
@@ -179,6 +182,7 @@ void SideMenuContainer::setSideVisible(Side side, bool visible)
         return;
     s.visible = visible;
     if (visible) {
+        s.screen->show();
         layoutSide(side);
         s.cover->raise();
         s.cover->show();

@@ -48,8 +48,9 @@ public:
 
     // Makes the screen the side's screen: its view loads at once and it
     // replaces the side's previous screen, which leaves the container (it is
-    // deleted unless something holds it). Null removes the side's screen and
-    // closes the side.
+    // deleted unless something holds it). The screen is shown (polished and
+    // laid out) with its side, the first time that opens. Null removes the
+    // side's screen and closes the side.
     void setSideViewController(Side side, ViewController *screen);
     ViewController *sideViewController(Side side) const;
 
