@@ -105,6 +105,47 @@ private slots:
         QVERIFY(list.view.builtRowCount() <= 12);
     }
 
+    // A list that has not been on screen (a side menu whose side never
+    // opened) builds no row, whatever its model holds; it builds the rows in
+    // view when it first shows, and keeps them while it is covered.
+    void noRowsBeforeItFirstShows()
+    {
+        ObjectListModel model;
+        useTitles(model);
+        QWidget side;
+        side.resize(300, 480);
+        auto *view = new RowListView(&side);
+        view->setRowHeight(RowHeight);
+        int made = 0;
+        view->setRowMaker([&made]() {
+            ++made;
+            return new Row(PressableWidget::PressPropagation::PassToParent);
+        });
+        view->setRowFiller([](QWidget *row, const QModelIndex &index) {
+            static_cast<Row *>(row)->label->setText(index.data().toString());
+        });
+        view->setModel(&model);
+        view->setGeometry(side.rect());
+        view->show(); // shown, but inside a side that is not
+        model.setItems(records(50));
+        view->reloadData();
+        view->scrollToRow(3);
+        QCOMPARE(made, 0);
+        QCOMPARE(view->builtRowCount(), 0);
+        QCOMPARE(view->rowCount(), 50);
+
+        side.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&side));
+        QVERIFY(view->builtRowCount() > 0);
+        QCOMPARE(view->visibleRows().first(), 3);
+        QCOMPARE(static_cast<Row *>(view->visibleRow(3))->label->text(), QStringLiteral("n4"));
+
+        const int built = view->builtRowCount();
+        side.hide();
+        QCOMPARE(view->builtRowCount(), built);
+        QVERIFY(view->visibleRow(3));
+    }
+
     // A real click on a row whose tap leaves the list shorter than the row's
     // place (a category with fewer sub-categories than its row number): the
     // row is hidden and kept, never destroyed while Qt still delivers the
