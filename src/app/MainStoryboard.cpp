@@ -27,10 +27,11 @@ namespace
 // controller, which becomes the window's root screen in place of the splash.
 void showMainPage(ViewController *source, ViewController *mainPage)
 {
+    auto *window = qobject_cast<AppWindow *>(source->window());
     {
         const StartupTrace::Step step("segue");
         auto *nav = new NavigationController(mainPage);
-        if (auto *window = qobject_cast<AppWindow *>(source->window())) {
+        if (window) {
             nav->resize(window->size());
             // The page loads (its theme, column and bar buttons) before the
             // navigation controller shows, so that the bar is laid out once,
@@ -45,6 +46,10 @@ void showMainPage(ViewController *source, ViewController *mainPage)
     }
     // Until the page first paints (the start-up benchmark ends it there).
     StartupTrace::begin("first paint");
+    // The page is drawn now, before the event loop turns to the start-up
+    // work that its blocks' requests queued in the network layer.
+    if (window)
+        window->repaint();
 }
 
 // "goStart" of the demo screen: the splash takes the demo screen's place as
