@@ -19,7 +19,8 @@
 // (process start, Qt's own start, the wait for the refused connection).
 //
 // Scrolling: "--child scroll DATA_DIR ROOT T0" opens the home page the same
-// way, then scrolls its column from the top to the end, 40 points a frame
+// way, lets the work its start queued be delivered, then scrolls its column
+// from the top to the end, 40 points a frame
 // (a quick fling), painting the window after each step; it prints the
 // longest frame in nanoseconds.
 
@@ -124,6 +125,10 @@ private:
         StackScrollView *column = page ? page->linearLayoutView() : nullptr;
         if (!column)
             _exit(3);
+        // The work the start queued (the network layer's start of the
+        // blocks' requests) is delivered first: the page draws before it, and
+        // it belongs to the start, not to a frame of the scroll.
+        QCoreApplication::sendPostedEvents();
         QScrollBar *bar = column->verticalScrollBar();
         QWidget *window = column->window();
         qint64 longest = 0;
