@@ -13,6 +13,15 @@
 
 const QString FileShopSetting::StoreKey = QStringLiteral("user_file_shop_info");
 
+namespace
+{
+
+// Counts the clears (log-outs): a refresh asked before the latest one
+// belongs to a session that has ended.
+quint64 s_session = 0;
+
+} // namespace
+
 void FileShopSetting::updateUserInfo(QObject *target, std::function<void()> done, std::function<void()> failed)
 {
     auto refresh = std::make_shared<FileShopSetting>();
@@ -20,9 +29,13 @@ void FileShopSetting::updateUserInfo(QObject *target, std::function<void()> done
     refresh->m_hasTarget = target != nullptr;
     refresh->m_done = std::move(done);
     refresh->m_failed = std::move(failed);
+    const UserSetting user;
+    refresh->m_user = user.getUsername();
+    refresh->m_loggedIn = user.hasLogin();
+    refresh->m_session = s_session;
     const LinkMakerFileShop links;
     refresh->m_urlUpdate = links.getUserInfoURL();
-    const QString body = links.getUserInfoParms(UserSetting().getUsername());
+    const QString body = links.getUserInfoParms(refresh->m_user);
 
     std::shared_ptr<GetData> request = GetData::create();
     refresh->m_gd = request;
@@ -36,6 +49,10 @@ void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data
     const std::shared_ptr<GetData> request = m_gd.lock();
     if (request && request->URL() != m_urlUpdate)
         return;
+    if (!isForCurrentReader()) {
+        PlatformLog::write(lcStore(), QStringLiteral("User information reply dropped: asked for another session"));
+        return;
+    }
     const bool stored = handleUpdateUserInfo(str_data);
     if (m_hasTarget && !m_target)
         return; // its screen is gone
@@ -49,6 +66,8 @@ void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data
 
 void FileShopSetting::onError(int)
 {
+    if (!isForCurrentReader())
+        return;
     if (m_hasTarget && !m_target)
         return;
     if (m_failed)
@@ -68,7 +87,14 @@ bool FileShopSetting::handleUpdateUserInfo(const QString &reply)
 
 void FileShopSetting::clear()
 {
+    ++s_session;
     UserDefaults::standard().removeValue(StoreKey);
+}
+
+bool FileShopSetting::isForCurrentReader() const
+{
+    const UserSetting user;
+    return m_session == s_session && m_loggedIn == user.hasLogin() && m_user == user.getUsername();
 }
 
 QJsonObject FileShopSetting::data() const

@@ -25,6 +25,10 @@
 // when the target they belong to has been destroyed meanwhile. The readers
 // make no request. Log-out clears the stored copy (UserSetting::logout).
 //
+// A refresh belongs to the reader it was asked for: when its outcome comes
+// after a log-out (a clear), or while another reader (or nobody) is logged
+// in, it is dropped whole: nothing stored, no call-back.
+//
 // Main thread only.
 class FileShopSetting : public GetDataDelegate
 {
@@ -47,7 +51,7 @@ public:
     // Stores a reply when it is a JSON object; false (storing nothing)
     // otherwise.
     static bool handleUpdateUserInfo(const QString &reply);
-    // Forgets the stored copy.
+    // Forgets the stored copy; refreshes still in flight are dropped.
     static void clear();
 
     // ---- GetDataDelegate ----
@@ -56,8 +60,14 @@ public:
 
 private:
     QJsonObject data() const;
+    // Whether the reader and session the refresh was asked for are still
+    // the current ones.
+    bool isForCurrentReader() const;
 
     QString m_urlUpdate;
+    QString m_user;
+    bool m_loggedIn = false;
+    quint64 m_session = 0;
     QPointer<QObject> m_target;
     bool m_hasTarget = false;
     std::function<void()> m_done;
