@@ -6,12 +6,15 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
+#include "platform/MessageBar.h"
 #include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
 
 const QString FileShopSetting::StoreKey = QStringLiteral("user_file_shop_info");
+const QString FileShopSetting::UnreadableReplyText = QStringLiteral("پاسخ نامعتبر از سرور");
+const QString FileShopSetting::UnreadableReplyAction = QStringLiteral("خطا در اتصال به سرور");
 
 namespace
 {
@@ -54,6 +57,10 @@ void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data
         return;
     }
     const bool stored = handleUpdateUserInfo(str_data);
+    // A failed connection or status has its bar from the request; an answer
+    // that cannot be read gets the same kind of bar here.
+    if (!stored)
+        MessageBar::show(UnreadableReplyText, UnreadableReplyAction, Qt::red);
     if (m_hasTarget && !m_target)
         return; // its screen is gone
     if (stored) {

@@ -20,7 +20,9 @@
 // A refresh (updateUserInfo) posts the request for the stored user name and,
 // on a reply that is a JSON object, stores it and calls `done`; a failed
 // request or a reply that is not an object stores nothing and calls
-// `failed` (the request's own message bar shows a failed connection). Each
+// `failed`. Either failure shows a message bar: the request's own for a
+// failed connection or status, "پاسخ نامعتبر از سرور" for a reply that
+// cannot be read. Each
 // refresh keeps itself alive until its outcome; the call-backs are dropped
 // when the target they belong to has been destroyed meanwhile. The readers
 // make no request. Log-out clears the stored copy (UserSetting::logout).
@@ -34,6 +36,9 @@ class FileShopSetting : public GetDataDelegate
 {
 public:
     static const QString StoreKey; // "user_file_shop_info"
+    // The message bar of a reply that is not a JSON object.
+    static const QString UnreadableReplyText;
+    static const QString UnreadableReplyAction;
 
     // Starts a refresh; target guards the call-backs (nullptr: none).
     static void updateUserInfo(QObject *target, std::function<void()> done, std::function<void()> failed = {});

@@ -262,8 +262,8 @@ private slots:
 
     // The refresh against the sample site: the request for the stored user
     // name, the copy stored and "done" on success; on every failure nothing
-    // stored, "failed" called (and the request's message bar for a failed
-    // connection or status).
+    // stored, "failed" called, and one message bar (the request's own for a
+    // failed connection or status, the unreadable reply's for the rest).
     void refresh_data()
     {
         QTest::addColumn<QString>("mode");
@@ -273,8 +273,8 @@ private slots:
         QTest::newRow("answer") << "" << true << 12 << "";
         QTest::newRow("error status") << "error" << false << 40 << QStringLiteral("کد:500");
         QTest::newRow("dropped") << "drop" << false << 40 << QStringLiteral("کد:0");
-        QTest::newRow("broken JSON") << "badjson" << false << 40 << "";
-        QTest::newRow("empty body") << "empty" << false << 40 << "";
+        QTest::newRow("broken JSON") << "badjson" << false << 40 << FileShopSetting::UnreadableReplyText;
+        QTest::newRow("empty body") << "empty" << false << 40 << FileShopSetting::UnreadableReplyText;
     }
 
     void refresh()
