@@ -3,12 +3,15 @@
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
+#include "core/ParseData.h"
+#include "core/Values.h"
 #include "platform/LabeledTextField.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
 
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextOption>
@@ -39,6 +42,19 @@ void styleField(LabeledTextField *field, const QString &placeholder, LabeledText
     field->setAttributedPlaceholder(placeholder, LabeledTextField::darkGrayColor(), AppSetting().getFont(12));
     field->setAlignment(Qt::AlignRight);
     field->setKeyboardType(keyboard);
+}
+
+// The site's refusal of a comment it answered with a 2xx status: an object
+// whose "success" is false. Its "error" text, trimmed, is what the reader is
+// told (empty when it gave none).
+bool isRefusal(const QString &reply, QString *error)
+{
+    const QJsonValue doc = ParseData().toDic(reply);
+    const QJsonValue success = Values::get(doc, QStringLiteral("success"));
+    if (!success.isBool() || success.toBool())
+        return false;
+    *error = Values::text(Values::get(doc, QStringLiteral("error"))).trimmed();
+    return true;
 }
 
 } // namespace
@@ -172,11 +188,16 @@ void VC_SendComment::mousePressEvent(QMouseEvent *event)
     ViewController::mousePressEvent(event);
 }
 
-void VC_SendComment::onCompleteData(const QByteArray &, const QString &)
+void VC_SendComment::onCompleteData(const QByteArray &, const QString &str_data)
 {
     const int status = m_gd->status();
     if (status < 200 || status > 299) {
         failed();
+        return;
+    }
+    QString error;
+    if (isRefusal(str_data, &error)) {
+        failed(error);
         return;
     }
     m_sending = false;
@@ -191,9 +212,10 @@ void VC_SendComment::onError(int)
     failed();
 }
 
-void VC_SendComment::failed()
+void VC_SendComment::failed(const QString &siteMessage)
 {
     m_sending = false;
     m_loading->hide();
-    AppSetting().showToast(FailedMessage, true);
+    // A toast draws its text as it is: markup in the site's text is not read.
+    AppSetting().showToast(siteMessage.isEmpty() ? FailedMessage : siteMessage, true);
 }

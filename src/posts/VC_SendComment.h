@@ -17,9 +17,11 @@ class RippleButton;
 // The fields are not checked: empty fields go as empty texts. While a send
 // is outstanding the send button does nothing, so quick taps send one
 // comment. A comment counts as sent only when the site answers with a 2xx
-// status: then the long toast "نظر شما ثبت و پس از بازبینی منتشر میشود" and the
-// form pops. Any other answer, or none, shows the long toast "خطایی پیش آمده
-// است", keeps the typed texts and lets the reader send again.
+// status and does not refuse it: then the long toast "نظر شما ثبت و پس از
+// بازبینی منتشر میشود" and the form pops. A reply whose "success" is false is
+// a refusal: its "error" text (as plain text) or, without one, "خطایی پیش آمده
+// است" shows as a long toast. A refusal, any other status, or no answer keeps
+// the form and the typed texts and lets the reader send again.
 //
 // The screen owns its fetcher: a reply that arrives after the form has gone
 // is dropped with it.
@@ -61,7 +63,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    void failed();
+    // Keeps the form and its texts; tells the reader the site's own message,
+    // or the fixed failure text without one.
+    void failed(const QString &siteMessage = QString());
 
     int m_postId = 0;
     bool m_sending = false;

@@ -2,6 +2,7 @@
 // request, the rows, broken and failed replies, sending exactly what was
 // typed, the answers that count as sent, and taps while a send is out.
 
+#include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 #include "support/ToastRecorder.h"
@@ -357,16 +358,75 @@ private slots:
     }
 
     // Empty fields are not checked: the request still goes.
+    // Empty fields still go out as empty texts; the sample site refuses an
+    // empty comment with its own message, and the form stays.
     void emptyFieldsStillSend()
     {
         VC_SendComment *form = openForm(42);
         form->send();
-        QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 1, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList { QStringLiteral("متن نظر خالی است") }, SiteMs);
         const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("scomments"));
         QCOMPARE(log.size(), 1);
         QCOMPARE(log.first().value(QStringLiteral("in")).toObject(),
             sentComment(QString(), QString(), QString(), QStringLiteral("42")));
-        QCOMPARE(toastTexts(), QStringList { SentMessage });
+        QCOMPARE(m_nav->topViewController(), form);
+    }
+
+    // A 200 answer whose "success" is false is a refusal: the site's "error"
+    // shows as it is written (or the fixed failure text without one), the
+    // form stays with every typed text, and the reader can send again.
+    void refusedCommentKeepsTheForm_data()
+    {
+        QTest::addColumn<int>("postId");
+        QTest::addColumn<QByteArray>("answer"); // empty: the sample site answers
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("site: no such post") << 999999 << QByteArray() << QStringLiteral("نوشته پیدا نشد");
+        QTest::newRow("no error text") << 42 << QByteArray(R"({"success": false})") << FailedMessage;
+        QTest::newRow("blank error text") << 42 << QByteArray(R"({"success": false, "error": "  "})") << FailedMessage;
+        QTest::newRow("error not a text")
+            << 42 << QByteArray(R"({"success": false, "error": {"a": 1}})") << FailedMessage;
+        QTest::newRow("markup stays text")
+            << 42 << QByteArray(R"({"success": false, "error": "<b>متن</b> <a href='x'>x</a>"})")
+            << QStringLiteral("<b>متن</b> <a href='x'>x</a>");
+    }
+
+    void refusedCommentKeepsTheForm()
+    {
+        QFETCH(int, postId);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, toast);
+        FakeNetworkAccessManager net;
+        if (!answer.isEmpty()) {
+            net.route("GET", QStringLiteral("*scomments*"), FakeNetworkAccessManager::bytes(answer));
+            NetworkAccess::setManager(&net);
+        }
+        VC_SendComment *form = openForm(postId);
+        form->txtName()->setText(QStringLiteral("پرستو"));
+        form->txtEmail()->setText(QStringLiteral("p@example.com"));
+        form->txtMSG()->setPlainText(QStringLiteral("نظر من"));
+        form->send();
+        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList { toast }, SiteMs);
+        QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
+        QCOMPARE(m_nav->topViewController(), form);
+        QVERIFY(form->loading()->isHidden());
+        QVERIFY(!form->isSending());
+        QCOMPARE(form->txtName()->text(), QStringLiteral("پرستو"));
+        QCOMPARE(form->txtEmail()->text(), QStringLiteral("p@example.com"));
+        QCOMPARE(form->txtMSG()->toPlainText(), QStringLiteral("نظر من"));
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
+
+        // The reader may send again: a second request leaves.
+        form->send();
+        QVERIFY(form->isSending());
+        if (!answer.isEmpty()) {
+            QTRY_COMPARE(net.requests().size(), 2);
+            QTRY_COMPARE(toastTexts().size(), 2);
+            NetworkAccess::setManager(nullptr);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("scomments")).size(), 2, SiteMs);
+            QTRY_COMPARE_WITH_TIMEOUT(toastTexts().size(), 2, SiteMs);
+        }
+        QCOMPARE(m_nav->topViewController(), form);
     }
 
     // Only a 2xx answer counts as sent; an error page or no answer keeps the
