@@ -72,9 +72,9 @@ bool DManager::downloadFile()
     QPointer<DManager> self(this);
     const FileDownloader::StartResult result = FileDownloader::shared()->startDownload(
         m_url, urlEncode(m_url), QString(),
-        [self](double fraction) {
+        [self](double fraction, qint64 received) {
             if (self)
-                self->downloadProgressHandler(fraction);
+                self->downloadProgressHandler(fraction, received);
         },
         [self](quint64 seconds) {
             if (self)
@@ -106,11 +106,13 @@ void DManager::removeDownload()
     QFile::remove(path);
 }
 
-void DManager::downloadProgressHandler(double fraction)
+void DManager::downloadProgressHandler(double fraction, qint64 received)
 {
     PlatformLog::write(QString::asprintf("%.2f", fraction));
-    if (m_delegate)
-        m_delegate->onProccess(fraction);
+    if (!m_delegate)
+        return;
+    m_delegate->onReceived(received);
+    m_delegate->onProccess(fraction);
 }
 
 void DManager::downloadTimeLeftHandler(quint64 seconds)

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -323,11 +324,15 @@ void TstDownloadList::failedRowCanStartAgain()
     QVERIFY(cell->progress()->isHidden());
     QCOMPARE(cell->startIcon(), QStringLiteral("fa-download"));
     QCOMPARE(cacheEntries(), QStringList());
+    // The row says that it failed, and why.
+    QVERIFY(cell->lblReceived()->isVisible());
+    QVERIFY(cell->lblReceived()->text().startsWith(QStringLiteral("دانلود ناموفق بود: ")));
 
     cell->btnStart()->click();
     QVERIFY(cell->progress()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(cell->startIcon(), QStringLiteral("fa-play"), 20000);
     QCOMPARE(cacheEntries().size(), 1);
+    QVERIFY(cell->lblReceived()->isHidden());
 }
 
 void TstDownloadList::unknownLengthShowsIndeterminateProgress()
@@ -343,6 +348,9 @@ void TstDownloadList::unknownLengthShowsIndeterminateProgress()
     QVERIFY(cell->progress()->isVisible());
     QVERIFY(cell->progress()->isAnimating());
     QCOMPARE(cell->progress()->progress(), 0.0);
+    // The bytes received so far are shown under the title.
+    QTRY_COMPARE_WITH_TIMEOUT(cell->lblReceived()->text(), QStringLiteral("۶۴٫۰ کیلوبایت دریافت شد"), 20000);
+    QVERIFY(cell->lblReceived()->isVisible());
 }
 
 void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady_data()
