@@ -52,6 +52,19 @@ VCLogin::~VCLogin()
 {
     if (m_webview)
         m_webview->setDelegate(nullptr);
+    // A session stored here whose hand-over never came (the reader left
+    // while the page was loading): the page's side menu shows it all the
+    // same, once this screen is gone.
+    if (api_comp && !m_completed && m_myVC) {
+        QPointer<QObject> page = m_myVC;
+        QMetaObject::invokeMethod(
+            page.data(),
+            [page] {
+                if (auto *host = dynamic_cast<AccountHost *>(page.data()))
+                    host->refreshRightMenu();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void VCLogin::setMyVC(QObject *page)
@@ -174,7 +187,7 @@ void VCLogin::applyLook()
 void VCLogin::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (!UserSetting().hasLogin())
+    if (!UserSetting().hasLogin() || m_renewsSession)
         return;
     // A logged-in reader never stays here; the hand-over waits for the
     // appearance in progress to end.
@@ -200,22 +213,34 @@ void VCLogin::click_login()
         m_pass->setErrorMessage(QStringLiteral("رمز عبور را وارد کنید"));
     if (uname.isEmpty() || pass.isEmpty())
         return;
+    if (m_requestOut)
+        return; // one attempt at a time
 
     // A new attempt waits for its own page and its own reply.
     webv_comp = false;
     api_comp = false;
+    m_requestOut = true;
+    m_btnLogin->setEnabled(false);
     webViewLogin(uname, pass);
-    ProfLogin::login(uname, pass, this, [this] { onLogedin(); });
+    ProfLogin::login(
+        uname, pass, this, [this] { onLogedin(); },
+        [this] {
+            m_requestOut = false;
+            m_btnLogin->setEnabled(true);
+        },
+        m_myVC.data());
 }
 
 void VCLogin::click_forget()
 {
     hideKB();
+    if (!m_btnForget->isEnabled())
+        return; // a recovery request is out
     if (m_uname->text().isEmpty()) {
         showOwnToast(enterMessage(strUserNameLabel));
         return;
     }
-    ProfForgetPassword::newPassword(m_uname->text(), m_loading);
+    ProfForgetPassword::newPassword(m_uname->text(), m_loading, m_btnForget);
 }
 
 void VCLogin::click_register()
@@ -265,6 +290,7 @@ void VCLogin::completeLogin()
     AccountHost *page = host();
     if (!page || !page->hostScreen())
         return;
+    m_completed = true;
     page->refreshRightMenu();
     if (NavigationController *nav = navigationController())
         nav->setViewControllers({ page->hostScreen() }, false);

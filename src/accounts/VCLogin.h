@@ -24,17 +24,27 @@ class WebView;
 //
 // Every creator sets myVC (a QObject that is an AccountHost: the main page)
 // before the screen is shown. A screen that appears while a user is logged
-// in hands over at once.
+// in hands over at once, unless it was opened to renew that session (the
+// password of the session is not known in this process).
+//
+// One log-in and one recovery request at a time: each button stays disabled
+// until its request has answered. A session stored for this screen after
+// it has gone (the reader went back before the reply, or before the page)
+// still rebuilds the side menu of the page.
 class VCLogin : public ViewController, public WebViewDelegate
 {
     Q_OBJECT
     Q_PROPERTY(QObject *myVC READ myVC WRITE setMyVC)
+    Q_PROPERTY(bool renewsSession READ renewsSession WRITE setRenewsSession)
 public:
     explicit VCLogin(QWidget *parent = nullptr);
     ~VCLogin() override;
 
     QObject *myVC() const { return m_myVC; }
     void setMyVC(QObject *page);
+    // Opened to log the logged-in reader in again: the screen stays.
+    bool renewsSession() const { return m_renewsSession; }
+    void setRenewsSession(bool renews) { m_renewsSession = renews; }
 
     void click_login();
     void click_forget();
@@ -76,6 +86,9 @@ private:
     QString strUserNameLabel;
     bool webv_comp = false;
     bool api_comp = false;
+    bool m_renewsSession = false;
+    bool m_requestOut = false; // a log-in request has not answered yet
+    bool m_completed = false;
 
     WebView *m_webview = nullptr;
     LabeledTextField *m_uname = nullptr;

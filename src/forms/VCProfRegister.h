@@ -33,13 +33,17 @@ class WebView;
 // with an input asks for it. A confirmed number stays confirmed while the
 // field holds it; another number asks for a new code. A created account is
 // logged in (the log-in request and the site's web log-in page in a hidden
-// web view); once both halves are done the main page's right side is
-// rebuilt and the navigation returns to its root.
+// web view); as soon as the request has stored the session the main page's
+// right side is rebuilt and the navigation returns to its root: nothing
+// waits for the page, which goes on loading out of sight. A refused or
+// failed log-in leaves the form usable again.
 //
 // Edit mode (opened from the profile sheet): only the fields whose
 // "display_edit" is "1" are shown, checked and sent, with the user's "ID" (a
 // number) and stored password; a saved edit replaces the stored user data
-// and closes the screen.
+// and closes the screen. When the password is not known in this process (no
+// secret store kept it across a restart) nothing is sent: the reader is
+// asked to log in again and the login screen opens over the form.
 //
 // Each request has its own reader: a reply is handled as the kind of request
 // it answers, and only while that request is the screen's newest one (a
@@ -73,6 +77,8 @@ public:
 
     // Each UTF-16 unit XOR SmsCodeKey, each result one 8-bit character.
     static QString transformString(const QString &text);
+    // The toast of an edit whose password is not known in this process.
+    static QString renewLoginText();
 
     // A reply or a failure of the request numbered `request`.
     void handleReply(RequestKind kind, int request, const QString &text);
@@ -117,6 +123,8 @@ private:
     void webViewLogin(const QString &uname, const QString &pass);
     void onLogedin();
     void completeLogin();
+    void keepLoginPageLoading();
+    void openLoginToRenew();
     AccountHost *host() const;
 
     QPointer<QObject> m_myVC;
@@ -131,7 +139,6 @@ private:
     QString m_uname;
     QString m_pass;
     bool m_webDone = false;
-    bool m_apiDone = false;
 
     StackScrollView *m_linearLayoutView = nullptr;
     RippleButton *m_btnSubmit = nullptr;

@@ -442,9 +442,10 @@ void TestRegister::registerWithSms()
     QCOMPARE(in[QStringLiteral("member_code")].toString(), QStringLiteral("ثبت نشده")); // hidden, sent with its default
     QCOMPARE(in.size(), 12);
 
-    // Both halves of the log-in, the session, the side menu.
+    // Both halves of the log-in, the session, the side menu. The screen
+    // waits for nothing from the web page, which goes on loading after it.
     QCOMPARE(m_site.requestLog(QStringLiteral("login")).size(), 1);
-    QCOMPARE(m_site.requestLog(QStringLiteral("login_web_view")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("login_web_view")).size(), 1, 10000);
     QVERIFY(UserSetting().hasLogin());
     QCOMPARE(UserSetting().getUsername(), QStringLiteral("negar"));
     QCOMPARE(UserSetting().getPassword(), QStringLiteral("a\"&+ب 1"));
