@@ -1,9 +1,8 @@
 #include "accounts/VCLogin.h"
 
 #include "accounts/AccountHost.h"
-#include "accounts/LinkMakerProfRegister.h"
+#include "accounts/AccountLogin.h"
 #include "accounts/ProfForgetPassword.h"
-#include "accounts/ProfLogin.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
@@ -50,8 +49,6 @@ VCLogin::VCLogin(QWidget *parent)
 
 VCLogin::~VCLogin()
 {
-    if (m_webview)
-        m_webview->setDelegate(nullptr);
     // A session stored here whose hand-over never came (the reader left
     // while the page was loading): the page's side menu shows it all the
     // same, once this screen is gone.
@@ -104,6 +101,10 @@ void VCLogin::buildViews()
     m_webview->setObjectName(QStringLiteral("webview"));
     m_webview->setFixedSize(1, 1);
     m_webview->hide();
+    m_login = new AccountLogin(this);
+    connect(m_login, &AccountLogin::requestAccepted, this, [this] { onLogedin(); });
+    connect(m_login, &AccountLogin::requestEnded, this, [this] { m_btnLogin->setEnabled(true); });
+    connect(m_login, &AccountLogin::pageEnded, this, [this] { webViewDidFinishLoad(m_webview); });
 
     m_uname = new LabeledTextField(this);
     m_uname->setObjectName(QStringLiteral("MFtxt_uname"));
@@ -213,22 +214,14 @@ void VCLogin::click_login()
         m_pass->setErrorMessage(QStringLiteral("رمز عبور را وارد کنید"));
     if (uname.isEmpty() || pass.isEmpty())
         return;
-    if (m_requestOut)
+    if (m_login->isRequestOut())
         return; // one attempt at a time
 
     // A new attempt waits for its own page and its own reply.
     webv_comp = false;
     api_comp = false;
-    m_requestOut = true;
     m_btnLogin->setEnabled(false);
-    webViewLogin(uname, pass);
-    ProfLogin::login(
-        uname, pass, this, [this] { onLogedin(); },
-        [this] {
-            m_requestOut = false;
-            m_btnLogin->setEnabled(true);
-        },
-        m_myVC.data());
+    m_login->start(uname, pass, m_webview, m_myVC.data());
 }
 
 void VCLogin::click_forget()
@@ -257,8 +250,7 @@ void VCLogin::click_register()
 
 void VCLogin::webViewLogin(const QString &uname, const QString &pass)
 {
-    m_webview->setDelegate(this);
-    m_webview->loadRequest(QUrl(LinkMakerProfRegister().getLoginWebView(uname, pass)));
+    m_login->loadPage(uname, pass, m_webview);
 }
 
 void VCLogin::webViewDidFinishLoad(WebView *)
@@ -266,15 +258,6 @@ void VCLogin::webViewDidFinishLoad(WebView *)
     webv_comp = true;
     if (api_comp)
         completeLogin();
-}
-
-void VCLogin::webViewDidFailLoadWithError(WebView *, const QString &)
-{
-    // The request half decides: a page that cannot load never keeps a
-    // reader whose password was accepted on this screen. (The error text
-    // is not logged: it may name the page, whose address holds the key.)
-    PlatformLog::write(QStringLiteral("Login web page failed"));
-    webViewDidFinishLoad(m_webview);
 }
 
 void VCLogin::onLogedin()

@@ -1,23 +1,23 @@
 #pragma once
 
 #include "platform/ViewController.h"
-#include "platform/WebViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class AccountHost;
+class AccountLogin;
 class LabeledTextField;
 class ProgressIndicator;
 class RippleButton;
 class WebView;
 
 // The login screen: user name and password, forgotten password, register.
-// A login has two halves that run at once: the site's log-in request
-// (ProfLogin), which checks the password and stores the session, and the
-// site's web log-in page in a hidden web view, whose cookies land in the
-// shared cookie store. When both have finished, in either order, the page
+// A login has two halves that run at once (AccountLogin): the site's log-in
+// request, which checks the password and stores the session, and the site's
+// web log-in page in a hidden web view, whose cookies land in the shared
+// cookie store. When both have finished, in either order, the page
 // the screen returns to (myVC) rebuilds its right side and becomes the
 // only screen of the navigation stack. A page that fails to load counts as
 // finished: the request half decides.
@@ -31,7 +31,7 @@ class WebView;
 // until its request has answered. A session stored for this screen after
 // it has gone (the reader went back before the reply, or before the page)
 // still rebuilds the side menu of the page.
-class VCLogin : public ViewController, public WebViewDelegate
+class VCLogin : public ViewController
 {
     Q_OBJECT
     Q_PROPERTY(QObject *myVC READ myVC WRITE setMyVC)
@@ -55,8 +55,8 @@ public:
     void onLogedin();
     // Loads the site's web log-in page for the pair.
     void webViewLogin(const QString &uname, const QString &pass);
-    void webViewDidFinishLoad(WebView *webView) override;
-    void webViewDidFailLoadWithError(WebView *webView, const QString &error) override;
+    // The page half's completion.
+    void webViewDidFinishLoad(WebView *webView);
 
     LabeledTextField *MFtxt_uname() const { return m_uname; }
     LabeledTextField *MFtxt_pass() const { return m_pass; }
@@ -87,9 +87,9 @@ private:
     bool webv_comp = false;
     bool api_comp = false;
     bool m_renewsSession = false;
-    bool m_requestOut = false; // a log-in request has not answered yet
     bool m_completed = false;
 
+    AccountLogin *m_login = nullptr;
     WebView *m_webview = nullptr;
     LabeledTextField *m_uname = nullptr;
     LabeledTextField *m_pass = nullptr;

@@ -1,9 +1,9 @@
 #include "forms/VCProfRegister.h"
 
 #include "accounts/AccountHost.h"
+#include "accounts/AccountLogin.h"
 #include "accounts/AccountReplies.h"
 #include "accounts/LinkMakerProfRegister.h"
-#include "accounts/ProfLogin.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
@@ -102,8 +102,6 @@ VCProfRegister::VCProfRegister(QWidget *parent)
 
 VCProfRegister::~VCProfRegister()
 {
-    if (m_webviewLogin)
-        m_webviewLogin->setDelegate(nullptr);
     if (m_alert)
         m_alert->deleteLater();
 }
@@ -483,41 +481,14 @@ void VCProfRegister::handleEditResult(const QString &text)
 
 void VCProfRegister::autoLogin()
 {
-    m_webDone = false;
-    webViewLogin(m_uname, m_pass);
-    QPointer<VCProfRegister> guard(this);
-    const int attempt = ++m_lastRequest;
-    ProfLogin::login(
-        m_uname, m_pass, this,
-        [guard] {
-            if (guard)
-                guard->onLogedin();
-        },
-        [guard, attempt] {
-            // A refused or failed log-in leaves the form usable again.
-            if (guard && guard->m_lastRequest == attempt)
-                guard->setBusy(false);
-        },
-        m_myVC.data());
+    if (!m_autoLogin) {
+        m_autoLogin = new AccountLogin(this);
+        connect(m_autoLogin, &AccountLogin::requestAccepted, this, [this] { onLogedin(); });
+        // A refused or failed log-in leaves the form usable again.
+        connect(m_autoLogin, &AccountLogin::requestEnded, this, [this] { setBusy(false); });
+    }
+    m_autoLogin->start(m_uname, m_pass, m_webviewLogin, m_myVC.data());
     setBusy(true);
-}
-
-void VCProfRegister::webViewLogin(const QString &uname, const QString &pass)
-{
-    m_webviewLogin->setDelegate(this);
-    m_webviewLogin->loadRequest(QUrl(LinkMakerProfRegister().getLoginWebView(uname, pass)));
-}
-
-void VCProfRegister::webViewDidFinishLoad(WebView *)
-{
-    m_webDone = true;
-}
-
-void VCProfRegister::webViewDidFailLoadWithError(WebView *, const QString &)
-{
-    // Nothing waits for the page (the error text may name the page's key).
-    PlatformLog::write(QStringLiteral("Login web page failed"));
-    m_webDone = true;
 }
 
 void VCProfRegister::onLogedin()
@@ -540,7 +511,7 @@ void VCProfRegister::keepLoginPageLoading()
 {
     AccountHost *page = host();
     QWidget *keeper = page ? page->hostScreen() : nullptr;
-    if (m_webDone || !m_webviewLogin || !keeper)
+    if (!m_autoLogin || m_autoLogin->isPageEnded() || !m_webviewLogin || !keeper)
         return;
     // The site's web log-in page is still loading: it moves to the page the
     // screen returns to, and goes once it has ended.

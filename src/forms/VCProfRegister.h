@@ -3,7 +3,6 @@
 #include "platform/AlertSheet.h"
 #include "platform/AlertSheetInput.h"
 #include "platform/ViewController.h"
-#include "platform/WebViewDelegate.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -13,6 +12,7 @@
 #include <QString>
 
 class AccountHost;
+class AccountLogin;
 class FormElement;
 class ProgressIndicator;
 class QPushButton;
@@ -50,7 +50,7 @@ class WebView;
 // superseded reply, or one for a screen that has gone, is dropped). The code
 // is kept in memory only and never logged. Main thread only; the screen owns
 // its views and elements.
-class VCProfRegister : public ViewController, public WebViewDelegate
+class VCProfRegister : public ViewController
 {
     Q_OBJECT
     Q_PROPERTY(QObject *myVC READ myVC WRITE setMyVC)
@@ -83,9 +83,6 @@ public:
     // A reply or a failure of the request numbered `request`.
     void handleReply(RequestKind kind, int request, const QString &text);
     void handleFailure(int request);
-
-    void webViewDidFinishLoad(WebView *webView) override;
-    void webViewDidFailLoadWithError(WebView *webView, const QString &error) override;
 
     // The elements that are checked and sent, in form order.
     QList<FormElement *> elements() const { return m_arrFE; }
@@ -120,7 +117,6 @@ private:
     void handleRegisterResult(const QString &text);
     void handleEditResult(const QString &text);
     void autoLogin();
-    void webViewLogin(const QString &uname, const QString &pass);
     void onLogedin();
     void completeLogin();
     void keepLoginPageLoading();
@@ -138,13 +134,13 @@ private:
     QString m_verifiedMobile;
     QString m_uname;
     QString m_pass;
-    bool m_webDone = false;
 
     StackScrollView *m_linearLayoutView = nullptr;
     RippleButton *m_btnSubmit = nullptr;
     QPushButton *m_btnHideKB = nullptr;
     ProgressIndicator *m_loading = nullptr;
     WebView *m_webviewLogin = nullptr;
+    AccountLogin *m_autoLogin = nullptr;
     QPointer<AlertSheet> m_alert;
     QPointer<AlertSheetInput> m_textViewCode;
 };
