@@ -4,8 +4,6 @@
 
 #include "accounts/AccountHost.h"
 #include "accounts/UserSetting.h"
-#include "accounts/VCChangePass.h"
-#include "accounts/VCLogin.h"
 #include "app/MainStoryboard.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
@@ -21,6 +19,8 @@
 #include "platform/Storyboard.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
+#include "signin/VCChangePass.h"
+#include "signin/VCLogin.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
 #include "support/ToastRecorder.h"

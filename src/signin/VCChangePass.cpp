@@ -1,4 +1,4 @@
-#include "accounts/VCChangePass.h"
+#include "signin/VCChangePass.h"
 
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/UserSetting.h"

@@ -1,4 +1,4 @@
-#include "accounts/VCLogin.h"
+#include "signin/VCLogin.h"
 
 #include "accounts/AccountHost.h"
 #include "accounts/AccountLogin.h"
