@@ -89,7 +89,7 @@ bool onlyAsciiDigits(const QString &text)
 void AppSetting::saveCookies() const
 {
     QJsonArray records;
-    for (const QNetworkCookie &c : CookieStore::shared()->cookies())
+    for (const QNetworkCookie &c : CookieStore::shared()->cookiesForArchive())
         records.append(CookieStore::toRecord(c));
     UserDefaults &store = UserDefaults::standard();
     store.setValue(QStringLiteral("cookies"), QCborValue(PrefSetting::archive(records)));

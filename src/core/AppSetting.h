@@ -115,8 +115,9 @@ public:
     static bool IsValidPhone(const QString &text);
 
     // ---- Cookies ----
-    // All cookies of the shared store archived under "cookies", and put back
-    // from there.
+    // The cookies of the shared store archived under "cookies" (all but
+    // those withheld from the archive, see CookieStore), and put back from
+    // there.
     void saveCookies() const;
     void loadCookies() const;
 
