@@ -88,5 +88,8 @@ bool FormElement::checkRequired(const QString &value) const
 
 void FormElement::showToast(const QString &text) const
 {
-    AppSetting().showToast(text, false);
+    // Over the form's own window, whatever window is active (a closing
+    // dialog, for one).
+    QWidget *form = window();
+    AppSetting().showToast(text, false, form->isVisible() ? form : nullptr);
 }
