@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "core/Values.h"
+#include "platform/LabeledTextField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,13 +50,14 @@ FormElement::FormElement(Kind kind, QWidget *parent)
     setFixedHeight(heightFor(kind));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 4, 12, 4);
-    column->setSpacing(2);
+    column->setContentsMargins(12, 2, 12, 4);
+    column->setSpacing(0);
 
     m_titleRow = new QHBoxLayout;
     m_titleRow->setSpacing(4);
     m_lblTitle = new QLabel(this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    m_lblTitle->setStyleSheet(QStringLiteral("color: %1;").arg(LabeledTextField::darkGrayColor().name()));
     m_lblReq = new QLabel(QStringLiteral("*"), this);
     m_lblReq->setObjectName(QStringLiteral("lblReq"));
     m_lblReq->setStyleSheet(QStringLiteral("color: #d32f2f;"));
