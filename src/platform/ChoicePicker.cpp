@@ -1,5 +1,7 @@
 #include "platform/ChoicePicker.h"
 
+#include "platform/BundledFonts.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
@@ -23,7 +25,9 @@ constexpr int RowHeight = 44;
 QFont siteFont(const QString &family, int pixelSize)
 {
     QFont font;
-    font.setFamilies({ family, QStringLiteral("Noto Sans Arabic") });
+    // A family not installed falls to the bundled default face, whose
+    // digits are Persian, before the system's.
+    font.setFamilies({ family, BundledFonts::families().value(0), QStringLiteral("Noto Sans Arabic") });
     font.setPixelSize(pixelSize);
     return font;
 }
