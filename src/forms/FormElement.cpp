@@ -57,11 +57,12 @@ FormElement::FormElement(Kind kind, QWidget *parent)
     m_titleRow->setSpacing(4);
     m_lblTitle = new QLabel(this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    m_lblTitle->setStyleSheet(QStringLiteral("color: %1;").arg(LabeledTextField::darkGrayColor().name()));
     m_lblReq = new QLabel(QStringLiteral("*"), this);
     m_lblReq->setObjectName(QStringLiteral("lblReq"));
     m_lblReq->setStyleSheet(QStringLiteral("color: #d32f2f;"));
     m_lblReq->hide();
+    // The title in the grey of a raised placeholder, as on the other forms.
+    m_lblTitle->setStyleSheet(QStringLiteral("color: %1;").arg(LabeledTextField::darkGrayColor().name()));
     m_titleRow->addWidget(m_lblTitle);
     m_titleRow->addWidget(m_lblReq);
     m_titleRow->addStretch(1);
