@@ -4,6 +4,7 @@
 #include "app/AppWindow.h"
 #include "app/LaunchArguments.h"
 #include "app/MainStoryboard.h"
+#include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/AppPaths.h"
 #include "platform/AppResources.h"
@@ -18,6 +19,7 @@
 #include "platform/ViewController.h"
 #include "platform/WebView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -60,6 +62,10 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     // and the first activation follows from the event loop.
     AppResources::init();
     BundledFonts::registerAll();
+    // Texts in no font of the site's draw numbers in Persian digits too.
+    QFont font = QApplication::font();
+    font.setFamilies({ BundledFonts::families().value(0), AppSetting::fallbackFontFamily() });
+    QApplication::setFont(font);
     MainStoryboard::registerAll();
     auto *window = new AppWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -380,10 +380,10 @@ void AppSetting::goDownloadManager(const QVariant &file, NavigationController *n
 
 // ---- Toast, switches, validators --------------------------------------------
 
-void AppSetting::showToast(const QString &text, bool longShow) const
+void AppSetting::showToast(const QString &text, bool longShow, QWidget *over) const
 {
-    Helper::showToast(
-        text, getColor(QStringLiteral("CLR_ACTTX")), getFont(13), getColor(QStringLiteral("CLR_ACTBG")), longShow);
+    Helper::showToast(text, getColor(QStringLiteral("CLR_ACTTX")), getFont(13), getColor(QStringLiteral("CLR_ACTBG")),
+        longShow, over);
 }
 
 bool AppSetting::likeEnabled() const

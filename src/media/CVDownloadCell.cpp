@@ -11,11 +11,13 @@
 #include "platform/ShareSheet.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace
@@ -169,7 +171,28 @@ void CVDownloadCell::clickShare()
         return;
     }
     ShareSheet::present(m_myVC ? static_cast<QWidget *>(m_myVC.data()) : this,
-        { ShareSheet::Item::fromText(QStringLiteral("Test")), ShareSheet::Item::fromFile(m_dm->getLocalPath()) });
+        { ShareSheet::Item::fromText(QStringLiteral("Test")),
+            ShareSheet::Item::fromFile(m_dm->getLocalPath(), saveName(m_f, m_dm->getLocalPath())) });
+}
+
+QString CVDownloadCell::saveName(const ObjFile &file, const QString &localPath)
+{
+    QString title;
+    for (const QChar ch : file.title().simplified()) {
+        const bool unsafe = ch == u'/' || ch == u'\\' || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"'
+            || ch == u'<' || ch == u'>' || ch == u'|' || ch.category() == QChar::Other_Control;
+        title += unsafe ? QChar(u'_') : ch;
+    }
+    while (title.startsWith(u'.'))
+        title.remove(0, 1);
+    if (title.trimmed().isEmpty())
+        return QFileInfo(localPath).fileName();
+    QString suffix = QFileInfo(QUrl(file.url()).path()).suffix();
+    if (suffix.isEmpty())
+        suffix = QFileInfo(localPath).suffix();
+    if (suffix.isEmpty() || title.endsWith(u'.' + suffix, Qt::CaseInsensitive))
+        return title;
+    return title + u'.' + suffix;
 }
 
 void CVDownloadCell::clickRemove()

@@ -44,6 +44,10 @@ public:
     void onError(int code, const QString &message) override;
 
     bool isDownloading() const;
+    // The name a save of the downloaded copy proposes: the file's title with
+    // the extension of its URL (else of the copy), unsafe characters
+    // replaced; the copy's own name when the title is empty.
+    static QString saveName(const ObjFile &file, const QString &localPath);
     const ObjFile &f() const { return m_f; }
     DManager *dm() const { return m_dm; }
     QLabel *lblTitle() const { return m_lblTitle; }

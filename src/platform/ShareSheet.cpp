@@ -1,5 +1,6 @@
 #include "platform/ShareSheet.h"
 
+#include "platform/FileDialog.h"
 #include "platform/SystemUrlHandler.h"
 
 #include <QApplication>
@@ -68,12 +69,12 @@ ShareSheet::Item ShareSheet::Item::fromData(const QByteArray &data, const QStrin
     return item;
 }
 
-ShareSheet::Item ShareSheet::Item::fromFile(const QString &path)
+ShareSheet::Item ShareSheet::Item::fromFile(const QString &path, const QString &fileName)
 {
     Item item;
     item.kind = Kind::File;
     item.path = path;
-    item.fileName = QFileInfo(path).fileName();
+    item.fileName = fileName.isEmpty() ? QFileInfo(path).fileName() : fileName;
     return item;
 }
 
@@ -161,10 +162,7 @@ void ShareSheet::choose(Target target)
         // Only a plain file name is taken from the item; the folder is the user's.
         const QString name = QFileInfo(item->fileName).fileName();
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        auto *dialog = new QFileDialog(this, targetTitle(target), folder);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QFileDialog *dialog = FileDialog::make(this, FileDialog::Mode::Save, targetTitle(target), folder);
         if (!name.isEmpty())
             dialog->selectFile(name);
         connect(dialog, &QFileDialog::fileSelected, this, &ShareSheet::saveTo);

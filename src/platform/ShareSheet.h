@@ -29,7 +29,8 @@ public:
         static Item fromText(const QString &text);
         static Item fromUrl(const QUrl &url);
         static Item fromData(const QByteArray &data, const QString &fileName = QString());
-        static Item fromFile(const QString &path);
+        // fileName: the name a save proposes (default: the file's own).
+        static Item fromFile(const QString &path, const QString &fileName = QString());
         bool operator==(const Item &other) const = default;
     };
 

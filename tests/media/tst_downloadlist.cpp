@@ -86,6 +86,8 @@ private slots:
     void removeDuringDownloadLeavesNoCopy();
     void rowGoneDuringDownloadIsNotCalled();
     void shareHandsThePathOnly();
+    void saveNames_data();
+    void saveNames();
 
 private:
     VCDownloadManager *open(const QVariant &file = QVariant());
@@ -433,12 +435,45 @@ void TstDownloadList::shareHandsThePathOnly()
     QCOMPARE(items[1].kind, ShareSheet::Item::Kind::File);
     QCOMPARE(items[1].path, f.getLocalPath());
     QVERIFY(items[1].data.isEmpty());
+    // A save proposes the file's title with its extension, not the cache's name.
+    QCOMPARE(items[1].fileName, QStringLiteral("سند.txt"));
     // The sheet offers to save the file, beside the text's targets.
     const ShareSheet sheet(items);
     QCOMPARE(sheet.targets(),
         (QList<ShareSheet::Target> {
             ShareSheet::Target::Copy, ShareSheet::Target::Mail, ShareSheet::Target::SaveFile }));
     QCOMPARE(sheet.sharedText(), QStringLiteral("Test"));
+}
+
+// The name a save proposes: the title with the file's extension, never a
+// folder or a character a file name cannot hold.
+void TstDownloadList::saveNames_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("title and extension") << "http://h/media/12.avi"
+                                         << "دئوی کتاب"
+                                         << "دئوی کتاب.avi";
+    QTest::newRow("folders and odd characters") << "http://h/a.mp3?x=1"
+                                                << "../ab/c: d?\n"
+                                                << "_ab_c_ d_.mp3";
+    QTest::newRow("extension already there") << "http://h/a.MP3"
+                                             << "آهنگ.mp3"
+                                             << "آهنگ.mp3";
+    QTest::newRow("no extension in the URL") << "http://h/play?id=3"
+                                             << "فیلم"
+                                             << "فیلم.avi";
+    QTest::newRow("no title") << "http://h/media/12.avi"
+                              << "  "
+                              << "http___h_media_12.avi";
+}
+
+void TstDownloadList::saveNames()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, title);
+    QTEST(CVDownloadCell::saveName(fileOf(url, title), QStringLiteral("/cache/http___h_media_12.avi")), "name");
 }
 
 QTEST_MAIN(TstDownloadList)

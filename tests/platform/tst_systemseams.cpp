@@ -1,4 +1,5 @@
 // Handing URLs to the system and the share sheet, through their recording seams.
+#include "platform/FileDialog.h"
 #include "platform/ShareSheet.h"
 #include "platform/SystemUrlHandler.h"
 #include "support/SystemUrlRecorder.h"
@@ -194,6 +195,13 @@ void TestSystemSeams::saveFileWritesTheBytes()
         qPrintable(dialog->selectedFiles().value(0)));
     QVERIFY(!dialog->selectedFiles().value(0).contains(QStringLiteral("secret")));
     QCOMPARE(shared.size(), 0);
+    // The application's own dialog, right to left, in Persian.
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->labelText(QFileDialog::Accept), FileDialog::saveText());
+    QCOMPARE(dialog->labelText(QFileDialog::Reject), FileDialog::cancelText());
+    QCOMPARE(dialog->labelText(QFileDialog::FileName), FileDialog::fileNameText());
 
     const QString path = dir.filePath(QStringLiteral("saved.mp3"));
     emit dialog->fileSelected(path);
