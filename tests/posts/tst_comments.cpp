@@ -17,12 +17,12 @@
 #include "platform/NetworkAccess.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
+#include "platform/RowListView.h"
 #include "platform/Storyboard.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
-#include "posts/CommentListView.h"
 #include "posts/PostScreens.h"
 #include "posts/VCComment.h"
 #include "posts/VC_SendComment.h"
@@ -47,6 +47,11 @@
 
 namespace
 {
+
+CellComment *cellOf(RowListView *table, int row)
+{
+    return qobject_cast<CellComment *>(table->visibleRow(row));
+}
 
 constexpr int SiteMs = 10000;
 constexpr int EngineStartMs = 60000;
@@ -191,21 +196,21 @@ private slots:
         QVERIFY(log.first().value(QStringLiteral("target")).toString().contains(QStringLiteral("/?gcomments&in=")));
 
         // Newest first, as the site sends them.
-        CommentListView *table = list->tableV();
-        QTRY_VERIFY(table->visibleCell(2));
+        RowListView *table = list->tableV();
+        QTRY_VERIFY(cellOf(table, 2));
         const QStringList names { QStringLiteral("کوروش"), QStringLiteral("مینا"),
             QStringLiteral("سفرنامه‌نویس") };
         const QStringList times { QStringLiteral("۱۴۰۳/۲/۱۴   07:15"), QStringLiteral("۱۴۰۳/۲/۱۳   18:30"),
             QStringLiteral("۱۴۰۳/۲/۱۲   09:00") };
         for (int row = 0; row < 3; ++row) {
-            CellComment *cell = table->visibleCell(row);
+            CellComment *cell = cellOf(table, row);
             QCOMPARE(cell->lbl_name()->text(), names.at(row));
             QCOMPARE(cell->lbl_time()->text(), QChar(0x200F) + times.at(row));
             QCOMPARE(
                 cell->lbl_content()->text(), list->arr().at(row).value(QStringLiteral("Comment_content")).toString());
         }
         // Text that looks like markup is shown as typed.
-        QCOMPARE(table->visibleCell(1)->lbl_content()->text(),
+        QCOMPARE(cellOf(table, 1)->lbl_content()->text(),
             QStringLiteral("میدان نقش جهان در شب <زیباتر> از روز است & پل خواجو هم "
                            "همین‌طور."));
         QCOMPARE(list->getPersianTime(QStringLiteral("2024-01-15 18:30:00")), QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"));
@@ -290,7 +295,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 500, SiteMs);
         QCOMPARE(list->arr().first().value(QStringLiteral("Comment_author")).toString(), QStringLiteral("خواننده 509"));
         list->tableV()->verticalScrollBar()->setValue(list->tableV()->verticalScrollBar()->maximum());
-        QTRY_VERIFY(list->tableV()->visibleCell(499));
+        QTRY_VERIFY(cellOf(list->tableV(), 499));
         QVERIFY(list->tableV()->builtRowCount() < 30);
         QCOMPARE(big.requestLog(QStringLiteral("gcomments")).size(), 1);
         m_nav->popToRootViewController(false);
@@ -351,9 +356,9 @@ private slots:
         // The site kept it as typed: a new list shows it first.
         VCComment *again = openList(42);
         QTRY_COMPARE_WITH_TIMEOUT(again->arr().size(), 4, SiteMs);
-        QTRY_VERIFY(again->tableV()->visibleCell(0));
-        QCOMPARE(again->tableV()->visibleCell(0)->lbl_content()->text(), text);
-        QCOMPARE(again->tableV()->visibleCell(0)->lbl_name()->text(), name);
+        QTRY_VERIFY(cellOf(again->tableV(), 0));
+        QCOMPARE(cellOf(again->tableV(), 0)->lbl_content()->text(), text);
+        QCOMPARE(cellOf(again->tableV(), 0)->lbl_name()->text(), name);
     }
 
     // Empty fields are not checked: the request still goes.
@@ -489,7 +494,7 @@ private slots:
         QDir().mkpath(dir);
         VCComment *list = openList(1);
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
-        QTRY_VERIFY(list->tableV()->visibleCell(0));
+        QTRY_VERIFY(cellOf(list->tableV(), 0));
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list.png")));
 
         list->btn_send()->trigger();
