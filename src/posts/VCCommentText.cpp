@@ -1,64 +1,89 @@
 #include "posts/VCCommentText.h"
 
 #include "core/AppSetting.h"
+#include "platform/RowListView.h"
 
-#include <QPlainTextEdit>
+#include <QLabel>
+#include <QStringListModel>
 #include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int EstimatedPieceHeight = 200;
+
+} // namespace
 
 VCCommentText::VCCommentText(QWidget *parent)
     : ViewController(parent)
-    , m_txtContent(new QPlainTextEdit(this))
+    , m_model(new QStringListModel(this))
+    , m_tableV(new RowListView(this))
 {
     setLayoutDirection(Qt::RightToLeft);
-    m_txtContent->setObjectName(QStringLiteral("txtContent"));
-    m_txtContent->setReadOnly(true);
-    m_txtContent->setFrameShape(QFrame::NoFrame);
-    m_txtContent->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_txtContent->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    AppSetting().setAllFonts(m_txtContent, 13);
+    m_tableV->setObjectName(QStringLiteral("tableV"));
+    m_tableV->setMeasuredRowHeights(EstimatedPieceHeight);
+    m_tableV->setRowMaker([]() {
+        auto *label = new QLabel;
+        label->setObjectName(QStringLiteral("lbl_content"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        label->setContentsMargins(14, 4, 14, 4);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        AppSetting().setAllFonts(label, 13);
+        return label;
+    });
+    m_tableV->setRowFiller(
+        [](QWidget *row, const QModelIndex &index) { static_cast<QLabel *>(row)->setText(index.data().toString()); });
+    m_tableV->setModel(m_model);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->addWidget(m_txtContent);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_tableV);
 }
 
 void VCCommentText::setComment(const QString &author, const QString &content)
 {
     setTitle(author);
-    m_txtContent->setPlainText(inPieces(content));
+    m_model->setStringList(inPieces(content));
 }
 
-QString VCCommentText::inPieces(const QString &text)
+QStringList VCCommentText::pieces() const
 {
-    QString out;
-    out.reserve(text.size() + text.size() / PieceLength + 1);
+    return m_model->stringList();
+}
+
+QStringList VCCommentText::inPieces(const QString &text)
+{
+    QStringList out;
+    const QStringView all(text);
     qsizetype start = 0;
-    qsizetype lineStart = 0;
-    while (start < text.size()) {
-        const qsizetype newline = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype paragraphEnd = newline < 0 ? text.size() : newline;
-        if (paragraphEnd - lineStart <= PieceLength) {
-            const qsizetype end = newline < 0 ? text.size() : newline + 1;
-            out.append(QStringView(text).mid(start, end - start));
-            start = end;
-            lineStart = end;
-            continue;
-        }
-        // Break at the last blank of the piece, else at its length.
-        qsizetype cut = lineStart + PieceLength;
-        for (qsizetype at = cut; at > lineStart + PieceLength / 2; --at) {
-            if (text.at(at).isSpace()) {
-                cut = at;
-                break;
+    while (start < all.size()) {
+        qsizetype newline = all.indexOf(QLatin1Char('\n'), start);
+        if (newline < 0)
+            newline = all.size();
+        while (start < newline) {
+            qsizetype end = newline;
+            qsizetype next = newline;
+            if (end - start > PieceLength) {
+                // Break at the last blank of the piece, else at its length.
+                end = start + PieceLength;
+                next = end;
+                for (qsizetype at = end; at > start + PieceLength / 2; --at) {
+                    if (all.at(at).isSpace()) {
+                        end = at;
+                        next = at + 1;
+                        break;
+                    }
+                }
+                if (next == end && all.at(end - 1).isHighSurrogate())
+                    next = --end;
             }
+            const QStringView piece = all.mid(start, end - start);
+            if (!piece.trimmed().isEmpty())
+                out.append(piece.toString());
+            start = next;
         }
-        if (text.at(cut - 1).isHighSurrogate())
-            --cut;
-        out.append(QStringView(text).mid(start, cut - start));
-        out.append(QLatin1Char('\n'));
-        start = cut;
-        while (start < paragraphEnd && text.at(start) == QLatin1Char(' '))
-            ++start;
-        lineStart = start;
+        start = newline + 1;
     }
     return out;
 }

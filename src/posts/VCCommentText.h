@@ -2,13 +2,16 @@
 
 #include "platform/ViewController.h"
 
-class QPlainTextEdit;
+#include <QStringList>
+
+class QStringListModel;
+class RowListView;
 
 // The whole text of one comment, for a comment too long to be shown whole in
-// its row: the author as the title, the text read-only and as plain text,
-// scrolling. A paragraph longer than PieceLength characters is shown in
-// pieces that break at a word's end, so that no line of any length has to
-// be laid out at once.
+// its row: the author as the title, the text as plain text in a list of
+// pieces (its paragraphs, and a paragraph longer than PieceLength characters
+// in pieces that break at a word's end). The pieces are measured as they
+// come into view, so a text of any length opens at once.
 class VCCommentText : public ViewController
 {
     Q_OBJECT
@@ -18,12 +21,16 @@ public:
     explicit VCCommentText(QWidget *parent = nullptr);
 
     void setComment(const QString &author, const QString &content);
-    QPlainTextEdit *txtContent() const { return m_txtContent; }
+    // The pieces shown, in order.
+    QStringList pieces() const;
+    RowListView *tableV() const { return m_tableV; }
 
-    // text with a line break put into every paragraph longer than
-    // PieceLength, at a blank where there is one.
-    static QString inPieces(const QString &text);
+    // text cut into its paragraphs, and each paragraph longer than
+    // PieceLength into pieces at a blank where there is one (the blank is
+    // dropped); empty paragraphs are dropped.
+    static QStringList inPieces(const QString &text);
 
 private:
-    QPlainTextEdit *m_txtContent;
+    QStringListModel *m_model;
+    RowListView *m_tableV;
 };

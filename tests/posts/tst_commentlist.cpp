@@ -10,6 +10,7 @@
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
 #include "posts/VCComment.h"
+#include "posts/VCCommentText.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -113,6 +114,8 @@ private slots:
     void onlyRowsInViewAreBuilt();
     void longCommentIsCut_data();
     void longCommentIsCut();
+    void wholeTextInPieces_data();
+    void wholeTextInPieces();
 
 private:
     QTemporaryDir m_dir;
@@ -415,6 +418,36 @@ void TestCommentList::longCommentIsCut()
         QVERIFY(start.size() > CellComment::ShownCharacters * 4 / 5 && !start.back().isSpace());
     // The row is a few lines high at a phone's width.
     QVERIFY(cell.heightForWidth(360) < 40 * cell.lbl_content()->fontMetrics().height());
+}
+
+// The whole text of a long comment is shown in pieces: its paragraphs, and
+// a long paragraph broken at a blank (or, without one, at the length, never
+// inside a surrogate pair).
+void TestCommentList::wholeTextInPieces_data()
+{
+    const int n = VCCommentText::PieceLength;
+    const QString x(n - 10, QLatin1Char('x'));
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("paragraphs") << QStringLiteral("الف\nب")
+                                << QStringList { QStringLiteral("الف"), QStringLiteral("ب") };
+    QTest::newRow("empty lines dropped") << QStringLiteral("\nالف\n\n  \nب\n")
+                                         << QStringList { QStringLiteral("الف"), QStringLiteral("ب") };
+    QTest::newRow("no blank") << QString(2 * n + 5, QLatin1Char('x'))
+                              << QStringList { QString(n, QLatin1Char('x')), QString(n, QLatin1Char('x')),
+                                     QString(5, QLatin1Char('x')) };
+    QTest::newRow("at the last blank") << x + QStringLiteral(" ") + QString(100, QLatin1Char('y'))
+                                       << QStringList { x, QString(100, QLatin1Char('y')) };
+    QTest::newRow("emoji at the length") << QString(n - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600z")
+                                         << QStringList { QString(n - 1, QLatin1Char('x')),
+                                                QStringLiteral("\U0001F600z") };
+}
+
+void TestCommentList::wholeTextInPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    QCOMPARE(VCCommentText::inPieces(text), pieces);
 }
 
 int main(int argc, char *argv[])

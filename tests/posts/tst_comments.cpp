@@ -25,6 +25,7 @@
 #include "posts/CommentListModel.h"
 #include "posts/PostScreens.h"
 #include "posts/VCComment.h"
+#include "posts/VCCommentText.h"
 #include "posts/VC_SendComment.h"
 #include "posts/VC_ShowPost.h"
 
@@ -218,6 +219,43 @@ private slots:
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
         QVERIFY(ToastRecorder::recorded().isEmpty());
         QCOMPARE(list->navigationItem()->rightBarButtonItem(), list->btn_send());
+    }
+
+    // A very long comment shows cut in its row; a tap on it opens its whole
+    // text, a tap on a short one opens nothing.
+    void longCommentOpensWhole()
+    {
+        VCComment *list = openList(42);
+        QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
+        QString whole;
+        for (int i = 0; i < 3000; ++i)
+            whole += QStringLiteral("جملهٔ شمارهٔ %1 از نظری بسیار بلند. ").arg(i);
+        whole = whole.trimmed();
+        const auto entry = [](const QString &content) {
+            return QJsonObject { { QStringLiteral("Comment_author"), QStringLiteral("پرحرف") },
+                { QStringLiteral("Comment_date"), QStringLiteral("2024-06-01 10:00:00") },
+                { QStringLiteral("Comment_content"), content } };
+        };
+        list->model()->setComments(QJsonArray { entry(QStringLiteral("کوتاه")), entry(whole) });
+        QTRY_VERIFY(cellOf(list->tableV(), 1));
+        CellComment *cut = cellOf(list->tableV(), 1);
+        QVERIFY(cut->isCut());
+        QVERIFY(cut->lbl_content()->text().endsWith(CellComment::cutMark()));
+
+        QTest::mouseClick(cellOf(list->tableV(), 0), Qt::LeftButton);
+        QCOMPARE(m_nav->topViewController(), list);
+        QTest::mouseClick(cut, Qt::LeftButton, {}, QPoint(cut->width() / 2, 4));
+        auto *text = qobject_cast<VCCommentText *>(m_nav->topViewController());
+        QVERIFY(text);
+        QCOMPARE(text->title(), QStringLiteral("پرحرف"));
+        // Shown in pieces of a few lines each, every word in its place.
+        const QStringList pieces = text->pieces();
+        QVERIFY(pieces.size() >= whole.size() / VCCommentText::PieceLength);
+        QCOMPARE(pieces.join(QLatin1Char(' ')), whole);
+        QTRY_VERIFY(text->tableV()->visibleRow(0));
+        QCOMPARE(qobject_cast<QLabel *>(text->tableV()->visibleRow(0))->textFormat(), Qt::PlainText);
+        m_nav->popViewController(false);
+        QTRY_COMPARE(m_nav->topViewController(), list);
     }
 
     // A post without comments: an empty list and no message.
