@@ -535,6 +535,25 @@ private slots:
         QTRY_VERIFY(cellOf(list->tableV(), 0));
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list.png")));
 
+        // A very long comment, cut in its row, and its whole text.
+        QString whole;
+        for (int i = 0; i < 400; ++i)
+            whole += QStringLiteral("جملهٔ شمارهٔ %1 از نظری بسیار بلند. ").arg(i);
+        QJsonArray comments;
+        for (const QJsonObject &comment : list->arr())
+            comments.append(comment);
+        QJsonObject longOne = comments.at(0).toObject();
+        longOne.insert(QStringLiteral("Comment_content"), whole);
+        comments.insert(1, longOne);
+        list->model()->setComments(comments);
+        QTRY_VERIFY(cellOf(list->tableV(), 1));
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list-cut.png")));
+        list->didSelectRow(1);
+        QTRY_VERIFY(qobject_cast<VCCommentText *>(m_nav->topViewController()));
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-whole.png")));
+        m_nav->popViewController(false);
+        QTRY_COMPARE(m_nav->topViewController(), list);
+
         list->btn_send()->trigger();
         auto *form = qobject_cast<VC_SendComment *>(m_nav->topViewController());
         QVERIFY(form);
