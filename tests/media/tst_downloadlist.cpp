@@ -6,7 +6,6 @@
 #include "core/PrefSetting.h"
 #include "media/CVDownloadCell.h"
 #include "media/DManager.h"
-#include "media/MediaRowsView.h"
 #include "media/MediaScreens.h"
 #include "media/ObjFileListModel.h"
 #include "media/StoredFileList.h"
@@ -17,6 +16,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NetworkAccess.h"
 #include "platform/ProgressIndicator.h"
+#include "platform/RowListView.h"
 #include "platform/ShareSheet.h"
 #include "platform/Storyboard.h"
 #include "platform/ToastView.h"
@@ -77,6 +77,7 @@ private slots:
     void removalFindsTheEntryByUrl_data();
     void removalFindsTheEntryByUrl();
     void rowsExistOnlyInSight();
+    void downloadingRowIsKeptOutOfSight();
     void rowDownloadsThenPlays();
     void failedRowCanStartAgain_data();
     void failedRowCanStartAgain();
@@ -259,13 +260,13 @@ void TstDownloadList::rowsExistOnlyInSight()
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), entries);
 
     VCDownloadManager *screen = open();
-    MediaRowsView *rows = screen->linearLayoutView();
+    RowListView *rows = screen->linearLayoutView();
     QTRY_VERIFY(rows->viewport()->width() > 0);
     QCOMPARE(rows->rowHeight(), rows->viewport()->width() / 5);
     m_nav->resize(375 + (375 - rows->viewport()->width()), 600);
     QTRY_COMPARE(rows->viewport()->width(), 375);
     QCOMPARE(screen->cellAt(0)->height(), 75); // a fifth of the width
-    QVERIFY(rows->widgetCount() <= rows->viewport()->height() / 75 + 2);
+    QVERIFY(rows->builtRowCount() <= rows->viewport()->height() / 75 + 2);
     QVERIFY(!screen->cellAt(40));
 
     rows->scrollToRow(40);
@@ -273,7 +274,53 @@ void TstDownloadList::rowsExistOnlyInSight()
     QCOMPARE(screen->cellAt(40)->f().title(), QStringLiteral("40"));
     QCOMPARE(screen->cellAt(40)->f().arr_index(), 40);
     QVERIFY(!screen->cellAt(0));
-    QVERIFY(rows->widgetCount() <= rows->viewport()->height() / 75 + 2);
+    QVERIFY(rows->builtRowCount() <= rows->viewport()->height() / 75 + 2);
+}
+
+// A row whose download runs is kept, hidden, while it is out of sight: no
+// other row is filled into it, it comes back to its own row, and it hears
+// the end of its download there or out of sight.
+void TstDownloadList::downloadingRowIsKeptOutOfSight()
+{
+    QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
+    const ObjFile stalled = fileOf(url(QStringLiteral("/media/4-nolen.bin")), QStringLiteral("بی‌اندازه"));
+    QJsonArray entries { stalled.getDic() };
+    for (int i = 1; i < 40; ++i)
+        entries.append(fileOf(QStringLiteral("http://s/%1.mp3").arg(i), QString::number(i)).getDic());
+    PrefSetting().WriteArrKey(QStringLiteral("download_list"), entries);
+
+    VCDownloadManager *screen = open();
+    RowListView *rows = screen->linearLayoutView();
+    QPointer<CVDownloadCell> cell = screen->cellAt(0);
+    QVERIFY(cell);
+    cell->btnStart()->click();
+    QVERIFY(cell->isDownloading());
+
+    for (int row : { 30, 10, 30 }) {
+        rows->scrollToRow(row);
+        QVERIFY(!screen->cellAt(0));
+        QVERIFY(cell);
+        QVERIFY(cell->isHidden());
+        QCOMPARE(cell->f().url(), stalled.url());
+        QCOMPARE(rows->pinnedRowCount(), 1);
+        for (int shown : rows->visibleRows())
+            QVERIFY(rows->visibleRow(shown) != cell);
+    }
+    rows->scrollToRow(0);
+    QCOMPARE(screen->cellAt(0), cell.data());
+    QVERIFY(cell->isDownloading());
+    QVERIFY(cell->progress()->isVisible());
+    QCOMPARE(rows->pinnedRowCount(), 0);
+
+    // The stalled transfer fails out of sight; the row is told, and is free
+    // for other rows afterwards.
+    rows->scrollToRow(30);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell->isDownloading(), 20000);
+    QVERIFY(cell->progress()->isHidden());
+    QCOMPARE(cell->startIcon(), QStringLiteral("fa-download"));
+    rows->scrollToRow(29);
+    QCOMPARE(rows->pinnedRowCount(), 0);
+    QVERIFY(rows->builtRowCount() <= rows->viewport()->height() / rows->rowHeight() + 3);
 }
 
 void TstDownloadList::rowDownloadsThenPlays()

@@ -18,14 +18,15 @@
 #include "platform/NetworkAccess.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
+#include "platform/RowListView.h"
 #include "platform/Storyboard.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
-#include "posts/CommentListView.h"
 #include "posts/PostScreens.h"
 #include "posts/VCComment.h"
+#include "posts/VCCommentText.h"
 #include "posts/VC_SendComment.h"
 #include "posts/VC_ShowPost.h"
 
@@ -48,6 +49,11 @@
 
 namespace
 {
+
+CellComment *cellOf(RowListView *table, int row)
+{
+    return qobject_cast<CellComment *>(table->visibleRow(row));
+}
 
 constexpr int SiteMs = 10000;
 constexpr int EngineStartMs = 60000;
@@ -192,21 +198,21 @@ private slots:
         QVERIFY(log.first().value(QStringLiteral("target")).toString().contains(QStringLiteral("/?gcomments&in=")));
 
         // Newest first, as the site sends them.
-        CommentListView *table = list->tableV();
-        QTRY_VERIFY(table->visibleCell(2));
+        RowListView *table = list->tableV();
+        QTRY_VERIFY(cellOf(table, 2));
         const QStringList names { QStringLiteral("کوروش"), QStringLiteral("مینا"),
             QStringLiteral("سفرنامه‌نویس") };
         const QStringList times { QStringLiteral("۱۴۰۳/۲/۱۴   07:15"), QStringLiteral("۱۴۰۳/۲/۱۳   18:30"),
             QStringLiteral("۱۴۰۳/۲/۱۲   09:00") };
         for (int row = 0; row < 3; ++row) {
-            CellComment *cell = table->visibleCell(row);
+            CellComment *cell = cellOf(table, row);
             QCOMPARE(cell->lbl_name()->text(), names.at(row));
             QCOMPARE(cell->lbl_time()->text(), QChar(0x200F) + times.at(row));
             QCOMPARE(
                 cell->lbl_content()->text(), list->arr().at(row).value(QStringLiteral("Comment_content")).toString());
         }
         // Text that looks like markup is shown as typed.
-        QCOMPARE(table->visibleCell(1)->lbl_content()->text(),
+        QCOMPARE(cellOf(table, 1)->lbl_content()->text(),
             QStringLiteral("میدان نقش جهان در شب <زیباتر> از روز است & پل خواجو هم "
                            "همین‌طور."));
         QCOMPARE(list->getPersianTime(QStringLiteral("2024-01-15 18:30:00")), QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"));
@@ -214,6 +220,43 @@ private slots:
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
         QVERIFY(ToastRecorder::recorded().isEmpty());
         QCOMPARE(list->navigationItem()->rightBarButtonItem(), list->btn_send());
+    }
+
+    // A very long comment shows cut in its row; a tap on it opens its whole
+    // text, a tap on a short one opens nothing.
+    void longCommentOpensWhole()
+    {
+        VCComment *list = openList(42);
+        QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
+        QString whole;
+        for (int i = 0; i < 3000; ++i)
+            whole += QStringLiteral("جملهٔ شمارهٔ %1 از نظری بسیار بلند. ").arg(i);
+        whole = whole.trimmed();
+        const auto entry = [](const QString &content) {
+            return QJsonObject { { QStringLiteral("Comment_author"), QStringLiteral("پرحرف") },
+                { QStringLiteral("Comment_date"), QStringLiteral("2024-06-01 10:00:00") },
+                { QStringLiteral("Comment_content"), content } };
+        };
+        list->model()->setComments(QJsonArray { entry(QStringLiteral("کوتاه")), entry(whole) });
+        QTRY_VERIFY(cellOf(list->tableV(), 1));
+        CellComment *cut = cellOf(list->tableV(), 1);
+        QVERIFY(cut->isCut());
+        QVERIFY(cut->lbl_content()->text().endsWith(CellComment::cutMark()));
+
+        QTest::mouseClick(cellOf(list->tableV(), 0), Qt::LeftButton);
+        QCOMPARE(m_nav->topViewController(), list);
+        QTest::mouseClick(cut, Qt::LeftButton, {}, QPoint(cut->width() / 2, 4));
+        auto *text = qobject_cast<VCCommentText *>(m_nav->topViewController());
+        QVERIFY(text);
+        QCOMPARE(text->title(), QStringLiteral("پرحرف"));
+        // Shown in pieces of a few lines each, every word in its place.
+        const QStringList pieces = text->pieces();
+        QVERIFY(pieces.size() >= whole.size() / VCCommentText::PieceLength);
+        QCOMPARE(pieces.join(QLatin1Char(' ')), whole);
+        QTRY_VERIFY(text->tableV()->visibleRow(0));
+        QCOMPARE(qobject_cast<QLabel *>(text->tableV()->visibleRow(0))->textFormat(), Qt::PlainText);
+        m_nav->popViewController(false);
+        QTRY_COMPARE(m_nav->topViewController(), list);
     }
 
     // A post without comments: an empty list and no message.
@@ -291,7 +334,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 500, SiteMs);
         QCOMPARE(list->arr().first().value(QStringLiteral("Comment_author")).toString(), QStringLiteral("خواننده 509"));
         list->tableV()->verticalScrollBar()->setValue(list->tableV()->verticalScrollBar()->maximum());
-        QTRY_VERIFY(list->tableV()->visibleCell(499));
+        QTRY_VERIFY(cellOf(list->tableV(), 499));
         QVERIFY(list->tableV()->builtRowCount() < 30);
         QCOMPARE(big.requestLog(QStringLiteral("gcomments")).size(), 1);
         m_nav->popToRootViewController(false);
@@ -352,9 +395,9 @@ private slots:
         // The site kept it as typed: a new list shows it first.
         VCComment *again = openList(42);
         QTRY_COMPARE_WITH_TIMEOUT(again->arr().size(), 4, SiteMs);
-        QTRY_VERIFY(again->tableV()->visibleCell(0));
-        QCOMPARE(again->tableV()->visibleCell(0)->lbl_content()->text(), text);
-        QCOMPARE(again->tableV()->visibleCell(0)->lbl_name()->text(), name);
+        QTRY_VERIFY(cellOf(again->tableV(), 0));
+        QCOMPARE(cellOf(again->tableV(), 0)->lbl_content()->text(), text);
+        QCOMPARE(cellOf(again->tableV(), 0)->lbl_name()->text(), name);
     }
 
     // Empty fields are not checked: the request still goes.
@@ -549,8 +592,27 @@ private slots:
         QDir().mkpath(dir);
         VCComment *list = openList(1);
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
-        QTRY_VERIFY(list->tableV()->visibleCell(0));
+        QTRY_VERIFY(cellOf(list->tableV(), 0));
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list.png")));
+
+        // A very long comment, cut in its row, and its whole text.
+        QString whole;
+        for (int i = 0; i < 400; ++i)
+            whole += QStringLiteral("جملهٔ شمارهٔ %1 از نظری بسیار بلند. ").arg(i);
+        QJsonArray comments;
+        for (const QJsonObject &comment : list->arr())
+            comments.append(comment);
+        QJsonObject longOne = comments.at(0).toObject();
+        longOne.insert(QStringLiteral("Comment_content"), whole);
+        comments.insert(1, longOne);
+        list->model()->setComments(comments);
+        QTRY_VERIFY(cellOf(list->tableV(), 1));
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list-cut.png")));
+        list->didSelectRow(1);
+        QTRY_VERIFY(qobject_cast<VCCommentText *>(m_nav->topViewController()));
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-whole.png")));
+        m_nav->popViewController(false);
+        QTRY_COMPARE(m_nav->topViewController(), list);
 
         list->btn_send()->trigger();
         auto *form = qobject_cast<VC_SendComment *>(m_nav->topViewController());
