@@ -542,7 +542,16 @@ void TestNavigation::barShowsTopItemAndBackButton()
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("پست"));
     QVERIFY(bar->backButton()->isVisible());
     QVERIFY(!bar->rightButton()->isVisible());
-    QVERIFY(bar->backButton()->x() < bar->width() / 2);
+    // Right to left: back at the right edge, pointing right; the screen's
+    // own button at the left.
+    QVERIFY(bar->backButton()->x() > bar->width() / 2);
+    QCOMPARE(bar->backButton()->text(), NavigationBar::backGlyph());
+    auto *share = new BarButtonItem(QStringLiteral("S"));
+    second->navigationItem()->setRightBarButtonItem(share);
+    QVERIFY(bar->rightButton()->isVisible());
+    QVERIFY(bar->rightButton()->geometry().right() < bar->width() / 2);
+    second->navigationItem()->setRightBarButtonItem(nullptr);
+    delete share;
     second->setTitle(QStringLiteral("پست ۲"));
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("پست ۲"));
 

@@ -8,6 +8,7 @@
 
 #include "core/AppSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
@@ -431,7 +432,8 @@ void TestWebviewPage::spinnerHidesOnceForGood()
     QCOMPARE(page->loading()->color(), QColor("#336699"));
     QCOMPARE(page->loading()->circularSize(), 25.0);
     QCOMPARE(page->btn_back()->titleColor(), QColor("#FFCC00"));
-    QCOMPARE(page->btn_back()->font().pointSize(), 15);
+    QCOMPARE(page->btn_back()->font(), NavigationBar::backFont());
+    QCOMPARE(page->btn_back()->text(), NavigationBar::backGlyph());
     QCOMPARE(page->grab().toImage().pixelColor(page->width() / 2, 3), QColor("#336699"));
 }
 
