@@ -229,7 +229,7 @@ void AlertSheet::place()
     m_panel->setFixedWidth(w);
     const QLayout *panelLayout = m_panel->layout();
     const int h = panelLayout->hasHeightForWidth() ? panelLayout->totalHeightForWidth(w)
-                                                    : panelLayout->totalSizeHint().height();
+                                                   : panelLayout->totalSizeHint().height();
     m_panel->setFixedHeight(qMin(h, area.height()));
     if (m_over) {
         setGeometry(area);

@@ -153,11 +153,12 @@ ShareSheet::ShareSheet(const QList<Item> &items, QWidget *parent)
         label->setText(preview.size() > 300 ? preview.left(300) + QChar(0x2026) : preview);
         layout->addWidget(label);
     }
-    const QString buttonStyle = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
-                                               " padding: 6px 12px; }"
-                                               "QPushButton:pressed { background: %3; }")
-                                    .arg(look.text.name(QColor::HexArgb), look.background.name(QColor::HexArgb),
-                                        look.background.darker(120).name(QColor::HexArgb));
+    const QString buttonStyle
+        = QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px;"
+                         " padding: 6px 12px; }"
+                         "QPushButton:pressed { background: %3; }")
+              .arg(look.text.name(QColor::HexArgb), look.background.name(QColor::HexArgb),
+                  look.background.darker(120).name(QColor::HexArgb));
     for (Target target : std::as_const(m_targets)) {
         auto *button = new QPushButton(targetTitle(target), m_panel);
         button->setMinimumHeight(ButtonHeight);
@@ -191,7 +192,7 @@ void ShareSheet::place()
     m_panel->setFixedWidth(w);
     const QLayout *panelLayout = m_panel->layout();
     const int h = panelLayout->hasHeightForWidth() ? panelLayout->totalHeightForWidth(w)
-                                                    : panelLayout->totalSizeHint().height();
+                                                   : panelLayout->totalSizeHint().height();
     m_panel->setFixedHeight(qMin(h, area.height()));
     m_dimmed = over != nullptr;
     if (over) {

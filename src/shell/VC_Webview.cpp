@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTimer>
 
 namespace
@@ -57,6 +58,9 @@ VC_Webview::VC_Webview(QWidget *parent)
     bar->addWidget(m_btnBack);
     bar->addStretch(1);
     connect(m_btnBack, &QPushButton::clicked, this, &VC_Webview::clickBack);
+    // Escape closes the page as its back button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &VC_Webview::clickBack);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 
     m_webview = new WebView(this);
     m_webview->setObjectName(QStringLiteral("webview"));
