@@ -8,6 +8,7 @@ class LabeledTextField;
 class ProgressIndicator;
 class QPlainTextEdit;
 class QScrollArea;
+class ScrollIndicator;
 class RippleButton;
 
 // The comment form: name, e-mail and the comment's text, sent to the site
@@ -59,6 +60,7 @@ public:
 protected:
     void viewDidLoad() override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void failed();
@@ -67,6 +69,7 @@ private:
     bool m_sending = false;
     GetData *m_gd = nullptr;
     QScrollArea *m_scrollview = nullptr;
+    ScrollIndicator *m_indicator = nullptr;
     QWidget *m_form = nullptr;
     LabeledTextField *m_txtName = nullptr;
     LabeledTextField *m_txtEmail = nullptr;
