@@ -256,7 +256,10 @@ void NavigationBar::layoutContents()
     // The bar reads right to left: the back button sits at the leading
     // (right) edge and the screen's own button moves to the left edge.
     if (m_backButton->isVisibleTo(this)) {
-        placeRight(m_backButton);
+        // A square as high as the bar, flush with the edge: the same button
+        // as on the screens that draw a bar of their own.
+        m_backButton->setGeometry(w - h, 0, h, h);
+        rightEdge = w - h;
         if (m_rightButton->isVisibleTo(this))
             placeLeft(m_rightButton);
     } else {

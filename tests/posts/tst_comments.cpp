@@ -531,6 +531,12 @@ private slots:
         LabeledTextField *email = form->txtEmail();
         QTRY_VERIFY(email->placeholderLabel()->geometry().bottom() <= email->lineEdit()->geometry().top());
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-filled.png")));
+        // On a window lower than the form: scrolled under a floating indicator.
+        const QSize before = m_nav->size();
+        m_nav->resize(390, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-short.png")));
+        m_nav->resize(before);
     }
 
 private:
