@@ -263,6 +263,7 @@ void TestScreenshots::screens()
 
     // The share sheet over the window; Escape closes it.
     if (auto *post = qobject_cast<VC_ShowPost *>(nav->topViewController())) {
+        QTRY_VERIFY_WITH_TIMEOUT(post->post().has_value(), 10000);
         post->clickShare();
         QPointer<ShareSheet> sheet = m_window->findChild<ShareSheet *>();
         QVERIFY(sheet);
