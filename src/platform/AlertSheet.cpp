@@ -54,7 +54,10 @@ AlertSheet::AlertSheet(QWidget *overWindow)
 {
     setObjectName(QStringLiteral("AlertSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Over a window the sheet draws that window, dimmed, behind its panel:
+    // it needs no compositor. Alone it has round corners of its own.
+    if (!m_over)
+        setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::ApplicationModal);
     if (m_over)
         setLayoutDirection(m_over->layoutDirection());
@@ -232,11 +235,27 @@ void AlertSheet::place()
                                                    : panelLayout->totalSizeHint().height();
     m_panel->setFixedHeight(qMin(h, area.height()));
     if (m_over) {
+        refreshBackdrop();
         setGeometry(area);
     } else {
         // Alone on the screen: only the panel, at the bottom.
         resize(w, m_panel->height());
         move(area.x() + (area.width() - width()) / 2, area.y() + qMax(0, area.height() - height()));
+    }
+}
+
+void AlertSheet::refreshBackdrop()
+{
+    // The window goes on changing under the sheet (pictures, pages): its
+    // picture is taken again now and then while the sheet shows.
+    if (!m_over)
+        return;
+    m_backdrop = m_over->grab();
+    update();
+    if (!m_backdropTimer.isActive()) {
+        m_backdropTimer.setInterval(BackdropRefreshMs);
+        connect(&m_backdropTimer, &QTimer::timeout, this, &AlertSheet::refreshBackdrop, Qt::UniqueConnection);
+        m_backdropTimer.start();
     }
 }
 
@@ -256,6 +275,7 @@ void AlertSheet::dismiss()
         return;
     m_dismissed = true;
     m_timer.stop();
+    m_backdropTimer.stop();
     sheets().removeAll(this);
     emit dismissed();
     close();
@@ -265,8 +285,10 @@ void AlertSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_over)
+    if (m_over) {
+        painter.drawPixmap(rect(), m_backdrop);
         painter.fillRect(rect(), BackdropColor);
+    }
     const QRectF panel = QRectF(m_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath sheet;
     sheet.addRoundedRect(panel, 14, 14);

@@ -34,6 +34,7 @@ public:
     static constexpr int PictureSize = 72;
     static constexpr int ButtonHeight = 44;
     static constexpr int MaxPanelWidth = 420;
+    static constexpr int BackdropRefreshMs = 400;
 
     explicit AlertSheet(QWidget *overWindow = nullptr);
     ~AlertSheet() override;
@@ -83,8 +84,11 @@ private:
     void dismiss();
     void styleButton(QPushButton *button) const;
     void place();
+    void refreshBackdrop();
 
     QPointer<QWidget> m_over;
+    QPixmap m_backdrop; // the window under the sheet, as last drawn
+    QTimer m_backdropTimer;
     QWidget *m_panel = nullptr;
     QWidget *m_band = nullptr;
     QLabel *m_pictureView = nullptr;

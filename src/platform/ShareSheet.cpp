@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
@@ -122,7 +123,10 @@ ShareSheet::ShareSheet(const QList<Item> &items, QWidget *parent)
     // The application's sheet: over its window, dimmed, a light panel at
     // the bottom with the buttons in the bar's colours.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Over a window the sheet draws that window, dimmed, behind its panel:
+    // it needs no compositor. Alone it has round corners of its own.
+    if (!parent)
+        setAttribute(Qt::WA_TranslucentBackground);
     const SheetLook look = sheetLook(parent);
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -196,6 +200,7 @@ void ShareSheet::place()
     m_panel->setFixedHeight(qMin(h, area.height()));
     m_dimmed = over != nullptr;
     if (over) {
+        refreshBackdrop();
         setGeometry(area);
     } else {
         resize(w, m_panel->height());
@@ -203,12 +208,31 @@ void ShareSheet::place()
     }
 }
 
+void ShareSheet::refreshBackdrop()
+{
+    // The window goes on changing under the sheet (pictures, pages): its
+    // picture is taken again now and then while the sheet shows.
+    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!over)
+        return;
+    m_backdrop = over->grab();
+    update();
+    if (!m_backdropTimer) {
+        m_backdropTimer = new QTimer(this);
+        m_backdropTimer->setInterval(BackdropRefreshMs);
+        connect(m_backdropTimer, &QTimer::timeout, this, &ShareSheet::refreshBackdrop);
+        m_backdropTimer->start();
+    }
+}
+
 void ShareSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_dimmed)
+    if (m_dimmed) {
+        painter.drawPixmap(rect(), m_backdrop);
         painter.fillRect(rect(), QColor(0, 0, 0, 90));
+    }
     QPainterPath panel;
     panel.addRoundedRect(QRectF(m_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     painter.fillPath(panel, QColor(0xf7, 0xf7, 0xf7));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QUrl>
 
@@ -15,6 +16,8 @@
 // Only the targets that fit the items are offered.
 //
 // Test seam: while recording, present() shows nothing and records the items.
+class QTimer;
+
 class ShareSheet : public QDialog
 {
     Q_OBJECT
@@ -39,6 +42,7 @@ public:
 
     static constexpr int ButtonHeight = 44;
     static constexpr int MaxPanelWidth = 420;
+    static constexpr int BackdropRefreshMs = 400;
 
     explicit ShareSheet(const QList<Item> &items, QWidget *parent = nullptr);
 
@@ -73,6 +77,7 @@ protected:
 private:
     // Covers the window of the parent (or sits at the bottom of the screen).
     void place();
+    void refreshBackdrop();
     void saveTo(const QString &path);
     QUrl firstWebLink() const;
     const Item *firstData() const;
@@ -81,4 +86,6 @@ private:
     QList<Target> m_targets;
     QWidget *m_panel = nullptr;
     bool m_dimmed = false;
+    QPixmap m_backdrop; // the window under the sheet, as last drawn
+    QTimer *m_backdropTimer = nullptr;
 };
