@@ -177,6 +177,12 @@ bool ChoicePicker::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Escape closes the open picker as its cancel button does.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isOpen()
+        && (watched == m_list || watched == m_view || watched == m_field)) {
+        cancel();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -221,6 +227,8 @@ void ChoicePicker::buildView()
     }
     column->addWidget(m_list, 1);
 
+    m_list->installEventFilter(this);
+    m_view->installEventFilter(this);
     connect(m_cancel, &QPushButton::clicked, this, &ChoicePicker::cancel);
     connect(m_done, &QPushButton::clicked, this, &ChoicePicker::done);
     connect(m_list, &QListWidget::currentRowChanged, this, &ChoicePicker::onRowChanged);

@@ -3,16 +3,21 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QUrl>
 
-// The share sheet: a small dialog listing where the shared items can go:
+// The share sheet: the application's sheet (over the window, dimmed, a panel
+// at its bottom; Escape or a press beside the panel cancels) listing where
+// the shared items can go:
 // the clipboard (texts and links), a new mail (texts and links in its body),
 // the browser (the first web link) and a file (the first item of bytes, or
 // the first local file, which is copied file to file).
 // Only the targets that fit the items are offered.
 //
 // Test seam: while recording, present() shows nothing and records the items.
+class QTimer;
+
 class ShareSheet : public QDialog
 {
     Q_OBJECT
@@ -35,6 +40,10 @@ public:
     };
 
     enum class Target { Copy, Mail, OpenLink, SaveFile };
+
+    static constexpr int ButtonHeight = 44;
+    static constexpr int MaxPanelWidth = 420;
+    static constexpr int BackdropRefreshMs = 400;
 
     explicit ShareSheet(const QList<Item> &items, QWidget *parent = nullptr);
 
@@ -62,11 +71,22 @@ signals:
     // After the items reached a target (for SaveFile: once the file is written).
     void shared(ShareSheet::Target target);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
+    // Covers the window of the parent (or sits at the bottom of the screen).
+    void place();
+    void refreshBackdrop();
     void saveTo(const QString &path);
     QUrl firstWebLink() const;
     const Item *firstData() const;
 
     QList<Item> m_items;
     QList<Target> m_targets;
+    QWidget *m_panel = nullptr;
+    bool m_dimmed = false;
+    QPixmap m_backdrop; // the window under the sheet, as last drawn
+    QTimer *m_backdropTimer = nullptr;
 };

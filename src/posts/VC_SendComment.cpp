@@ -9,10 +9,12 @@
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
+#include "platform/ScrollIndicator.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -68,6 +70,10 @@ VC_SendComment::VC_SendComment(QWidget *parent)
     m_scrollview->setFrameShape(QFrame::NoFrame);
     m_scrollview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollview->setWidgetResizable(true);
+    // On a short window the form scrolls under a thin floating indicator, as
+    // on a phone: no desktop bar takes width from it.
+    m_scrollview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_indicator = new ScrollIndicator(m_scrollview, QStringLiteral("formIndicator"));
 
     m_form = new QWidget;
     m_form->setObjectName(QStringLiteral("form"));
@@ -111,6 +117,12 @@ VC_SendComment::VC_SendComment(QWidget *parent)
 }
 
 VC_SendComment::~VC_SendComment() = default;
+
+void VC_SendComment::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    m_indicator->place();
+}
 
 void VC_SendComment::viewDidLoad()
 {

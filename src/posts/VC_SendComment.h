@@ -8,6 +8,7 @@ class LabeledTextField;
 class ProgressIndicator;
 class QPlainTextEdit;
 class QScrollArea;
+class ScrollIndicator;
 class RippleButton;
 
 // The comment form: name, e-mail and the comment's text, sent to the site
@@ -61,6 +62,7 @@ public:
 protected:
     void viewDidLoad() override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Keeps the form and its texts; tells the reader the site's own message,
@@ -71,6 +73,7 @@ private:
     bool m_sending = false;
     GetData *m_gd = nullptr;
     QScrollArea *m_scrollview = nullptr;
+    ScrollIndicator *m_indicator = nullptr;
     QWidget *m_form = nullptr;
     LabeledTextField *m_txtName = nullptr;
     LabeledTextField *m_txtEmail = nullptr;

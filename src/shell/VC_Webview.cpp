@@ -1,6 +1,7 @@
 #include "shell/VC_Webview.h"
 
 #include "core/AppSetting.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -48,13 +50,20 @@ VC_Webview::VC_Webview(QWidget *parent)
     m_viewBAR = new QWidget(this);
     m_viewBAR->setObjectName(QStringLiteral("viewBAR"));
     m_viewBAR->setAutoFillBackground(true);
-    m_btnBack = new RippleButton(QStringLiteral("بازگشت"), m_viewBAR);
+    // The same back button as the navigation bar's: a chevron pointing
+    // right, at the bar's right edge.
+    m_viewBAR->setLayoutDirection(Qt::RightToLeft);
+    m_btnBack = new RippleButton(NavigationBar::backGlyph(), m_viewBAR);
     m_btnBack->setObjectName(QStringLiteral("btn_back"));
+    m_btnBack->setFixedSize(BarHeight, BarHeight);
     auto *bar = new QHBoxLayout(m_viewBAR);
-    bar->setContentsMargins(8, 6, 8, 6);
-    bar->addWidget(m_btnBack); // at the start edge: the right in a right-to-left window
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(m_btnBack);
     bar->addStretch(1);
     connect(m_btnBack, &QPushButton::clicked, this, &VC_Webview::clickBack);
+    // Escape closes the page as its back button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &VC_Webview::clickBack);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 
     m_webview = new WebView(this);
     m_webview->setObjectName(QStringLiteral("webview"));
@@ -139,7 +148,8 @@ void VC_Webview::viewDidLoad()
 void VC_Webview::applyLook()
 {
     const AppSetting setting;
-    setting.setAllFonts(m_btnBack, 15);
+    // The chevron is drawn in the icon font at the navigation bar's size.
+    m_btnBack->setFont(NavigationBar::backFont());
     m_btnBack->setTitleColor(setting.getColor(QStringLiteral("CLR_ACTTX")));
     QPalette palette = m_viewBAR->palette();
     palette.setColor(QPalette::Window, setting.getColor(QStringLiteral("CLR_ACTBG")));

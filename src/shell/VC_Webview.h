@@ -46,7 +46,7 @@ public:
     static constexpr int TypeHtml = 2;
     static constexpr int LoadTimeoutMs = 30000;
     static constexpr int CloseGraceMs = 10000;
-    static constexpr int BarHeight = 56;
+    static constexpr int BarHeight = 44; // the navigation bar's height
 
     explicit VC_Webview(QWidget *parent = nullptr);
     ~VC_Webview() override;

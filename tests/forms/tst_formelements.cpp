@@ -359,6 +359,10 @@ void TestFormElements::picker_data()
                                                  << "b"
                                                  << "انتخاب..."
                                                  << "b" << 1;
+    QTest::newRow("known default, turn, Escape") << b << "o0e"
+                                                 << "b"
+                                                 << "انتخاب..."
+                                                 << "b" << 1;
     QTest::newRow("unknown default, open, cancel") << z << "oc"
                                                    << "z"
                                                    << "انتخاب..."
@@ -398,6 +402,8 @@ void TestFormElements::picker()
             picker->done();
         else if (step == u'c')
             picker->cancel();
+        else if (step == u'e')
+            QTest::keyClick(picker->listView(), Qt::Key_Escape);
         else
             picker->turnTo(step.digitValue());
     }

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +44,8 @@ private slots:
     void targetsFitTheItems();
     void copyMailAndOpen();
     void saveFileWritesTheBytes();
+    void sheetOverTheWindowCancels_data();
+    void sheetOverTheWindowCancels();
 };
 
 void TestSystemSeams::cleanup()
@@ -210,6 +213,43 @@ void TestSystemSeams::saveFileWritesTheBytes()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
     QCOMPARE(sheet.result(), int(QDialog::Accepted));
+}
+
+void TestSystemSeams::sheetOverTheWindowCancels_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("escape") << true;
+    QTest::newRow("press beside the panel") << false;
+}
+
+// The sheet covers the window it is shown over with its panel at the bottom
+// (no wider than the window); Escape or a press beside the panel cancels it
+// and shares nothing.
+void TestSystemSeams::sheetOverTheWindowCancels()
+{
+    QFETCH(bool, escape);
+    QWidget window;
+    window.resize(390, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<ShareSheet> sheet = ShareSheet::present(&window, { Item::fromText(QStringLiteral("Share")) });
+    QVERIFY(sheet);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QCOMPARE(sheet->size(), window.size());
+    auto *panel = sheet->findChild<QWidget *>(QStringLiteral("panel"));
+    QVERIFY(panel);
+    QCOMPARE(panel->geometry().bottom(), sheet->rect().bottom());
+    QVERIFY(panel->width() <= window.width());
+    QVERIFY(panel->y() > 0);
+    QSignalSpy shared(sheet.data(), &ShareSheet::shared);
+    QSignalSpy rejected(sheet.data(), &QDialog::rejected);
+    if (escape)
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    else
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, panel->y() / 2));
+    QCOMPARE(rejected.size(), 1);
+    QCOMPARE(shared.size(), 0);
+    QTRY_VERIFY(!sheet);
 }
 
 QTEST_MAIN(TestSystemSeams)

@@ -582,6 +582,32 @@ private slots:
         QVERIFY(!form->txtMSG()->hasFocus());
     }
 
+    // On a window lower than the form, the form scrolls under a floating
+    // indicator: no desktop scroll bar narrows it or pushes it off centre.
+    void shortWindowScrollsWithoutBar()
+    {
+        const QSize before = m_nav->size();
+        m_nav->resize(390, 600);
+        VC_SendComment *form = openForm(42);
+        QScrollArea *area = form->scrollview();
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QCOMPARE(area->viewport()->width(), area->width());
+        QCOMPARE(area->widget()->width(), area->width());
+        const QRect name = form->txtName()->geometry();
+        QCOMPARE(name.left(), area->width() - 1 - name.right()); // same margin on both sides
+        auto *indicator = area->findChild<QScrollBar *>(QStringLiteral("formIndicator"));
+        QVERIFY(indicator);
+        QTRY_VERIFY(indicator->isVisible());
+        QVERIFY(indicator->width() < 10);
+        // It scrolls: the send button comes into view.
+        indicator->setValue(indicator->maximum());
+        QCOMPARE(area->verticalScrollBar()->value(), area->verticalScrollBar()->maximum());
+        QVERIFY(area->viewport()->rect().contains(
+            form->btn_send()->mapTo(area->viewport(), form->btn_send()->rect().bottomLeft())));
+        m_nav->resize(before);
+    }
+
     // With SITE_READER_SHOTS_DIR set: the list of a post with long comments
     // and the form, as PNG files.
     void screenshots()
@@ -627,6 +653,12 @@ private slots:
         LabeledTextField *email = form->txtEmail();
         QTRY_VERIFY(email->placeholderLabel()->geometry().bottom() <= email->lineEdit()->geometry().top());
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-filled.png")));
+        // On a window lower than the form: scrolled under a floating indicator.
+        const QSize before = m_nav->size();
+        m_nav->resize(390, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-short.png")));
+        m_nav->resize(before);
     }
 
 private:

@@ -4,11 +4,13 @@
 // and the messenger links it hands to the system.
 
 #include "support/EventQueue.h"
+#include "support/PictureProbe.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/WebViewProbe.h"
 
 #include "core/AppSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
@@ -280,8 +282,10 @@ void TestWebviewPage::closeMarkers()
 void TestWebviewPage::redirectChainClosesOnce_data()
 {
     QTest::addColumn<bool>("pushed");
-    QTest::newRow("presented") << false;
-    QTest::newRow("pushed") << true;
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("presented") << false << false;
+    QTest::newRow("pushed") << true << false;
+    QTest::newRow("presented, Escape") << false << true;
 }
 
 void TestWebviewPage::redirectChainClosesOnce()
@@ -443,8 +447,15 @@ void TestWebviewPage::spinnerHidesOnceForGood()
     QCOMPARE(page->loading()->color(), QColor("#336699"));
     QCOMPARE(page->loading()->circularSize(), 25.0);
     QCOMPARE(page->btn_back()->titleColor(), QColor("#FFCC00"));
-    QCOMPARE(page->btn_back()->font().pointSize(), 15);
+    QCOMPARE(page->btn_back()->font(), NavigationBar::backFont());
+    QCOMPARE(page->btn_back()->text(), NavigationBar::backGlyph());
     QCOMPARE(page->grab().toImage().pixelColor(page->width() / 2, 3), QColor("#336699"));
+    // The back chevron is drawn at the bar's right edge.
+    const QImage bar = page->viewBAR()->grab().toImage();
+    QCOMPARE(bar.height(), NavigationBar::Height);
+    const QRect ink = PictureProbe::inkBounds(bar, QColor("#FFCC00"));
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() > bar.width() * 3 / 4, qPrintable(QString::number(ink.left())));
 }
 
 // A slow site: the page closes only once its marked request has been
@@ -490,17 +501,31 @@ void TestWebviewPage::markedRequestIsAnsweredBeforeTheClose()
 void TestWebviewPage::backButton_data()
 {
     QTest::addColumn<bool>("pushed");
-    QTest::newRow("presented") << false;
-    QTest::newRow("pushed") << true;
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("presented") << false << false;
+    QTest::newRow("pushed") << true << false;
+    QTest::newRow("presented, Escape") << false << true;
 }
 
 void TestWebviewPage::backButton()
 {
     QFETCH(bool, pushed);
+    QFETCH(bool, escape);
     QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/page/about")), 1, pushed);
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
-    QTest::mouseClick(page->btn_back(), Qt::LeftButton);
+    // The back button sits at the right edge of a bar as high as the
+    // navigation bar.
+    QCOMPARE(page->viewBAR()->height(), NavigationBar::Height);
+    QVERIFY(page->btn_back()->geometry().left() > page->viewBAR()->width() / 2);
+    if (escape) {
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page->window()));
+        page->btn_back()->setFocus();
+        QTest::keyClick(page->btn_back(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(page->btn_back(), Qt::LeftButton);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(stackIntact(), LoadMs);
     // Nothing under way: let go at once.
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), LoadMs);
