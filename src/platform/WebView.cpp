@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -73,6 +74,27 @@ const char *ContentHeightScript = R"JS(
   b.removeChild(m);
   return Math.max(0, Math.ceil(h));
 })()
+)JS";
+
+// Once the page has the size given (in CSS pixels, give or take one), it
+// marks its root with an outline no one can see for two animation frames,
+// so that it draws itself again at that size. Animation frames run only
+// while the page is shown; a page that never takes the size gives up after
+// about two seconds.
+const char *RedrawAtSizeScript = R"JS(
+(function (w, h) {
+  var tries = 0;
+  function step() {
+    if ((Math.abs(window.innerWidth - w) > 1 || Math.abs(window.innerHeight - h) > 1) && tries++ < 120) {
+      requestAnimationFrame(step);
+      return;
+    }
+    var s = document.documentElement.style, kept = s.outline;
+    s.outline = '1px solid rgba(0,0,0,0.004)';
+    requestAnimationFrame(function () { requestAnimationFrame(function () { s.outline = kept; }); });
+  }
+  requestAnimationFrame(step);
+})(%1, %2)
 )JS";
 
 WebNavigationType navigationTypeOf(int qtType)
@@ -398,6 +420,7 @@ void WebView::whenFontsReady(std::function<void()> then, int attempt)
 
 void WebView::reportFinishedLoad()
 {
+    m_pageShown = true;
     QPointer<WebView> self(this);
     measureContentHeight([self](int) {
         if (!self || self->m_destroying)
@@ -407,6 +430,27 @@ void WebView::reportFinishedLoad()
         if (self)
             emit self->loadDidFinish();
     });
+}
+
+// The engine draws a resized page into a surface of the new size. On a real
+// window system the view can go on showing the surface of the old size (for
+// a page loaded while the view was one point high: nothing) until the page
+// draws again, which a page that does not change never does; a wheel turn
+// or a hover would bring it. So every new size of a loaded page is followed
+// by one more drawing of the page at that size.
+void WebView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pageShown && !m_destroying && event->size() != event->oldSize())
+        redrawAtSize(event->size());
+}
+
+void WebView::redrawAtSize(const QSize &size)
+{
+    const qreal zoom = m_page->zoomFactor() > 0 ? m_page->zoomFactor() : 1.0;
+    m_page->runJavaScript(QString::fromLatin1(RedrawAtSizeScript)
+                              .arg(QString::number(size.width() / zoom), QString::number(size.height() / zoom)),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void WebView::failLoad(const QString &error)

@@ -114,6 +114,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool decideNavigation(const QUrl &url, int qtType, bool isMainFrame);
@@ -135,6 +136,9 @@ private:
     // FontWaitAttempts times.
     void whenFontsReady(std::function<void()> then, int attempt = 0);
     void reportFinishedLoad();
+    // Has the page draw itself once more after it has taken the view's new
+    // size (see resizeEvent).
+    void redrawAtSize(const QSize &size);
     static constexpr int FontWaitStepMs = 20;
     static constexpr int FontWaitAttempts = 100;
     void applyInteraction(QWidget *widget);
@@ -159,6 +163,7 @@ private:
     bool m_timedOut = false;
 
     int m_contentHeight = -1;
+    bool m_pageShown = false; // a page has finished loading at least once
     bool m_scrollEnabled = true;
     bool m_fontsProvided = false;
     bool m_bounces = true;
