@@ -34,6 +34,21 @@ const QString FontsScriptName = QStringLiteral("webview-bundled-fonts");
 const QString NoScrollStyleId = QStringLiteral("webview-no-scroll-style");
 const QString UserStyleScriptName = QStringLiteral("webview-user-style");
 const QString UserStyleId = QStringLiteral("webview-user-style");
+const QString ContentWatchScriptName = QStringLiteral("webview-content-watch");
+constexpr int MaxContentRemeasures = 20;
+
+// Tells the view (through the console) whenever the body's size changes
+// after the page is ready: a font or a picture that arrives late.
+QString contentWatchSource()
+{
+    const QString message = QString::fromUtf8(
+        QJsonDocument(QJsonArray { WebPage::contentResizedMessage() }).toJson(QJsonDocument::Compact));
+    return QStringLiteral("(function(m){if(!window.ResizeObserver||!document.body)return;var last=null;"
+                          "new ResizeObserver(function(){var r=document.body.getBoundingClientRect();"
+                          "var k=r.width+'x'+r.height;if(k===last)return;var first=last===null;last=k;"
+                          "if(!first)console.log(m[0]);}).observe(document.body);})(%1);")
+        .arg(message);
+}
 constexpr int MaxRememberedRefusals = 16;
 
 QString noScrollSource()
@@ -170,6 +185,21 @@ WebView::WebView(QWidget *parent)
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &WebView::onNewWindowRequested);
     connect(m_page, &QWebEnginePage::urlChanged, this, &WebView::urlChanged);
     connect(s_cookieBridge, &WebCookieBridge::settled, this, &WebView::runDeferredLoad);
+    connect(m_page, &WebPage::contentResized, this, [this] {
+        if (!m_pageShown || m_destroying || m_contentRemeasures >= MaxContentRemeasures)
+            return;
+        ++m_contentRemeasures;
+        measureContentHeight();
+    });
+    {
+        QWebEngineScript watch;
+        watch.setName(ContentWatchScriptName);
+        watch.setInjectionPoint(QWebEngineScript::DocumentReady);
+        watch.setWorldId(QWebEngineScript::MainWorld);
+        watch.setRunsOnSubFrames(false);
+        watch.setSourceCode(contentWatchSource());
+        m_page->scripts().insert(watch);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -421,6 +451,7 @@ void WebView::whenFontsReady(std::function<void()> then, int attempt)
 void WebView::reportFinishedLoad()
 {
     m_pageShown = true;
+    m_contentRemeasures = 0;
     QPointer<WebView> self(this);
     measureContentHeight([self](int) {
         if (!self || self->m_destroying)

@@ -66,7 +66,9 @@ public:
     QUrl url() const;
 
     // The height of the page's content in pixels, measured after each
-    // finished load (-1 before the first). measureContentHeight measures it
+    // finished load (-1 before the first), and again whenever the page's
+    // content changes its size after that (a font or a picture that came
+    // late), a bounded number of times per page. measureContentHeight measures it
     // again now and calls done with it when known.
     int contentHeight() const { return m_contentHeight; }
     void measureContentHeight(std::function<void(int)> done = {});
@@ -164,6 +166,7 @@ private:
 
     int m_contentHeight = -1;
     bool m_pageShown = false; // a page has finished loading at least once
+    int m_contentRemeasures = 0; // measurements asked by the page since its load
     bool m_scrollEnabled = true;
     bool m_fontsProvided = false;
     bool m_bounces = true;
