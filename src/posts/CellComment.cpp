@@ -36,6 +36,9 @@ void setTextColor(QLabel *label, const QColor &color)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
+    // In a list's viewport (background role Base) a label would draw in the
+    // Text colour: it keeps WindowText.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 } // namespace

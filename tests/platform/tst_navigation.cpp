@@ -60,6 +60,24 @@ public:
     using RecordingScreen::RecordingScreen;
 };
 
+// A screen that makes its one view when it loads, as most screens do.
+class BuildingScreen : public ViewController
+{
+    Q_OBJECT
+public:
+    QPointer<QWidget> made;
+    std::function<void()> afterLoad;
+
+protected:
+    void viewDidLoad() override
+    {
+        made = new QLabel(QStringLiteral("made at load"), this);
+        made->setGeometry(0, 0, 200, 40);
+        if (afterLoad)
+            afterLoad();
+    }
+};
+
 class TestNavigation : public QObject
 {
     Q_OBJECT
@@ -84,6 +102,7 @@ private slots:
     void longTitleEndsInEllipsis_data();
     void longTitleEndsInEllipsis();
     void windowRootFollowsTheWindow();
+    void screenPushedWhileTheControllerShowsShowsItsViews();
 
 private:
     NavigationController *shownNavigation(ViewController *root);
@@ -736,6 +755,39 @@ void TestNavigation::windowRootFollowsTheWindow()
     root->presentViewController(modal);
     QCOMPARE(modal->geometry(), nav->rect());
     QCOMPARE(modal->layoutDirection(), Qt::RightToLeft);
+}
+
+// A root screen that pushes another while it loads (the home page opening a
+// push target): the controller is showing itself just then. The pushed
+// screen loads before it becomes the page shown, and what it made shows;
+// so does what a screen makes when it loads from its own show.
+void TestNavigation::screenPushedWhileTheControllerShowsShowsItsViews()
+{
+    auto *root = new BuildingScreen;
+    auto *pushed = new BuildingScreen;
+    root->afterLoad = [this, pushed] { m_nav->pushViewController(pushed, false); };
+    auto *early = new BuildingScreen;
+    m_nav = new NavigationController(root);
+    m_nav->resize(390, 844);
+    m_nav->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_nav));
+
+    QCOMPARE(m_nav->topViewController(), pushed);
+    QVERIFY(pushed->made);
+    QVERIFY(pushed->made->isVisible());
+    QCOMPARE(pushed->appearance(), ViewController::Appearance::Appeared);
+    // The root made its view while it showed: it shows once it is on top.
+    m_nav->popViewController(false);
+    QVERIFY(root->made->isVisible());
+
+    // A screen pushed before the controller shows loads with the show.
+    auto *nav = new NavigationController(new ViewController);
+    nav->pushViewController(early, false);
+    nav->resize(390, 844);
+    nav->show();
+    QVERIFY(early->made);
+    QVERIFY(early->made->isVisible());
+    delete nav;
 }
 
 QTEST_MAIN(TestNavigation)
