@@ -64,6 +64,6 @@ void AccountLogin::webViewDidFailLoadWithError(WebView *webView, const QString &
 {
     // The error text is not logged: it may name the page, whose address
     // holds the key.
-    PlatformLog::write(QStringLiteral("Login web page failed"));
+    PlatformLog::write(lcAccounts(), QStringLiteral("Login web page failed"));
     webViewDidFinishLoad(webView);
 }

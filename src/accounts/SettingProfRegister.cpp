@@ -75,12 +75,12 @@ void SettingProfRegister::onCompleteData(const QByteArray &, const QString &str_
     if (const std::shared_ptr<GetData> request = m_request.lock()) {
         const int status = request->status();
         if (status < 200 || status >= 300) {
-            PlatformLog::write(QStringLiteral("Register form not updated: status %1").arg(status));
+            PlatformLog::write(lcAccounts(), QStringLiteral("Register form not updated: status %1").arg(status));
             return;
         }
     }
     if (!isRegisterFormDocument(str_data)) {
-        PlatformLog::write(QStringLiteral("Register form not updated: the reply is not a form document"));
+        PlatformLog::write(lcAccounts(), QStringLiteral("Register form not updated: the reply is not a form document"));
         return;
     }
     PrefSetting().WriteKey(KeyForm, str_data);

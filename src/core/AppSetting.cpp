@@ -141,7 +141,7 @@ void AppSetting::updateDocument(const QString &key, const QString &text)
     if (!PrefSetting().WriteKey(key, text)) {
         // Readers see the new text already; the store writes it once it is
         // free. Not reported as done.
-        PlatformLog::write(QStringLiteral("Could not store %1 now: kept to be written again").arg(key));
+        PlatformLog::write(lcStore(), QStringLiteral("Could not store %1 now: kept to be written again").arg(key));
         return;
     }
     UserDefaults::standard().synchronize();

@@ -328,7 +328,7 @@ void VCProfRegister::openLoginToRenew()
 
 void VCProfRegister::sendSMS(const QString &mobile)
 {
-    PlatformLog::write(QStringLiteral("SMS to : %1").arg(mobile));
+    PlatformLog::write(lcAccounts(), QStringLiteral("SMS to : %1").arg(mobile));
     toast(QStringLiteral("در حال ارسال پیامک"));
     m_smsMobile = mobile;
     const LinkMakerProfRegister links;
@@ -389,7 +389,7 @@ void VCProfRegister::handleSMSResult(const QString &text)
         return;
     }
     m_strSMSCode = transformString(rand.toString());
-    PlatformLog::write(QStringLiteral("SMS CODE received"));
+    PlatformLog::write(lcAccounts(), QStringLiteral("SMS CODE received"));
     showCodeSheet();
 }
 
@@ -434,7 +434,7 @@ void VCProfRegister::confirmSmsCode()
         return;
     }
     toast(QStringLiteral("کد صحیح است"));
-    PlatformLog::write(QStringLiteral("OK"));
+    PlatformLog::write(lcAccounts(), QStringLiteral("OK"));
     m_verifiedMobile = m_smsMobile;
     BuildRequest();
 }

@@ -108,7 +108,7 @@ void DManager::removeDownload()
 
 void DManager::downloadProgressHandler(double fraction, qint64 received)
 {
-    PlatformLog::write(QString::asprintf("%.2f", fraction));
+    PlatformLog::write(lcMedia(), QString::asprintf("%.2f", fraction));
     if (!m_delegate)
         return;
     m_delegate->onReceived(received);
@@ -117,13 +117,13 @@ void DManager::downloadProgressHandler(double fraction, qint64 received)
 
 void DManager::downloadTimeLeftHandler(quint64 seconds)
 {
-    PlatformLog::write(QString::asprintf("ETA: %llu sec.", static_cast<unsigned long long>(seconds)));
+    PlatformLog::write(lcMedia(), QString::asprintf("ETA: %llu sec.", static_cast<unsigned long long>(seconds)));
 }
 
 void DManager::downloadCompletionHandler(bool success, const QString &message)
 {
     m_downloading = false;
-    PlatformLog::write(success ? QStringLiteral("Download completed!") : QStringLiteral("Download failed"));
+    PlatformLog::write(lcMedia(), success ? QStringLiteral("Download completed!") : QStringLiteral("Download failed"));
     if (!m_delegate)
         return;
     if (success)

@@ -423,19 +423,19 @@ FileDownloader::StartResult FileDownloader::startDownload(const QString &urlText
         return StartResult::Running;
     const QString target = localPath(fileName, directoryName);
     if (target.isEmpty()) {
-        PlatformLog::write(QStringLiteral("FileDownloader: no usable file name"));
+        PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: no usable file name"));
         return StartResult::Refused;
     }
     if (fileExists(fileName, directoryName))
         return StartResult::Exists;
     const QUrl url(urlText, QUrl::StrictMode);
     if (!isWebUrl(url)) {
-        PlatformLog::write(QStringLiteral("FileDownloader: not a web address, not downloaded"));
+        PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: not a web address, not downloaded"));
         return StartResult::Refused;
     }
     const QString folder = QFileInfo(target).absolutePath();
     if (!AppPaths::makePrivateDir(folder)) {
-        PlatformLog::write(QStringLiteral("FileDownloader: the cache folder cannot be made"));
+        PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: the cache folder cannot be made"));
         return StartResult::Refused;
     }
 
@@ -447,7 +447,7 @@ FileDownloader::StartResult FileDownloader::startDownload(const QString &urlText
     transfer->completion = std::move(completion);
     transfer->file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".part-XXXXXX")));
     if (!transfer->file->open()) {
-        PlatformLog::write(QStringLiteral("FileDownloader: no temporary file in the cache folder"));
+        PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: no temporary file in the cache folder"));
         return StartResult::Refused;
     }
 
@@ -655,7 +655,8 @@ void FileDownloader::succeed(Transfer *transfer)
 void FileDownloader::fail(Transfer *transfer, const QString &message, const QString &detail)
 {
     std::unique_ptr<Transfer> done = take(transfer); // the hop stops, the temporary file goes
-    PlatformLog::write(QStringLiteral("FileDownloader: download failed: ") + (detail.isEmpty() ? message : detail));
+    PlatformLog::write(
+        lcMedia(), QStringLiteral("FileDownloader: download failed: ") + (detail.isEmpty() ? message : detail));
     if (done->completion)
         done->completion(false, message);
     emit finished(done->urlText, false);

@@ -148,7 +148,7 @@ bool PlayerView::isPlayableUrl(const QUrl &url)
 bool PlayerView::play(const QUrl &url)
 {
     if (!isPlayableUrl(url)) {
-        PlatformLog::write(QStringLiteral("PlayerView: not a playable address"));
+        PlatformLog::write(lcMedia(), QStringLiteral("PlayerView: not a playable address"));
         m_status->setText(FailedText);
         m_status->show();
         return false;
@@ -232,7 +232,7 @@ void PlayerView::showFailure(const QString &reason)
     if (m_failed)
         return; // one failure, told once (an error and an unreadable medium come together)
     m_failed = true;
-    PlatformLog::write(QStringLiteral("PlayerView: playback failed: ") + reason);
+    PlatformLog::write(lcMedia(), QStringLiteral("PlayerView: playback failed: ") + reason);
     // The backend stays in the playing state after an error: stopped here,
     // so the play button offers another try.
     m_player->stop();

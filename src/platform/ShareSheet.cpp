@@ -25,8 +25,11 @@
 
 namespace
 {
-bool s_recording = false;
-QList<QList<ShareSheet::Item>> s_recorded;
+ShareSheet::Observer &observer()
+{
+    static ShareSheet::Observer instance;
+    return instance;
+}
 
 QString targetTitle(ShareSheet::Target target)
 {
@@ -339,8 +342,8 @@ void ShareSheet::saveTo(const QString &path)
 
 ShareSheet *ShareSheet::present(QWidget *parent, const QList<Item> &items)
 {
-    if (s_recording) {
-        s_recorded.append(items);
+    if (observer()) {
+        observer()(items);
         return nullptr;
     }
     auto *sheet = new ShareSheet(items, parent);
@@ -353,28 +356,7 @@ ShareSheet *ShareSheet::present(QWidget *parent, const QList<Item> &items)
     return sheet;
 }
 
-void ShareSheet::startRecording()
+void ShareSheet::setObserver(Observer o)
 {
-    s_recording = true;
-    s_recorded.clear();
-}
-
-void ShareSheet::stopRecording()
-{
-    s_recording = false;
-}
-
-bool ShareSheet::isRecording()
-{
-    return s_recording;
-}
-
-QList<QList<ShareSheet::Item>> ShareSheet::recorded()
-{
-    return s_recorded;
-}
-
-void ShareSheet::clearRecorded()
-{
-    s_recorded.clear();
+    observer() = std::move(o);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 // The share sheet: the application's sheet (over the window, dimmed, a panel
 // at its bottom; Escape or a press beside the panel cancels) listing where
 // the shared items can go:
@@ -15,7 +17,8 @@
 // the first local file, which is copied file to file).
 // Only the targets that fit the items are offered.
 //
-// Test seam: while recording, present() shows nothing and records the items.
+// Test seam: while an observer is installed, present() shows nothing and
+// hands the items to it.
 class QTimer;
 
 class ShareSheet : public QDialog
@@ -58,14 +61,13 @@ public:
 
     // Shows a sheet over parent's window (it closes and deletes itself after a
     // choice or a cancel) and returns it; the caller does not wait for it.
-    // While recording nothing is shown and nullptr is returned.
+    // While an observer is installed nothing is shown and nullptr is returned.
     static ShareSheet *present(QWidget *parent, const QList<Item> &items);
 
-    static void startRecording(); // clears what was recorded
-    static void stopRecording();
-    static bool isRecording();
-    static QList<QList<Item>> recorded();
-    static void clearRecorded();
+    // One observer at a time: whoever installs it keeps what it captures and
+    // removes it by installing an empty one. Main thread only.
+    using Observer = std::function<void(const QList<Item> &items)>;
+    static void setObserver(Observer observer);
 
 signals:
     // After the items reached a target (for SaveFile: once the file is written).

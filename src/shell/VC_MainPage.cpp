@@ -400,7 +400,7 @@ void VC_MainPage::prepareMainPageElements()
         return;
     }
 
-    PlatformLog::write(QStringLiteral("Main Page Empty !!!!"));
+    PlatformLog::write(lcScreens(), QStringLiteral("Main Page Empty !!!!"));
     const HomeBlock all = HomeBlockFactory::allPosts(this, hasSlider);
     if (!all.isValid())
         return;

@@ -269,7 +269,7 @@ void VCLogin::onLogedin()
 
 void VCLogin::completeLogin()
 {
-    PlatformLog::write(QStringLiteral("Login Completed!!! API"));
+    PlatformLog::write(lcAccounts(), QStringLiteral("Login Completed!!! API"));
     AccountHost *page = host();
     if (!page || !page->hostScreen())
         return;

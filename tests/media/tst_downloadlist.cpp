@@ -22,6 +22,7 @@
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "support/SampleSite.h"
+#include "support/ShareSheetRecorder.h"
 #include "support/ToastRecorder.h"
 
 #include <QAbstractItemModelTester>
@@ -125,7 +126,7 @@ void TstDownloadList::init()
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), QJsonArray());
     QDir(AppPaths::cacheDir()).removeRecursively();
     ToastRecorder::startRecording();
-    ShareSheet::startRecording();
+    ShareSheetRecorder::startRecording();
     m_nav = new NavigationController(new ViewController);
     m_nav->resize(375, 600);
     m_nav->show();
@@ -136,7 +137,7 @@ void TstDownloadList::cleanup()
     delete m_nav;
     m_nav = nullptr;
     ToastRecorder::stopRecording();
-    ShareSheet::stopRecording();
+    ShareSheetRecorder::stopRecording();
     for (const QString &running : FileDownloader::shared()->runningUrls())
         FileDownloader::shared()->cancel(running);
 }
@@ -470,13 +471,13 @@ void TstDownloadList::shareHandsThePathOnly()
     QCOMPARE(ToastRecorder::recorded().size(), 1);
     QCOMPARE(ToastRecorder::recorded().first().text, QStringLiteral("فایل دانلود نشده است"));
     QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::ShortDuration);
-    QVERIFY(ShareSheet::recorded().isEmpty());
+    QVERIFY(ShareSheetRecorder::recorded().isEmpty());
 
     cell->btnStart()->click();
     QTRY_COMPARE_WITH_TIMEOUT(cell->startIcon(), QStringLiteral("fa-play"), 20000);
     cell->btnShare()->click();
-    QCOMPARE(ShareSheet::recorded().size(), 1);
-    const QList<ShareSheet::Item> items = ShareSheet::recorded().first();
+    QCOMPARE(ShareSheetRecorder::recorded().size(), 1);
+    const QList<ShareSheet::Item> items = ShareSheetRecorder::recorded().first();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0], ShareSheet::Item::fromText(QStringLiteral("Test")));
     QCOMPARE(items[1].kind, ShareSheet::Item::Kind::File);

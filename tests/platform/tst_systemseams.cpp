@@ -2,6 +2,7 @@
 #include "platform/FileDialog.h"
 #include "platform/ShareSheet.h"
 #include "platform/SystemUrlHandler.h"
+#include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
 
 #include <QApplication>
@@ -52,8 +53,8 @@ void TestSystemSeams::cleanup()
 {
     SystemUrlRecorder::stopRecording();
     SystemUrlRecorder::clearRecorded();
-    ShareSheet::stopRecording();
-    ShareSheet::clearRecorded();
+    ShareSheetRecorder::stopRecording();
+    ShareSheetRecorder::clearRecorded();
 }
 
 void TestSystemSeams::handedUrls_data()
@@ -106,7 +107,7 @@ void TestSystemSeams::desktopGetsDialUrlsAndNoFiles()
 
 void TestSystemSeams::shareSheetRecordsInsteadOfShowing()
 {
-    ShareSheet::startRecording();
+    ShareSheetRecorder::startRecording();
     const QList<Item> first { Item::fromText(QStringLiteral("Share")),
         Item::fromUrl(QUrl(QStringLiteral("https://example.com/?p=1"))) };
     const QList<Item> second { Item::fromText(QStringLiteral("Test")),
@@ -114,7 +115,7 @@ void TestSystemSeams::shareSheetRecordsInsteadOfShowing()
     QWidget parent;
     QCOMPARE(ShareSheet::present(&parent, first), nullptr);
     QCOMPARE(ShareSheet::present(nullptr, second), nullptr);
-    QCOMPARE(ShareSheet::recorded(), (QList<QList<Item>> { first, second }));
+    QCOMPARE(ShareSheetRecorder::recorded(), (QList<QList<Item>> { first, second }));
     QVERIFY(parent.findChildren<ShareSheet *>().isEmpty());
 }
 
