@@ -1,7 +1,9 @@
 # The five font families that a site's settings can name, derived at build
 # time from free faces of Debian's packages (fonts-noto-core, fonts-farsiweb,
 # fonts-freefarsi) under the names the settings use, and bundled as the
-# resource "bundled_fonts" (":/fonts/<file>").
+# resource "bundled_fonts" (":/fonts/<file>"). Every face draws the ASCII
+# digits with its own Persian digit shapes, so numbers read in Persian
+# whatever the locale they were written in.
 #
 # Defines BUNDLED_FONTS_SOURCE: the generated resource source to compile into
 # the platform code.
@@ -17,10 +19,10 @@ file(MAKE_DIRECTORY ${_fonts_dir})
 # file | family | source | extra arguments
 set(_bundled_fonts
   "default.ttf|IRANSansMobileFaNum-Light|${SITE_READER_FONT_DIR_NOTO}/NotoSansArabic-Regular.ttf|--persian-digits"
-  "yekan.ttf|WebYekan|${SITE_READER_FONT_DIR_FREEFARSI}/FreeFarsi.ttf|"
-  "koodak.ttf|BKoodakBold|${SITE_READER_FONT_DIR_FARSIWEB}/homa.ttf|"
-  "traffic.ttf|2--TrafficBold|${SITE_READER_FONT_DIR_FARSIWEB}/titr.ttf|"
-  "nazanin.ttf|Nazanin|${SITE_READER_FONT_DIR_FARSIWEB}/nazli.ttf|")
+  "yekan.ttf|WebYekan|${SITE_READER_FONT_DIR_FREEFARSI}/FreeFarsi.ttf|--persian-digits"
+  "koodak.ttf|BKoodakBold|${SITE_READER_FONT_DIR_FARSIWEB}/homa.ttf|--persian-digits"
+  "traffic.ttf|2--TrafficBold|${SITE_READER_FONT_DIR_FARSIWEB}/titr.ttf|--persian-digits"
+  "nazanin.ttf|Nazanin|${SITE_READER_FONT_DIR_FARSIWEB}/nazli.ttf|--persian-digits")
 
 set(_qrc "<RCC>\n    <qresource prefix=\"/fonts\">\n")
 set(_outputs "")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every include in the source tree points down the layers:
-#   platform < core, accounts < home, posts, shell, media, forms, shop, directory < app
+#   platform < core, accounts < home, posts, shell, media, forms, shop, directory, signin < app
 # A file may include its own layer and the layers below it; besides, home
 # never includes shell (the home blocks reach the main page through
 # home/HomeBlockHost.h). A folder under the tree that is in no layer is an
@@ -17,7 +17,7 @@ ROOT="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
 declare -A LEVEL=(
   [platform]=0
   [core]=1 [accounts]=1
-  [home]=2 [posts]=2 [shell]=2 [media]=2 [forms]=2 [shop]=2 [directory]=2
+  [home]=2 [posts]=2 [shell]=2 [media]=2 [forms]=2 [shop]=2 [directory]=2 [signin]=2
   [app]=3
 )
 # Includes forbidden within a layer: "from to".

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the sample site on a free loopback
-# port and the application against it. Without a display the application runs
-# under a virtual X server. The application's data lives in run-data/.
+# Installs what is missing, builds only the application and the sample site
+# (into build-run/, without the tests: scripts/test.sh builds those), starts the
+# sample site on a free loopback port and the application against it. JOBS sets
+# the number of build jobs. Without a display the application runs under a
+# virtual X server, where nobody sees it (see README.md, "Looking at the
+# screens"). The application's data lives in run-data/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build-run}"
 DATA_DIR="${DATA_DIR:-$ROOT/run-data}"
 "$ROOT/scripts/install-deps.sh"
-"$ROOT/scripts/build.sh"
+BUILD_DIR="$BUILD_DIR" BUILD_TARGETS="site-reader sample-site" "$ROOT/scripts/build.sh" -DBUILD_TESTING=OFF
 
 LOG="$(mktemp)"
 "$BUILD_DIR/tools/sample-site/sample-site" --port 0 --data "$ROOT/tools/sample-site/data" >"$LOG" 2>&1 &
@@ -30,6 +33,8 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 APP=("$BUILD_DIR/site-reader" --site "$SITE_URL" --services "$SITE_URL" --map-tiles "$SITE_URL/tiles/{z}/{x}/{y}.png"
      --data-dir "$DATA_DIR" "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run: no display: the application runs under a virtual X server, unseen" >&2
+  echo "run: set DISPLAY to a display to see it, or take screenshots (README.md)" >&2
   xvfb-run -a -s "-screen 0 1280x1024x24" "${APP[@]}"
 else
   "${APP[@]}"

@@ -6,12 +6,24 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
+#include "platform/MessageBar.h"
 #include "platform/PlatformLog.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
 
 const QString FileShopSetting::StoreKey = QStringLiteral("user_file_shop_info");
+const QString FileShopSetting::UnreadableReplyText = QStringLiteral("پاسخ نامعتبر از سرور");
+const QString FileShopSetting::UnreadableReplyAction = QStringLiteral("خطا در اتصال به سرور");
+
+namespace
+{
+
+// Counts the clears (log-outs): a refresh asked before the latest one
+// belongs to a session that has ended.
+quint64 s_session = 0;
+
+} // namespace
 
 void FileShopSetting::updateUserInfo(QObject *target, std::function<void()> done, std::function<void()> failed)
 {
@@ -20,9 +32,13 @@ void FileShopSetting::updateUserInfo(QObject *target, std::function<void()> done
     refresh->m_hasTarget = target != nullptr;
     refresh->m_done = std::move(done);
     refresh->m_failed = std::move(failed);
+    const UserSetting user;
+    refresh->m_user = user.getUsername();
+    refresh->m_loggedIn = user.hasLogin();
+    refresh->m_session = s_session;
     const LinkMakerFileShop links;
     refresh->m_urlUpdate = links.getUserInfoURL();
-    const QString body = links.getUserInfoParms(UserSetting().getUsername());
+    const QString body = links.getUserInfoParms(refresh->m_user);
 
     std::shared_ptr<GetData> request = GetData::create();
     refresh->m_gd = request;
@@ -36,7 +52,15 @@ void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data
     const std::shared_ptr<GetData> request = m_gd.lock();
     if (request && request->URL() != m_urlUpdate)
         return;
+    if (!isForCurrentReader()) {
+        PlatformLog::write(lcStore(), QStringLiteral("User information reply dropped: asked for another session"));
+        return;
+    }
     const bool stored = handleUpdateUserInfo(str_data);
+    // A failed connection or status has its bar from the request; an answer
+    // that cannot be read gets the same kind of bar here.
+    if (!stored)
+        MessageBar::show(UnreadableReplyText, UnreadableReplyAction, Qt::red);
     if (m_hasTarget && !m_target)
         return; // its screen is gone
     if (stored) {
@@ -49,6 +73,8 @@ void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data
 
 void FileShopSetting::onError(int)
 {
+    if (!isForCurrentReader())
+        return;
     if (m_hasTarget && !m_target)
         return;
     if (m_failed)
@@ -68,7 +94,14 @@ bool FileShopSetting::handleUpdateUserInfo(const QString &reply)
 
 void FileShopSetting::clear()
 {
+    ++s_session;
     UserDefaults::standard().removeValue(StoreKey);
+}
+
+bool FileShopSetting::isForCurrentReader() const
+{
+    const UserSetting user;
+    return m_session == s_session && m_loggedIn == user.hasLogin() && m_user == user.getUsername();
 }
 
 QJsonObject FileShopSetting::data() const

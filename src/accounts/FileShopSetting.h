@@ -20,16 +20,25 @@
 // A refresh (updateUserInfo) posts the request for the stored user name and,
 // on a reply that is a JSON object, stores it and calls `done`; a failed
 // request or a reply that is not an object stores nothing and calls
-// `failed` (the request's own message bar shows a failed connection). Each
+// `failed`. Either failure shows a message bar: the request's own for a
+// failed connection or status, "پاسخ نامعتبر از سرور" for a reply that
+// cannot be read. Each
 // refresh keeps itself alive until its outcome; the call-backs are dropped
 // when the target they belong to has been destroyed meanwhile. The readers
 // make no request. Log-out clears the stored copy (UserSetting::logout).
+//
+// A refresh belongs to the reader it was asked for: when its outcome comes
+// after a log-out (a clear), or while another reader (or nobody) is logged
+// in, it is dropped whole: nothing stored, no call-back.
 //
 // Main thread only.
 class FileShopSetting : public GetDataDelegate
 {
 public:
     static const QString StoreKey; // "user_file_shop_info"
+    // The message bar of a reply that is not a JSON object.
+    static const QString UnreadableReplyText;
+    static const QString UnreadableReplyAction;
 
     // Starts a refresh; target guards the call-backs (nullptr: none).
     static void updateUserInfo(QObject *target, std::function<void()> done, std::function<void()> failed = {});
@@ -47,7 +56,7 @@ public:
     // Stores a reply when it is a JSON object; false (storing nothing)
     // otherwise.
     static bool handleUpdateUserInfo(const QString &reply);
-    // Forgets the stored copy.
+    // Forgets the stored copy; refreshes still in flight are dropped.
     static void clear();
 
     // ---- GetDataDelegate ----
@@ -56,8 +65,14 @@ public:
 
 private:
     QJsonObject data() const;
+    // Whether the reader and session the refresh was asked for are still
+    // the current ones.
+    bool isForCurrentReader() const;
 
     QString m_urlUpdate;
+    QString m_user;
+    bool m_loggedIn = false;
+    quint64 m_session = 0;
     QPointer<QObject> m_target;
     bool m_hasTarget = false;
     std::function<void()> m_done;

@@ -9,12 +9,15 @@
 #include "core/Values.h"
 #include "platform/ProgressIndicator.h"
 
+#include <QWidget>
+
 #include <memory>
 
-void ProfForgetPassword::newPassword(const QString &userName, ProgressIndicator *loading)
+void ProfForgetPassword::newPassword(const QString &userName, ProgressIndicator *loading, QWidget *button)
 {
     auto self = std::make_shared<ProfForgetPassword>();
     self->loadingV = loading;
+    self->m_button = button;
     self->m_channel = SettingProfRegister().smsEnabled() ? Channel::Sms : Channel::Email;
 
     const LinkMakerProfRegister links;
@@ -25,12 +28,16 @@ void ProfForgetPassword::newPassword(const QString &userName, ProgressIndicator 
     request->get(url);
     if (loading)
         loading->show();
+    if (button)
+        button->setEnabled(false);
 }
 
 void ProfForgetPassword::hideIndicator()
 {
     if (loadingV)
         loadingV->hide();
+    if (m_button)
+        m_button->setEnabled(true);
 }
 
 void ProfForgetPassword::onCompleteData(const QByteArray &, const QString &str_data)

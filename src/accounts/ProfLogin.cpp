@@ -1,5 +1,6 @@
 #include "accounts/ProfLogin.h"
 
+#include "accounts/AccountHost.h"
 #include "accounts/AccountReplies.h"
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/UserSetting.h"
@@ -9,18 +10,22 @@
 #include "core/PrefSetting.h"
 #include "core/Values.h"
 
-ProfLogin::ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> completion)
+ProfLogin::ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> completion,
+    std::function<void()> ended, QObject *page)
     : strUname(uname)
     , strPass(pass)
     , selector(std::move(completion))
+    , m_ended(std::move(ended))
     , tar(target)
+    , m_page(page)
     , m_hasTarget(target != nullptr)
 {
 }
 
-void ProfLogin::login(const QString &uname, const QString &pass, QObject *target, std::function<void()> selector)
+void ProfLogin::login(const QString &uname, const QString &pass, QObject *target, std::function<void()> selector,
+    std::function<void()> ended, QObject *page)
 {
-    auto self = std::make_shared<ProfLogin>(uname, pass, target, std::move(selector));
+    auto self = std::make_shared<ProfLogin>(uname, pass, target, std::move(selector), std::move(ended), page);
     const LinkMakerProfRegister links;
     auto request = GetData::create();
     request->setGdata_delegate(self);
@@ -40,14 +45,27 @@ void ProfLogin::onCompleteData(const QByteArray &, const QString &str_data)
 void ProfLogin::onError(int)
 {
     AppSetting().showToast(connectionProblemText(), false);
+    end();
+}
+
+void ProfLogin::end()
+{
+    if (m_ended && targetAlive())
+        m_ended();
 }
 
 void ProfLogin::handleResult(const QString &text)
 {
     const QJsonValue reply = ParseData().toDic(text);
-    AppSetting().showToast(AccountReplies::messageOf(reply), false);
-    if (!reply.isObject() || Values::intValue(Values::get(reply, QStringLiteral("error"))) != 1)
+    const bool accepted = reply.isObject() && Values::intValue(Values::get(reply, QStringLiteral("error"))) == 1;
+    const QString message = AccountReplies::messageOf(reply);
+    // A success says nothing when the site says nothing.
+    if (!accepted || message != AccountReplies::invalidReplyText())
+        AppSetting().showToast(message, false);
+    if (!accepted) {
+        end();
         return;
+    }
 
     const PrefSetting pref;
     pref.WriteDicKey(QStringLiteral("customer_data"), Values::get(reply, QStringLiteral("customer")));
@@ -56,8 +74,13 @@ void ProfLogin::handleResult(const QString &text)
     pref.WriteKey(QStringLiteral("uname"), strUname);
     pref.WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
 
-    if (m_hasTarget && !tar)
-        return; // the screen is gone
+    if (!targetAlive()) {
+        // The screen is gone; the page it came from shows the session.
+        if (auto *page = dynamic_cast<AccountHost *>(m_page.data()))
+            page->refreshRightMenu();
+        return;
+    }
     if (selector)
         selector();
+    end();
 }

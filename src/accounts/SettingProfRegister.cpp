@@ -44,24 +44,14 @@ NavigationController *navigationOf(AccountHost *page)
     return page->hostScreen()->navigationController();
 }
 
-// The site's host, as the cookies name it.
-bool isSiteCookie(const QNetworkCookie &cookie, const QString &host)
-{
-    QString domain = cookie.domain();
-    if (domain.startsWith(u'.'))
-        domain.remove(0, 1);
-    if (domain.isEmpty() || host.isEmpty())
-        return false;
-    return host.compare(domain, Qt::CaseInsensitive) == 0 || host.endsWith(u'.' + domain, Qt::CaseInsensitive);
-}
-
 void forgetSiteCookies(const QString &host)
 {
     CookieStore *store = CookieStore::shared();
     for (const QNetworkCookie &cookie : store->cookies()) {
-        if (isSiteCookie(cookie, host))
+        if (CookieStore::isCookieOfHost(cookie, host))
             store->deleteCookie(cookie);
     }
+    store->releaseHostFromArchive(host);
     AppSetting().saveCookies();
 }
 
@@ -72,14 +62,25 @@ void forgetSiteCookies(const QString &host)
 void SettingProfRegister::updateFrom()
 {
     auto request = GetData::create();
-    request->setGdata_delegate(std::make_shared<SettingProfRegister>());
+    auto reader = std::make_shared<SettingProfRegister>();
+    reader->m_request = request;
+    request->setGdata_delegate(reader);
     request->get(LinkMakerProfRegister().getRegisterFrom());
 }
 
 void SettingProfRegister::onCompleteData(const QByteArray &, const QString &str_data)
 {
+    // A GET delivers error pages too: only a 2xx answer is a document, as
+    // for the settings documents.
+    if (const std::shared_ptr<GetData> request = m_request.lock()) {
+        const int status = request->status();
+        if (status < 200 || status >= 300) {
+            PlatformLog::write(lcAccounts(), QStringLiteral("Register form not updated: status %1").arg(status));
+            return;
+        }
+    }
     if (!isRegisterFormDocument(str_data)) {
-        PlatformLog::write(QStringLiteral("Register form not updated: the reply is not a form document"));
+        PlatformLog::write(lcAccounts(), QStringLiteral("Register form not updated: the reply is not a form document"));
         return;
     }
     PrefSetting().WriteKey(KeyForm, str_data);
@@ -233,6 +234,8 @@ void SettingProfRegister::profileMenuEditAction(AccountHost *page)
     if (!screen)
         return;
     screen->setProperty("isEditMode", true);
+    // The page a renewed log-in returns to.
+    screen->setProperty("myVC", QVariant::fromValue<QObject *>(page->hostScreen()));
     nav->pushViewController(screen, true);
 }
 
@@ -248,12 +251,18 @@ void SettingProfRegister::profileMenuChangePasswordAction(AccountHost *page)
 void SettingProfRegister::profileMenuLogoutAction(AccountHost *page)
 {
     UserSetting().logout();
-    if (!page)
-        return;
-    page->refreshRightMenu();
-    WebView *web = page->webViewLogOut();
     const QString logoutUrl = LinkMakerProfRegister().getLogoutWebView();
     const QString host = QUrl(logoutUrl).host();
+    // The log-out page still needs the site's cookies, but no archive keeps
+    // them from now on: a quit at any moment leaves none behind.
+    CookieStore::shared()->withholdHostFromArchive(host);
+    AppSetting().saveCookies();
+    if (!page) {
+        forgetSiteCookies(host);
+        return;
+    }
+    page->refreshRightMenu();
+    WebView *web = page->webViewLogOut();
     if (!web) {
         forgetSiteCookies(host);
         return;

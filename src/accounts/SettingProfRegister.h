@@ -6,7 +6,10 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <memory>
+
 class AccountHost;
+class GetData;
 
 // The site's registration form document and the account screens the side
 // menu opens. Holds nothing of its own: make one wherever it is needed.
@@ -22,7 +25,8 @@ public:
     void updateFrom();
 
     // Stores the reply text when it is a JSON object holding a
-    // "register_form" list; anything else (an error page, broken JSON)
+    // "register_form" list that came with a 2xx status (when the request is
+    // known); anything else (an error status, an error page, broken JSON)
     // leaves the stored copy as it was.
     void onCompleteData(const QByteArray &data, const QString &str_data) override;
     void onError(int code) override;
@@ -63,9 +67,10 @@ public:
     static void profileMenuEditAction(AccountHost *page);
     static void profileMenuChangePasswordAction(AccountHost *page);
     // Ends the session, rebuilds the page's right side and loads the site's
-    // log-out page into the page's hidden web view; once that page has
-    // finished or failed, the site's cookies are removed from the shared
-    // store and the cookie archive is saved again.
+    // log-out page into the page's hidden web view. From that moment the
+    // site's cookies are left out of the cookie archive (saved again at
+    // once), so that no quit keeps them; once the page has finished or
+    // failed they are removed from the shared store as well.
     static void profileMenuLogoutAction(AccountHost *page);
 
     // True when the document text would be kept.
@@ -73,4 +78,6 @@ public:
 
 private:
     QJsonValue document() const;
+
+    std::weak_ptr<GetData> m_request; // the fetch this object reads, when it made one
 };

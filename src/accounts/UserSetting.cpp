@@ -132,6 +132,11 @@ QString UserSetting::getPassword() const
     return SecretStore::instance().secret(KeyPass).value_or(Missing);
 }
 
+bool UserSetting::isPasswordKnown() const
+{
+    return hasLogin() && SecretStore::instance().secret(KeyPass).has_value();
+}
+
 void UserSetting::setPassword(const QString &password)
 {
     SecretStore::instance().setSecret(KeyPass, password);

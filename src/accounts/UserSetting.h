@@ -54,6 +54,9 @@ public:
     // Keeps the password as the session's secret (the login reply, a
     // password change).
     void setPassword(const QString &password);
+    // True while logged in with the password known: false after a restart
+    // on a machine whose secret store keeps nothing across runs.
+    bool isPasswordKnown() const;
 
     // Stores a session of the account sign-in client: the reply's "customer"
     // and "meta", the account's e-mail as the user name and its id as the

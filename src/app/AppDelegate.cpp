@@ -55,13 +55,13 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchOptions
 
 void AppDelegate::apptoBackground(const Notification &)
 {
-    PlatformLog::write(QStringLiteral("TESTAPP-Go BackGround"));
+    PlatformLog::write(lcScreens(), QStringLiteral("TESTAPP-Go BackGround"));
     AppSetting().saveCookies();
 }
 
 void AppDelegate::apptoFourground(const Notification &)
 {
-    PlatformLog::write(QStringLiteral("TESTAPP-Go BackGround FOR"));
+    PlatformLog::write(lcScreens(), QStringLiteral("TESTAPP-Go BackGround FOR"));
     // Only the first activation after launch restores the archive: a desktop
     // application becomes active again at every change of window focus, and
     // restoring then would bring back cookies the site has since removed.

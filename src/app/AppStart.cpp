@@ -19,6 +19,7 @@
 #include "platform/ViewController.h"
 #include "platform/WebView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -60,8 +61,15 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     // launch steps; the initial screen's view loads when the window shows,
     // and the first activation follows from the event loop.
     AppResources::init();
-    // Only the face the settings name; others are added when first drawn.
+    // Only the faces a start draws in, the settings' own and the default
+    // one; the others are added when first drawn.
     BundledFonts::registerFamily(AppSetting().getSelectedFont());
+    const QString defaultFamily = BundledFonts::families().value(0);
+    BundledFonts::registerFamily(defaultFamily);
+    // Texts in no font of the site's draw numbers in Persian digits too.
+    QFont font = QApplication::font();
+    font.setFamilies({ defaultFamily, AppSetting::fallbackFontFamily() });
+    QApplication::setFont(font);
     MainStoryboard::registerAll();
     auto *window = new AppWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);

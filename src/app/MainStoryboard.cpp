@@ -1,6 +1,5 @@
 #include "app/MainStoryboard.h"
 
-#include "accounts/AccountScreens.h"
 #include "accounts/SettingProfRegister.h"
 #include "app/AppExit.h"
 #include "app/AppWindow.h"
@@ -19,6 +18,7 @@
 #include "shell/VC_Menu.h"
 #include "shell/WebScreens.h"
 #include "shop/ShopScreens.h"
+#include "signin/AccountScreens.h"
 
 namespace
 {

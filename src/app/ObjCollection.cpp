@@ -71,7 +71,7 @@ void ObjCollection::onCompleteData(const QByteArray &, const QString &str_data)
     const QString text = Values::describe(id);
     // The identifier goes back with every report: an oversized one is not kept.
     if (text.size() > MaxInstallIdLength) {
-        PlatformLog::write(QStringLiteral("Ignored install_id of %1 characters").arg(text.size()));
+        PlatformLog::write(lcNetwork(), QStringLiteral("Ignored install_id of %1 characters").arg(text.size()));
         return;
     }
     if (text == readInstallID())

@@ -388,7 +388,8 @@ void VCTest::onCompleteData(Request request, const QString &str_data)
         if (status >= 200 && status < 300)
             AppSetting().UpdateSetting(str_data);
         else
-            PlatformLog::write(QStringLiteral("Rejected document for setting_data: status %1").arg(status));
+            PlatformLog::write(
+                lcSettings(), QStringLiteral("Rejected document for setting_data: status %1").arg(status));
         goStart();
         return;
     case Request::Catalogue: {

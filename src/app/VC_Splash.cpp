@@ -93,7 +93,7 @@ void VC_Splash::becomeAlive()
 {
     if (m_finished)
         return;
-    PlatformLog::write(QStringLiteral("i am alive splash "));
+    PlatformLog::write(lcScreens(), QStringLiteral("i am alive splash "));
     Prepare();
 }
 
@@ -111,7 +111,7 @@ void VC_Splash::Prepare()
     // The picture of the documents stored at an earlier start: the new ones
     // have not arrived yet.
     const QString pictureUrl = Values::describe(apps->getValue(QStringLiteral("TXT_SPLASHPL")));
-    PlatformLog::write(QStringLiteral("SPLASH URL =%1").arg(pictureUrl));
+    PlatformLog::write(lcScreens(), QStringLiteral("SPLASH URL =%1").arg(pictureUrl));
     ImageLoader::setImageWithURLString(img_splash, pictureUrl, ImageLoader::placeholderImage());
 }
 

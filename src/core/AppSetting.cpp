@@ -90,7 +90,7 @@ bool onlyAsciiDigits(const QString &text)
 void AppSetting::saveCookies() const
 {
     QJsonArray records;
-    for (const QNetworkCookie &c : CookieStore::shared()->cookies())
+    for (const QNetworkCookie &c : CookieStore::shared()->cookiesForArchive())
         records.append(CookieStore::toRecord(c));
     UserDefaults &store = UserDefaults::standard();
     store.setValue(QStringLiteral("cookies"), QCborValue(PrefSetting::archive(records)));
@@ -142,7 +142,7 @@ void AppSetting::updateDocument(const QString &key, const QString &text)
     if (!PrefSetting().WriteKey(key, text)) {
         // Readers see the new text already; the store writes it once it is
         // free. Not reported as done.
-        PlatformLog::write(QStringLiteral("Could not store %1 now: kept to be written again").arg(key));
+        PlatformLog::write(lcStore(), QStringLiteral("Could not store %1 now: kept to be written again").arg(key));
         return;
     }
     UserDefaults::standard().synchronize();
@@ -383,10 +383,10 @@ void AppSetting::goDownloadManager(const QVariant &file, NavigationController *n
 
 // ---- Toast, switches, validators --------------------------------------------
 
-void AppSetting::showToast(const QString &text, bool longShow) const
+void AppSetting::showToast(const QString &text, bool longShow, QWidget *over) const
 {
-    Helper::showToast(
-        text, getColor(QStringLiteral("CLR_ACTTX")), getFont(13), getColor(QStringLiteral("CLR_ACTBG")), longShow);
+    Helper::showToast(text, getColor(QStringLiteral("CLR_ACTTX")), getFont(13), getColor(QStringLiteral("CLR_ACTBG")),
+        longShow, over);
 }
 
 bool AppSetting::likeEnabled() const

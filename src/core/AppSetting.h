@@ -93,8 +93,8 @@ public:
 
     // ---- Toast ----
     // Text in "CLR_ACTTX" at getFont(13) over "CLR_ACTBG"; 3.5 s long,
-    // 2.0 s short.
-    void showToast(const QString &text, bool longShow) const;
+    // 2.0 s short. Over over's window when given, else the active one.
+    void showToast(const QString &text, bool longShow, QWidget *over = nullptr) const;
 
     // ---- Feature switches ----
     // false when "meta_like" is the text "" or "NULL"; true for any other
@@ -115,8 +115,9 @@ public:
     static bool IsValidPhone(const QString &text);
 
     // ---- Cookies ----
-    // All cookies of the shared store archived under "cookies", and put back
-    // from there.
+    // The cookies of the shared store archived under "cookies" (all but
+    // those withheld from the archive, see CookieStore), and put back from
+    // there.
     void saveCookies() const;
     void loadCookies() const;
 

@@ -76,10 +76,10 @@ void Helper::setBarButtonStyle(BarButtonItem *button, const QString &icon, int s
     button->setTitle(IconFont::glyph(icon));
 }
 
-void Helper::showToast(
-    const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor, bool longShow)
+void Helper::showToast(const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor,
+    bool longShow, QWidget *over)
 {
-    auto *toast = new ToastView(QString(), longShow ? ToastView::LongDuration : ToastView::ShortDuration);
+    auto *toast = new ToastView(QString(), longShow ? ToastView::LongDuration : ToastView::ShortDuration, over);
     toast->setBackgroundColor(bgColor);
     toast->setTextFont(textFont);
     toast->setTextColor(textColor);

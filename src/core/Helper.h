@@ -22,9 +22,10 @@ public:
 
     // Shows a toast at once: text in textFont and textColor over bgColor,
     // gravity 48, for 3.5 s when longShow, 2.0 s otherwise. Every call shows
-    // a new toast; nothing cancels the ones shown before.
-    static void showToast(
-        const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor, bool longShow);
+    // a new toast; nothing cancels the ones shown before. The toast stands
+    // over over's window, or without it over the active window.
+    static void showToast(const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor,
+        bool longShow, QWidget *over = nullptr);
 
     // Makes a view round at its ends: a corner radius of half the view's
     // current height, the view clipped to the rounded shape (also after

@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/parsepos.h>
 #include <unicode/smpdtfmt.h>
@@ -12,6 +13,7 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -75,15 +77,51 @@ QString formatDate(icu::DateFormat::EStyle style, const QDateTime &date)
     return fromIcu(out);
 }
 
-std::unique_ptr<icu::SimpleDateFormat> posixParser(const QString &format)
+std::unique_ptr<icu::SimpleDateFormat> posixParser(const QString &format, icu::TimeZone *zone)
 {
     UErrorCode status = U_ZERO_ERROR;
     auto parser = std::make_unique<icu::SimpleDateFormat>(toIcu(format), icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status))
+    if (U_FAILURE(status)) {
+        delete zone;
         return nullptr;
-    parser->adoptTimeZone(deviceTimeZone());
+    }
+    parser->adoptTimeZone(zone);
     parser->setLenient(false);
     return parser;
+}
+
+// Reads text strictly; an invalid moment when the whole text does not match.
+std::optional<UDate> parseWhole(icu::SimpleDateFormat &parser, const icu::UnicodeString &input)
+{
+    icu::ParsePosition position(0);
+    const UDate moment = parser.parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    return moment;
+}
+
+// The wall-clock time that wall (read as UTC) names in the device's zone. A
+// time that the zone skips (the hour lost when clocks go forward) becomes
+// the first moment after the gap.
+std::optional<UDate> wallTimeInDeviceZone(UDate wall)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar utc(icu::TimeZone::getGMT()->clone(), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    utc.setTime(wall, status);
+    icu::GregorianCalendar local(deviceTimeZone(), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    local.clear();
+    for (const UCalendarDateFields field :
+        { UCAL_ERA, UCAL_YEAR, UCAL_MONTH, UCAL_DATE, UCAL_HOUR_OF_DAY, UCAL_MINUTE, UCAL_SECOND, UCAL_MILLISECOND })
+        local.set(field, utc.get(field, status));
+    local.setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    const UDate moment = local.getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return moment;
 }
 
 } // namespace
@@ -130,16 +168,24 @@ QString ZVDateConverter::convertFromNSDatetoString(const QDateTime &date) const
 
 QDateTime ZVDateConverter::convertToNSDateFromString(const QString &text, const QString &format) const
 {
-    const auto parser = posixParser(format);
+    const auto parser = posixParser(format, deviceTimeZone());
     if (!parser)
         return QDateTime();
     const icu::UnicodeString input = toIcu(text);
-    icu::ParsePosition position(0);
-    const UDate moment = parser->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+    std::optional<UDate> moment = parseWhole(*parser, input);
+    if (!moment) {
+        // A strict reader refuses a wall-clock time that the device's zone
+        // skips. Read the text as UTC, which skips nothing, and place that
+        // wall-clock time in the device's zone just after the gap.
+        const auto utcParser = posixParser(format, icu::TimeZone::getGMT()->clone());
+        const std::optional<UDate> wall = utcParser ? parseWhole(*utcParser, input) : std::nullopt;
+        if (wall)
+            moment = wallTimeInDeviceZone(*wall);
+    }
+    if (!moment)
         return QDateTime();
     // A moment in UTC: a local-time QDateTime would move if the device's zone changed.
-    return QDateTime::fromMSecsSinceEpoch(qint64(moment), QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(qint64(*moment), QTimeZone::utc());
 }
 
 QString ZVDateConverter::convertDatewithFormat(const QString &text, const QString &format) const

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +22,7 @@ namespace
 {
 
 constexpr int IndicatorSize = 25;
+constexpr int HideKBHeight = 44;
 
 bool isLeftOut(const QString &name)
 {
@@ -62,6 +65,10 @@ VCUserFilter::VCUserFilter(QWidget *parent)
     m_btnHideKB->setObjectName(QStringLiteral("btnHideKB"));
     m_btnHideKB->setFlat(true);
     connect(m_btnHideKB, &QPushButton::clicked, this, [this]() { clickHideKB(); });
+    // The keyboard's close bar is there only while a field is being edited.
+    m_btnHideKB->setFixedHeight(0);
+    m_btnHideKB->hide();
+    connect(qApp, &QApplication::focusChanged, this, [this] { showHideKB(); });
 
     m_loading = new ProgressIndicator(this);
     m_loading->setObjectName(QStringLiteral("loading"));
@@ -151,6 +158,22 @@ void VCUserFilter::BuildRequest()
         m_VCparent->setFilter(filter);
     if (NavigationController *nav = navigationController())
         nav->popViewController(true);
+}
+
+void VCUserFilter::showHideKB()
+{
+    QWidget *focused = QApplication::focusWidget();
+    bool editing = false;
+    if (focused && m_viewForm->isAncestorOf(focused)) {
+        if (auto *line = qobject_cast<QLineEdit *>(focused))
+            editing = !line->isReadOnly(); // a choice field opens its own picker
+        else if (auto *text = qobject_cast<QPlainTextEdit *>(focused))
+            editing = !text->isReadOnly();
+    }
+    if (editing == !m_btnHideKB->isHidden())
+        return;
+    m_btnHideKB->setFixedHeight(editing ? HideKBHeight : 0);
+    m_btnHideKB->setVisible(editing);
 }
 
 void VCUserFilter::clickHideKB()

@@ -46,6 +46,9 @@ public:
     void BuildRequest();
     void clickSubmit() { BuildRequest(); }
     void clickHideKB();
+    // Shows the keyboard's close bar while a field of the form is being
+    // edited, and hides it (taking no room) otherwise.
+    void showHideKB();
 
     const QJsonArray &arr_form() const { return m_arrForm; }
     const QList<FormElement *> &arrFE() const { return m_arrFE; }

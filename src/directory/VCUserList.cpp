@@ -63,7 +63,7 @@ VCUserList::VCUserList(QWidget *parent)
             m_model->fetchMore(QModelIndex());
     });
     connect(m_model, &UserListModel::fetchRequested, this, [this]() {
-        PlatformLog::write(QStringLiteral("END OF LIST"));
+        PlatformLog::write(lcScreens(), QStringLiteral("END OF LIST"));
         refreshList();
     });
     area->addWidget(m_tableV, 0, 0);
@@ -143,7 +143,7 @@ void VCUserList::onCompleteData(const QByteArray &, const QString &str_data)
     m_loading->hide();
     if (m_model->takeReply(str_data) < 0) {
         // Not a page: failed like a page without an answer.
-        PlatformLog::write(QStringLiteral("Member page unreadable"));
+        PlatformLog::write(lcScreens(), QStringLiteral("Member page unreadable"));
         m_model->retreat();
     }
 }

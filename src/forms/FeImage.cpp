@@ -102,9 +102,7 @@ void FeImage::clickImage()
 
 void FeImage::pickedFile(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = readForUpload(path, devicePixelRatioF());
     if (image.isNull() || image.height() <= 0 || image.width() <= 0) {
         showToast(notPictureText());
         return;
@@ -115,16 +113,42 @@ void FeImage::pickedFile(const QString &path)
     upload(image);
 }
 
-QImage FeImage::scaledForUpload(const QImage &image, qreal scale)
+QSize FeImage::uploadSize(const QSize &size, qreal scale)
 {
-    if (image.isNull() || image.height() <= 0)
+    if (size.height() <= 0 || size.width() <= 0)
         return {};
-    const double factor = double(UploadHeight) / image.height();
-    const int width = int(image.width() * factor);
+    const double factor = double(UploadHeight) / size.height();
+    const int width = int(size.width() * factor);
     if (width <= 0)
         return {};
-    return image.scaled(
-        qRound(width * scale), qRound(UploadHeight * scale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QSize sent(qRound(width * scale), qRound(UploadHeight * scale));
+    if (sent.width() > MaxUploadWidth)
+        sent = QSize(MaxUploadWidth, int(double(size.height()) * MaxUploadWidth / size.width()));
+    return sent.height() > 0 ? sent : QSize();
+}
+
+QImage FeImage::scaledForUpload(const QImage &image, qreal scale)
+{
+    const QSize sent = uploadSize(image.size(), scale);
+    if (image.isNull() || sent.isEmpty())
+        return {};
+    return image.scaled(sent, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage FeImage::readForUpload(const QString &path, qreal scale)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize upright = turned ? stored.transposed() : stored;
+    const QSize sent = uploadSize(upright, scale);
+    // Twice the size sent leaves the last, smooth scaling something to work
+    // with; a picture not larger than that in both directions is read whole.
+    const QSize decoded = sent * 2;
+    if (!sent.isEmpty() && decoded.width() < upright.width() && decoded.height() < upright.height())
+        reader.setScaledSize(turned ? decoded.transposed() : decoded); // before the turn
+    return reader.read();
 }
 
 QByteArray FeImage::imageToString(const QImage &image)

@@ -25,6 +25,8 @@ class FeImage : public FormElement, public GetDataDelegate
     Q_OBJECT
 public:
     static constexpr int UploadHeight = 250;
+    // The widest picture sent, in pixels (a long strip is sent this wide).
+    static constexpr int MaxUploadWidth = 4096;
 
     explicit FeImage(QWidget *parent = nullptr);
     ~FeImage() override;
@@ -47,9 +49,19 @@ public:
     QLabel *img() const { return m_img; }
     ProgressIndicator *loading() const { return m_loading; }
 
-    // The picture as sent: height UploadHeight x scale pixels, width cut
-    // toward zero in proportion. A null or flat picture gives a null image.
+    // The size a picture of size is sent at: height UploadHeight x scale
+    // pixels, width cut toward zero in proportion; a width past
+    // MaxUploadWidth is MaxUploadWidth, the height then in proportion. Empty
+    // for a picture too narrow or too flat to keep a pixel.
+    static QSize uploadSize(const QSize &size, qreal scale);
+    // The picture as sent (uploadSize). A null or flat picture gives a null
+    // image.
     static QImage scaledForUpload(const QImage &image, qreal scale);
+    // Reads a picture file for the upload at scale. A picture much larger
+    // than what is sent is decoded straight to a smaller size, never whole,
+    // so that any picture the reader understands fits in memory. Null when
+    // the file is not a readable picture.
+    static QImage readForUpload(const QString &path, qreal scale);
     // JPEG at full quality, then Base64 (padded, no line breaks).
     static QByteArray imageToString(const QImage &image);
 

@@ -1,5 +1,7 @@
 #include "forms/FeParag.h"
 
+#include "platform/FieldStyle.h"
+
 #include <QLayout>
 #include <QPlainTextEdit>
 
@@ -9,6 +11,7 @@ FeParag::FeParag(QWidget *parent)
     m_txtText = new QPlainTextEdit(body());
     m_txtText->setObjectName(QStringLiteral("txtText"));
     m_txtText->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
+    FieldStyle::apply(m_txtText);
     body()->layout()->addWidget(m_txtText);
 }
 

@@ -1,6 +1,9 @@
 #include "forms/FeSingleSelect.h"
 
 #include "platform/ChoicePicker.h"
+#include "platform/FieldStyle.h"
+
+#include <QAction>
 
 #include <QJsonArray>
 #include <QLayout>
@@ -12,6 +15,13 @@ FeSingleSelect::FeSingleSelect(QWidget *parent)
     m_txtText = new QLineEdit(body());
     m_txtText->setObjectName(QStringLiteral("txtText"));
     m_txtText->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // Latin text too
+    FieldStyle::apply(m_txtText);
+    // The sign that the field opens a list; a click on it opens the list as
+    // a click on the field does.
+    connect(FieldStyle::addChevron(m_txtText), &QAction::triggered, this, [this] {
+        if (m_sPicker)
+            m_sPicker->open();
+    });
     body()->layout()->addWidget(m_txtText);
 }
 

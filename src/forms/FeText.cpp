@@ -1,6 +1,7 @@
 #include "forms/FeText.h"
 
 #include "core/AppSetting.h"
+#include "platform/FieldStyle.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -45,6 +46,7 @@ FeText::FeText(QWidget *parent)
     m_txtText = new QLineEdit(body());
     m_txtText->setObjectName(QStringLiteral("txtText"));
     m_txtText->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // Latin text too
+    FieldStyle::apply(m_txtText);
     body()->layout()->addWidget(m_txtText);
     connect(m_txtText, &QLineEdit::returnPressed, this, &FeText::doneKeyboard);
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "core/Values.h"
+#include "platform/LabeledTextField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,8 +50,8 @@ FormElement::FormElement(Kind kind, QWidget *parent)
     setFixedHeight(heightFor(kind));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 4, 12, 4);
-    column->setSpacing(2);
+    column->setContentsMargins(12, 2, 12, 4);
+    column->setSpacing(0);
 
     m_titleRow = new QHBoxLayout;
     m_titleRow->setSpacing(4);
@@ -61,6 +62,8 @@ FormElement::FormElement(Kind kind, QWidget *parent)
     m_lblReq->setObjectName(QStringLiteral("lblReq"));
     m_lblReq->setStyleSheet(QStringLiteral("color: #d32f2f;"));
     m_lblReq->hide();
+    // The title in the grey of a raised placeholder, as on the other forms.
+    m_lblTitle->setStyleSheet(QStringLiteral("color: %1;").arg(LabeledTextField::darkGrayColor().name()));
     m_titleRow->addWidget(m_lblTitle);
     m_titleRow->addWidget(m_lblReq);
     m_titleRow->addStretch(1);
@@ -89,5 +92,8 @@ bool FormElement::checkRequired(const QString &value) const
 
 void FormElement::showToast(const QString &text) const
 {
-    AppSetting().showToast(text, false);
+    // Over the form's own window, whatever window is active (a closing
+    // dialog, for one).
+    QWidget *form = window();
+    AppSetting().showToast(text, false, form->isVisible() ? form : nullptr);
 }

@@ -1,9 +1,9 @@
 #include "forms/VCProfRegister.h"
 
 #include "accounts/AccountHost.h"
+#include "accounts/AccountLogin.h"
 #include "accounts/AccountReplies.h"
 #include "accounts/LinkMakerProfRegister.h"
-#include "accounts/ProfLogin.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
@@ -26,12 +26,14 @@
 #include "platform/RippleButton.h"
 #include "platform/StackItem.h"
 #include "platform/StackScrollView.h"
+#include "platform/Storyboard.h"
 #include "platform/WebView.h"
 
 #include <QApplication>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -42,6 +44,8 @@ namespace
 
 constexpr int ButtonHeight = 50;
 constexpr int IndicatorSize = 25;
+// How long the site's web log-in page may go on loading after the screen.
+constexpr int LoginPageKeepMs = 60000;
 
 const QString KeyLogin = QStringLiteral("user_login");
 const QString KeyPass = QStringLiteral("user_pass");
@@ -98,8 +102,6 @@ VCProfRegister::VCProfRegister(QWidget *parent)
 
 VCProfRegister::~VCProfRegister()
 {
-    if (m_webviewLogin)
-        m_webviewLogin->setDelegate(nullptr);
     if (m_alert)
         m_alert->deleteLater();
 }
@@ -257,6 +259,13 @@ bool VCProfRegister::collectValues(QList<QPair<QString, QString>> &pairs) const
 
 void VCProfRegister::BuildRequest()
 {
+    if (m_isEditMode && !UserSetting().isPasswordKnown()) {
+        // The site checks an edit against the password; without it nothing
+        // is sent, and the reader logs in again.
+        toast(renewLoginText());
+        openLoginToRenew();
+        return;
+    }
     QList<QPair<QString, QString>> arrValues;
     if (!collectValues(arrValues))
         return;
@@ -297,9 +306,29 @@ void VCProfRegister::BuildRequest()
     post(RequestKind::Register, links.getRegisterURL(), links.getRegisterAndEditParms(fields));
 }
 
+QString VCProfRegister::renewLoginText()
+{
+    return QStringLiteral("برای ویرایش اطلاعات دوباره وارد حساب کاربری خود شوید");
+}
+
+void VCProfRegister::openLoginToRenew()
+{
+    NavigationController *nav = navigationController();
+    Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+    if (!nav || !main->hasScreen(QStringLiteral("VCLogin")))
+        return;
+    QObject *page = m_myVC.data();
+    if (!page && !nav->viewControllers().isEmpty())
+        page = nav->viewControllers().first(); // the main page, at the root
+    ViewController *login = main->instantiateViewController(QStringLiteral("VCLogin"));
+    login->setProperty("myVC", QVariant::fromValue<QObject *>(page));
+    login->setProperty("renewsSession", true);
+    nav->pushViewController(login, true);
+}
+
 void VCProfRegister::sendSMS(const QString &mobile)
 {
-    PlatformLog::write(QStringLiteral("SMS to : %1").arg(mobile));
+    PlatformLog::write(lcAccounts(), QStringLiteral("SMS to : %1").arg(mobile));
     toast(QStringLiteral("در حال ارسال پیامک"));
     m_smsMobile = mobile;
     const LinkMakerProfRegister links;
@@ -360,7 +389,7 @@ void VCProfRegister::handleSMSResult(const QString &text)
         return;
     }
     m_strSMSCode = transformString(rand.toString());
-    PlatformLog::write(QStringLiteral("SMS CODE received"));
+    PlatformLog::write(lcAccounts(), QStringLiteral("SMS CODE received"));
     showCodeSheet();
 }
 
@@ -405,7 +434,7 @@ void VCProfRegister::confirmSmsCode()
         return;
     }
     toast(QStringLiteral("کد صحیح است"));
-    PlatformLog::write(QStringLiteral("OK"));
+    PlatformLog::write(lcAccounts(), QStringLiteral("OK"));
     m_verifiedMobile = m_smsMobile;
     BuildRequest();
 }
@@ -452,49 +481,46 @@ void VCProfRegister::handleEditResult(const QString &text)
 
 void VCProfRegister::autoLogin()
 {
-    m_webDone = false;
-    m_apiDone = false;
-    webViewLogin(m_uname, m_pass);
-    QPointer<VCProfRegister> guard(this);
-    ProfLogin::login(m_uname, m_pass, this, [guard] {
-        if (guard)
-            guard->onLogedin();
-    });
+    if (!m_autoLogin) {
+        m_autoLogin = new AccountLogin(this);
+        connect(m_autoLogin, &AccountLogin::requestAccepted, this, [this] { onLogedin(); });
+        // A refused or failed log-in leaves the form usable again.
+        connect(m_autoLogin, &AccountLogin::requestEnded, this, [this] { setBusy(false); });
+    }
+    m_autoLogin->start(m_uname, m_pass, m_webviewLogin, m_myVC.data());
     setBusy(true);
-}
-
-void VCProfRegister::webViewLogin(const QString &uname, const QString &pass)
-{
-    m_webviewLogin->setDelegate(this);
-    m_webviewLogin->loadRequest(QUrl(LinkMakerProfRegister().getLoginWebView(uname, pass)));
-}
-
-void VCProfRegister::webViewDidFinishLoad(WebView *)
-{
-    m_webDone = true;
-    if (m_apiDone)
-        completeLogin();
-}
-
-void VCProfRegister::webViewDidFailLoadWithError(WebView *, const QString &)
-{
-    // The request half decides (the error text may name the page's key).
-    PlatformLog::write(QStringLiteral("Login web page failed"));
-    webViewDidFinishLoad(m_webviewLogin);
 }
 
 void VCProfRegister::onLogedin()
 {
-    m_apiDone = true;
-    if (m_webDone)
-        completeLogin();
+    // The request half decides alone; the page goes on after the screen.
+    completeLogin();
 }
 
 void VCProfRegister::completeLogin()
 {
     setBusy(false);
+    keepLoginPageLoading();
     if (AccountHost *page = host())
         page->refreshRightMenu();
     if (NavigationController *nav = navigationController())
         nav->popToRootViewController(true);
+}
+
+void VCProfRegister::keepLoginPageLoading()
+{
+    AccountHost *page = host();
+    QWidget *keeper = page ? page->hostScreen() : nullptr;
+    if (!m_autoLogin || m_autoLogin->isPageEnded() || !m_webviewLogin || !keeper)
+        return;
+    // The site's web log-in page is still loading: it moves to the page the
+    // screen returns to, and goes once it has ended.
+    WebView *web = m_webviewLogin;
+    m_webviewLogin = nullptr;
+    web->setDelegate(nullptr);
+    web->setParent(keeper);
+    web->hide();
+    connect(web, &WebView::loadDidFinish, web, &QObject::deleteLater);
+    connect(web, &WebView::loadDidFail, web, &QObject::deleteLater);
+    QTimer::singleShot(LoginPageKeepMs, web, &QObject::deleteLater);
 }

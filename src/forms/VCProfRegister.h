@@ -3,7 +3,6 @@
 #include "platform/AlertSheet.h"
 #include "platform/AlertSheetInput.h"
 #include "platform/ViewController.h"
-#include "platform/WebViewDelegate.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -13,6 +12,7 @@
 #include <QString>
 
 class AccountHost;
+class AccountLogin;
 class FormElement;
 class ProgressIndicator;
 class QPushButton;
@@ -33,20 +33,24 @@ class WebView;
 // with an input asks for it. A confirmed number stays confirmed while the
 // field holds it; another number asks for a new code. A created account is
 // logged in (the log-in request and the site's web log-in page in a hidden
-// web view); once both halves are done the main page's right side is
-// rebuilt and the navigation returns to its root.
+// web view); as soon as the request has stored the session the main page's
+// right side is rebuilt and the navigation returns to its root: nothing
+// waits for the page, which goes on loading out of sight. A refused or
+// failed log-in leaves the form usable again.
 //
 // Edit mode (opened from the profile sheet): only the fields whose
 // "display_edit" is "1" are shown, checked and sent, with the user's "ID" (a
 // number) and stored password; a saved edit replaces the stored user data
-// and closes the screen.
+// and closes the screen. When the password is not known in this process (no
+// secret store kept it across a restart) nothing is sent: the reader is
+// asked to log in again and the login screen opens over the form.
 //
 // Each request has its own reader: a reply is handled as the kind of request
 // it answers, and only while that request is the screen's newest one (a
 // superseded reply, or one for a screen that has gone, is dropped). The code
 // is kept in memory only and never logged. Main thread only; the screen owns
 // its views and elements.
-class VCProfRegister : public ViewController, public WebViewDelegate
+class VCProfRegister : public ViewController
 {
     Q_OBJECT
     Q_PROPERTY(QObject *myVC READ myVC WRITE setMyVC)
@@ -73,13 +77,12 @@ public:
 
     // Each UTF-16 unit XOR SmsCodeKey, each result one 8-bit character.
     static QString transformString(const QString &text);
+    // The toast of an edit whose password is not known in this process.
+    static QString renewLoginText();
 
     // A reply or a failure of the request numbered `request`.
     void handleReply(RequestKind kind, int request, const QString &text);
     void handleFailure(int request);
-
-    void webViewDidFinishLoad(WebView *webView) override;
-    void webViewDidFailLoadWithError(WebView *webView, const QString &error) override;
 
     // The elements that are checked and sent, in form order.
     QList<FormElement *> elements() const { return m_arrFE; }
@@ -114,9 +117,10 @@ private:
     void handleRegisterResult(const QString &text);
     void handleEditResult(const QString &text);
     void autoLogin();
-    void webViewLogin(const QString &uname, const QString &pass);
     void onLogedin();
     void completeLogin();
+    void keepLoginPageLoading();
+    void openLoginToRenew();
     AccountHost *host() const;
 
     QPointer<QObject> m_myVC;
@@ -130,14 +134,13 @@ private:
     QString m_verifiedMobile;
     QString m_uname;
     QString m_pass;
-    bool m_webDone = false;
-    bool m_apiDone = false;
 
     StackScrollView *m_linearLayoutView = nullptr;
     RippleButton *m_btnSubmit = nullptr;
     QPushButton *m_btnHideKB = nullptr;
     ProgressIndicator *m_loading = nullptr;
     WebView *m_webviewLogin = nullptr;
+    AccountLogin *m_autoLogin = nullptr;
     QPointer<AlertSheet> m_alert;
     QPointer<AlertSheetInput> m_textViewCode;
 };

@@ -88,7 +88,7 @@ void VCSelectMap::didUpdateToLocation(const QGeoPositionInfo &info)
 
 void VCSelectMap::didTapAtCoordinate(double lat, double lang)
 {
-    PlatformLog::write(QStringLiteral("TAPED"));
+    PlatformLog::write(lcScreens(), QStringLiteral("TAPED"));
     m_location_find = true; // a fix arriving later must not move the user's choice
     m_marker->setPosition(lat, lang);
     if (m_fe)

@@ -117,7 +117,7 @@ void CV1Banner::showData()
 
 void CV1Banner::click_b1()
 {
-    PlatformLog::write(QStringLiteral("Banner clicked!!"));
+    PlatformLog::write(lcScreens(), QStringLiteral("Banner clicked!!"));
     doAction(Values::intValue(m_dicData.value(QStringLiteral("action"))), m_dicData.value(QStringLiteral("value")));
 }
 

@@ -152,7 +152,7 @@ void CV4Banner::clickTile(int n)
     const Tile *t = tile(n);
     if (!t)
         return;
-    PlatformLog::write(QStringLiteral("Banner #%1 clicked !!!").arg(n));
+    PlatformLog::write(lcScreens(), QStringLiteral("Banner #%1 clicked !!!").arg(n));
     // A tile without data has no action code: 0 opens nothing.
     doAction(Values::intValue(t->dic.value(QStringLiteral("type"))), t->dic.value(QStringLiteral("value")));
 }

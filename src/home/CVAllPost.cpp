@@ -49,7 +49,7 @@ CVAllPost::CVAllPost(HomeBlockHost *mainvc, bool hasslider, QWidget *parent)
     m_tableV->setCellFiller([this](Cell1 *cell, int section) { fillCell(cell, section); });
     connect(m_tableV, &PostListView::rowTapped, this, [this](int section) { didSelectSection(section); });
     connect(m_model, &PostListModel::fetchRequested, this, [this]() {
-        PlatformLog::write(QStringLiteral("END OF LIST"));
+        PlatformLog::write(lcScreens(), QStringLiteral("END OF LIST"));
         addNewPost();
     });
     grid->addWidget(m_tableV, 0, 0);

@@ -167,30 +167,30 @@ QUrl CVSlider::pictureUrl(ImageCarousel *, int index)
 
 void CVSlider::carouselWillShowNext(ImageCarousel *carousel)
 {
-    PlatformLog::write(QStringLiteral("Slider will show next: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slider will show next: %1").arg(carousel->currentIndex()));
 }
 
 void CVSlider::carouselWillShowPrevious(ImageCarousel *carousel)
 {
-    PlatformLog::write(QStringLiteral("Slider will show previous: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slider will show previous: %1").arg(carousel->currentIndex()));
 }
 
 void CVSlider::carouselDidShowNext(ImageCarousel *carousel)
 {
     applyCaption(carousel->currentIndex());
-    PlatformLog::write(QStringLiteral("Slider did show next: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slider did show next: %1").arg(carousel->currentIndex()));
 }
 
 void CVSlider::carouselDidShowPrevious(ImageCarousel *carousel)
 {
     applyCaption(carousel->currentIndex());
-    PlatformLog::write(QStringLiteral("Slider did show previous: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slider did show previous: %1").arg(carousel->currentIndex()));
 }
 
 void CVSlider::carouselDidClick(ImageCarousel *carousel, int)
 {
     const int index = carousel->currentIndex();
-    PlatformLog::write(QStringLiteral("Slider clicked: %1").arg(index));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slider clicked: %1").arg(index));
     const QJsonValue slide = m_arr.value(index, QJsonValue(QJsonValue::Undefined));
     doAction(
         Values::intValue(Values::get(slide, QStringLiteral("action"))), Values::get(slide, QStringLiteral("value")));

@@ -68,6 +68,10 @@ void Cell1::awakeFromNib()
     QPalette titlePalette = m_lblTitle->palette();
     titlePalette.setColor(QPalette::WindowText, setting.getColor(QStringLiteral("CLR_LISTSTX")));
     m_lblTitle->setPalette(titlePalette);
+    // A row stands in a list's viewport, whose background role (Base) would
+    // make its labels draw in the Text colour: they keep WindowText.
+    m_lblTitle->setForegroundRole(QPalette::WindowText);
+    m_lblTime->setForegroundRole(QPalette::WindowText);
 
     if (!setting.displayPostTime())
         m_lblTime->hide();

@@ -11,15 +11,21 @@
 #include "platform/ShareSheet.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
 
 namespace
 {
 
 const QString NotDownloadedMessage = QStringLiteral("فایل دانلود نشده است");
+const QString ReceivedText = QStringLiteral("%1 دریافت شد");
+const QString FailedText = QStringLiteral("دانلود ناموفق بود");
 
 } // namespace
 
@@ -37,6 +43,11 @@ CVDownloadCell::CVDownloadCell(QWidget *parent)
     m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setWordWrap(true);
     m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_lblReceived = new QLabel(this);
+    m_lblReceived->setObjectName(QStringLiteral("lblReceived"));
+    m_lblReceived->setTextFormat(Qt::PlainText);
+    m_lblReceived->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_lblReceived->hide();
     m_btnStart = new QPushButton(this);
     m_btnStart->setObjectName(QStringLiteral("btnStart"));
     m_btnShare = new QPushButton(this);
@@ -58,7 +69,11 @@ CVDownloadCell::CVDownloadCell(QWidget *parent)
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(8);
     row->addWidget(m_imgPic);
-    row->addWidget(m_lblTitle, 1);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_lblTitle, 1);
+    texts->addWidget(m_lblReceived);
+    row->addLayout(texts, 1);
     row->addWidget(m_btnStart);
     row->addWidget(m_btnShare);
     row->addWidget(m_btnRemove);
@@ -89,6 +104,7 @@ void CVDownloadCell::setupCell(const ObjFile &file)
         m_dm->setUrl(file.url());
         m_dm->setDelegate(this);
         m_progress->hide();
+        m_lblReceived->hide();
     }
     setApprance();
 }
@@ -99,6 +115,7 @@ void CVDownloadCell::setApprance()
     m_progress->setType(ProgressIndicator::Type::Determinate);
     m_progress->setColor(Qt::white);
     setting.setAllFonts(m_lblTitle, 13);
+    setting.setAllFonts(m_lblReceived, 11);
     m_buttonColor = setting.getColor(QStringLiteral("CLR_ACTBG"));
     styleButton(m_btnShare, QStringLiteral("fa-share-alt"));
     styleButton(m_btnRemove, QStringLiteral("fa-times"));
@@ -143,6 +160,7 @@ void CVDownloadCell::clickStart()
         m_progress->setType(ProgressIndicator::Type::Determinate);
         m_progress->setProgress(0);
         m_progress->show();
+        onReceived(0);
     }
 }
 
@@ -153,7 +171,28 @@ void CVDownloadCell::clickShare()
         return;
     }
     ShareSheet::present(m_myVC ? static_cast<QWidget *>(m_myVC.data()) : this,
-        { ShareSheet::Item::fromText(QStringLiteral("Test")), ShareSheet::Item::fromFile(m_dm->getLocalPath()) });
+        { ShareSheet::Item::fromText(QStringLiteral("Test")),
+            ShareSheet::Item::fromFile(m_dm->getLocalPath(), saveName(m_f, m_dm->getLocalPath())) });
+}
+
+QString CVDownloadCell::saveName(const ObjFile &file, const QString &localPath)
+{
+    QString title;
+    for (const QChar ch : file.title().simplified()) {
+        const bool unsafe = ch == u'/' || ch == u'\\' || ch == u':' || ch == u'*' || ch == u'?' || ch == u'"'
+            || ch == u'<' || ch == u'>' || ch == u'|' || ch.category() == QChar::Other_Control;
+        title += unsafe ? QChar(u'_') : ch;
+    }
+    while (title.startsWith(u'.'))
+        title.remove(0, 1);
+    if (title.trimmed().isEmpty())
+        return QFileInfo(localPath).fileName();
+    QString suffix = QFileInfo(QUrl(file.url()).path()).suffix();
+    if (suffix.isEmpty())
+        suffix = QFileInfo(localPath).suffix();
+    if (suffix.isEmpty() || title.endsWith(u'.' + suffix, Qt::CaseInsensitive))
+        return title;
+    return title + u'.' + suffix;
 }
 
 void CVDownloadCell::clickRemove()
@@ -162,6 +201,7 @@ void CVDownloadCell::clickRemove()
     if (m_dm)
         m_dm->removeDownload();
     m_progress->hide();
+    m_lblReceived->hide();
     if (m_myVC)
         m_myVC->reloadTable();
 }
@@ -171,6 +211,7 @@ void CVDownloadCell::onComplete(const QString &localPath)
     Q_UNUSED(localPath)
     setStartIcon(QStringLiteral("fa-play"));
     m_progress->hide();
+    m_lblReceived->hide();
 }
 
 void CVDownloadCell::onProccess(double fraction)
@@ -184,12 +225,34 @@ void CVDownloadCell::onProccess(double fraction)
     m_progress->show();
 }
 
+void CVDownloadCell::onReceived(qint64 bytes)
+{
+    m_lblReceived->setText(ReceivedText.arg(sizeText(bytes)));
+    m_lblReceived->show();
+}
+
 void CVDownloadCell::onError(int code, const QString &message)
 {
     Q_UNUSED(code)
-    Q_UNUSED(message)
     m_progress->hide();
     setStartIcon(QStringLiteral("fa-download"));
+    m_lblReceived->setText(message.isEmpty() ? FailedText : FailedText + QStringLiteral(": ") + message);
+    m_lblReceived->show();
+}
+
+QString CVDownloadCell::sizeText(qint64 bytes)
+{
+    static const QString units[] = { QStringLiteral("بایت"), QStringLiteral("کیلوبایت"), QStringLiteral("مگابایت"),
+        QStringLiteral("گیگابایت"), QStringLiteral("ترابایت") };
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    double value = double(qMax<qint64>(0, bytes));
+    int unit = 0;
+    while (value >= 1024.0 && unit < 4) {
+        value /= 1024.0;
+        ++unit;
+    }
+    const QString number = unit == 0 ? persian.toString(qint64(value)) : persian.toString(value, 'f', 1);
+    return number + QLatin1Char(' ') + units[unit];
 }
 
 bool CVDownloadCell::eventFilter(QObject *watched, QEvent *event)

@@ -40,12 +40,22 @@ public:
     // DManagerDelegate
     void onComplete(const QString &localPath) override;
     void onProccess(double fraction) override;
+    void onReceived(qint64 bytes) override;
     void onError(int code, const QString &message) override;
 
     bool isDownloading() const;
+    // The name a save of the downloaded copy proposes: the file's title with
+    // the extension of its URL (else of the copy), unsafe characters
+    // replaced; the copy's own name when the title is empty.
+    static QString saveName(const ObjFile &file, const QString &localPath);
     const ObjFile &f() const { return m_f; }
     DManager *dm() const { return m_dm; }
     QLabel *lblTitle() const { return m_lblTitle; }
+    // Under the title: the bytes received while a download runs, or why the
+    // last one failed; hidden otherwise.
+    QLabel *lblReceived() const { return m_lblReceived; }
+    // "۱٫۵ مگابایت": a byte count as the row shows it.
+    static QString sizeText(qint64 bytes);
     QLabel *imgPic() const { return m_imgPic; }
     QPushButton *btnStart() const { return m_btnStart; }
     QPushButton *btnShare() const { return m_btnShare; }
@@ -67,6 +77,7 @@ private:
     DManager *m_dm = nullptr;
     QPointer<VCDownloadManager> m_myVC;
     QLabel *m_lblTitle;
+    QLabel *m_lblReceived;
     QLabel *m_imgPic;
     QPushButton *m_btnStart;
     QPushButton *m_btnShare;

@@ -72,9 +72,9 @@ bool DManager::downloadFile()
     QPointer<DManager> self(this);
     const FileDownloader::StartResult result = FileDownloader::shared()->startDownload(
         m_url, urlEncode(m_url), QString(),
-        [self](double fraction) {
+        [self](double fraction, qint64 received) {
             if (self)
-                self->downloadProgressHandler(fraction);
+                self->downloadProgressHandler(fraction, received);
         },
         [self](quint64 seconds) {
             if (self)
@@ -106,22 +106,24 @@ void DManager::removeDownload()
     QFile::remove(path);
 }
 
-void DManager::downloadProgressHandler(double fraction)
+void DManager::downloadProgressHandler(double fraction, qint64 received)
 {
-    PlatformLog::write(QString::asprintf("%.2f", fraction));
-    if (m_delegate)
-        m_delegate->onProccess(fraction);
+    PlatformLog::write(lcMedia(), QString::asprintf("%.2f", fraction));
+    if (!m_delegate)
+        return;
+    m_delegate->onReceived(received);
+    m_delegate->onProccess(fraction);
 }
 
 void DManager::downloadTimeLeftHandler(quint64 seconds)
 {
-    PlatformLog::write(QString::asprintf("ETA: %llu sec.", static_cast<unsigned long long>(seconds)));
+    PlatformLog::write(lcMedia(), QString::asprintf("ETA: %llu sec.", static_cast<unsigned long long>(seconds)));
 }
 
 void DManager::downloadCompletionHandler(bool success, const QString &message)
 {
     m_downloading = false;
-    PlatformLog::write(success ? QStringLiteral("Download completed!") : QStringLiteral("Download failed"));
+    PlatformLog::write(lcMedia(), success ? QStringLiteral("Download completed!") : QStringLiteral("Download failed"));
     if (!m_delegate)
         return;
     if (success)

@@ -53,7 +53,7 @@ public:
     void removeDownload();
 
 private:
-    void downloadProgressHandler(double fraction);
+    void downloadProgressHandler(double fraction, qint64 received);
     void downloadTimeLeftHandler(quint64 seconds);
     void downloadCompletionHandler(bool success, const QString &message);
 

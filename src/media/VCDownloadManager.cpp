@@ -2,9 +2,9 @@
 
 #include "core/AppSetting.h"
 #include "media/CVDownloadCell.h"
-#include "media/MediaRowsView.h"
 #include "media/ObjFileListModel.h"
 #include "media/StoredFileList.h"
+#include "platform/RowListView.h"
 
 #include <QVBoxLayout>
 
@@ -19,7 +19,7 @@ const QString AlreadyListedMessage = QStringLiteral("فایل در لیست دا
 VCDownloadManager::VCDownloadManager(QWidget *parent)
     : ViewController(parent)
     , m_model(new ObjFileListModel(ListKey, this))
-    , m_linearLayoutView(new MediaRowsView(this))
+    , m_linearLayoutView(new RowListView(this))
 {
     setLayoutDirection(Qt::RightToLeft);
     m_linearLayoutView->setObjectName(QStringLiteral("linearLayoutView"));
@@ -27,19 +27,19 @@ VCDownloadManager::VCDownloadManager(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_linearLayoutView);
 
-    m_linearLayoutView->setRowHeight([](int width) { return CVDownloadCell::rowSize(width).height(); });
-    m_linearLayoutView->setRowFunctions(
-        [this](int, QWidget *rowParent) {
-            auto *cell = new CVDownloadCell(rowParent);
-            cell->setMyVC(this);
-            return cell;
-        },
-        [this](QWidget *widget, int row) {
-            auto *cell = static_cast<CVDownloadCell *>(widget);
-            if (!(cell->f() == m_model->file(row)) || !cell->dm())
-                cell->setupCell(m_model->file(row));
-        },
-        [this](int row) { return m_model->rowKey(row); },
+    m_linearLayoutView->setRowHeightForWidth([](int width) { return CVDownloadCell::rowSize(width).height(); });
+    m_linearLayoutView->setRowMaker([this]() {
+        auto *cell = new CVDownloadCell;
+        cell->setMyVC(this);
+        return cell;
+    });
+    m_linearLayoutView->setRowFiller([this](QWidget *widget, const QModelIndex &index) {
+        auto *cell = static_cast<CVDownloadCell *>(widget);
+        const ObjFile file = m_model->file(index.row());
+        if (!(cell->f() == file) || !cell->dm())
+            cell->setupCell(file);
+    });
+    m_linearLayoutView->setRowIdentity([this](const QModelIndex &index) { return m_model->rowKey(index.row()); },
         [](QWidget *widget) { return static_cast<CVDownloadCell *>(widget)->isDownloading(); });
 }
 
@@ -57,6 +57,7 @@ void VCDownloadManager::viewDidLoad()
     pal.setColor(QPalette::Window, AppSetting().getColor(QStringLiteral("CLR_MBG")));
     setPalette(pal);
     setAutoFillBackground(true);
+    m_linearLayoutView->setGapColor(pal.color(QPalette::Window));
     prepare();
 }
 
@@ -94,5 +95,5 @@ QList<ObjFile> VCDownloadManager::arr() const
 
 CVDownloadCell *VCDownloadManager::cellAt(int row) const
 {
-    return static_cast<CVDownloadCell *>(m_linearLayoutView->rowWidget(row));
+    return static_cast<CVDownloadCell *>(m_linearLayoutView->visibleRow(row));
 }

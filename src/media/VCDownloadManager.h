@@ -6,13 +6,14 @@
 #include <QVariant>
 
 class CVDownloadCell;
-class MediaRowsView;
 class ObjFileListModel;
+class RowListView;
 
 // The download list: every file the reader chose to download, newest first
 // ("download_list" in the preference store), one CVDownloadCell per file in
 // sight. Opened by AppSetting::goDownloadManager with a file to add (the
-// post screen's) or none (the main page's menu).
+// post screen's) or none (the main page's menu). A row whose download runs
+// is kept while it is out of sight, so its progress and end reach it.
 class VCDownloadManager : public ViewController
 {
     Q_OBJECT
@@ -36,8 +37,8 @@ public:
 
     QList<ObjFile> arr() const;
     ObjFileListModel *model() const { return m_model; }
-    MediaRowsView *linearLayoutView() const { return m_linearLayoutView; }
-    // The row widget of a row in sight (or downloading), else nullptr.
+    RowListView *linearLayoutView() const { return m_linearLayoutView; }
+    // The row widget of a row in sight, else nullptr.
     CVDownloadCell *cellAt(int row) const;
 
 protected:
@@ -48,5 +49,5 @@ private:
     ObjFile m_addDownload;
     bool m_hasAddDownload = false;
     ObjFileListModel *m_model;
-    MediaRowsView *m_linearLayoutView;
+    RowListView *m_linearLayoutView;
 };

@@ -4,13 +4,12 @@
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
 #include "media/CellPlayerHistory.h"
-#include "media/MediaRowsView.h"
 #include "media/ObjFile.h"
 #include "media/ObjFileListModel.h"
 #include "platform/ImageLoader.h"
+#include "platform/RowListView.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace
@@ -23,7 +22,7 @@ const QString HistoryKey = QStringLiteral("playlist_history");
 VCPlayerHistory::VCPlayerHistory(QWidget *parent)
     : ViewController(parent)
     , m_model(new ObjFileListModel(HistoryKey, this))
-    , m_tableV(new MediaRowsView(this))
+    , m_tableV(new RowListView(this))
 {
     setLayoutDirection(Qt::RightToLeft);
     m_tableV->setObjectName(QStringLiteral("tableV"));
@@ -31,31 +30,16 @@ VCPlayerHistory::VCPlayerHistory(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tableV);
 
-    m_tableV->setRowHeight([](int) { return CellPlayerHistory::RowHeight; });
-    m_tableV->setRowFunctions(
-        [this](int, QWidget *rowParent) {
-            auto *cell = new CellPlayerHistory(rowParent);
-            connect(cell, &CellPlayerHistory::clicked, this, [this, cell] {
-                for (int row = 0; row < m_model->rowCount(); ++row) {
-                    if (m_tableV->rowWidget(row) == cell) {
-                        tableView_didSelectRowAtIndexPath(row);
-                        return;
-                    }
-                }
-            });
-            return cell;
-        },
-        [this](QWidget *widget, int row) {
-            auto *cell = static_cast<CellPlayerHistory *>(widget);
-            const ObjFile file = m_model->file(row);
-            if (cell->property("boundKey").toString() == m_model->rowKey(row))
-                return;
-            cell->setProperty("boundKey", m_model->rowKey(row));
-            cell->lbl()->setText(file.title());
-            ImageLoader::setImageWithURLString(
-                cell->img(), LInkMaker::escapeUrl(file.image()), ImageLoader::placeholderImage());
-        },
-        [this](int row) { return m_model->rowKey(row); });
+    m_tableV->setRowHeight(CellPlayerHistory::RowHeight);
+    m_tableV->setRowMaker([]() { return new CellPlayerHistory; });
+    m_tableV->setRowFiller([this](QWidget *widget, const QModelIndex &index) {
+        auto *cell = static_cast<CellPlayerHistory *>(widget);
+        const ObjFile file = m_model->file(index.row());
+        cell->lbl()->setText(file.title());
+        ImageLoader::setImageWithURLString(
+            cell->img(), LInkMaker::escapeUrl(file.image()), ImageLoader::placeholderImage());
+    });
+    connect(m_tableV, &RowListView::rowTapped, this, [this](int row) { tableView_didSelectRowAtIndexPath(row); });
 }
 
 void VCPlayerHistory::viewDidLoad()
@@ -65,6 +49,7 @@ void VCPlayerHistory::viewDidLoad()
     pal.setColor(QPalette::Window, AppSetting().getColor(QStringLiteral("CLR_MBG")));
     setPalette(pal);
     setAutoFillBackground(true);
+    m_tableV->setGapColor(pal.color(QPalette::Window));
     m_arr = PrefSetting().ReadArrKey(HistoryKey);
     m_model->reload();
     m_tableV->setModel(m_model);
@@ -85,5 +70,5 @@ void VCPlayerHistory::tableView_didSelectRowAtIndexPath(int row)
 
 CellPlayerHistory *VCPlayerHistory::cellAt(int row) const
 {
-    return static_cast<CellPlayerHistory *>(m_tableV->rowWidget(row));
+    return static_cast<CellPlayerHistory *>(m_tableV->visibleRow(row));
 }

@@ -5,8 +5,8 @@
 #include <QJsonArray>
 
 class CellPlayerHistory;
-class MediaRowsView;
 class ObjFileListModel;
+class RowListView;
 
 // The played-files history ("playlist_history"), newest first, as it was
 // when the screen loaded; a tap plays the file again. The destination of
@@ -23,7 +23,7 @@ public:
 
     const QJsonArray &arr() const { return m_arr; }
     ObjFileListModel *model() const { return m_model; }
-    MediaRowsView *tableV() const { return m_tableV; }
+    RowListView *tableV() const { return m_tableV; }
     // The row's cell when it is in sight, else nullptr.
     CellPlayerHistory *cellAt(int row) const;
 
@@ -33,5 +33,5 @@ protected:
 private:
     QJsonArray m_arr;
     ObjFileListModel *m_model;
-    MediaRowsView *m_tableV;
+    RowListView *m_tableV;
 };

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -38,6 +39,8 @@ QPixmap roundPicture(const QPixmap &picture, int diameter)
     return out;
 }
 
+const QColor BackdropColor(0, 0, 0, 90);
+
 QString colorName(const QColor &color)
 {
     return color.name(QColor::HexArgb);
@@ -51,16 +54,28 @@ AlertSheet::AlertSheet(QWidget *overWindow)
 {
     setObjectName(QStringLiteral("AlertSheet"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Over a window the sheet draws that window, dimmed, behind its panel:
+    // it needs no compositor. Alone it has round corners of its own.
+    if (!m_over)
+        setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::ApplicationModal);
     if (m_over)
         setLayoutDirection(m_over->layoutDirection());
 
-    auto *outer = new QVBoxLayout(this);
+    // Over a window the sheet covers it, dimmed, with its panel at the
+    // bottom; a click on the dimmed part closes the sheet.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addStretch(1);
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("panel"));
+    frame->addWidget(m_panel, 0, Qt::AlignHCenter);
+
+    auto *outer = new QVBoxLayout(m_panel);
     outer->setContentsMargins(12, 12, 12, 12);
     outer->setSpacing(8);
 
-    m_band = new QWidget(this);
+    m_band = new QWidget(m_panel);
     m_band->setObjectName(QStringLiteral("band"));
     auto *bandLayout = new QVBoxLayout(m_band);
     bandLayout->setContentsMargins(12, 16, 12, 12);
@@ -104,7 +119,7 @@ QList<AlertSheet *> AlertSheet::openSheets()
 
 void AlertSheet::addButton(const QString &title, std::function<void()> action)
 {
-    auto *button = new QPushButton(title, this);
+    auto *button = new QPushButton(title, m_panel);
     button->setObjectName(QStringLiteral("sheetButton%1").arg(m_buttons.size()));
     button->setMinimumHeight(ButtonHeight);
     button->setCursor(Qt::PointingHandCursor);
@@ -120,7 +135,7 @@ void AlertSheet::addInput(AlertSheetInput *input)
 {
     if (!input || m_inputs.contains(input))
         return;
-    input->setParent(this);
+    input->setParent(m_panel);
     input->setObjectName(QStringLiteral("sheetInput%1").arg(m_inputs.size()));
     m_inputs.append(input);
     m_buttonsLayout->addWidget(input);
@@ -186,14 +201,14 @@ void AlertSheet::showAlert(const QPixmap &picture, const QColor &color, const QS
     m_subtitleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(text)));
 
     if (!closeButtonTitle.isEmpty()) {
-        m_closeButton = new QPushButton(closeButtonTitle, this);
+        m_closeButton = new QPushButton(closeButtonTitle, m_panel);
         m_closeButton->setObjectName(QStringLiteral("closeButton"));
         m_closeButton->setMinimumHeight(ButtonHeight);
         m_closeButton->setFont(m_buttonFont);
         m_closeButton->setStyleSheet(
             QStringLiteral("QPushButton { color: #333; background: #e6e6e6; border: none; border-radius: 6px; }"));
         connect(m_closeButton, &QPushButton::clicked, this, &AlertSheet::dismiss);
-        layout()->addWidget(m_closeButton);
+        m_panel->layout()->addWidget(m_closeButton);
     }
 
     place();
@@ -206,7 +221,6 @@ void AlertSheet::showAlert(const QPixmap &picture, const QColor &color, const QS
 
 void AlertSheet::place()
 {
-    adjustSize();
     QRect area;
     if (m_over)
         area = QRect(m_over->mapToGlobal(QPoint(0, 0)), m_over->size());
@@ -214,9 +228,35 @@ void AlertSheet::place()
         area = screen->availableGeometry();
     else
         area = QRect(0, 0, 400, 700);
-    const int w = qMin(area.width(), 420);
-    resize(w, heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height());
-    move(area.x() + (area.width() - width()) / 2, area.y() + qMax(0, area.height() - height()));
+    const int w = qMin(area.width(), MaxPanelWidth);
+    m_panel->setFixedWidth(w);
+    const QLayout *panelLayout = m_panel->layout();
+    const int h = panelLayout->hasHeightForWidth() ? panelLayout->totalHeightForWidth(w)
+                                                   : panelLayout->totalSizeHint().height();
+    m_panel->setFixedHeight(qMin(h, area.height()));
+    if (m_over) {
+        refreshBackdrop();
+        setGeometry(area);
+    } else {
+        // Alone on the screen: only the panel, at the bottom.
+        resize(w, m_panel->height());
+        move(area.x() + (area.width() - width()) / 2, area.y() + qMax(0, area.height() - height()));
+    }
+}
+
+void AlertSheet::refreshBackdrop()
+{
+    // The window goes on changing under the sheet (pictures, pages): its
+    // picture is taken again now and then while the sheet shows.
+    if (!m_over)
+        return;
+    m_backdrop = m_over->grab();
+    update();
+    if (!m_backdropTimer.isActive()) {
+        m_backdropTimer.setInterval(BackdropRefreshMs);
+        connect(&m_backdropTimer, &QTimer::timeout, this, &AlertSheet::refreshBackdrop, Qt::UniqueConnection);
+        m_backdropTimer.start();
+    }
 }
 
 void AlertSheet::press(int index)
@@ -235,6 +275,7 @@ void AlertSheet::dismiss()
         return;
     m_dismissed = true;
     m_timer.stop();
+    m_backdropTimer.stop();
     sheets().removeAll(this);
     emit dismissed();
     close();
@@ -244,20 +285,37 @@ void AlertSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_over) {
+        painter.drawPixmap(rect(), m_backdrop);
+        painter.fillRect(rect(), BackdropColor);
+    }
+    const QRectF panel = QRectF(m_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath sheet;
-    sheet.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    sheet.addRoundedRect(panel, 14, 14);
     painter.fillPath(sheet, QColor(0xf7, 0xf7, 0xf7));
     QPainterPath band;
-    band.addRoundedRect(QRectF(m_band->geometry()), 10, 10);
+    band.addRoundedRect(QRectF(m_band->geometry().translated(m_panel->pos())), 10, 10);
     painter.fillPath(band, m_color.isValid() ? m_color : QColor(Qt::gray));
 }
 
 void AlertSheet::keyPressEvent(QKeyEvent *event)
 {
-    // The sheet waits for one of its buttons: Escape does not close it.
+    // Escape closes the sheet as its close button would: no action runs.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        dismiss();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void AlertSheet::mousePressEvent(QMouseEvent *event)
+{
+    // A press beside the panel closes the sheet as its close button would.
+    if (!m_panel->geometry().contains(event->position().toPoint())) {
+        event->accept();
+        dismiss();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }

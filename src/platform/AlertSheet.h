@@ -16,13 +16,14 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-// A sheet of actions in a window of its own, placed over the lower part of
-// the window it is made for: a coloured band with a round picture, a title
-// and a subtitle, then the buttons stacked vertically, then an optional
-// close button. The sheet stays until a button is pressed (or, with a
-// duration, until that many seconds have passed); a pressed button closes
-// the sheet and then runs its action. The sheet deletes itself when it
-// closes.
+// A sheet of actions in a window of its own, over the window it is made for:
+// that window dimmed, and at its bottom a panel with a coloured band (a round
+// picture, a title and a subtitle), then the buttons stacked vertically,
+// then an optional close button. The sheet stays until a button is pressed
+// (or, with a duration, until that many seconds have passed); a pressed
+// button closes the sheet and then runs its action. Escape and a press on
+// the dimmed window close it as the close button does, running no action.
+// The sheet deletes itself when it closes.
 //
 // Main thread only. The sheet is a top-level window: it belongs to nobody
 // but itself; the window given at construction only places it.
@@ -32,6 +33,8 @@ class AlertSheet : public QWidget
 public:
     static constexpr int PictureSize = 72;
     static constexpr int ButtonHeight = 44;
+    static constexpr int MaxPanelWidth = 420;
+    static constexpr int BackdropRefreshMs = 400;
 
     explicit AlertSheet(QWidget *overWindow = nullptr);
     ~AlertSheet() override;
@@ -56,6 +59,8 @@ public:
     QList<AlertSheetInput *> inputs() const { return m_inputs; }
     QStringList buttonTitles() const;
     QPushButton *closeButton() const { return m_closeButton; }
+    // The panel that holds the band and the buttons.
+    QWidget *panel() const { return m_panel; }
     QPixmap picture() const { return m_picture; }
     QColor color() const { return m_color; }
     QString title() const { return m_title; }
@@ -72,14 +77,19 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void press(int index);
     void dismiss();
     void styleButton(QPushButton *button) const;
     void place();
+    void refreshBackdrop();
 
     QPointer<QWidget> m_over;
+    QPixmap m_backdrop; // the window under the sheet, as last drawn
+    QTimer m_backdropTimer;
+    QWidget *m_panel = nullptr;
     QWidget *m_band = nullptr;
     QLabel *m_pictureView = nullptr;
     QLabel *m_titleLabel = nullptr;

@@ -6,9 +6,12 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -25,7 +28,9 @@ QFont siteFont(const QString &family, int pixelSize)
     // face may answer.
     BundledFonts::registerAll();
     QFont font;
-    font.setFamilies({ family, QStringLiteral("Noto Sans Arabic") });
+    // A family not installed falls to the bundled default face, whose
+    // digits are Persian, before the system's.
+    font.setFamilies({ family, BundledFonts::families().value(0), QStringLiteral("Noto Sans Arabic") });
     font.setPixelSize(pixelSize);
     return font;
 }
@@ -108,6 +113,7 @@ bool ChoicePicker::open()
     placeView();
     m_view->show();
     m_view->raise();
+    revealField();
     m_list->setFocus();
     if (index < 0) {
         m_field->setPlaceholderText(choosePlaceholderText());
@@ -157,6 +163,7 @@ void ChoicePicker::cancel()
 void ChoicePicker::close()
 {
     m_view->hide();
+    giveBackRoom();
     emit editingDidEnd();
 }
 
@@ -164,6 +171,19 @@ bool ChoicePicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field && event->type() == QEvent::MouseButtonPress) {
         open();
+        return true;
+    }
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            open();
+            return true;
+        }
+    }
+    // Escape closes the open picker as its cancel button does.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isOpen()
+        && (watched == m_list || watched == m_view || watched == m_field)) {
+        cancel();
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -210,9 +230,57 @@ void ChoicePicker::buildView()
     }
     column->addWidget(m_list, 1);
 
+    m_list->installEventFilter(this);
+    m_view->installEventFilter(this);
     connect(m_cancel, &QPushButton::clicked, this, &ChoicePicker::cancel);
     connect(m_done, &QPushButton::clicked, this, &ChoicePicker::done);
     connect(m_list, &QListWidget::currentRowChanged, this, &ChoicePicker::onRowChanged);
+}
+
+void ChoicePicker::revealField()
+{
+    QScrollArea *area = nullptr;
+    for (QWidget *w = m_field->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea *>(w);
+    QWidget *content = area ? area->widget() : nullptr;
+    if (!content || !content->isAncestorOf(m_field))
+        return;
+    // The whole row of the content that holds the field (its title too).
+    QWidget *row = m_field;
+    while (row->parentWidget() != content)
+        row = row->parentWidget();
+    QWidget *viewport = area->viewport();
+    const QRect rowRect(row->mapTo(viewport, QPoint(0, 0)), row->size());
+    const int pickerTop = viewport->mapFrom(m_view->parentWidget(), m_view->geometry().topLeft()).y();
+    constexpr int Gap = 8;
+    int delta = qMax(0, rowRect.bottom() + 1 + Gap - pickerTop);
+    delta = qMin(delta, rowRect.top()); // its top stays in sight first
+    if (rowRect.top() < 0)
+        delta = rowRect.top(); // above the visible part: bring it down
+    if (delta == 0)
+        return;
+    QScrollBar *bar = area->verticalScrollBar();
+    const int wanted = bar->value() + delta;
+    if (wanted > bar->maximum()) {
+        if (!m_grownContent) {
+            m_grownContent = content;
+            m_contentHeightBefore = content->height();
+            m_contentMinimumBefore = content->minimumHeight();
+        }
+        const int height = qMax(content->height(), wanted + viewport->height());
+        content->setMinimumHeight(height);
+        content->resize(content->width(), height);
+    }
+    bar->setValue(wanted);
+}
+
+void ChoicePicker::giveBackRoom()
+{
+    if (!m_grownContent)
+        return;
+    m_grownContent->setMinimumHeight(m_contentMinimumBefore);
+    m_grownContent->resize(m_grownContent->width(), m_contentHeightBefore);
+    m_grownContent = nullptr;
 }
 
 void ChoicePicker::placeView()

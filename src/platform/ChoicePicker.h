@@ -27,8 +27,12 @@ class QPushButton;
 //   "انتخاب..." when it was not in the list); valueChanged does not fire,
 //   editingCancelled does.
 // - both end the editing: the list closes and editingDidEnd fires.
-// An empty list never opens. The picker is a child of the field and lives as
-// long as it does. Main thread only.
+// An empty list never opens. Enter, Return or Space on the focused field
+// opens the list as a tap does. While the list is open the field's row stays
+// in sight above it: the nearest scroll area holding the field scrolls it
+// up (given room below its content for as long as the list is open). The
+// picker is a child of the field and lives as long as it does. Main thread
+// only.
 class ChoicePicker : public QObject
 {
     Q_OBJECT
@@ -78,6 +82,8 @@ private:
     void placeView();
     void close();
     void onRowChanged(int row);
+    void revealField();
+    void giveBackRoom();
 
     QPointer<QLineEdit> m_field;
     QStringList m_values;
@@ -87,4 +93,8 @@ private:
     QListWidget *m_list = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_done = nullptr;
+    // The scroll area's content grown to reveal the field, and its sizes before.
+    QPointer<QWidget> m_grownContent;
+    int m_contentHeightBefore = 0;
+    int m_contentMinimumBefore = 0;
 };

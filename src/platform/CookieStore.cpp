@@ -1,5 +1,7 @@
 #include "platform/CookieStore.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QJsonObject>
 
@@ -25,6 +27,39 @@ void CookieStore::removeAll()
     const auto all = allCookies();
     for (const QNetworkCookie &c : all)
         deleteCookie(c);
+}
+
+QList<QNetworkCookie> CookieStore::cookiesForArchive() const
+{
+    QList<QNetworkCookie> kept;
+    for (const QNetworkCookie &c : allCookies()) {
+        const bool withheld = std::any_of(m_withheldHosts.cbegin(), m_withheldHosts.cend(),
+            [&c](const QString &host) { return isCookieOfHost(c, host); });
+        if (!withheld)
+            kept.append(c);
+    }
+    return kept;
+}
+
+void CookieStore::withholdHostFromArchive(const QString &host)
+{
+    if (!host.isEmpty() && !m_withheldHosts.contains(host, Qt::CaseInsensitive))
+        m_withheldHosts.append(host);
+}
+
+void CookieStore::releaseHostFromArchive(const QString &host)
+{
+    m_withheldHosts.removeIf([&host](const QString &h) { return h.compare(host, Qt::CaseInsensitive) == 0; });
+}
+
+bool CookieStore::isCookieOfHost(const QNetworkCookie &cookie, const QString &host)
+{
+    QString domain = cookie.domain();
+    if (domain.startsWith(u'.'))
+        domain.remove(0, 1);
+    if (domain.isEmpty() || host.isEmpty())
+        return false;
+    return host.compare(domain, Qt::CaseInsensitive) == 0 || host.endsWith(u'.' + domain, Qt::CaseInsensitive);
 }
 
 bool CookieStore::insertCookie(const QNetworkCookie &cookie)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QStringList>
 
 // The application's one cookie store, shared by every request and (through
 // a bridge) by the web pages. Lives for the whole process.
@@ -27,6 +28,17 @@ public:
     // is not a record with a name and a domain.
     static bool fromRecord(const QJsonValue &record, QNetworkCookie *out);
 
+    // The cookies that may be kept between runs: all but those of a host
+    // withheld from the archive.
+    QList<QNetworkCookie> cookiesForArchive() const;
+    // The host's cookies stay in use but are left out of cookiesForArchive()
+    // until released (a session that has ended while its cookies are still
+    // needed for a moment).
+    void withholdHostFromArchive(const QString &host);
+    void releaseHostFromArchive(const QString &host);
+    // True when the cookie's domain is the host or a parent domain of it.
+    static bool isCookieOfHost(const QNetworkCookie &cookie, const QString &host);
+
     bool insertCookie(const QNetworkCookie &cookie) override;
     bool deleteCookie(const QNetworkCookie &cookie) override;
 
@@ -36,4 +48,6 @@ signals:
 
 private:
     explicit CookieStore(QObject *parent = nullptr);
+
+    QStringList m_withheldHosts;
 };

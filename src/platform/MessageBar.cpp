@@ -1,6 +1,7 @@
 #include "platform/MessageBar.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,6 +82,7 @@ void MessageBar::show(const QString &text, const QString &actionTitle, const QCo
     if (MessageBar *same = sameBar(host, { text, actionTitle, actionTitleColor })) {
         // Many requests failing together tell the reader one thing, once.
         same->m_timer->start(DurationMs);
+        same->raise();
         return;
     }
     auto *bar = new MessageBar(host, text, actionTitle, actionTitleColor);
@@ -119,6 +121,15 @@ bool MessageBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         layoutBars(parentWidget());
+    // A view the window takes later (a new root screen) stacks above its
+    // older children: the bar stays on top of it.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded) {
+        auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
+        if (child && !qobject_cast<MessageBar *>(child)) {
+            raise();
+            QTimer::singleShot(0, this, [this] { raise(); });
+        }
+    }
     return QFrame::eventFilter(watched, event);
 }
 

@@ -1,11 +1,13 @@
 #include "platform/NavigationBar.h"
 
 #include "platform/BarButtonItem.h"
+#include "platform/IconFont.h"
 #include "platform/NavigationBarAppearance.h"
 #include "platform/NavigationItem.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QToolButton>
 
@@ -19,8 +21,29 @@ constexpr int EdgeMargin = 8;
 constexpr int DefaultTitleSize = 17;
 constexpr int DefaultButtonSize = 17;
 
-// The back button's glyph: a chevron pointing to the screen below.
-const QString BackGlyph = QStringLiteral("\u2039");
+constexpr int BackGlyphSize = 24;
+
+// The title on one line, cut at its end with an ellipsis when it does not
+// fit (the left side of a Persian title). text() keeps the whole title.
+class ElidingLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QString shownText() const
+    {
+        return fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, contentsRect().width()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shownText());
+    }
+};
 
 QFont defaultFont(int size, bool bold)
 {
@@ -40,7 +63,7 @@ NavigationBar::NavigationBar(QWidget *parent)
     setAutoFillBackground(true);
     setFixedHeight(Height);
 
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new ElidingLabel(this);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setLayoutDirection(Qt::RightToLeft);
     m_titleLabel->setTextFormat(Qt::PlainText);
@@ -60,7 +83,7 @@ NavigationBar::NavigationBar(QWidget *parent)
     m_leftButton = makeButton();
     m_rightButton = makeButton();
     m_backButton = makeButton();
-    m_backButton->setText(BackGlyph);
+    m_backButton->setText(backGlyph());
 
     connect(m_leftButton, &QToolButton::clicked, this, [this]() {
         if (m_item && m_item->leftBarButtonItem())
@@ -209,9 +232,7 @@ void NavigationBar::refresh()
     }
     m_backButton->setVisible(back);
     styleButton(m_backButton, nullptr);
-    QFont backFont = m_backButton->font();
-    backFont.setPointSize(qMax(backFont.pointSize(), 1) + 10);
-    m_backButton->setFont(backFont);
+    m_backButton->setFont(backFont());
 
     // A hidden bar is laid out when it shows: measuring its buttons would
     // load fonts it may never draw in.
@@ -225,21 +246,49 @@ void NavigationBar::layoutContents()
     const int h = height();
     int leftEdge = EdgeMargin;
     int rightEdge = w - EdgeMargin;
-    for (QToolButton *b : { m_leftButton, m_backButton }) {
-        if (b->isVisibleTo(this)) {
-            const QSize s = b->sizeHint();
-            b->setGeometry(EdgeMargin, (h - s.height()) / 2, s.width(), s.height());
-            leftEdge = qMax(leftEdge, EdgeMargin + s.width());
-        }
-    }
-    if (m_rightButton->isVisibleTo(this)) {
-        const QSize s = m_rightButton->sizeHint();
-        m_rightButton->setGeometry(w - EdgeMargin - s.width(), (h - s.height()) / 2, s.width(), s.height());
-        rightEdge = w - EdgeMargin - s.width();
+    auto placeLeft = [&](QToolButton *b) {
+        const QSize s = b->sizeHint();
+        b->setGeometry(leftEdge, (h - s.height()) / 2, s.width(), s.height());
+        leftEdge += s.width();
+    };
+    auto placeRight = [&](QToolButton *b) {
+        const QSize s = b->sizeHint();
+        rightEdge -= s.width();
+        b->setGeometry(rightEdge, (h - s.height()) / 2, s.width(), s.height());
+    };
+    // The bar reads right to left: the back button sits at the leading
+    // (right) edge and the screen's own button moves to the left edge.
+    if (m_backButton->isVisibleTo(this)) {
+        // A square as high as the bar, flush with the edge: the same button
+        // as on the screens that draw a bar of their own.
+        m_backButton->setGeometry(w - h, 0, h, h);
+        rightEdge = w - h;
+        if (m_rightButton->isVisibleTo(this))
+            placeLeft(m_rightButton);
+    } else {
+        if (m_leftButton->isVisibleTo(this))
+            placeLeft(m_leftButton);
+        if (m_rightButton->isVisibleTo(this))
+            placeRight(m_rightButton);
     }
     // The title stays centred on the bar: it keeps the same room on both sides.
     const int side = qMax(leftEdge, w - rightEdge) + EdgeMargin;
     m_titleLabel->setGeometry(side, 0, qMax(0, w - 2 * side), h);
+}
+
+QString NavigationBar::shownTitle() const
+{
+    return static_cast<const ElidingLabel *>(m_titleLabel)->shownText();
+}
+
+QString NavigationBar::backGlyph()
+{
+    return IconFont::glyph(QStringLiteral("fa-angle-right"));
+}
+
+QFont NavigationBar::backFont()
+{
+    return IconFont::font(BackGlyphSize);
 }
 
 QSize NavigationBar::sizeHint() const

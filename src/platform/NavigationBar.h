@@ -12,10 +12,12 @@ class QToolButton;
 class BarButtonItem;
 
 // The bar at the top of a navigation controller: the top screen's title in
-// the middle, its left item (or the back button) at the left edge and its
-// right item at the right edge. The two edges are the physical ones, also
-// in a right-to-left window, so that a screen's "right" button is always on
-// the right.
+// the middle, its left item at the left edge and its right item at the right
+// edge. The two edges are the physical ones, so that the home screen's
+// "right" button is on the right. A screen with one below it and no left
+// item reads right to left: the back button, a chevron pointing right, takes
+// the right edge and the screen's right item moves to the left edge. A title
+// too long for the room left is cut at its end with an ellipsis.
 //
 // Colours and fonts, from the most particular to the most general:
 // a button's text takes its item's normal-state attributes, then the
@@ -49,6 +51,12 @@ public:
     QToolButton *leftButton() const { return m_leftButton; }
     QToolButton *rightButton() const { return m_rightButton; }
     QToolButton *backButton() const { return m_backButton; }
+    // The title as drawn: the whole title, or its start and an ellipsis.
+    QString shownTitle() const;
+
+    // The back button's look, for screens that draw a bar of their own.
+    static QString backGlyph();
+    static QFont backFont();
 
     // What the bar would draw, resolved through the levels above.
     QColor effectiveTitleColor() const;

@@ -89,7 +89,11 @@ void NavigationController::replaceTop(
     QPointer<ViewController> oldP(oldTop);
     QPointer<ViewController> newP(newTop);
     const bool shown = isShownOrShowing() && oldTop != newTop;
-    if (shown && newP)
+    // A screen loads before it becomes the page on show: views it makes
+    // while it is already shown would stay hidden. That includes a screen
+    // pushed while the controller itself is being shown (from the load of
+    // its root screen).
+    if (newP && (shown || isVisible()))
         newP->loadViewIfNeeded();
     if (shown) {
         if (oldP)

@@ -1,5 +1,7 @@
 #include "platform/PhotoPicker.h"
 
+#include "platform/FileDialog.h"
+
 #include <QFileDialog>
 #include <QPointer>
 #include <QStandardPaths>
@@ -25,14 +27,19 @@ void PhotoPicker::pick(QWidget *parent, QObject *context, Chosen chosen)
         });
         return;
     }
-    auto *dialog = new QFileDialog(parent, QStringLiteral("انتخاب تصویر"),
+    auto *dialog = FileDialog::make(parent, FileDialog::Mode::Open, QStringLiteral("انتخاب تصویر"),
         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
         QStringLiteral("تصویر (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::fileSelected, context, [guard, chosen](const QString &path) {
-        if (guard && !path.isEmpty())
-            chosen(path);
+    QObject::connect(dialog, &QDialog::finished, context, [dialog, guard, chosen](int result) {
+        const QString path = result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+        if (!guard || path.isEmpty())
+            return;
+        // Handed over once the dialog has closed, so that what the choice
+        // shows (a toast, a picture) appears over the window it was made for.
+        QTimer::singleShot(0, guard.data(), [guard, path, chosen] {
+            if (guard)
+                chosen(path);
+        });
     });
     dialog->open();
 }

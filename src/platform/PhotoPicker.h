@@ -7,9 +7,10 @@
 
 class QWidget;
 
-// The photo picker: lets the user choose one picture file. On the desktop a
-// file dialog for pictures, opened without blocking; the choice (the file's
-// path) is handed to chosen, after the call has returned. Leaving the dialog
+// The photo picker: lets the user choose one picture file. On the desktop the
+// application's file dialog for pictures, opened without blocking; the
+// choice (the file's path) is handed to chosen once the dialog has closed,
+// never from inside the dialog. Leaving the dialog
 // without a choice calls nothing. chosen is dropped, uncalled, when context
 // is destroyed first. Main thread only.
 class PhotoPicker

@@ -18,6 +18,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcNavigation)
 Q_DECLARE_LOGGING_CATEGORY(lcScreens)
 // "sitereader.store": preferences, secrets, fatal store errors.
 Q_DECLARE_LOGGING_CATEGORY(lcStore)
+// "sitereader.accounts": log-in, registration, profile, password changes.
+Q_DECLARE_LOGGING_CATEGORY(lcAccounts)
+// "sitereader.media": downloads and playback.
+Q_DECLARE_LOGGING_CATEGORY(lcMedia)
 
 // The platform log: one line per call, written to the Qt log under a
 // category; the line is the message text as given. Safe from any thread.
@@ -26,6 +30,4 @@ class PlatformLog
 {
 public:
     static void write(const QLoggingCategory &category, const QString &line);
-    // Under lcScreens.
-    static void write(const QString &line);
 };

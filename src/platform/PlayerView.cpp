@@ -15,6 +15,8 @@
 namespace
 {
 
+const QString FailedText = QStringLiteral("پخش این فایل ممکن نیست");
+
 QToolButton *iconButton(const QString &icon, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -42,10 +44,20 @@ PlayerView::PlayerView(QWidget *parent)
     m_video->setPalette(dark);
     m_video->setAutoFillBackground(true);
 
-    m_status = new QLabel(m_video);
+    // Outside the video surface: on a real window system the video widget
+    // draws over any child of its own.
+    m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setStyleSheet(QStringLiteral("color: white;"));
+    m_status->setWordWrap(true);
+    m_status->setLayoutDirection(Qt::RightToLeft);
+    m_status->setAutoFillBackground(true);
+    QPalette failed = m_status->palette();
+    failed.setColor(QPalette::Window, QColor(0x8e, 0x1b, 0x1b));
+    failed.setColor(QPalette::WindowText, Qt::white);
+    m_status->setPalette(failed);
+    m_status->setContentsMargins(8, 8, 8, 8);
     m_status->hide();
 
     // The controls read left to right like every player's, whatever the
@@ -53,6 +65,15 @@ PlayerView::PlayerView(QWidget *parent)
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("controls"));
     bar->setLayoutDirection(Qt::LeftToRight);
+    // Light controls on a dark bar under the dark picture, whatever the
+    // screen's own colours.
+    bar->setAutoFillBackground(true);
+    QPalette controls = bar->palette();
+    controls.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    controls.setColor(QPalette::WindowText, Qt::white);
+    controls.setColor(QPalette::ButtonText, Qt::white);
+    controls.setColor(QPalette::Button, QColor(0x20, 0x20, 0x20));
+    bar->setPalette(controls);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 8, 4);
     m_playButton = iconButton(QStringLiteral("fa-play"), bar);
@@ -83,15 +104,19 @@ PlayerView::PlayerView(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_video, 1);
+    column->addWidget(m_status);
     column->addWidget(bar);
-    auto *statusLayout = new QVBoxLayout(m_video);
-    statusLayout->addWidget(m_status, 0, Qt::AlignCenter);
 
     connect(m_playButton, &QToolButton::clicked, this, &PlayerView::togglePlayback);
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &PlayerView::updatePlayButton);
     connect(m_player, &QMediaPlayer::positionChanged, this, &PlayerView::updatePosition);
     connect(m_player, &QMediaPlayer::durationChanged, this, &PlayerView::updateDuration);
     connect(m_player, &QMediaPlayer::errorOccurred, this, &PlayerView::showError);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        // A file the backend cannot read at all may end here without an error.
+        if (status == QMediaPlayer::InvalidMedia)
+            showFailure(QStringLiteral("invalid media"));
+    });
     connect(m_player, &QMediaPlayer::tracksChanged, this, &PlayerView::chooseSubtitles);
     connect(m_seek, &QSlider::sliderPressed, this, [this] { m_seeking = true; });
     connect(m_seek, &QSlider::sliderReleased, this, [this] {
@@ -123,10 +148,13 @@ bool PlayerView::isPlayableUrl(const QUrl &url)
 bool PlayerView::play(const QUrl &url)
 {
     if (!isPlayableUrl(url)) {
-        PlatformLog::write(QStringLiteral("PlayerView: not a playable address"));
+        PlatformLog::write(lcMedia(), QStringLiteral("PlayerView: not a playable address"));
+        m_status->setText(FailedText);
+        m_status->show();
         return false;
     }
     m_status->hide();
+    m_failed = false;
     m_player->setSource(url);
     m_player->play();
     return true;
@@ -139,8 +167,11 @@ void PlayerView::pause()
 
 void PlayerView::resume()
 {
-    if (!m_player->source().isEmpty())
-        m_player->play();
+    if (m_player->source().isEmpty())
+        return;
+    m_status->hide();
+    m_failed = false;
+    m_player->play();
 }
 
 void PlayerView::togglePlayback()
@@ -193,8 +224,20 @@ void PlayerView::showError(QMediaPlayer::Error error)
 {
     if (error == QMediaPlayer::NoError)
         return;
-    PlatformLog::write(QStringLiteral("PlayerView: playback failed: ") + m_player->errorString());
-    m_status->setText(QStringLiteral("پخش این فایل ممکن نیست"));
+    showFailure(m_player->errorString());
+}
+
+void PlayerView::showFailure(const QString &reason)
+{
+    if (m_failed)
+        return; // one failure, told once (an error and an unreadable medium come together)
+    m_failed = true;
+    PlatformLog::write(lcMedia(), QStringLiteral("PlayerView: playback failed: ") + reason);
+    // The backend stays in the playing state after an error: stopped here,
+    // so the play button offers another try.
+    m_player->stop();
+    updatePlayButton();
+    m_status->setText(FailedText);
     m_status->show();
 }
 

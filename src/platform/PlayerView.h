@@ -26,7 +26,9 @@ public:
     ~PlayerView() override;
 
     // Sets the source and starts playing. Answers false (and plays nothing)
-    // for a URL that is not http, https or a local file.
+    // for a URL that is not http, https or a local file. A URL that cannot
+    // be played, and a playback that fails, stop the player and show why
+    // in the status line between the picture and the controls.
     bool play(const QUrl &url);
     void pause();
     void resume();
@@ -53,6 +55,7 @@ private:
     void updatePosition(qint64 position);
     void updateDuration(qint64 duration);
     void showError(QMediaPlayer::Error error);
+    void showFailure(const QString &reason);
     void chooseSubtitles();
 
     QMediaPlayer *m_player;
@@ -65,4 +68,5 @@ private:
     QLabel *m_total;
     QLabel *m_status;
     bool m_seeking = false;
+    bool m_failed = false;
 };

@@ -3,18 +3,34 @@
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
-class PressableWidget;
 class ScrollIndicator;
 
-// A vertical list of equal rows that reads its rows from a model (one row
-// per model row, column 0): each row stands under a gap of gapHeight()
-// points in gapColor(), is rowHeight() points high and as wide as the list.
+// A vertical list of rows that reads its rows from a model (one row per
+// model row, column 0): each row stands under a gap of gapHeight() points in
+// gapColor() and is as wide as the list. Every list of the application is
+// one of these.
+//
+// Row heights come in three kinds:
+// - one height for every row (setRowHeight), the default;
+// - one height for every row that follows the list's width
+//   (setRowHeightForWidth);
+// - a height per row (setMeasuredRowHeights): a row is measured by its own
+//   widget (heightForWidth at the list's width, else its size hint) when it
+//   first comes into view, and the height is kept until the list's width or
+//   the row's data change. Rows not yet measured count with an estimate, so
+//   opening a list of any length measures only the rows in view. Places are
+//   summed in a tree (a Fenwick tree), so finding the rows in view and the
+//   place of a row costs a logarithm of the length, never a walk over the
+//   model.
+// With one height for every row a row's place is plain arithmetic.
 //
 // Row widgets exist only for the rows in view: the row maker makes one when
 // no spare row is at hand, the row filler fills it from the model's index
@@ -22,22 +38,37 @@ class ScrollIndicator;
 // row that leaves the view goes back to a pool of spare rows. So a list of
 // any length holds only the rows in view plus a few spare ones. While the
 // list is hidden, and until it first shows on screen, no row is built (the
-// rows in view are built when it shows); a list covered by another screen keeps
-// its rows. Rows are never destroyed while the list
-// lives: a model change hides and pools them, so a row may change the model
-// from its own tap.
+// rows in view are built when it shows); a list covered by another screen
+// keeps its rows. Rows are never destroyed while the list lives: a model
+// change hides and pools them, so a row may change the model from its own
+// tap.
+//
+// Rows with an identity (setRowIdentity): after a model change a row in view
+// is shown again by the widget that showed the same key, so what a widget
+// holds for its record (a download it runs) follows the record. A widget
+// that answers busy is pinned: out of view (or after its record has left
+// the model) it is kept hidden, never filled for another row, until it is no
+// longer busy.
 //
 // Showing a row whose FetchTriggerRole (ObjectListModel) is true asks the
 // model for more (canFetchMore/fetchMore), once the rows in view are placed.
-// A tap on a row emits rowTapped() with its model row.
+// A tap on a row that is a PressableWidget emits rowTapped() with its model
+// row.
 //
-// The filler must not change the model. The model is not owned.
+// The scroll indicator floats over the rows (ScrollIndicator). The filler
+// must not change the model. The model is not owned. Main thread only.
 class RowListView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
-    using RowMaker = std::function<PressableWidget *()>;
+    using RowMaker = std::function<QWidget *()>;
     using RowFiller = std::function<void(QWidget *row, const QModelIndex &index)>;
+    using RowHeightForWidth = std::function<int(int width)>;
+    using RowKey = std::function<QString(const QModelIndex &index)>;
+    using RowBusy = std::function<bool(QWidget *row)>;
+
+    // The tallest row the list gives room to.
+    static constexpr int MaximumRowHeight = 1 << 20;
 
     explicit RowListView(QWidget *parent = nullptr);
     ~RowListView() override;
@@ -46,11 +77,25 @@ public:
     QAbstractItemModel *model() const { return m_model; }
     void setRowMaker(RowMaker maker);
     void setRowFiller(RowFiller filler);
+    // Gives rows an identity (a key read from the model) and tells which
+    // widgets are busy (see above). Without a busy test no row is pinned.
+    void setRowIdentity(RowKey key, RowBusy busy = {});
 
     void setGapHeight(int height);
     int gapHeight() const { return m_gapHeight; }
+    // Every row height points high.
     void setRowHeight(int height);
-    int rowHeight() const { return m_rowHeight; }
+    // Every row as high as height gives for the list's width.
+    void setRowHeightForWidth(RowHeightForWidth height);
+    // A height per row, measured as rows come into view; estimate stands for
+    // rows not yet measured.
+    void setMeasuredRowHeights(int estimate);
+    bool hasMeasuredRowHeights() const { return m_measured; }
+    // The height of every row (the estimate when rows are measured).
+    int rowHeight() const;
+    // A row's height: measured, estimated or the common one.
+    int heightOfRow(int row) const;
+    bool isRowMeasured(int row) const;
     // The colour of the gaps (and of the room below the last row).
     void setGapColor(const QColor &color);
     QColor gapColor() const { return m_gapColor; }
@@ -64,11 +109,13 @@ public:
     QWidget *visibleRow(int row) const;
     // The rows whose widgets are built, in order.
     QList<int> visibleRows() const;
-    // The row widgets that the list holds (shown and spare).
+    // The row widgets that the list holds (shown, spare and pinned).
     int builtRowCount() const;
-    // A row's area in the scrolled content.
+    // The widgets kept out of view because they are busy.
+    int pinnedRowCount() const;
+    // A row's area in the scrolled content (without its gap).
     QRect rectForRow(int row) const;
-    int contentHeight() const { return m_rows * stride(); }
+    int contentHeight() const;
 
     // Scrolls so that the row's gap stands at the top (as far as the list
     // can scroll).
@@ -85,28 +132,68 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    int stride() const { return m_gapHeight + m_rowHeight; }
+    // Row places: the top of a row's gap in the content, and the row whose
+    // gap or body holds a content offset.
+    int rowTop(int row) const;
+    int rowAt(int offset) const;
+    int uniformStride() const;
+    int uniformHeight() const;
+
+    // Measured heights: one height per row plus a Fenwick tree of the
+    // strides (gap and height) for prefix sums.
+    void resetHeights();
+    void insertHeights(int first, int count);
+    void forgetHeights(int first, int last);
+    void setMeasuredHeight(int row, int height);
+    void rebuildTree();
+    qint64 prefix(int row) const;
+    int measure(QWidget *widget, int width) const;
+
     void connectModel();
-    void rowsInserted(int first);
+    void rowsInserted(int first, int last);
+    void rowsChanged(int first, int last);
     void updateScrollRange();
     void layoutRows();
-    // Builds (or takes from the pool) and fills the widget of a row.
+    // The widget for a row coming into view: the one that showed its key,
+    // a spare one, or a new one; filled.
     QWidget *buildRow(int row);
+    void detachVisibleRows();
+    void releaseDetached();
     void enableRowUpdates();
+    void setAside(QWidget *row);
     void recycle(QWidget *row);
     void rowClicked(QWidget *row);
+    void releaseIdlePinned();
 
     QPointer<QAbstractItemModel> m_model;
     QList<QMetaObject::Connection> m_modelConnections;
     RowMaker m_maker;
     RowFiller m_filler;
+    RowKey m_key;
+    RowBusy m_busy;
     int m_rows = 0;
     // Whether the list has been on screen (rows are built only from then on).
     bool m_hasShown = false;
     int m_gapHeight = 0;
     int m_rowHeight = 44;
+    RowHeightForWidth m_heightForWidth;
+    bool m_measured = false;
+    int m_estimate = 44;
+    int m_measuredWidth = -1;
+    std::vector<int> m_heights;
+    std::vector<bool> m_isMeasured;
+    std::vector<qint64> m_tree;
     QColor m_gapColor;
     ScrollIndicator *m_indicator = nullptr;
     QMap<int, QPointer<QWidget>> m_visible;
     QList<QPointer<QWidget>> m_pool;
+    // Keys of the widgets that show or showed a keyed row.
+    QHash<QWidget *, QString> m_keyOf;
+    // Widgets of rows in view before a model change, by key.
+    QHash<QString, QPointer<QWidget>> m_detached;
+    QHash<QString, QPointer<QWidget>> m_pinned;
+    bool m_layingOut = false;
+    // The first row in view at the last layout and the top of its gap.
+    int m_anchorRow = -1;
+    qint64 m_anchorTop = 0;
 };

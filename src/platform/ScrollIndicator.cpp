@@ -18,7 +18,9 @@ ScrollIndicator::ScrollIndicator(QAbstractScrollArea *area, const QString &objec
         setRange(min, max);
         place(m_shown);
     });
-    connect(bar, &QScrollBar::valueChanged, this, &QScrollBar::setValue);
+    // The bar's value as it is now, not as it was signalled: the area may
+    // move the bar again while the change is being delivered.
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar]() { setValue(bar->value()); });
     connect(this, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
 }
 

@@ -3,16 +3,24 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QUrl>
 
-// The share sheet: a small dialog listing where the shared items can go:
+#include <functional>
+
+// The share sheet: the application's sheet (over the window, dimmed, a panel
+// at its bottom; Escape or a press beside the panel cancels) listing where
+// the shared items can go:
 // the clipboard (texts and links), a new mail (texts and links in its body),
 // the browser (the first web link) and a file (the first item of bytes, or
 // the first local file, which is copied file to file).
 // Only the targets that fit the items are offered.
 //
-// Test seam: while recording, present() shows nothing and records the items.
+// Test seam: while an observer is installed, present() shows nothing and
+// hands the items to it.
+class QTimer;
+
 class ShareSheet : public QDialog
 {
     Q_OBJECT
@@ -29,11 +37,16 @@ public:
         static Item fromText(const QString &text);
         static Item fromUrl(const QUrl &url);
         static Item fromData(const QByteArray &data, const QString &fileName = QString());
-        static Item fromFile(const QString &path);
+        // fileName: the name a save proposes (default: the file's own).
+        static Item fromFile(const QString &path, const QString &fileName = QString());
         bool operator==(const Item &other) const = default;
     };
 
     enum class Target { Copy, Mail, OpenLink, SaveFile };
+
+    static constexpr int ButtonHeight = 44;
+    static constexpr int MaxPanelWidth = 420;
+    static constexpr int BackdropRefreshMs = 400;
 
     explicit ShareSheet(const QList<Item> &items, QWidget *parent = nullptr);
 
@@ -48,24 +61,34 @@ public:
 
     // Shows a sheet over parent's window (it closes and deletes itself after a
     // choice or a cancel) and returns it; the caller does not wait for it.
-    // While recording nothing is shown and nullptr is returned.
+    // While an observer is installed nothing is shown and nullptr is returned.
     static ShareSheet *present(QWidget *parent, const QList<Item> &items);
 
-    static void startRecording(); // clears what was recorded
-    static void stopRecording();
-    static bool isRecording();
-    static QList<QList<Item>> recorded();
-    static void clearRecorded();
+    // One observer at a time: whoever installs it keeps what it captures and
+    // removes it by installing an empty one. Main thread only.
+    using Observer = std::function<void(const QList<Item> &items)>;
+    static void setObserver(Observer observer);
 
 signals:
     // After the items reached a target (for SaveFile: once the file is written).
     void shared(ShareSheet::Target target);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
+    // Covers the window of the parent (or sits at the bottom of the screen).
+    void place();
+    void refreshBackdrop();
     void saveTo(const QString &path);
     QUrl firstWebLink() const;
     const Item *firstData() const;
 
     QList<Item> m_items;
     QList<Target> m_targets;
+    QWidget *m_panel = nullptr;
+    bool m_dimmed = false;
+    QPixmap m_backdrop; // the window under the sheet, as last drawn
+    QTimer *m_backdropTimer = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -20,6 +21,19 @@ ToastView::Observer &observer()
 {
     static ToastView::Observer o;
     return o;
+}
+
+// The toast on the screen, and those waiting for it to go, oldest first.
+QPointer<ToastView> &current()
+{
+    static QPointer<ToastView> toast;
+    return toast;
+}
+
+QList<QPointer<ToastView>> &waiting()
+{
+    static QList<QPointer<ToastView>> list;
+    return list;
 }
 
 QWidget *hostWindow()
@@ -96,12 +110,37 @@ void ToastView::showToast()
     }
     if (parentWidget() != host)
         setParent(host);
-    host->installEventFilter(this);
+    // Toasts share one spot: one shown at a time, the others in turn.
+    if (current()) {
+        waiting().append(this);
+        return;
+    }
+    start();
+}
+
+void ToastView::start()
+{
+    current() = this;
+    connect(this, &QObject::destroyed, qApp, &ToastView::showNext, Qt::QueuedConnection);
+    parentWidget()->installEventFilter(this);
     place();
     raise();
     show();
     const int ms = qMax(0, qRound(m_duration * 1000.0));
     QTimer::singleShot(ms, this, &ToastView::fadeOut);
+}
+
+void ToastView::showNext()
+{
+    if (current())
+        return;
+    while (!waiting().isEmpty()) {
+        const QPointer<ToastView> next = waiting().takeFirst();
+        if (next && next->parentWidget()) {
+            next->start();
+            return;
+        }
+    }
 }
 
 void ToastView::fadeOut()

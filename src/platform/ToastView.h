@@ -11,7 +11,7 @@
 // A short message over the screen. It is placed over the application's
 // active window (or the first visible one), shown for its duration, then
 // fades and deletes itself. Nothing cancels a toast: toasts shown close
-// together are all shown.
+// together are all shown, one after another in the order they were shown.
 //
 // Gravity follows the usual gravity codes: 48 places the toast near the top
 // of the window, 80 near the bottom, 16 in the middle (vertically); the toast
@@ -51,9 +51,11 @@ public:
     int gravity() const { return m_gravity; }
     double duration() const { return m_duration; }
 
-    // Places the toast over the window and starts its timer. Without a
-    // parent the toast attaches itself to the active window; with no window
-    // at all it deletes itself unseen (the observer is told all the same).
+    // Places the toast over the window and starts its timer; while another
+    // toast is on the screen it waits for that one (and any before it) to go.
+    // Without a parent the toast attaches itself to the active window; with
+    // no window at all it deletes itself unseen (the observer is told all
+    // the same).
     void showToast();
 
     // Told of every toast shown, in order, before it is placed. One observer
@@ -69,6 +71,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void start();
+    static void showNext();
     void place();
     void fadeOut();
 

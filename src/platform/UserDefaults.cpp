@@ -75,8 +75,9 @@ UserDefaults::~UserDefaults()
             QStringList keys;
             for (const auto &pair : std::as_const(m_pending))
                 keys << pair.first;
-            PlatformLog::write(QStringLiteral("Preference store closed with unwritten values, lost: %1")
-                                   .arg(keys.join(QStringLiteral(", "))));
+            PlatformLog::write(lcStore(),
+                QStringLiteral("Preference store closed with unwritten values, lost: %1")
+                    .arg(keys.join(QStringLiteral(", "))));
         }
     }
     close();
@@ -266,15 +267,16 @@ bool UserDefaults::setValues(const QList<QPair<QString, QCborValue>> &values)
         m_generations.insert(pair.first, ++s_generationCounter);
     if (writePendingLocked()) {
         if (hadPending)
-            PlatformLog::write(QStringLiteral("Preference store: kept values written"));
+            PlatformLog::write(lcStore(), QStringLiteral("Preference store: kept values written"));
         return true;
     }
     QStringList keys;
     for (const auto &pair : values)
         keys << pair.first;
-    PlatformLog::write(QStringLiteral("Preference store write failed (%1): %2 kept in memory, to be written again")
-                           .arg(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("not open"),
-                               keys.join(QStringLiteral(", "))));
+    PlatformLog::write(lcStore(),
+        QStringLiteral("Preference store write failed (%1): %2 kept in memory, to be written again")
+            .arg(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("not open"),
+                keys.join(QStringLiteral(", "))));
     lock.unlock();
     scheduleRetry();
     return false;
@@ -293,7 +295,7 @@ bool UserDefaults::writePending()
         return true;
     if (!writePendingLocked())
         return false;
-    PlatformLog::write(QStringLiteral("Preference store: kept values written"));
+    PlatformLog::write(lcStore(), QStringLiteral("Preference store: kept values written"));
     return true;
 }
 

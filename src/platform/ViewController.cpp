@@ -60,7 +60,23 @@ void ViewController::loadViewIfNeeded()
     if (m_viewLoaded)
         return;
     m_viewLoaded = true;
+    const bool shownAlready = isVisible();
+    const QObjectList before = children();
     viewDidLoad();
+    // A view loaded while the screen already shows (a screen shown before
+    // its load, loading from its own show) would keep the views it made
+    // hidden: Qt shows only the children a widget has when it is shown.
+    // They show now, as they would have with the screen, unless hidden on
+    // purpose.
+    if (!shownAlready)
+        return;
+    for (QObject *object : children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow() || before.contains(object))
+            continue;
+        if (child->isHidden() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+    }
 }
 
 QString ViewController::title() const

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
@@ -33,6 +34,21 @@ const QString FontsScriptName = QStringLiteral("webview-bundled-fonts");
 const QString NoScrollStyleId = QStringLiteral("webview-no-scroll-style");
 const QString UserStyleScriptName = QStringLiteral("webview-user-style");
 const QString UserStyleId = QStringLiteral("webview-user-style");
+const QString ContentWatchScriptName = QStringLiteral("webview-content-watch");
+constexpr int MaxContentRemeasures = 20;
+
+// Tells the view (through the console) whenever the body's size changes
+// after the page is ready: a font or a picture that arrives late.
+QString contentWatchSource()
+{
+    const QString message = QString::fromUtf8(
+        QJsonDocument(QJsonArray { WebPage::contentResizedMessage() }).toJson(QJsonDocument::Compact));
+    return QStringLiteral("(function(m){if(!window.ResizeObserver||!document.body)return;var last=null;"
+                          "new ResizeObserver(function(){var r=document.body.getBoundingClientRect();"
+                          "var k=r.width+'x'+r.height;if(k===last)return;var first=last===null;last=k;"
+                          "if(!first)console.log(m[0]);}).observe(document.body);})(%1);")
+        .arg(message);
+}
 constexpr int MaxRememberedRefusals = 16;
 
 QString noScrollSource()
@@ -73,6 +89,27 @@ const char *ContentHeightScript = R"JS(
   b.removeChild(m);
   return Math.max(0, Math.ceil(h));
 })()
+)JS";
+
+// Once the page has the size given (in CSS pixels, give or take one), it
+// marks its root with an outline no one can see for two animation frames,
+// so that it draws itself again at that size. Animation frames run only
+// while the page is shown; a page that never takes the size gives up after
+// about two seconds.
+const char *RedrawAtSizeScript = R"JS(
+(function (w, h) {
+  var tries = 0;
+  function step() {
+    if ((Math.abs(window.innerWidth - w) > 1 || Math.abs(window.innerHeight - h) > 1) && tries++ < 120) {
+      requestAnimationFrame(step);
+      return;
+    }
+    var s = document.documentElement.style, kept = s.outline;
+    s.outline = '1px solid rgba(0,0,0,0.004)';
+    requestAnimationFrame(function () { requestAnimationFrame(function () { s.outline = kept; }); });
+  }
+  requestAnimationFrame(step);
+})(%1, %2)
 )JS";
 
 WebNavigationType navigationTypeOf(int qtType)
@@ -148,6 +185,21 @@ WebView::WebView(QWidget *parent)
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &WebView::onNewWindowRequested);
     connect(m_page, &QWebEnginePage::urlChanged, this, &WebView::urlChanged);
     connect(s_cookieBridge, &WebCookieBridge::settled, this, &WebView::runDeferredLoad);
+    connect(m_page, &WebPage::contentResized, this, [this] {
+        if (!m_pageShown || m_destroying || m_contentRemeasures >= MaxContentRemeasures)
+            return;
+        ++m_contentRemeasures;
+        measureContentHeight();
+    });
+    {
+        QWebEngineScript watch;
+        watch.setName(ContentWatchScriptName);
+        watch.setInjectionPoint(QWebEngineScript::DocumentReady);
+        watch.setWorldId(QWebEngineScript::MainWorld);
+        watch.setRunsOnSubFrames(false);
+        watch.setSourceCode(contentWatchSource());
+        m_page->scripts().insert(watch);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -398,6 +450,8 @@ void WebView::whenFontsReady(std::function<void()> then, int attempt)
 
 void WebView::reportFinishedLoad()
 {
+    m_pageShown = true;
+    m_contentRemeasures = 0;
     QPointer<WebView> self(this);
     measureContentHeight([self](int) {
         if (!self || self->m_destroying)
@@ -407,6 +461,27 @@ void WebView::reportFinishedLoad()
         if (self)
             emit self->loadDidFinish();
     });
+}
+
+// The engine draws a resized page into a surface of the new size. On a real
+// window system the view can go on showing the surface of the old size (for
+// a page loaded while the view was one point high: nothing) until the page
+// draws again, which a page that does not change never does; a wheel turn
+// or a hover would bring it. So every new size of a loaded page is followed
+// by one more drawing of the page at that size.
+void WebView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pageShown && !m_destroying && event->size() != event->oldSize())
+        redrawAtSize(event->size());
+}
+
+void WebView::redrawAtSize(const QSize &size)
+{
+    const qreal zoom = m_page->zoomFactor() > 0 ? m_page->zoomFactor() : 1.0;
+    m_page->runJavaScript(QString::fromLatin1(RedrawAtSizeScript)
+                              .arg(QString::number(size.width() / zoom), QString::number(size.height() / zoom)),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void WebView::failLoad(const QString &error)

@@ -66,7 +66,9 @@ public:
     QUrl url() const;
 
     // The height of the page's content in pixels, measured after each
-    // finished load (-1 before the first). measureContentHeight measures it
+    // finished load (-1 before the first), and again whenever the page's
+    // content changes its size after that (a font or a picture that came
+    // late), a bounded number of times per page. measureContentHeight measures it
     // again now and calls done with it when known.
     int contentHeight() const { return m_contentHeight; }
     void measureContentHeight(std::function<void(int)> done = {});
@@ -114,6 +116,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool decideNavigation(const QUrl &url, int qtType, bool isMainFrame);
@@ -135,6 +138,9 @@ private:
     // FontWaitAttempts times.
     void whenFontsReady(std::function<void()> then, int attempt = 0);
     void reportFinishedLoad();
+    // Has the page draw itself once more after it has taken the view's new
+    // size (see resizeEvent).
+    void redrawAtSize(const QSize &size);
     static constexpr int FontWaitStepMs = 20;
     static constexpr int FontWaitAttempts = 100;
     void applyInteraction(QWidget *widget);
@@ -159,6 +165,8 @@ private:
     bool m_timedOut = false;
 
     int m_contentHeight = -1;
+    bool m_pageShown = false; // a page has finished loading at least once
+    int m_contentRemeasures = 0; // measurements asked by the page since its load
     bool m_scrollEnabled = true;
     bool m_fontsProvided = false;
     bool m_bounces = true;

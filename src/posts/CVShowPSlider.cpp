@@ -89,27 +89,27 @@ QUrl CVShowPSlider::pictureUrl(ImageCarousel *, int index)
 
 void CVShowPSlider::carouselWillShowNext(ImageCarousel *carousel)
 {
-    PlatformLog::write(QStringLiteral("Slideshow will show next: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slideshow will show next: %1").arg(carousel->currentIndex()));
 }
 
 void CVShowPSlider::carouselWillShowPrevious(ImageCarousel *carousel)
 {
-    PlatformLog::write(QStringLiteral("Slideshow will show previous: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slideshow will show previous: %1").arg(carousel->currentIndex()));
 }
 
 void CVShowPSlider::carouselDidShowNext(ImageCarousel *carousel)
 {
-    PlatformLog::write(QStringLiteral("Slideshow did show next: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slideshow did show next: %1").arg(carousel->currentIndex()));
 }
 
 void CVShowPSlider::carouselDidShowPrevious(ImageCarousel *carousel)
 {
-    PlatformLog::write(QStringLiteral("Slideshow did show previous: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slideshow did show previous: %1").arg(carousel->currentIndex()));
 }
 
 void CVShowPSlider::carouselDidClick(ImageCarousel *carousel, int)
 {
-    PlatformLog::write(QStringLiteral("Slideshow clicked: %1").arg(carousel->currentIndex()));
+    PlatformLog::write(lcScreens(), QStringLiteral("Slideshow clicked: %1").arg(carousel->currentIndex()));
 }
 
 void CVShowPSlider::resizeEvent(QResizeEvent *event)

@@ -36,12 +36,15 @@ void setTextColor(QLabel *label, const QColor &color)
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
+    // In a list's viewport (background role Base) a label would draw in the
+    // Text colour: it keeps WindowText.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 } // namespace
 
 CellComment::CellComment(QWidget *parent)
-    : QWidget(parent)
+    : PressableWidget(parent, PressPropagation::PassToParent)
 {
     setObjectName(QLatin1String(ReuseIdentifier));
     setLayoutDirection(Qt::RightToLeft);
@@ -80,8 +83,51 @@ void CellComment::setComment(const QString &name, const QString &time, const QSt
     // A text without letters (the date and the time) would be laid out left
     // to right; a right-to-left mark in front makes the date read first.
     m_lblTime->setText(time.isEmpty() ? time : RightToLeftMark + time);
-    m_lblContent->setText(content);
+    m_cut = needsCut(content);
+    m_lblContent->setText(m_cut ? cutText(content) + cutMark() : content);
     layoutLabels();
+}
+
+bool CellComment::needsCut(const QString &content)
+{
+    if (content.size() > ShownCharacters)
+        return true;
+    return content.count(QLatin1Char('\n')) >= ShownLines;
+}
+
+QString CellComment::cutText(const QString &content)
+{
+    qsizetype end = std::min<qsizetype>(content.size(), ShownCharacters);
+    // No more than ShownLines lines.
+    qsizetype lineEnd = -1;
+    for (int line = 0; line < ShownLines; ++line) {
+        lineEnd = content.indexOf(QLatin1Char('\n'), lineEnd + 1);
+        if (lineEnd < 0 || lineEnd >= end)
+            break;
+        if (line == ShownLines - 1)
+            end = lineEnd;
+    }
+    // At the end of a word when one ends in the last fifth.
+    if (end < content.size() && !content.at(end).isSpace()) {
+        for (qsizetype at = end - 1; at > end * 4 / 5; --at) {
+            if (content.at(at).isSpace()) {
+                end = at;
+                break;
+            }
+        }
+    }
+    // Never half of a surrogate pair.
+    if (end > 0 && end < content.size() && content.at(end - 1).isHighSurrogate())
+        --end;
+    QString shown = content.left(end);
+    while (!shown.isEmpty() && shown.back().isSpace())
+        shown.chop(1);
+    return shown;
+}
+
+QString CellComment::cutMark()
+{
+    return QStringLiteral(" … ادامهٔ نظر");
 }
 
 int CellComment::nameWidth(int width) const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/PressableWidget.h"
+
 #include <QColor>
-#include <QWidget>
 
 class QLabel;
 
@@ -12,20 +13,35 @@ class QLabel;
 // the time text behind a right-to-left mark (U+200F), so that it reads
 // right to left like the rest of the row.
 //
-// Rows are made by the list (CommentListView) and reused; the list fills
-// them with setComment() and sizes them with heightForWidth(). A row styles
+// A very long text is cut to a readable length (ShownCharacters characters
+// or ShownLines lines, at a word's end where there is one) and ends in a
+// mark that the rest follows a tap; so a row costs the same whatever the
+// length of its comment.
+//
+// Rows are made by the list (a RowListView) and reused; the list fills them
+// with setComment() and sizes them with heightForWidth(). A row styles
 // itself once, when it is made: the site's font at 16 for the name, 12 for
 // the time and 13 for the text; background "CLR_LISTSBG", texts
 // "CLR_LISTSTX", a thin line under the row.
-class CellComment : public QWidget
+class CellComment : public PressableWidget
 {
     Q_OBJECT
 public:
     static constexpr const char *ReuseIdentifier = "CellComment";
+    static constexpr int ShownCharacters = 600;
+    static constexpr int ShownLines = 12;
 
     explicit CellComment(QWidget *parent = nullptr);
 
     void setComment(const QString &name, const QString &time, const QString &content);
+    // Whether the row shows its text cut.
+    bool isCut() const { return m_cut; }
+    // Whether a text is too long to be shown whole in a row.
+    static bool needsCut(const QString &content);
+    // The start of a long text as a row shows it (without the mark).
+    static QString cutText(const QString &content);
+    // The mark that ends a cut text: "… ادامهٔ نظر".
+    static QString cutMark();
 
     QLabel *lbl_name() const { return m_lblName; }
     QLabel *lbl_time() const { return m_lblTime; }
@@ -50,4 +66,5 @@ private:
     QLabel *m_lblTime = nullptr;
     QLabel *m_lblContent = nullptr;
     QColor m_separator;
+    bool m_cut = false;
 };

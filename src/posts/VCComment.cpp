@@ -5,9 +5,12 @@
 #include "core/Helper.h"
 #include "core/LInkMaker.h"
 #include "platform/BarButtonItem.h"
+#include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
+#include "platform/RowListView.h"
+#include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
-#include "posts/CommentListView.h"
+#include "posts/VCCommentText.h"
 
 #include <QVBoxLayout>
 
@@ -15,6 +18,8 @@ namespace
 {
 
 const QString Title = QStringLiteral("نظرات");
+// A row of a one-line comment, for the rows not yet measured.
+constexpr int EstimatedRowHeight = 80;
 
 } // namespace
 
@@ -23,9 +28,11 @@ VCComment::VCComment(QWidget *parent)
 {
     setLayoutDirection(Qt::RightToLeft);
     m_model = new CommentListModel(this);
-    m_tableV = new CommentListView(this);
+    m_tableV = new RowListView(this);
     m_tableV->setObjectName(QStringLiteral("tableV"));
-    m_tableV->setModel(m_model);
+    m_tableV->setLayoutDirection(Qt::RightToLeft);
+    setUpTable(m_tableV, m_model);
+    connect(m_tableV, &RowListView::rowTapped, this, [this](int row) { didSelectRow(row); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_tableV);
@@ -42,8 +49,7 @@ void VCComment::viewDidLoad()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, setting.getColor(QStringLiteral("CLR_MBG")));
     setPalette(pal);
-    m_tableV->viewport()->setPalette(pal);
-    m_tableV->viewport()->setAutoFillBackground(true);
+    m_tableV->setGapColor(pal.color(QPalette::Window));
 
     m_btnSend = new BarButtonItem(QString(), [this] { clickSend(); });
     m_btnSend->setObjectName(QStringLiteral("btn_send"));
@@ -55,6 +61,29 @@ void VCComment::viewDidLoad()
     m_gd = new GetData(this);
     m_gd->setGdata_delegate(this);
     m_gd->get(m_url);
+}
+
+void VCComment::setUpTable(RowListView *table, CommentListModel *model)
+{
+    table->setMeasuredRowHeights(EstimatedRowHeight);
+    table->setRowMaker([]() { return new CellComment; });
+    table->setRowFiller([](QWidget *row, const QModelIndex &index) {
+        static_cast<CellComment *>(row)->setComment(index.data(CommentListModel::AuthorRole).toString(),
+            index.data(CommentListModel::TimeRole).toString(), index.data(CommentListModel::ContentRole).toString());
+    });
+    table->setModel(model);
+}
+
+void VCComment::didSelectRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    const QString content = index.data(CommentListModel::ContentRole).toString();
+    NavigationController *nav = navigationController();
+    if (!nav || !CellComment::needsCut(content))
+        return;
+    auto *screen = new VCCommentText;
+    screen->setComment(index.data(CommentListModel::AuthorRole).toString(), content);
+    nav->pushViewController(screen, true);
 }
 
 void VCComment::clickSend()

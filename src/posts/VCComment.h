@@ -9,13 +9,15 @@
 
 class BarButtonItem;
 class CommentListModel;
-class CommentListView;
 class GetData;
+class RowListView;
 
 // The comments of one post. The post screen opens it with the segue
 // "goComment" and sets post_id before it loads; the list then fetches the
 // post's comments once (one GET for up to 500, no paging, no indicator) and
-// shows them, in the reply's order, as CellComment rows. The bar button
+// shows them, in the reply's order, as CellComment rows, each as tall as its
+// text (measured as it comes into view). A tap on a row whose text is cut
+// opens the whole text (VCCommentText). The bar button
 // opens the comment form with the segue "goSendComment", handing the post
 // id on. Coming back from the form does not fetch the list again.
 //
@@ -39,6 +41,11 @@ public:
     void clickSend();
     void prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender) override;
 
+    // Makes table show model's comments as CellComment rows.
+    static void setUpTable(RowListView *table, CommentListModel *model);
+    // Opens the whole text of the row's comment when its row shows it cut.
+    void didSelectRow(int row);
+
     // The display text of a comment date (CommentListModel::persianTime).
     QString getPersianTime(const QString &date) const;
 
@@ -49,7 +56,7 @@ public:
     // The rows' comment dictionaries, in reply order.
     const QList<QJsonObject> &arr() const;
     CommentListModel *model() const { return m_model; }
-    CommentListView *tableV() const { return m_tableV; }
+    RowListView *tableV() const { return m_tableV; }
     BarButtonItem *btn_send() const { return m_btnSend; }
     // The URL of the list request (empty before the screen loads).
     QString requestUrl() const { return m_url; }
@@ -62,6 +69,6 @@ private:
     QString m_url;
     GetData *m_gd = nullptr;
     CommentListModel *m_model = nullptr;
-    CommentListView *m_tableV = nullptr;
+    RowListView *m_tableV = nullptr;
     QPointer<BarButtonItem> m_btnSend;
 };

@@ -34,7 +34,7 @@ VC_FilterPosts::VC_FilterPosts(QWidget *parent)
     m_tableV->setCellFiller([this](Cell1 *cell, int section) { fillCell(cell, section); });
     connect(m_tableV, &PostListView::rowTapped, this, [this](int section) { didSelectSection(section); });
     connect(m_model, &PostListModel::fetchRequested, this, [this]() {
-        PlatformLog::write(QStringLiteral("END OF LIST"));
+        PlatformLog::write(lcScreens(), QStringLiteral("END OF LIST"));
         addNewPost();
     });
     grid->addWidget(m_tableV, 0, 0);
@@ -104,7 +104,7 @@ void VC_FilterPosts::onCompleteData(const QByteArray &, const QString &str_data)
 {
     m_loading->hide();
     const int elements = m_model->takeReply(str_data);
-    PlatformLog::write(QStringLiteral("COUNT=%1").arg(elements));
+    PlatformLog::write(lcScreens(), QStringLiteral("COUNT=%1").arg(elements));
 }
 
 void VC_FilterPosts::onError(int)

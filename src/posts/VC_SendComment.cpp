@@ -3,13 +3,18 @@
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
+#include "core/ParseData.h"
+#include "core/Values.h"
 #include "platform/LabeledTextField.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
+#include "platform/ScrollIndicator.h"
 
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -41,6 +46,19 @@ void styleField(LabeledTextField *field, const QString &placeholder, LabeledText
     field->setKeyboardType(keyboard);
 }
 
+// The site's refusal of a comment it answered with a 2xx status: an object
+// whose "success" is false. Its "error" text, trimmed, is what the reader is
+// told (empty when it gave none).
+bool isRefusal(const QString &reply, QString *error)
+{
+    const QJsonValue doc = ParseData().toDic(reply);
+    const QJsonValue success = Values::get(doc, QStringLiteral("success"));
+    if (!success.isBool() || success.toBool())
+        return false;
+    *error = Values::text(Values::get(doc, QStringLiteral("error"))).trimmed();
+    return true;
+}
+
 } // namespace
 
 VC_SendComment::VC_SendComment(QWidget *parent)
@@ -52,6 +70,10 @@ VC_SendComment::VC_SendComment(QWidget *parent)
     m_scrollview->setFrameShape(QFrame::NoFrame);
     m_scrollview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollview->setWidgetResizable(true);
+    // On a short window the form scrolls under a thin floating indicator, as
+    // on a phone: no desktop bar takes width from it.
+    m_scrollview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_indicator = new ScrollIndicator(m_scrollview, QStringLiteral("formIndicator"));
 
     m_form = new QWidget;
     m_form->setObjectName(QStringLiteral("form"));
@@ -95,6 +117,12 @@ VC_SendComment::VC_SendComment(QWidget *parent)
 }
 
 VC_SendComment::~VC_SendComment() = default;
+
+void VC_SendComment::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    m_indicator->place();
+}
 
 void VC_SendComment::viewDidLoad()
 {
@@ -172,11 +200,16 @@ void VC_SendComment::mousePressEvent(QMouseEvent *event)
     ViewController::mousePressEvent(event);
 }
 
-void VC_SendComment::onCompleteData(const QByteArray &, const QString &)
+void VC_SendComment::onCompleteData(const QByteArray &, const QString &str_data)
 {
     const int status = m_gd->status();
     if (status < 200 || status > 299) {
         failed();
+        return;
+    }
+    QString error;
+    if (isRefusal(str_data, &error)) {
+        failed(error);
         return;
     }
     m_sending = false;
@@ -191,9 +224,10 @@ void VC_SendComment::onError(int)
     failed();
 }
 
-void VC_SendComment::failed()
+void VC_SendComment::failed(const QString &siteMessage)
 {
     m_sending = false;
     m_loading->hide();
-    AppSetting().showToast(FailedMessage, true);
+    // A toast draws its text as it is: markup in the site's text is not read.
+    AppSetting().showToast(siteMessage.isEmpty() ? FailedMessage : siteMessage, true);
 }

@@ -8,6 +8,7 @@ class LabeledTextField;
 class ProgressIndicator;
 class QPlainTextEdit;
 class QScrollArea;
+class ScrollIndicator;
 class RippleButton;
 
 // The comment form: name, e-mail and the comment's text, sent to the site
@@ -17,9 +18,11 @@ class RippleButton;
 // The fields are not checked: empty fields go as empty texts. While a send
 // is outstanding the send button does nothing, so quick taps send one
 // comment. A comment counts as sent only when the site answers with a 2xx
-// status: then the long toast "نظر شما ثبت و پس از بازبینی منتشر میشود" and the
-// form pops. Any other answer, or none, shows the long toast "خطایی پیش آمده
-// است", keeps the typed texts and lets the reader send again.
+// status and does not refuse it: then the long toast "نظر شما ثبت و پس از
+// بازبینی منتشر میشود" and the form pops. A reply whose "success" is false is
+// a refusal: its "error" text (as plain text) or, without one, "خطایی پیش آمده
+// است" shows as a long toast. A refusal, any other status, or no answer keeps
+// the form and the typed texts and lets the reader send again.
 //
 // The screen owns its fetcher: a reply that arrives after the form has gone
 // is dropped with it.
@@ -59,14 +62,18 @@ public:
 protected:
     void viewDidLoad() override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void failed();
+    // Keeps the form and its texts; tells the reader the site's own message,
+    // or the fixed failure text without one.
+    void failed(const QString &siteMessage = QString());
 
     int m_postId = 0;
     bool m_sending = false;
     GetData *m_gd = nullptr;
     QScrollArea *m_scrollview = nullptr;
+    ScrollIndicator *m_indicator = nullptr;
     QWidget *m_form = nullptr;
     LabeledTextField *m_txtName = nullptr;
     LabeledTextField *m_txtEmail = nullptr;

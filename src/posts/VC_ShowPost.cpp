@@ -27,6 +27,7 @@
 #include "platform/WebView.h"
 #include "posts/CellCF.h"
 #include "posts/DSCustomeField.h"
+#include "posts/PaidFieldDecision.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -544,23 +545,40 @@ void VC_ShowPost::prepareOpenMeta(const ObjPostMeta &meta)
     m_selected_meta = meta;
     // A later tap makes the answer of any earlier one stale.
     const int tap = ++m_tapSerial;
-    if (meta.isFree()) {
+    switch (PaidFieldDecision::atTap(PaidFieldDecision::fieldOf(meta), UserSetting().hasLogin())) {
+    case PaidFieldDecision::Step::Open:
         openSelectedMeta();
         return;
-    }
-    if (!UserSetting().hasLogin()) {
+    case PaidFieldDecision::Step::AskToLogIn:
         AppSetting().showToast(QStringLiteral("جهت استفاده از این محتوا باید وارد حساب کاربری شوید"), true);
         return;
+    case PaidFieldDecision::Step::AskPaidState:
+        updateUserInfo(tap, meta);
+        return;
     }
-    updateUserInfo(tap, meta);
+}
+
+bool VC_ShowPost::isTopScreen() const
+{
+    if (!isAppeared() || presentedViewController())
+        return false;
+    const NavigationController *nav = navigationController();
+    return !nav || (nav->topViewController() == this && !nav->presentedViewController());
 }
 
 void VC_ShowPost::updateUserInfo(int tap, const ObjPostMeta &meta)
 {
     QPointer<VC_ShowPost> self(this);
     FileShopSetting::updateUserInfo(this, [self, tap, meta] {
-        if (self->m_tapSerial == tap)
-            self->afterUpdateUserInfo(meta);
+        if (!self || self->m_tapSerial != tap)
+            return;
+        // Its sheet or page would open over whatever covers the post: the
+        // answer is dropped, and a tap once the post shows again asks anew.
+        if (!self->isTopScreen()) {
+            PlatformLog::write(lcNavigation(), QStringLiteral("Paid field answer dropped: the post is covered"));
+            return;
+        }
+        self->afterUpdateUserInfo(meta);
     });
 }
 
@@ -568,15 +586,14 @@ void VC_ShowPost::afterUpdateUserInfo(const ObjPostMeta &meta)
 {
     const FileShopSetting shop;
     m_selected_meta = meta;
-    if (shop.vipDayRemain() >= 1 && meta.vip()) {
+    const PaidFieldDecision::Field field = PaidFieldDecision::fieldOf(meta);
+    PaidFieldDecision::PaidState state;
+    state.vipDays = shop.vipDayRemain();
+    state.boughtSingly = field.single >= 1 && shop.isSignlePayed(QString::number(m_post->getID()), meta.meta_key());
+    if (PaidFieldDecision::opens(field, state))
         openSelectedMeta();
-        return;
-    }
-    if (meta.single() >= 1 && shop.isSignlePayed(QString::number(m_post->getID()), meta.meta_key())) {
-        openSelectedMeta();
-        return;
-    }
-    showBuyMethod(meta);
+    else
+        showBuyMethod(meta);
 }
 
 void VC_ShowPost::openSelectedMeta()
@@ -632,17 +649,18 @@ void VC_ShowPost::showBuyMethod(const ObjPostMeta &meta)
 {
     QPointer<VC_ShowPost> self(this);
     AlertSheet *sheet = makeSheet();
-    if (meta.vip()) {
-        sheet->addButton(QStringLiteral("تمدید اکانت"), [self] {
-            if (self)
-                self->openPurchase(true, ObjPostMeta());
-        });
-    }
-    if (meta.single() >= 1) {
-        sheet->addButton(QStringLiteral("خرید تکی محصول"), [self, meta] {
-            if (self)
-                self->openPurchase(false, meta);
-        });
+    for (const PaidFieldDecision::Offer offer : PaidFieldDecision::offers(PaidFieldDecision::fieldOf(meta))) {
+        if (offer == PaidFieldDecision::Offer::Subscription) {
+            sheet->addButton(QStringLiteral("تمدید اکانت"), [self] {
+                if (self)
+                    self->openPurchase(true, ObjPostMeta());
+            });
+        } else {
+            sheet->addButton(QStringLiteral("خرید تکی محصول"), [self, meta] {
+                if (self)
+                    self->openPurchase(false, meta);
+            });
+        }
     }
     const QString message = m_post->getTitle() + QLatin1Char('\n') + meta.meta_title();
     sheet->showAlert(QPixmap(), AppSetting().getColor(QStringLiteral("CLR_ACTBG")), QStringLiteral("خرید محتوا"),

@@ -128,9 +128,12 @@ public:
     // reader who is not logged in to log in (a toast), and otherwise
     // refreshes the reader's paid-content state and then opens the field
     // (a current subscription for a subscribers' field, or a single order of
-    // this field of this post) or offers the purchase sheet. The answer of a
-    // refresh decides for the field its tap asked about, and only while no
-    // later tap came and the screen is open.
+    // this field of this post) or offers the purchase sheet (the decisions
+    // are PaidFieldDecision's). The answer of a refresh decides for the field
+    // its tap asked about, and only while no later tap came and the screen
+    // is open and on top (not covered by a pushed or presented screen): an
+    // answer that finds the post covered is dropped, and the reader taps
+    // again once the post shows.
     void prepareOpenMeta(const ObjPostMeta &meta);
     void afterUpdateUserInfo(const ObjPostMeta &meta);
     // Opens the selected field by its kind: "music" and "video" the media
@@ -163,6 +166,8 @@ private:
     void prepareMetaList();
     void fitMetaList();
     void updateUserInfo(int tap, const ObjPostMeta &meta);
+    // Shown, and neither pushed over nor presenting another screen.
+    bool isTopScreen() const;
     AlertSheet *makeSheet() const;
     void openPurchase(bool vipMode, const ObjPostMeta &meta);
 

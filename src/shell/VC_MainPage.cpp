@@ -406,7 +406,7 @@ void VC_MainPage::prepareMainPageElements()
         return;
     }
 
-    PlatformLog::write(QStringLiteral("Main Page Empty !!!!"));
+    PlatformLog::write(lcScreens(), QStringLiteral("Main Page Empty !!!!"));
     const StartupTrace::Step blockStep("blocks");
     const HomeBlock all = HomeBlockFactory::allPosts(this, hasSlider);
     if (!all.isValid())

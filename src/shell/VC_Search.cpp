@@ -47,6 +47,8 @@ VC_Search::VC_Search(QWidget *parent)
     column->addStretch(1);
 
     connect(m_btnSearch, &RippleButton::clicked, this, [this]() { clickSearch(); });
+    // Enter in the field searches as the button does.
+    connect(m_txtSearch, &LabeledTextField::returnPressed, this, [this]() { clickSearch(); });
 }
 
 void VC_Search::viewDidLoad()

@@ -1,6 +1,7 @@
 #include "shell/VC_Webview.h"
 
 #include "core/AppSetting.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
@@ -10,7 +11,11 @@
 #include <QHBoxLayout>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace
 {
@@ -45,13 +50,20 @@ VC_Webview::VC_Webview(QWidget *parent)
     m_viewBAR = new QWidget(this);
     m_viewBAR->setObjectName(QStringLiteral("viewBAR"));
     m_viewBAR->setAutoFillBackground(true);
-    m_btnBack = new RippleButton(QStringLiteral("بازگشت"), m_viewBAR);
+    // The same back button as the navigation bar's: a chevron pointing
+    // right, at the bar's right edge.
+    m_viewBAR->setLayoutDirection(Qt::RightToLeft);
+    m_btnBack = new RippleButton(NavigationBar::backGlyph(), m_viewBAR);
     m_btnBack->setObjectName(QStringLiteral("btn_back"));
+    m_btnBack->setFixedSize(BarHeight, BarHeight);
     auto *bar = new QHBoxLayout(m_viewBAR);
-    bar->setContentsMargins(8, 6, 8, 6);
-    bar->addWidget(m_btnBack); // at the start edge: the right in a right-to-left window
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(m_btnBack);
     bar->addStretch(1);
     connect(m_btnBack, &QPushButton::clicked, this, &VC_Webview::clickBack);
+    // Escape closes the page as its back button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &VC_Webview::clickBack);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
 
     m_webview = new WebView(this);
     m_webview->setObjectName(QStringLiteral("webview"));
@@ -61,6 +73,14 @@ VC_Webview::VC_Webview(QWidget *parent)
         if (!m_closing && hasCloseMarker(url))
             closePage();
     });
+    // The end of each load of the page, with its address: a marked
+    // navigation closes the page once it has ended.
+    if (QWebEngineView *engine = m_webview->engineView()) {
+        connect(engine->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+            if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                markedLoadEnded(info.url());
+        });
+    }
     m_loading = new ProgressIndicator(this);
     m_loading->setObjectName(QStringLiteral("loading"));
     placeViews();
@@ -128,7 +148,8 @@ void VC_Webview::viewDidLoad()
 void VC_Webview::applyLook()
 {
     const AppSetting setting;
-    setting.setAllFonts(m_btnBack, 15);
+    // The chevron is drawn in the icon font at the navigation bar's size.
+    m_btnBack->setFont(NavigationBar::backFont());
     m_btnBack->setTitleColor(setting.getColor(QStringLiteral("CLR_ACTTX")));
     QPalette palette = m_viewBAR->palette();
     palette.setColor(QPalette::Window, setting.getColor(QStringLiteral("CLR_ACTBG")));
@@ -138,10 +159,54 @@ void VC_Webview::applyLook()
 bool VC_Webview::webViewShouldStartLoadWithRequest(WebView *, const QUrl &url, WebNavigationType)
 {
     m_navigating = true;
+    if (m_awaitingMarkedLoad) {
+        // A redirect of the marked request (or a navigation after it): the
+        // page closes when that one has ended.
+        m_markedUrl = url;
+        return true;
+    }
     if (!m_closing && hasCloseMarker(url))
-        closePage();
-    // The marked navigation still goes on: the site may need to see it.
+        closeAfterMarkedLoad(url);
+    // The marked navigation goes on: the site must receive it.
     return true;
+}
+
+void VC_Webview::closeAfterMarkedLoad(const QUrl &url)
+{
+    // A marked fragment of the page shown asks the site nothing: close now.
+    const QUrl shown = m_webview->url();
+    if (url.hasFragment() && shown.isValid()
+        && url.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment)) {
+        closePage();
+        return;
+    }
+    m_closing = true;
+    m_awaitingMarkedLoad = true;
+    m_markedUrl = url;
+    // A load that never ends lets the page go at last all the same.
+    QPointer<VC_Webview> self(this);
+    QTimer::singleShot(CloseGraceMs, this, [self] {
+        if (self && self->m_awaitingMarkedLoad)
+            self->finishMarkedLoad();
+    });
+}
+
+void VC_Webview::markedLoadEnded(const QUrl &url)
+{
+    if (!m_awaitingMarkedLoad)
+        return;
+    // The end of an earlier load that the marked one replaced is not its end.
+    if (url != m_markedUrl && !hasCloseMarker(url))
+        return;
+    finishMarkedLoad();
+}
+
+void VC_Webview::finishMarkedLoad()
+{
+    m_awaitingMarkedLoad = false;
+    m_navigating = false;
+    // Not from inside the web view's own call: close once control returns.
+    QTimer::singleShot(0, this, &VC_Webview::closeNow);
 }
 
 void VC_Webview::webViewDidFinishLoad(WebView *)
@@ -165,6 +230,11 @@ void VC_Webview::loadEnded()
 
 void VC_Webview::clickBack()
 {
+    // The reader does not wait for a marked load: it goes on in the hidden page.
+    if (m_awaitingMarkedLoad) {
+        m_awaitingMarkedLoad = false;
+        m_closing = false;
+    }
     closePage();
 }
 

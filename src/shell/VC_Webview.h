@@ -22,9 +22,14 @@ class WebView;
 // The address is watched as well, so that a change within the page (a link
 // to a marked fragment, "#close_webview") closes it too.
 // It closes once, however many navigations carry the marker, and never takes
-// a screen beneath it along. The marked navigation itself goes on: a closed
-// page stays alive, hidden, until its load has ended (or CloseGraceMs has
-// passed), so that the site still receives the marked request.
+// a screen beneath it along. The marked navigation itself goes on, and the
+// page closes only once that load has ended (answered, failed or stopped,
+// its redirects followed; at the latest after CloseGraceMs): the site has
+// received the marked request before the screen beneath shows again and
+// refreshes what the site knows. A marked fragment of the page shown asks
+// the site nothing and closes it at once. The back button closes at once; a
+// load under way then goes on in the hidden page until it ends (or
+// CloseGraceMs has passed).
 //
 // Only absolute http and https URLs are loaded; a text that is not a valid
 // URL (a space, a letter outside ASCII) or of another scheme loads nothing and
@@ -41,7 +46,7 @@ public:
     static constexpr int TypeHtml = 2;
     static constexpr int LoadTimeoutMs = 30000;
     static constexpr int CloseGraceMs = 10000;
-    static constexpr int BarHeight = 56;
+    static constexpr int BarHeight = 44; // the navigation bar's height
 
     explicit VC_Webview(QWidget *parent = nullptr);
     ~VC_Webview() override;
@@ -68,7 +73,7 @@ public:
     // dismissed. The page's own closing does not come through here.
     void dismissViewController(bool animated = true, std::function<void()> completion = {}) override;
 
-    // Whether the page has closed (or begun to).
+    // Whether the page has closed, or begun to (a marked load under way).
     bool isClosing() const { return m_closing; }
 
     // The outlets.
@@ -93,6 +98,10 @@ private:
     // Closes the page once; later calls do nothing.
     void closePage();
     void closeNow();
+    // The marker seen in a navigation: close once its load has ended.
+    void closeAfterMarkedLoad(const QUrl &url);
+    void markedLoadEnded(const QUrl &url);
+    void finishMarkedLoad();
     // The closed page is let go once its load has ended.
     void loadEnded();
 
@@ -106,5 +115,7 @@ private:
 
     bool m_closing = false;
     bool m_navigating = false; // a load is under way
+    bool m_awaitingMarkedLoad = false;
+    QUrl m_markedUrl; // the marked load (or its latest redirect)
     QPointer<QObject> m_keeper; // holds the closed page until its load ends
 };

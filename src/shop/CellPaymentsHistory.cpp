@@ -8,6 +8,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace
 {
 
@@ -21,17 +25,40 @@ QString plainText(const QJsonValue &value)
     return QString();
 }
 
-// Unix seconds from a number or a numeric text; 0 otherwise.
-qint64 secondsOf(const QJsonValue &value)
+// The times a date is shown for: the years 1 to 9999. A time beyond them is
+// held at the nearer end, so that no number converts out of range.
+constexpr qint64 EarliestSeconds = -62135596800LL; // 0001-01-01 00:00:00 UTC
+constexpr qint64 LatestSeconds = 253402300799LL; // 9999-12-31 23:59:59 UTC
+
+// Unix seconds from a number (its whole seconds) or from the whole seconds a
+// text begins with (blanks and a sign allowed before the digits; a fraction
+// or other text after them is not read); nothing for a text without leading
+// digits or a value of another kind.
+std::optional<qint64> secondsOf(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return qint64(value.toDouble());
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 seconds = value.toString().trimmed().toLongLong(&ok);
-        return ok ? seconds : 0;
+    if (value.isDouble()) {
+        const double seconds = std::trunc(value.toDouble());
+        if (!std::isfinite(seconds))
+            return std::nullopt;
+        return qint64(std::clamp(seconds, double(EarliestSeconds), double(LatestSeconds)));
     }
-    return 0;
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+'))
+        negative = text.at(i++) == u'-';
+    qint64 seconds = 0;
+    bool digits = false;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
+        digits = true;
+        if (seconds <= LatestSeconds) // past it, the value is held anyway
+            seconds = seconds * 10 + (text.at(i).unicode() - u'0');
+    }
+    if (!digits)
+        return std::nullopt;
+    return negative ? std::max(-seconds, EarliestSeconds) : std::min(seconds, LatestSeconds);
 }
 
 } // namespace
@@ -66,6 +93,7 @@ QString CellPaymentsHistory::orderText(const QJsonValue &order)
     const QString title = plainText(Values::get(order, QStringLiteral("title")));
     const QString description = plainText(Values::get(order, QStringLiteral("description")));
     const QString price = plainText(Values::get(order, QStringLiteral("price")));
-    const QString time = Helper::getPersianTime(secondsOf(Values::get(order, QStringLiteral("payment_time"))));
+    const std::optional<qint64> seconds = secondsOf(Values::get(order, QStringLiteral("payment_time")));
+    const QString time = seconds ? Helper::getPersianTime(*seconds) : QString();
     return QStringLiteral("نام محصول : %1\nتوضیحات : %2\nمبلغ : %3\nزمان : %4").arg(title, description, price, time);
 }

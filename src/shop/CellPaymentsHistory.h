@@ -24,7 +24,11 @@ public:
     // The four lines of an order: "نام محصول : <title>", "توضیحات :
     // <description>", "مبلغ : <price>" and "زمان : <Persian date and time
     // of payment_time>". A price given as a text shows as it is; a missing
-    // title or description shows as an empty text, never "(null)".
+    // title or description shows as an empty text, never "(null)". The time
+    // is read as whole Unix seconds: a number's whole part, or the digits a
+    // text begins with (a fraction or trailing text is not read); a time
+    // outside the years 1 to 9999 is held at the nearer end; a text without
+    // leading digits, or a value of another kind, shows no date.
     static QString orderText(const QJsonValue &order);
 
 private:

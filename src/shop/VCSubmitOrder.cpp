@@ -13,12 +13,12 @@
 #include "platform/RowListView.h"
 #include "shop/CellMethods.h"
 
+#include <QHash>
 #include <QLabel>
+#include <QLocale>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace
 {
@@ -35,6 +35,125 @@ QString shown(const QJsonValue &value)
         return Values::describe(value);
     return QString();
 }
+
+// The source text of each plan's "uniqid" number in a sale settings reply
+// ("data" "vip_plans" [i] "uniqid"), by plan index: a number keeps the digits
+// the site wrote (1.5, 1e20), which a parsed double would not. Run only over a
+// reply that parsed as JSON; other values (texts, objects) are not noted.
+class PlanIdScanner
+{
+public:
+    explicit PlanIdScanner(QStringView text)
+        : m_s(text)
+    {
+    }
+
+    QHash<int, QString> scan()
+    {
+        value(Level::Root, -1);
+        return m_ids;
+    }
+
+private:
+    enum class Level { Root, Data, Plans, Plan, Other };
+
+    void skipBlanks()
+    {
+        while (m_i < m_s.size() && (m_s[m_i] == u' ' || m_s[m_i] == u'\t' || m_s[m_i] == u'\n' || m_s[m_i] == u'\r'))
+            ++m_i;
+    }
+
+    bool take(QChar c)
+    {
+        skipBlanks();
+        if (m_i < m_s.size() && m_s[m_i] == c) {
+            ++m_i;
+            return true;
+        }
+        return false;
+    }
+
+    // A text at the position (its opening quote next); its raw inside.
+    bool text(QStringView *inside)
+    {
+        if (!take(u'"'))
+            return false;
+        const qsizetype start = m_i;
+        for (; m_i < m_s.size(); ++m_i) {
+            if (m_s[m_i] == u'\\') {
+                ++m_i;
+            } else if (m_s[m_i] == u'"') {
+                *inside = m_s.mid(start, m_i - start);
+                ++m_i;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // One value; a number, literal or text as its raw source in m_last.
+    bool value(Level level, int plan)
+    {
+        skipBlanks();
+        if (m_i >= m_s.size())
+            return false;
+        if (m_s[m_i] == u'{' || m_s[m_i] == u'[' || m_s[m_i] == u'"') {
+            QStringView inside;
+            const bool ok = m_s[m_i] == u'{' ? object(level, plan) : m_s[m_i] == u'[' ? array(level) : text(&inside);
+            m_last = QStringView(); // only a number or a literal is noted
+            return ok;
+        }
+        const qsizetype start = m_i;
+        while (m_i < m_s.size() && !QStringView(u",]} \t\r\n").contains(m_s[m_i]))
+            ++m_i;
+        m_last = m_s.mid(start, m_i - start);
+        return m_i > start;
+    }
+
+    bool object(Level level, int plan)
+    {
+        ++m_i; // {
+        if (take(u'}'))
+            return true;
+        do {
+            QStringView key;
+            if (!text(&key) || !take(u':'))
+                return false;
+            Level inner = Level::Other;
+            if (level == Level::Root && key == u"data")
+                inner = Level::Data;
+            else if (level == Level::Data && key == u"vip_plans")
+                inner = Level::Plans;
+            if (!value(inner, plan))
+                return false;
+            if (level == Level::Plan && key == u"uniqid") {
+                if (m_last.isEmpty())
+                    m_ids.remove(plan);
+                else
+                    m_ids.insert(plan, m_last.toString());
+            }
+        } while (take(u','));
+        return take(u'}');
+    }
+
+    bool array(Level level)
+    {
+        ++m_i; // [
+        if (take(u']'))
+            return true;
+        int index = 0;
+        do {
+            if (!value(level == Level::Plans ? Level::Plan : Level::Other, index++))
+                return false;
+        } while (take(u','));
+        return take(u']');
+    }
+
+    QStringView m_s;
+    qsizetype m_i = 0;
+    QStringView m_last;
+    QHash<int, QString> m_ids;
+};
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
@@ -192,6 +311,7 @@ void VCSubmitOrder::handleSetting(const QString &reply)
     const QJsonValue saleData = Values::get(doc, QStringLiteral("data"));
     const QJsonValue plans = Values::get(saleData, QStringLiteral("vip_plans"));
     m_arrServices = plans.isArray() ? plans.toArray() : QJsonArray();
+    m_planIdNumbers = PlanIdScanner(reply).scan();
     QList<QJsonObject> planRecords;
     for (const QJsonValue &plan : std::as_const(m_arrServices))
         planRecords.append(plan.toObject());
@@ -259,14 +379,14 @@ void VCSubmitOrder::clickSubmit()
     submitOrder();
 }
 
-QString VCSubmitOrder::uniqidText(const QJsonValue &uniqid)
+QString VCSubmitOrder::uniqidText(const QJsonValue &uniqid, const QString &sourceText)
 {
     if (uniqid.isString())
         return uniqid.toString();
     if (uniqid.isDouble()) {
-        const double number = uniqid.toDouble();
-        if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 9.0e15)
-            return QString::number(qint64(number));
+        if (!sourceText.isEmpty())
+            return sourceText;
+        return QString::number(uniqid.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
     return QString();
 }
@@ -278,7 +398,8 @@ QString VCSubmitOrder::paymentUrl() const
     if (m_vipMode) {
         const bool picked = m_selectedService >= 0 && m_selectedService < planCount();
         const QJsonValue plan = picked ? m_arrServices.at(m_selectedService) : QJsonValue(QJsonValue::Undefined);
-        return links.getVipPaymentURL(userName, uniqidText(Values::get(plan, QStringLiteral("uniqid"))));
+        return links.getVipPaymentURL(userName,
+            uniqidText(Values::get(plan, QStringLiteral("uniqid")), m_planIdNumbers.value(m_selectedService)));
     }
     return links.getSinglePaymentURL(userName, QString::number(m_post.getID()), m_meta.meta_key());
 }

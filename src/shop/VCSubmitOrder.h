@@ -5,6 +5,7 @@
 #include "posts/ObjPost.h"
 #include "posts/ObjPostMeta.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -90,9 +91,10 @@ public:
     GetData *gd() const { return m_gd; }
     QString url_setting() const { return m_urlSetting; }
 
-    // The text of a plan id for the payment page: a text as it is, a whole
-    // number in decimal; anything else "".
-    static QString uniqidText(const QJsonValue &uniqid);
+    // The text of a plan id for the payment page, as the site gave it: a
+    // text as it is; a number as its JSON text in the reply (sourceText),
+    // or without one its shortest decimal form; anything else "".
+    static QString uniqidText(const QJsonValue &uniqid, const QString &sourceText = QString());
 
 protected:
     void viewDidLoad() override;
@@ -117,6 +119,7 @@ private:
     ObjPostMeta m_meta;
 
     QJsonArray m_arrServices;
+    QHash<int, QString> m_planIdNumbers; // the source text of numeric plan ids
     QList<QJsonObject> m_arrMethods;
     int m_selectedService = -1;
     int m_selectedMethod = -1;

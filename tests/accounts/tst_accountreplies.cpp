@@ -1,6 +1,7 @@
 // How the account replies are read: the log-in reply, and the recovery
 // replies by SMS and by e-mail, each with the toast it leaves.
 
+#include "accounts/AccountHost.h"
 #include "accounts/ProfForgetPassword.h"
 #include "accounts/ProfLogin.h"
 #include "accounts/UserSetting.h"
@@ -28,6 +29,16 @@ QStringList toastTexts()
         texts.append(r.text);
     return texts;
 }
+
+// The page a login screen returns to: counts its side-menu rebuilds.
+class CountingHost : public QObject, public AccountHost
+{
+public:
+    ViewController *hostScreen() override { return nullptr; }
+    void refreshRightMenu() override { ++refreshes; }
+    WebView *webViewLogOut() const override { return nullptr; }
+    int refreshes = 0;
+};
 
 } // namespace
 
@@ -66,8 +77,11 @@ private slots:
         QTest::newRow("error \"1\"") << QStringLiteral("{\"error\":\"1\",\"msg\":\"ok\",") + customer
                 + QStringLiteral("}") << true
                                      << QStringLiteral("ok");
+        // A success says nothing when the site says nothing.
         QTest::newRow("error true, no msg")
-            << QStringLiteral("{\"error\":true,") + customer + QStringLiteral("}") << true << NoMessage;
+            << QStringLiteral("{\"error\":true,") + customer + QStringLiteral("}") << true << QString();
+        QTest::newRow("error 1, msg empty")
+            << QStringLiteral("{\"error\":1,\"msg\":\"\",") + customer + QStringLiteral("}") << true << QString();
         QTest::newRow("error 0") << "{\"error\":0,\"msg\":\"رمز اشتباه است\"}" << false
                                  << QStringLiteral("رمز اشتباه است");
         QTest::newRow("error \"0\"") << "{\"error\":\"0\",\"msg\":\"no\"}" << false << "no";
@@ -93,7 +107,7 @@ private slots:
             QVERIFY(UserSetting().hasLogin());
             ++completions;
         }).handleResult(reply);
-        QCOMPARE(toastTexts(), QStringList { toast });
+        QCOMPARE(toastTexts(), toast.isNull() ? QStringList() : QStringList { toast });
         QCOMPARE(UserSetting().hasLogin(), loggedIn);
         QCOMPARE(completions, loggedIn ? 1 : 0);
         if (loggedIn) {
@@ -108,16 +122,63 @@ private slots:
     }
 
     // A target destroyed before the reply hears nothing; the session is
-    // stored all the same.
+    // stored all the same, and the page the screen came from rebuilds its
+    // side menu (only for a stored session).
+    void loginTargetGone_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("accepted") << QStringLiteral("{\"error\":1,\"msg\":\"ok\",\"customer\":{},\"meta\":{}}") << true;
+        QTest::newRow("refused") << QStringLiteral("{\"error\":0,\"msg\":\"no\"}") << false;
+    }
+
     void loginTargetGone()
     {
+        QFETCH(QString, reply);
+        QFETCH(bool, loggedIn);
         auto target = std::make_unique<QObject>();
+        CountingHost page;
         int completions = 0;
-        ProfLogin reader(QStringLiteral("ali"), QStringLiteral("x"), target.get(), [&] { ++completions; });
+        int ends = 0;
+        ProfLogin reader(
+            QStringLiteral("ali"), QStringLiteral("x"), target.get(), [&] { ++completions; }, [&] { ++ends; }, &page);
         target.reset();
-        reader.handleResult(QStringLiteral("{\"error\":1,\"msg\":\"ok\",\"customer\":{},\"meta\":{}}"));
-        QVERIFY(UserSetting().hasLogin());
+        reader.handleResult(reply);
+        QCOMPARE(UserSetting().hasLogin(), loggedIn);
         QCOMPARE(completions, 0);
+        QCOMPARE(ends, 0);
+        QCOMPARE(page.refreshes, loggedIn ? 1 : 0);
+    }
+
+    // The end of an attempt reaches a living target after every outcome,
+    // after the completion; the page is left to the screen.
+    void loginEnds_data()
+    {
+        QTest::addColumn<QString>("reply"); // null: no answer
+        QTest::addColumn<int>("completions");
+        QTest::newRow("accepted") << QStringLiteral("{\"error\":1,\"customer\":{},\"meta\":{}}") << 1;
+        QTest::newRow("refused") << QStringLiteral("{\"error\":0}") << 0;
+        QTest::newRow("no connection") << QString() << 0;
+    }
+
+    void loginEnds()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, completions);
+        QObject target;
+        CountingHost page;
+        QStringList calls;
+        ProfLogin reader(
+            QStringLiteral("ali"), QStringLiteral("x"), &target, [&] { calls.append(QStringLiteral("done")); },
+            [&] { calls.append(QStringLiteral("end")); }, &page);
+        if (reply.isNull())
+            reader.onError(-1);
+        else
+            reader.handleResult(reply);
+        QStringList expected(completions, QStringLiteral("done"));
+        expected.append(QStringLiteral("end"));
+        QCOMPARE(calls, expected);
+        QCOMPARE(page.refreshes, 0);
     }
 
     void loginFailure()

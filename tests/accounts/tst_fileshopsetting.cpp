@@ -10,8 +10,10 @@
 #include "platform/Bundle.h"
 #include "platform/MemorySecretBackend.h"
 #include "platform/MessageBar.h"
+#include "platform/NetworkAccess.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 
@@ -204,10 +206,64 @@ private slots:
         QVERIFY(!UserDefaults::standard().keys().contains(FileShopSetting::StoreKey));
     }
 
+    // A refresh in flight belongs to the reader and session it was asked
+    // for: when the reader logs out (or another one is logged in) before
+    // its answer, the answer stores nothing and calls nothing, so that no
+    // previous reader's days or orders come back after the clear.
+    void answerForAnotherSessionIsDropped_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("mode"); // the answer: "ok" or "drop"
+        QTest::newRow("nothing changed") << "" << true << "ok";
+        QTest::newRow("logged out") << "logout" << false << "ok";
+        QTest::newRow("logged out, failed answer") << "logout" << false << "drop";
+        QTest::newRow("logged out and in again") << "logout,login" << false << "ok";
+        QTest::newRow("another reader") << "other" << false << "ok";
+    }
+
+    void answerForAnotherSessionIsDropped()
+    {
+        QFETCH(QString, between);
+        QFETCH(bool, kept);
+        QFETCH(QString, mode);
+        FakeNetworkAccessManager net;
+        NetworkAccess::setManager(&net);
+        FakeReply::Answer answer = FakeNetworkAccessManager::bytes(
+            R"({"data":{"vip_time":12,"orders":[{"post_id":"15","meta_key":"video"}]}})");
+        if (mode == QLatin1String("drop"))
+            answer.mode = FakeReply::Mode::Drop;
+        net.route("POST", QStringLiteral("*/zolvex/meta_sale_uinfo"), answer);
+        logInAs(QStringLiteral("ali"));
+
+        int calls = 0;
+        QObject target;
+        FileShopSetting::updateUserInfo(
+            &target, [&] { ++calls; }, [&] { ++calls; });
+        // The answer comes once the event loop turns: change the reader first.
+        for (const QString &step : between.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (step == QLatin1String("logout"))
+                UserSetting().logout();
+            else if (step == QLatin1String("login"))
+                logInAs(QStringLiteral("ali"));
+            else
+                logInAs(QStringLiteral("maryam"));
+        }
+        QVERIFY(net.settle());
+        QCOMPARE(net.requests().size(), 1);
+        NetworkAccess::setManager(nullptr);
+
+        const FileShopSetting shop;
+        QCOMPARE(shop.vipDayRemain(), kept ? 12 : 0);
+        QCOMPARE(shop.isSignlePayed(QStringLiteral("15"), QStringLiteral("video")), kept);
+        QCOMPARE(UserDefaults::standard().keys().contains(FileShopSetting::StoreKey), kept);
+        QCOMPARE(calls, kept ? 1 : 0);
+    }
+
     // The refresh against the sample site: the request for the stored user
     // name, the copy stored and "done" on success; on every failure nothing
-    // stored, "failed" called (and the request's message bar for a failed
-    // connection or status).
+    // stored, "failed" called, and one message bar (the request's own for a
+    // failed connection or status, the unreadable reply's for the rest).
     void refresh_data()
     {
         QTest::addColumn<QString>("mode");
@@ -217,8 +273,8 @@ private slots:
         QTest::newRow("answer") << "" << true << 12 << "";
         QTest::newRow("error status") << "error" << false << 40 << QStringLiteral("کد:500");
         QTest::newRow("dropped") << "drop" << false << 40 << QStringLiteral("کد:0");
-        QTest::newRow("broken JSON") << "badjson" << false << 40 << "";
-        QTest::newRow("empty body") << "empty" << false << 40 << "";
+        QTest::newRow("broken JSON") << "badjson" << false << 40 << FileShopSetting::UnreadableReplyText;
+        QTest::newRow("empty body") << "empty" << false << 40 << FileShopSetting::UnreadableReplyText;
     }
 
     void refresh()

@@ -1,16 +1,26 @@
 #include "accounts/AccountHost.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
+#include "core/AppSetting.h"
 #include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
 #include "platform/AlertSheet.h"
 #include "platform/AppPaths.h"
+#include "platform/CookieStore.h"
 #include "platform/MemorySecretBackend.h"
 #include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
 #include "platform/SecretStore.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/ToastRecorder.h"
+
+#include <QCborValue>
+#include <QDateTime>
+#include <QNetworkCookie>
+#include <QTcpServer>
 
 #include <QFile>
 #include <QJsonArray>
@@ -53,6 +63,23 @@ public:
     void refreshRightMenu() override { ++refreshes; }
     WebView *webViewLogOut() const override { return nullptr; }
     int refreshes = 0;
+};
+
+// A page with a hidden web view for the site's log-out page.
+class PageHost : public ViewController, public AccountHost
+{
+public:
+    PageHost()
+        : m_web(new WebView(this))
+    {
+        m_web->hide();
+    }
+    ViewController *hostScreen() override { return this; }
+    void refreshRightMenu() override { }
+    WebView *webViewLogOut() const override { return m_web; }
+
+private:
+    WebView *m_web;
 };
 
 } // namespace
@@ -270,7 +297,109 @@ private slots:
         QVERIFY(!SecretStore::instance().secret(QStringLiteral("pass")).has_value());
     }
 
+    // The document comes from a 2xx answer only: an error status keeps the
+    // stored copy whatever its body.
+    void fetchedDocument_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("stored");
+        const QByteArray empty = R"({"register_form": []})";
+        QTest::newRow("500 with an empty form") << 500 << empty << false;
+        QTest::newRow("404 with an empty form") << 404 << empty << false;
+        QTest::newRow("302 with an empty form") << 302 << empty << false;
+        QTest::newRow("200 with an empty form") << 200 << empty << true;
+        QTest::newRow("203 with an empty form") << 203 << empty << true;
+        QTest::newRow("200 with an error page") << 200 << QByteArray("<html>oops</html>") << false;
+    }
+
+    void fetchedDocument()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, stored);
+        const QString good = fixture(QStringLiteral("register_form.json"));
+        PrefSetting().WriteKey(QStringLiteral("register_form"), good);
+        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+        FakeNetworkAccessManager net;
+        NetworkAccess::setManager(&net);
+        net.route("GET", QStringLiteral("*get_register_form"), FakeNetworkAccessManager::bytes(body, status));
+        SettingProfRegister().updateFrom();
+        QVERIFY(net.settle());
+        NetworkAccess::resetManager();
+        ServiceRoots::reset();
+        QCOMPARE(net.requests().size(), 1);
+        QCOMPARE(storedForm(), stored ? QString::fromUtf8(body) : good);
+    }
+
+    // Log-out while the site's log-out page has not ended, then a quit: the
+    // cookie archive holds none of the site's cookies from the moment of the
+    // log-out; the page may still use them meanwhile; other hosts' cookies
+    // stay.
+    void logoutThenQuit()
+    {
+        QTcpServer silent; // takes the log-out page's connection and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString site = QStringLiteral("127.0.0.1");
+        ServiceRoots::setSite(QStringLiteral("http://%1:%2/").arg(site).arg(silent.serverPort()));
+        CookieStore *cookies = CookieStore::shared();
+        cookies->removeAll();
+        QNetworkCookie login("site_web", "ali%7Csecret");
+        login.setDomain(site);
+        login.setPath(QStringLiteral("/"));
+        login.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
+        QNetworkCookie other("pref", "1");
+        other.setDomain(QStringLiteral(".other.test"));
+        other.setPath(QStringLiteral("/"));
+        other.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
+        cookies->putCookie(login);
+        cookies->putCookie(other);
+        PrefSetting().WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
+        AppSetting().saveCookies();
+        QCOMPARE(archivedCookies(), QStringList({ QStringLiteral("pref"), QStringLiteral("site_web") }));
+
+        PageHost host;
+        SettingProfRegister::profileMenuLogoutAction(&host);
+        QVERIFY(!UserSetting().hasLogin());
+        QCOMPARE(archivedCookies(), QStringList { QStringLiteral("pref") }); // saved at once
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 10000); // the page is out
+        QCOMPARE(liveCookies(), QStringList({ QStringLiteral("pref"), QStringLiteral("site_web") }));
+
+        // What every way out of the process saves.
+        AppSetting().saveCookies();
+        QCOMPARE(archivedCookies(), QStringList { QStringLiteral("pref") });
+
+        // The next start.
+        cookies->removeAll();
+        AppSetting().loadCookies();
+        QCOMPARE(liveCookies(), QStringList { QStringLiteral("pref") });
+
+        cookies->releaseHostFromArchive(site);
+        cookies->removeAll();
+        ServiceRoots::reset();
+    }
+
 private:
+    static QStringList archivedCookies()
+    {
+        const QCborValue stored = UserDefaults::standard().value(QStringLiteral("cookies"));
+        QStringList names;
+        for (const QJsonValue &record : PrefSetting::unarchive(stored.toByteArray()).toArray())
+            names.append(
+                QString::fromUtf8(QByteArray::fromBase64(record[QStringLiteral("name")].toString().toLatin1())));
+        names.sort();
+        return names;
+    }
+
+    static QStringList liveCookies()
+    {
+        QStringList names;
+        for (const QNetworkCookie &c : CookieStore::shared()->cookies())
+            names.append(QString::fromUtf8(c.name()));
+        names.sort();
+        return names;
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

@@ -335,8 +335,7 @@ void TestSplash::registrationFormKeptOnErrorPage()
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    QTRY_VERIFY(LogRecorder::recorded().contains(
-        QStringLiteral("Register form not updated: the reply is not a form document")));
+    QTRY_VERIFY(LogRecorder::recorded().contains(QStringLiteral("Register form not updated: status 503")));
     QCOMPARE(
         PrefSetting().ReadKey(QStringLiteral("register_form")), QJsonValue(QStringLiteral("{\"register_form\": []}")));
 }

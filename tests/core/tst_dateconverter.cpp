@@ -24,6 +24,8 @@ private slots:
     void invalidMomentGivesNothing();
     void readWithFormat_data();
     void readWithFormat();
+    void readAcrossClockChanges_data();
+    void readAcrossClockChanges();
     void longDateWithFormat();
 
 private:
@@ -205,6 +207,53 @@ void TestDateConverter::readWithFormat()
     setZone("Asia/Tehran");
     const QDateTime tehran = ZVDateConverter().convertToNSDateFromString(text, format);
     QCOMPARE(tehran.secsTo(moment), 3 * 3600 + 1800);
+}
+
+// Wall-clock times around a zone's clock changes. A time inside the hour
+// skipped in spring is read as the moment just after the gap.
+void TestDateConverter::readAcrossClockChanges_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expectedUtc");
+
+    const QByteArray berlin("Europe/Berlin");
+    QTest::newRow("Berlin, before the spring gap") << berlin << "2024-03-31 01:59:59"
+                                                   << "2024-03-31T00:59:59";
+    QTest::newRow("Berlin, gap starts") << berlin << "2024-03-31 02:00:00"
+                                        << "2024-03-31T01:00:00";
+    QTest::newRow("Berlin, inside the gap") << berlin << "2024-03-31 02:30:00"
+                                            << "2024-03-31T01:00:00";
+    QTest::newRow("Berlin, last second of the gap") << berlin << "2024-03-31 02:59:59"
+                                                    << "2024-03-31T01:00:00";
+    QTest::newRow("Berlin, after the gap") << berlin << "2024-03-31 03:00:00"
+                                           << "2024-03-31T01:00:00";
+    QTest::newRow("Berlin, summer") << berlin << "2024-07-01 12:00:00"
+                                    << "2024-07-01T10:00:00";
+    QTest::newRow("Berlin, hour repeated in autumn (later one)") << berlin << "2024-10-27 02:30:00"
+                                                                 << "2024-10-27T01:30:00";
+    QTest::newRow("Tehran, midnight skipped in 2022") << QByteArray("Asia/Tehran") << "2022-03-22 00:30:00"
+                                                      << "2022-03-21T20:30:00";
+    QTest::newRow("Berlin, month 13 stays unread") << berlin << "2024-13-31 02:30:00"
+                                                   << "";
+    QTest::newRow("Berlin, hour 25 stays unread") << berlin << "2024-03-31 25:30:00"
+                                                  << "";
+}
+
+void TestDateConverter::readAcrossClockChanges()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    QFETCH(QString, expectedUtc);
+    setZone(zone);
+    const ZVDateConverter converter;
+    const QDateTime moment = converter.convertToNSDateFromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (expectedUtc.isEmpty()) {
+        QVERIFY(!moment.isValid());
+        return;
+    }
+    QCOMPARE(moment.toString(Qt::ISODate), utc(expectedUtc).toString(Qt::ISODate));
+    QVERIFY(!converter.convertFromNSDatetoString(moment).isEmpty());
 }
 
 void TestDateConverter::longDateWithFormat()

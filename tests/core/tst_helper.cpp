@@ -246,12 +246,18 @@ void TestHelper::toastsAreNotCancelled()
     window.resize(390, 844);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    Helper::showToast(QStringLiteral("one"), Qt::white, QFont(), Qt::black, true);
+    Helper::showToast(QStringLiteral("one"), Qt::white, QFont(), Qt::black, false);
     Helper::showToast(QStringLiteral("two"), Qt::white, QFont(), Qt::black, false);
     const auto toasts = window.findChildren<ToastView *>();
     QCOMPARE(toasts.size(), 2);
-    for (ToastView *toast : toasts)
-        QVERIFY(toast->isVisible());
+    // Both are shown, in turn: never drawn over each other.
+    QPointer<ToastView> one = toasts[0]->text() == QStringLiteral("one") ? toasts[0] : toasts[1];
+    QPointer<ToastView> two = toasts[0]->text() == QStringLiteral("one") ? toasts[1] : toasts[0];
+    QVERIFY(one->isVisible());
+    QVERIFY(!two->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!one, 5000);
+    QTRY_VERIFY(two && two->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!two, 5000);
 }
 
 QTEST_MAIN(TestHelper)

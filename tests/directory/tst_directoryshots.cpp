@@ -11,8 +11,11 @@
 #include "directory/UserListModel.h"
 #include "directory/VCUserFilter.h"
 #include "directory/VCUserList.h"
+#include "forms/FeSingleSelect.h"
+#include "forms/FeText.h"
 #include "forms/FormElement.h"
 #include "platform/AppPaths.h"
+#include "platform/ChoicePicker.h"
 #include "platform/ImageLoader.h"
 #include "platform/NavigationController.h"
 #include "platform/NetworkAccess.h"
@@ -25,6 +28,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollBar>
@@ -144,10 +148,45 @@ void TstDirectoryShots::filterForm()
             QVERIFY(element->lblTitle()->geometry().right() > element->width() / 2);
     }
     save(m_nav, QStringLiteral("filter"));
+    // The keyboard's close bar shows only while a field is being edited.
+    QVERIFY(form->btnHideKB()->isHidden());
+    QLineEdit *typed = nullptr;
+    for (FormElement *element : form->arrFE()) {
+        if (auto *text = qobject_cast<FeText *>(element); text && text->isVisible() && text->txtText()->isEnabled()) {
+            typed = text->txtText();
+            break;
+        }
+    }
+    QVERIFY(typed);
+    m_nav->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_nav));
+    typed->setFocus();
+    QTRY_VERIFY(form->btnHideKB()->isVisible());
     QScrollBar *bar = form->linearLayoutView()->verticalScrollBar();
     bar->setValue(bar->maximum());
     QTRY_VERIFY(form->btnHideKB()->visibleRegion().boundingRect().height() > 0);
     save(m_nav, QStringLiteral("filter-end"));
+    form->btnHideKB()->click();
+    QTRY_VERIFY(form->btnHideKB()->isHidden());
+    QVERIFY(!typed->hasFocus());
+    bar->setValue(bar->maximum());
+    save(m_nav, QStringLiteral("filter-end-idle"));
+
+    // The last choice opens its list from the keyboard, and stays in sight
+    // above it.
+    FeSingleSelect *last = nullptr;
+    for (FormElement *element : form->arrFE()) {
+        if (auto *select = qobject_cast<FeSingleSelect *>(element); select && select->isVisible())
+            last = select;
+    }
+    QVERIFY(last);
+    last->txtText()->setFocus();
+    QTest::keyClick(last->txtText(), Qt::Key_Space);
+    QVERIFY(last->picker()->isOpen());
+    const QRect row(last->mapTo(m_nav, QPoint(0, 0)), last->size());
+    QVERIFY(row.bottom() < last->picker()->pickerView()->mapTo(m_nav, QPoint(0, 0)).y());
+    save(m_nav, QStringLiteral("filter-picker"));
+    last->picker()->cancel();
 }
 
 QTEST_MAIN(TstDirectoryShots)

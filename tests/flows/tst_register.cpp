@@ -7,7 +7,6 @@
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
-#include "accounts/VCLogin.h"
 #include "app/MainStoryboard.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -39,6 +38,7 @@
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
 #include "shell/VC_Menu.h"
+#include "signin/VCLogin.h"
 #include "support/DelegateRecorder.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
@@ -442,9 +442,10 @@ void TestRegister::registerWithSms()
     QCOMPARE(in[QStringLiteral("member_code")].toString(), QStringLiteral("ثبت نشده")); // hidden, sent with its default
     QCOMPARE(in.size(), 12);
 
-    // Both halves of the log-in, the session, the side menu.
+    // Both halves of the log-in, the session, the side menu. The screen
+    // waits for nothing from the web page, which goes on loading after it.
     QCOMPARE(m_site.requestLog(QStringLiteral("login")).size(), 1);
-    QCOMPARE(m_site.requestLog(QStringLiteral("login_web_view")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("login_web_view")).size(), 1, 10000);
     QVERIFY(UserSetting().hasLogin());
     QCOMPARE(UserSetting().getUsername(), QStringLiteral("negar"));
     QCOMPARE(UserSetting().getPassword(), QStringLiteral("a\"&+ب 1"));

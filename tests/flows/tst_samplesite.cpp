@@ -116,6 +116,8 @@ private Q_SLOTS:
     void switchOptions();
     void requestLogRecordsRequests();
     void closedPortRefuses();
+    void rangesAnswerPartialContent_data();
+    void rangesAnswerPartialContent();
 };
 
 Answer TestSampleSite::fetch(const QByteArray &method, const QString &url, const QByteArray &body)
@@ -734,6 +736,67 @@ void TestSampleSite::closedPortRefuses()
     const Answer answer = fetch("GET", QStringLiteral("http://127.0.0.1:%1//?setting").arg(port));
     QCOMPARE(answer.status, 0);
     QCOMPARE(answer.error, QNetworkReply::ConnectionRefusedError);
+}
+
+void TestSampleSite::rangesAnswerPartialContent_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentRange"); // "" when none; "*" stands for the whole length
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<qint64>("length"); // -1: to the end
+    QTest::newRow("from an offset") << "/media/1.wav" << QByteArray("bytes=100-") << 206
+                                    << QByteArray("bytes 100-{last}/{size}") << qint64(100) << qint64(-1);
+    QTest::newRow("closed range") << "/media/1.wav" << QByteArray("bytes=0-9") << 206 << QByteArray("bytes 0-9/{size}")
+                                  << qint64(0) << qint64(10);
+    QTest::newRow("last bytes") << "/media/1.wav" << QByteArray("bytes=-10") << 206
+                                << QByteArray("bytes {size-10}-{last}/{size}") << qint64(-10) << qint64(10);
+    QTest::newRow("past the end") << "/media/1.wav" << QByteArray("bytes=999999-") << 416
+                                  << QByteArray("bytes */{size}") << qint64(0) << qint64(0);
+    QTest::newRow("made while sent") << "/media/2.bin" << QByteArray("bytes=1048576-") << 206
+                                     << QByteArray("bytes 1048576-{last}/{size}") << qint64(1048576) << qint64(-1);
+    QTest::newRow("made while sent, past the end") << "/media/2.bin" << QByteArray("bytes=2097152-") << 416
+                                                   << QByteArray("bytes */{size}") << qint64(0) << qint64(0);
+    QTest::newRow("no range") << "/media/1.wav" << QByteArray() << 200 << QByteArray() << qint64(0) << qint64(-1);
+}
+
+// A range request is answered as HTTP asks (players seek with them).
+void TestSampleSite::rangesAnswerPartialContent()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, range);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentRange);
+    QFETCH(qint64, offset);
+    QFETCH(qint64, length);
+    const QByteArray whole = get(path).body;
+    QVERIFY(!whole.isEmpty());
+
+    QNetworkRequest request(QUrl(m_site.baseUrl() + path));
+    if (!range.isEmpty())
+        request.setRawHeader("Range", range);
+    QNetworkReply *reply = m_network->get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(reply->isFinished() || finished.wait(20000));
+    const int got = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    const QByteArray gotRange = reply->rawHeader("Content-Range");
+    reply->deleteLater();
+
+    QCOMPARE(got, status);
+    const qint64 size = whole.size();
+    contentRange.replace("{size-10}", QByteArray::number(size - 10))
+        .replace("{last}", QByteArray::number(size - 1))
+        .replace("{size}", QByteArray::number(size));
+    QCOMPARE(gotRange, contentRange);
+    if (status == 416) {
+        QVERIFY(body.isEmpty());
+        return;
+    }
+    if (offset < 0)
+        offset += size;
+    QCOMPARE(body, whole.mid(offset, length));
 }
 
 QTEST_MAIN(TestSampleSite)

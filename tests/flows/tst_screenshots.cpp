@@ -15,13 +15,18 @@
 #include "app/AppWindow.h"
 #include "app/LaunchArguments.h"
 #include "app/VC_Splash.h"
+#include "core/AppSetting.h"
 #include "platform/AppPaths.h"
 #include "platform/ApplicationLifecycle.h"
 #include "platform/BarButtonItem.h"
 #include "platform/ImageLoader.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NetworkAccess.h"
+#include "platform/ShareSheet.h"
+#include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
+#include "posts/VC_ShowPost.h"
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
 
@@ -242,6 +247,52 @@ void TestScreenshots::screens()
     settleForPictures(500);
     shoot(QStringLiteral("4-left-side"));
     page->closeMenues();
+
+    // A pushed screen: back at the right, the screen's own button at the
+    // left, a long title cut at its end.
+    auto *nav = qobject_cast<NavigationController *>(m_window->rootScreen());
+    QVERIFY(nav);
+    page->goByPostID(2);
+    QTRY_COMPARE(nav->viewControllers().size(), 2);
+    settleForPictures(1500);
+    const QString longTitle = QStringLiteral("عنوانی بسیار بلند برای نوشته‌ای")
+        + QStringLiteral(" که در نوار بالای صفحه جا نمی‌شود");
+    nav->topViewController()->setTitle(longTitle);
+    shoot(QStringLiteral("6-pushed-screen"));
+    QVERIFY(nav->navigationBar()->shownTitle().endsWith(QChar(0x2026)));
+
+    // The share sheet over the window; Escape closes it.
+    if (auto *post = qobject_cast<VC_ShowPost *>(nav->topViewController())) {
+        QTRY_VERIFY_WITH_TIMEOUT(post->post().has_value(), 10000);
+        post->clickShare();
+        QPointer<ShareSheet> sheet = m_window->findChild<ShareSheet *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->isVisible());
+        QPixmap composed = m_window->grab();
+        {
+            QPainter painter(&composed);
+            painter.drawPixmap(m_window->mapFromGlobal(sheet->pos()), sheet->grab());
+        }
+        if (!m_shots.isEmpty())
+            QVERIFY(composed.save(QDir(m_shots).filePath(QStringLiteral("7-share-sheet.png"))));
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet);
+    }
+
+    // Two toasts at once: the first, then the second.
+    AppSetting().showToast(QStringLiteral("حساب کاربری ساخته شد"), false);
+    AppSetting().showToast(QStringLiteral("خوش آمدید"), false);
+    shoot(QStringLiteral("8-toast-first"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_window->findChildren<ToastView *>().size() == 1 && m_window->findChildren<ToastView *>().first()->isVisible(),
+        5000);
+    shoot(QStringLiteral("9-toast-second"));
+
+    // The in-app page, under the same back button.
+    AppSetting().goWebView(m_site.baseUrl() + QStringLiteral("/"), 1, nav);
+    QTRY_VERIFY(nav->presentedViewController());
+    settleForPictures(3000);
+    shoot(QStringLiteral("10-in-app-page"));
     finishLaunch();
 
     // Where the blocks of the sample home page stand in the column.

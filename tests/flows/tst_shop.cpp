@@ -432,14 +432,13 @@ void TestShop::singlePurchase()
     QTRY_VERIFY_WITH_TIMEOUT(page->loading()->isHidden(), EngineMs);
     save(m_nav->window(), QStringLiteral("payment-page"));
 
-    // The page closes on the marker and the purchase screen goes back.
+    // The page closes on the marker once the site has its return request,
+    // and the purchase screen goes back.
     QTRY_COMPARE_WITH_TIMEOUT(m_nav->topViewController(), screen, SiteMs);
     QVERIFY(!m_nav->presentedViewController());
-    QVERIFY(m_site.requestLog(QStringLiteral("meta_sale_back"))
-                .first()
-                .value(QStringLiteral("target"))
-                .toString()
-                .contains(QStringLiteral("CLOSE_WEBVIEW")));
+    const QList<QJsonObject> backs = m_site.requestLog(QStringLiteral("meta_sale_back"));
+    QVERIFY2(!backs.isEmpty(), "the payment return request had not reached the site when the page closed");
+    QVERIFY(backs.first().value(QStringLiteral("target")).toString().contains(QStringLiteral("CLOSE_WEBVIEW")));
 
     screen->tblCF()->selectRow(0);
     QTRY_VERIFY_WITH_TIMEOUT(onlySheet(), SiteMs);
@@ -526,14 +525,21 @@ void TestShop::subscriptionFromTheMainPage()
     order->tableService()->selectRow(0);
     order->tableMethod()->selectRow(0);
     save(m_nav.get(), QStringLiteral("purchase-subscription"));
+    // A slow return page: the page stays until the site has answered it.
+    QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_back"), QStringLiteral("delay"), 200, 1000));
     order->btnSubmit()->click();
     QTRY_VERIFY_WITH_TIMEOUT(presentedPage(), SiteMs);
 
     const QList<ViewController *> mainAlone { mainPage };
     QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers(), mainAlone, EngineMs);
     QVERIFY(!m_nav->presentedViewController());
-    // The page's next appearance checks again and finds the new days.
+    const QList<QJsonObject> backs = m_site.requestLog(QStringLiteral("meta_sale_back"));
+    QVERIFY2(!backs.isEmpty(), "the payment return request had not reached the site when the page closed");
+    // The page's next appearance checks again, after the return, and finds
+    // the new days.
     QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).size(), 2, SiteMs);
+    QVERIFY(backs.first().value(QStringLiteral("seq")).toInteger()
+        < m_site.requestLog(QStringLiteral("meta_sale_uinfo")).at(1).value(QStringLiteral("seq")).toInteger());
     QTRY_COMPARE_WITH_TIMEOUT(FileShopSetting().vipDayRemain(), 30, SiteMs);
     QCOMPARE(m_nav->viewControllers(), mainAlone);
 

@@ -19,6 +19,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ApplicationLifecycle.h"
 #include "platform/Bundle.h"
+#include "platform/BundledFonts.h"
 #include "platform/MessageBar.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
@@ -27,6 +28,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/VC_MainPage.h"
 
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -183,6 +185,9 @@ void TestStartup::launchOpensTheHomePage()
     QCOMPARE(page->size().width(), AppWindow::DefaultWidth);
     // The window carries the application's name, as its desktop entry does.
     QCOMPARE(m_window->windowTitle(), Bundle::infoValue(QStringLiteral("CFBundleName")).toString());
+    // Texts in no font of the site's still draw Persian digits: the
+    // application's font is the bundled default face.
+    QCOMPARE(QFontInfo(QApplication::font()).family(), BundledFonts::families().value(0));
     QVERIFY(!m_window->windowTitle().isEmpty());
 
     // The site saw one install report, one settings request and then the

@@ -1,7 +1,8 @@
 // The picture element: scaling and encoding for the upload, the site's
 // replies, and the upload against the sample site (the body checked by
-// decoding it at the site), its failures and a second choice during an
-// upload.
+// decoding it at the site), its failures, a second choice during an upload,
+// pictures far larger than memory allows to decode whole, and a choice made
+// in the real file dialog.
 
 #include "core/ServiceRoots.h"
 #include "forms/FeImage.h"
@@ -17,12 +18,16 @@
 #include "support/SampleSite.h"
 #include "support/ToastRecorder.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +75,36 @@ QByteArray expectedJpeg(const QString &path)
     return QByteArray::fromBase64(FeImage::imageToString(FeImage::scaledForUpload(QImage(path), 1.0)));
 }
 
+// A baseline grey JPEG of size, every block flat: the entropy-coded data is
+// two bits a block (DC difference 0, end of block), so even a picture far
+// too large to decode whole is small on disk.
+QByteArray flatJpeg(const QSize &size)
+{
+    auto be16 = [](int v) {
+        QByteArray two(2, 0);
+        two[0] = char((v >> 8) & 0xff);
+        two[1] = char(v & 0xff);
+        return two;
+    };
+    QByteArray out("\xff\xd8", 2); // SOI
+    out += QByteArray("\xff\xdb", 2) + be16(67) + QByteArray(1, 0) + QByteArray(64, 1); // DQT: all ones
+    out += QByteArray("\xff\xc0", 2) + be16(11) + QByteArray(1, 8) + be16(size.height()) + be16(size.width())
+        + QByteArray("\x01\x01\x11\x00", 4); // SOF0: one component, table 0
+    for (const char tableClass : { '\x00', '\x10' }) { // DHT: one code, "0", for symbol 0
+        QByteArray counts(16, 0);
+        counts[0] = 1;
+        out += QByteArray("\xff\xc4", 2) + be16(20) + QByteArray(1, tableClass) + counts + QByteArray(1, 0);
+    }
+    out += QByteArray("\xff\xda", 2) + be16(8) + QByteArray("\x01\x01\x00\x00\x3f\x00", 6); // SOS
+    const qint64 blocks = qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8);
+    const qint64 bits = blocks * 2;
+    out += QByteArray(bits / 8, 0);
+    if (bits % 8)
+        out += char(0xff >> (bits % 8)); // padded with ones
+    out += QByteArray("\xff\xd9", 2); // EOI
+    return out;
+}
+
 QByteArray fetch(const QString &url)
 {
     QNetworkAccessManager manager;
@@ -102,6 +137,9 @@ private slots:
     void uploadFailures();
     void notAPicture();
     void newestChoiceWins();
+    void bigPictures_data();
+    void bigPictures();
+    void choiceInTheRealDialog();
 
 private:
     std::unique_ptr<FeImage> makeElement();
@@ -167,6 +205,8 @@ void TestFeImage::scaling_data()
     QTest::newRow("small is enlarged") << QSize(100, 50) << 1.0 << QSize(500, 250);
     QTest::newRow("scale 2") << QSize(3000, 4000) << 2.0 << QSize(374, 500);
     QTest::newRow("too narrow") << QSize(1, 1000) << 1.0 << QSize();
+    QTest::newRow("strip is capped") << QSize(30000, 40) << 1.0 << QSize(FeImage::MaxUploadWidth, 5);
+    QTest::newRow("strip at scale 2") << QSize(30000, 40) << 2.0 << QSize(FeImage::MaxUploadWidth, 5);
 }
 
 void TestFeImage::scaling()
@@ -333,6 +373,110 @@ void TestFeImage::newestChoiceWins()
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
     QCOMPARE(fetch(element->getValue()), expectedJpeg(second));
     QVERIFY(expectedJpeg(second) != expectedJpeg(fixture("photo.png")));
+}
+
+// Pictures Qt will not decode whole (past its allocation limit) or whose
+// scaled width no JPEG can hold: read straight to a smaller size, scaled,
+// encoded and uploaded like any other.
+void TestFeImage::bigPictures_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("tooLargeWhole");
+    QTest::addColumn<QSize>("sent");
+    QTest::newRow("12000x9000") << QSize(12000, 9000) << true << QSize(333, 250);
+    QTest::newRow("30000x40 strip") << QSize(30000, 40) << false << QSize(FeImage::MaxUploadWidth, 5);
+    QTest::newRow("400x30000 column") << QSize(400, 30000) << false << QSize(3, 250);
+}
+
+void TestFeImage::bigPictures()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, sent);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.jpg"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(flatJpeg(picture));
+    }
+    QImageReader probe(path);
+    QCOMPARE(probe.size(), picture);
+    QFETCH(bool, tooLargeWhole);
+    if (tooLargeWhole)
+        QVERIFY(probe.read().isNull()); // the fault this guards against
+
+    auto element = makeElement();
+    element->pickedFile(path);
+    QVERIFY(toasts().isEmpty());
+    QVERIFY(element->isUploading());
+    QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
+    QVERIFY2(element->getValue().startsWith(m_site.baseUrl()), qPrintable(element->getValue()));
+    const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("upload"));
+    QCOMPARE(log.size(), 1);
+    const QImage uploaded = QImage::fromData(
+        QByteArray::fromBase64(log.first().value(QStringLiteral("in"))[QStringLiteral("base")].toString().toLatin1()));
+    QCOMPARE(uploaded.size(), sent);
+    // Flat grey it was, flat grey it stays.
+    QVERIFY(qAbs(qGray(uploaded.pixel(0, 0)) - 128) <= 2);
+    QVERIFY(qAbs(qGray(uploaded.pixel(sent.width() - 1, sent.height() - 1)) - 128) <= 2);
+}
+
+// The real photo picker: the choice reaches the element once the dialog has
+// closed, and its toast stands over the form's window, not the dialog.
+void TestFeImage::choiceInTheRealDialog()
+{
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("form"));
+    form.resize(390, 700);
+    auto *element = new FeImage(&form);
+    element->setup(QJsonObject { { QStringLiteral("type"), QStringLiteral("file") },
+        { QStringLiteral("title"), QStringLiteral("تصویر") }, { QStringLiteral("default"), OldUrl } });
+    element->setGeometry(0, 0, 390, FeImage::heightFor(FormElement::Kind::Image));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ToastRecorder::clearRecorded();
+
+    QTest::mouseClick(element, Qt::LeftButton, {}, QPoint(20, 20));
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if ((dialog = qobject_cast<QFileDialog *>(w)) && w->isVisible())
+                return true;
+        }
+        return false;
+    }());
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QVERIFY(dialog->width() <= form.width());
+    QPointer<QFileDialog> closing(dialog);
+    dialog->selectFile(fixture("not-a-picture.jpg"));
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+    QVERIFY(toasts().isEmpty()); // not from inside the dialog's accept
+    QTRY_COMPARE(toasts(), QStringList { FeImage::notPictureText() });
+    QVERIFY(!closing || !closing->isVisible());
+    ToastView *toast = form.findChild<ToastView *>();
+    QVERIFY(toast);
+    QCOMPARE(toast->window(), &form);
+    QVERIFY(toast->isVisible());
+    QCOMPARE(toast->text(), FeImage::notPictureText());
+    QCOMPARE(element->getValue(), OldUrl);
+
+    // A picture chosen the same way is uploaded.
+    QTest::mouseClick(element, Qt::LeftButton, {}, QPoint(20, 20));
+    dialog = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if ((dialog = qobject_cast<QFileDialog *>(w)) && w->isVisible())
+                return true;
+        }
+        return false;
+    }());
+    dialog->selectFile(fixture("photo.png"));
+    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
+    QTRY_VERIFY(element->isUploading());
+    QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
+    QVERIFY(element->getValue().startsWith(m_site.baseUrl() + QStringLiteral("/uploads/")));
 }
 
 QTEST_MAIN(TestFeImage)

@@ -13,12 +13,14 @@
 #include "platform/AppPaths.h"
 #include "platform/ChoicePicker.h"
 #include "platform/ImageLoader.h"
+#include "platform/LabeledTextField.h"
 #include "platform/MapComponent.h"
 #include "platform/NavigationController.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "support/ToastRecorder.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,6 +31,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,6 +98,10 @@ private slots:
     void picker_data();
     void picker();
     void pickerLook();
+    void fieldLook();
+    void pickerFromTheKeyboard_data();
+    void pickerFromTheKeyboard();
+    void pickerKeepsTheFieldInSight();
     void mapPoint_data();
     void mapPoint();
     void mapPointInCommaLocale();
@@ -351,6 +359,10 @@ void TestFormElements::picker_data()
                                                  << "b"
                                                  << "انتخاب..."
                                                  << "b" << 1;
+    QTest::newRow("known default, turn, Escape") << b << "o0e"
+                                                 << "b"
+                                                 << "انتخاب..."
+                                                 << "b" << 1;
     QTest::newRow("unknown default, open, cancel") << z << "oc"
                                                    << "z"
                                                    << "انتخاب..."
@@ -390,6 +402,8 @@ void TestFormElements::picker()
             picker->done();
         else if (step == u'c')
             picker->cancel();
+        else if (step == u'e')
+            QTest::keyClick(picker->listView(), Qt::Key_Escape);
         else
             picker->turnTo(step.digitValue());
     }
@@ -423,6 +437,125 @@ void TestFormElements::pickerLook()
     QTest::mouseClick(picker->doneButton(), Qt::LeftButton);
     QVERIFY(!picker->isOpen());
     QCOMPARE(element->getValue(), QStringLiteral("تهران"));
+}
+
+// The finished field: white, no frame, on a grey underline that turns to the
+// tint colour, thicker, while the field has focus.
+void TestFormElements::fieldLook()
+{
+    QWidget window;
+    window.resize(375, 200);
+    window.setStyleSheet(QStringLiteral("QWidget#window { background: #f4f4f4; }"));
+    window.setObjectName(QStringLiteral("window"));
+    auto *element = new FeText(&window);
+    element->setup(fixtureField(QStringLiteral("text plain")));
+    element->setGeometry(0, 20, 375, FormElement::heightFor(FormElement::Kind::Text));
+    auto *other = new FeText(&window);
+    other->setup(fixtureField(QStringLiteral("text plain")));
+    other->setGeometry(0, 100, 375, FormElement::heightFor(FormElement::Kind::Text));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLineEdit *field = element->txtText();
+    QVERIFY(field->height() >= 26);
+    // The colour of the line under the field, at its middle, and how thick.
+    auto underline = [&](QLineEdit *of, QColor *color) {
+        const QImage shot = window.grab(QRect(of->mapTo(&window, QPoint(0, 0)), of->size())).toImage();
+        int thickness = 0;
+        for (int y = shot.height() - 1; y >= 0 && shot.pixelColor(shot.width() / 2, y) != QColor(Qt::white); --y) {
+            *color = shot.pixelColor(shot.width() / 2, y);
+            ++thickness;
+        }
+        return thickness;
+    };
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QColor idle;
+    QCOMPARE(underline(other->txtText(), &idle), 1);
+    QCOMPARE(idle, LabeledTextField::darkGrayColor());
+    QColor focused;
+    QCOMPARE(underline(field, &focused), 2);
+    QCOMPARE(focused, LabeledTextField::greenColor());
+    // Its sides carry no frame: white up to the edge.
+    const QImage shot = window.grab(QRect(field->mapTo(&window, QPoint(0, 0)), field->size())).toImage();
+    QCOMPARE(shot.pixelColor(0, shot.height() / 2), QColor(Qt::white));
+}
+
+// The choice field shows its sign (a chevron, which opens the list too), and
+// opens from the keyboard with Enter, Return or Space; other keys do nothing.
+void TestFormElements::pickerFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Return") << int(Qt::Key_Return) << true;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << true;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false;
+    QTest::newRow("Down") << int(Qt::Key_Down) << false;
+}
+
+void TestFormElements::pickerFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(bool, opens);
+    QWidget window;
+    window.resize(375, 600);
+    auto *element = new FeSingleSelect(&window);
+    element->setup(fixtureField(QStringLiteral("list")));
+    element->setGeometry(0, 20, 375, 55);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    element->txtText()->setFocus();
+    QTRY_VERIFY(element->txtText()->hasFocus());
+    QTest::keyClick(element->txtText(), Qt::Key(key));
+    QCOMPARE(element->picker()->isOpen(), opens);
+    if (opens)
+        return;
+    auto *chevron = element->txtText()->findChild<QAction *>(QStringLiteral("chevron"));
+    QVERIFY(chevron);
+    chevron->trigger();
+    QVERIFY(element->picker()->isOpen());
+}
+
+// The list opens over the lower part of the window: a field there scrolls
+// up above it, even the last one of the form (the form gets room below its
+// end while the list is open, and gives it back after).
+void TestFormElements::pickerKeepsTheFieldInSight()
+{
+    QWidget window;
+    window.resize(375, 600);
+    auto *area = new QScrollArea(&window);
+    area->setGeometry(window.rect());
+    auto *content = new QWidget;
+    content->resize(375, 10 * 55);
+    QList<FeSingleSelect *> elements;
+    for (int i = 0; i < 10; ++i) {
+        auto *element = new FeSingleSelect(content);
+        element->setup(fixtureField(QStringLiteral("list")));
+        element->setGeometry(0, i * 55, 375, 55);
+        elements << element;
+    }
+    area->setWidget(content);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QScrollBar *bar = area->verticalScrollBar();
+    const int contentHeight = content->height();
+
+    for (int i : { 8, 9, 0 }) {
+        FeSingleSelect *element = elements.at(i);
+        QTest::mouseClick(element->txtText(), Qt::LeftButton);
+        ChoicePicker *picker = element->picker();
+        QVERIFY(picker->isOpen());
+        const QRect row(element->mapTo(&window, QPoint(0, 0)), element->size());
+        const int pickerTop = picker->pickerView()->geometry().top();
+        QVERIFY2(row.bottom() < pickerTop && row.top() >= 0,
+            qPrintable(
+                QStringLiteral("row %1: %2..%3, list at %4").arg(i).arg(row.top()).arg(row.bottom()).arg(pickerTop)));
+        picker->done();
+        QCOMPARE(content->height(), contentHeight);
+        QVERIFY(bar->value() <= bar->maximum());
+    }
 }
 
 void TestFormElements::mapPoint_data()

@@ -19,6 +19,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
 #include <memory>
 
 namespace
@@ -29,16 +34,45 @@ class Recorder : public DManagerDelegate
 {
 public:
     QList<double> progress;
+    QList<qint64> received;
     QStringList completed;
     QStringList errors;
     void onComplete(const QString &path) override { completed << path; }
     void onProccess(double fraction) override { progress << fraction; }
+    void onReceived(qint64 bytes) override { received << bytes; }
     void onError(int code, const QString &message) override
     {
         errors << QString::number(code) + QLatin1Char(' ') + message;
     }
     bool ended() const { return !completed.isEmpty() || !errors.isEmpty(); }
 };
+
+// The bytes of the files this process holds open in a folder (the
+// temporary file of a download has no name there until it is complete).
+qint64 bytesOpenUnder(const QString &folder)
+{
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    qint64 used = 0;
+    QSet<ino_t> seen;
+    DIR *fds = opendir("/proc/self/fd");
+    if (!fds)
+        return 0;
+    while (dirent *entry = readdir(fds)) {
+        const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
+        char target[4096];
+        const ssize_t length = readlink(link.constData(), target, sizeof target);
+        if (length <= 0 || !QByteArray(target, length).startsWith(prefix))
+            continue;
+        struct stat info {
+        };
+        if (stat(link.constData(), &info) == 0 && !seen.contains(info.st_ino)) {
+            seen.insert(info.st_ino);
+            used += info.st_size;
+        }
+    }
+    closedir(fds);
+    return used;
+}
 
 } // namespace
 
@@ -50,6 +84,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void urlEncode_data();
     void urlEncode();
@@ -71,6 +106,12 @@ private slots:
     void refusedNamesTouchNothing();
     void redirectsCarryEachHostsCookies_data();
     void redirectsCarryEachHostsCookies();
+    void chunkedCutIsNeverKept();
+    void diskMarginStopsTheDownload_data();
+    void diskMarginStopsTheDownload();
+    void slowTransferFails();
+    void secondsLeftStayInRange_data();
+    void secondsLeftStayInRange();
 
 private:
     QString url(const QString &path) const { return m_site.baseUrl() + path; }
@@ -87,6 +128,16 @@ void TstDManager::initTestCase()
     AppPaths::setDataDir(m_dir.path());
     QVERIFY(m_site.start());
     FileDownloader::shared()->setTransferTimeout(1500);
+}
+
+void TstDManager::cleanup()
+{
+    FileDownloader *downloader = FileDownloader::shared();
+    downloader->setFreeSpaceReader(nullptr);
+    downloader->setDiskMargin(FileDownloader::DefaultDiskMarginBytes);
+    downloader->setRateFloor(FileDownloader::DefaultRateFloorBytesPerSecond, FileDownloader::DefaultRateWindowMs);
+    for (const QString &running : downloader->runningUrls())
+        downloader->cancel(running);
 }
 
 void TstDManager::cleanupTestCase()
@@ -317,9 +368,8 @@ void TstDManager::failedTransfersLeaveNoCopy_data()
                                << "drop" << 0;
     QTest::newRow("dropped mid-body") << "/media/2.bin"
                                       << "cut" << 0;
-    // Not in this table: a body without a length cut between two chunks.
-    // Qt's HTTP client (6.4) now and then ends such a reply as if it were
-    // whole, and without a length nothing shows that it is not.
+    QTest::newRow("dropped between chunks") << "/media/2-nolen.bin"
+                                            << "cut" << 0;
     QTest::newRow("stall") << "/media/2.bin"
                            << "stall" << 0;
     QTest::newRow("stall, no length") << "/media/2-nolen.bin"
@@ -525,6 +575,121 @@ void TstDManager::redirectsCarryEachHostsCookies()
     QFile copy(dm.getLocalPath());
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), served(QStringLiteral("/media/1.bin")));
+}
+
+// A chunked body cut before its last chunk is a failure every time: no copy,
+// no completion, nothing left in the folder.
+void TstDManager::chunkedCutIsNeverKept()
+{
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
+        { QStringLiteral("mode"), QStringLiteral("cut") }, { QStringLiteral("match"), QStringLiteral("nolen") } }));
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        Recorder rec;
+        DManager dm;
+        dm.setUrl(url(QStringLiteral("/media/200-nolen.bin")));
+        dm.setDelegate(&rec);
+        QVERIFY(dm.downloadFile());
+        QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+        QVERIFY2(rec.completed.isEmpty(), qPrintable(QStringLiteral("kept at attempt %1").arg(attempt)));
+        QCOMPARE(rec.errors.size(), 1);
+        QVERIFY(!dm.checkExist());
+        QCOMPARE(cacheEntries(), QStringList());
+    }
+}
+
+void TstDManager::diskMarginStopsTheDownload_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("roomAboveMargin"); // before the download
+    QTest::addColumn<bool>("completes");
+    QTest::addColumn<bool>("bytesBeforeStop");
+    QTest::newRow("announced length does not fit") << "/media/2.bin" << (qint64(1) << 20) << false << false;
+    QTest::newRow("chunked body fills the room") << "/media/2-nolen.bin" << (qint64(256) << 10) << false << true;
+    QTest::newRow("room enough") << "/media/2.bin" << (qint64(3) << 20) << true << true;
+    QTest::newRow("room enough, chunked") << "/media/2-nolen.bin" << (qint64(3) << 20) << true << true;
+}
+
+// The free space is read from a stand-in: the room there was at the start
+// less what the files open in the cache folder hold now.
+void TstDManager::diskMarginStopsTheDownload()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, roomAboveMargin);
+    QFETCH(bool, completes);
+    QFETCH(bool, bytesBeforeStop);
+    constexpr qint64 Margin = qint64(64) << 20;
+    FileDownloader *downloader = FileDownloader::shared();
+    downloader->setDiskMargin(Margin);
+    const qint64 freeAtStart = Margin + roomAboveMargin;
+    downloader->setFreeSpaceReader(
+        [freeAtStart](const QString &folder) { return freeAtStart - bytesOpenUnder(folder); });
+
+    Recorder rec;
+    DManager dm;
+    dm.setUrl(url(path));
+    dm.setDelegate(&rec);
+    QVERIFY(dm.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+    QCOMPARE(dm.checkExist(), completes);
+    if (completes) {
+        QCOMPARE(rec.errors, QStringList());
+        QCOMPARE(rec.received.last(), qint64(2) << 20);
+        return;
+    }
+    QCOMPARE(rec.errors, QStringList { QStringLiteral("-1 فضای خالی دیسک کافی نیست") });
+    QCOMPARE(cacheEntries(), QStringList());
+    QCOMPARE(!rec.received.isEmpty() && rec.received.last() > 0, bytesBeforeStop);
+    if (bytesBeforeStop)
+        QVERIFY(rec.received.last() <= roomAboveMargin);
+}
+
+// A body that trickles in under the rate floor for a whole window fails,
+// although bytes keep arriving (so the idle time-out never fires).
+void TstDManager::slowTransferFails()
+{
+    FileDownloader::shared()->setRateFloor(1024, 800);
+    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
+        { QStringLiteral("mode"), QStringLiteral("trickle") }, { QStringLiteral("delay_ms"), 50 } }));
+    Recorder rec;
+    DManager dm;
+    dm.setUrl(url(QStringLiteral("/media/1.wav")));
+    dm.setDelegate(&rec);
+    QVERIFY(dm.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+    QCOMPARE(rec.errors, QStringList { QStringLiteral("-1 دریافت فایل بیش از اندازه کند بود") });
+    QVERIFY(!rec.received.isEmpty() && rec.received.last() > 0);
+    QVERIFY(!dm.checkExist());
+    QCOMPARE(cacheEntries(), QStringList());
+}
+
+void TstDManager::secondsLeftStayInRange_data()
+{
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<qint64>("expected");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<quint64>("seconds");
+    const qint64 huge = std::numeric_limits<qint64>::max();
+    QTest::newRow("half way") << qint64(500) << qint64(1000) << qint64(2000) << quint64(2);
+    QTest::newRow("rounded") << qint64(300) << qint64(1000) << qint64(1000) << quint64(2);
+    QTest::newRow("done") << qint64(1000) << qint64(1000) << qint64(5000) << quint64(0);
+    QTest::newRow("more than announced") << qint64(2000) << qint64(1000) << qint64(5000) << quint64(0);
+    QTest::newRow("nothing yet") << qint64(0) << huge << qint64(5000) << quint64(0);
+    QTest::newRow("2^63-1 announced, one byte a minute")
+        << qint64(1) << huge << qint64(60000) << std::numeric_limits<quint64>::max();
+    QTest::newRow("2^63-1 announced, fast") << qint64(1) << huge << qint64(0) << quint64(9223372036854775ULL);
+}
+
+void TstDManager::secondsLeftStayInRange()
+{
+    QFETCH(qint64, received);
+    QFETCH(qint64, expected);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(quint64, seconds);
+    const quint64 left = FileDownloader::secondsLeft(received, expected, elapsedMs);
+    if (seconds > 1000000000ULL) // far beyond: the double's own rounding decides the last digits
+        QVERIFY(double(left) / double(seconds) > 0.999999 && double(left) / double(seconds) < 1.000001);
+    else
+        QCOMPARE(left, seconds);
 }
 
 QTEST_MAIN(TstDManager)

@@ -6,7 +6,6 @@
 #include "core/PrefSetting.h"
 #include "media/CVDownloadCell.h"
 #include "media/DManager.h"
-#include "media/MediaRowsView.h"
 #include "media/MediaScreens.h"
 #include "media/ObjFileListModel.h"
 #include "media/StoredFileList.h"
@@ -17,11 +16,13 @@
 #include "platform/NavigationController.h"
 #include "platform/NetworkAccess.h"
 #include "platform/ProgressIndicator.h"
+#include "platform/RowListView.h"
 #include "platform/ShareSheet.h"
 #include "platform/Storyboard.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "support/SampleSite.h"
+#include "support/ShareSheetRecorder.h"
 #include "support/ToastRecorder.h"
 
 #include <QAbstractItemModelTester>
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,6 +78,7 @@ private slots:
     void removalFindsTheEntryByUrl_data();
     void removalFindsTheEntryByUrl();
     void rowsExistOnlyInSight();
+    void downloadingRowIsKeptOutOfSight();
     void rowDownloadsThenPlays();
     void failedRowCanStartAgain_data();
     void failedRowCanStartAgain();
@@ -85,6 +88,8 @@ private slots:
     void removeDuringDownloadLeavesNoCopy();
     void rowGoneDuringDownloadIsNotCalled();
     void shareHandsThePathOnly();
+    void saveNames_data();
+    void saveNames();
 
 private:
     VCDownloadManager *open(const QVariant &file = QVariant());
@@ -121,7 +126,7 @@ void TstDownloadList::init()
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), QJsonArray());
     QDir(AppPaths::cacheDir()).removeRecursively();
     ToastRecorder::startRecording();
-    ShareSheet::startRecording();
+    ShareSheetRecorder::startRecording();
     m_nav = new NavigationController(new ViewController);
     m_nav->resize(375, 600);
     m_nav->show();
@@ -132,7 +137,7 @@ void TstDownloadList::cleanup()
     delete m_nav;
     m_nav = nullptr;
     ToastRecorder::stopRecording();
-    ShareSheet::stopRecording();
+    ShareSheetRecorder::stopRecording();
     for (const QString &running : FileDownloader::shared()->runningUrls())
         FileDownloader::shared()->cancel(running);
 }
@@ -256,13 +261,13 @@ void TstDownloadList::rowsExistOnlyInSight()
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), entries);
 
     VCDownloadManager *screen = open();
-    MediaRowsView *rows = screen->linearLayoutView();
+    RowListView *rows = screen->linearLayoutView();
     QTRY_VERIFY(rows->viewport()->width() > 0);
     QCOMPARE(rows->rowHeight(), rows->viewport()->width() / 5);
     m_nav->resize(375 + (375 - rows->viewport()->width()), 600);
     QTRY_COMPARE(rows->viewport()->width(), 375);
     QCOMPARE(screen->cellAt(0)->height(), 75); // a fifth of the width
-    QVERIFY(rows->widgetCount() <= rows->viewport()->height() / 75 + 2);
+    QVERIFY(rows->builtRowCount() <= rows->viewport()->height() / 75 + 2);
     QVERIFY(!screen->cellAt(40));
 
     rows->scrollToRow(40);
@@ -270,7 +275,53 @@ void TstDownloadList::rowsExistOnlyInSight()
     QCOMPARE(screen->cellAt(40)->f().title(), QStringLiteral("40"));
     QCOMPARE(screen->cellAt(40)->f().arr_index(), 40);
     QVERIFY(!screen->cellAt(0));
-    QVERIFY(rows->widgetCount() <= rows->viewport()->height() / 75 + 2);
+    QVERIFY(rows->builtRowCount() <= rows->viewport()->height() / 75 + 2);
+}
+
+// A row whose download runs is kept, hidden, while it is out of sight: no
+// other row is filled into it, it comes back to its own row, and it hears
+// the end of its download there or out of sight.
+void TstDownloadList::downloadingRowIsKeptOutOfSight()
+{
+    QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
+    const ObjFile stalled = fileOf(url(QStringLiteral("/media/4-nolen.bin")), QStringLiteral("بی‌اندازه"));
+    QJsonArray entries { stalled.getDic() };
+    for (int i = 1; i < 40; ++i)
+        entries.append(fileOf(QStringLiteral("http://s/%1.mp3").arg(i), QString::number(i)).getDic());
+    PrefSetting().WriteArrKey(QStringLiteral("download_list"), entries);
+
+    VCDownloadManager *screen = open();
+    RowListView *rows = screen->linearLayoutView();
+    QPointer<CVDownloadCell> cell = screen->cellAt(0);
+    QVERIFY(cell);
+    cell->btnStart()->click();
+    QVERIFY(cell->isDownloading());
+
+    for (int row : { 30, 10, 30 }) {
+        rows->scrollToRow(row);
+        QVERIFY(!screen->cellAt(0));
+        QVERIFY(cell);
+        QVERIFY(cell->isHidden());
+        QCOMPARE(cell->f().url(), stalled.url());
+        QCOMPARE(rows->pinnedRowCount(), 1);
+        for (int shown : rows->visibleRows())
+            QVERIFY(rows->visibleRow(shown) != cell);
+    }
+    rows->scrollToRow(0);
+    QCOMPARE(screen->cellAt(0), cell.data());
+    QVERIFY(cell->isDownloading());
+    QVERIFY(cell->progress()->isVisible());
+    QCOMPARE(rows->pinnedRowCount(), 0);
+
+    // The stalled transfer fails out of sight; the row is told, and is free
+    // for other rows afterwards.
+    rows->scrollToRow(30);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell->isDownloading(), 20000);
+    QVERIFY(cell->progress()->isHidden());
+    QCOMPARE(cell->startIcon(), QStringLiteral("fa-download"));
+    rows->scrollToRow(29);
+    QCOMPARE(rows->pinnedRowCount(), 0);
+    QVERIFY(rows->builtRowCount() <= rows->viewport()->height() / rows->rowHeight() + 3);
 }
 
 void TstDownloadList::rowDownloadsThenPlays()
@@ -323,11 +374,15 @@ void TstDownloadList::failedRowCanStartAgain()
     QVERIFY(cell->progress()->isHidden());
     QCOMPARE(cell->startIcon(), QStringLiteral("fa-download"));
     QCOMPARE(cacheEntries(), QStringList());
+    // The row says that it failed, and why.
+    QVERIFY(cell->lblReceived()->isVisible());
+    QVERIFY(cell->lblReceived()->text().startsWith(QStringLiteral("دانلود ناموفق بود: ")));
 
     cell->btnStart()->click();
     QVERIFY(cell->progress()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(cell->startIcon(), QStringLiteral("fa-play"), 20000);
     QCOMPARE(cacheEntries().size(), 1);
+    QVERIFY(cell->lblReceived()->isHidden());
 }
 
 void TstDownloadList::unknownLengthShowsIndeterminateProgress()
@@ -343,6 +398,9 @@ void TstDownloadList::unknownLengthShowsIndeterminateProgress()
     QVERIFY(cell->progress()->isVisible());
     QVERIFY(cell->progress()->isAnimating());
     QCOMPARE(cell->progress()->progress(), 0.0);
+    // The bytes received so far are shown under the title.
+    QTRY_COMPARE_WITH_TIMEOUT(cell->lblReceived()->text(), QStringLiteral("۶۴٫۰ کیلوبایت دریافت شد"), 20000);
+    QVERIFY(cell->lblReceived()->isVisible());
 }
 
 void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady_data()
@@ -413,24 +471,57 @@ void TstDownloadList::shareHandsThePathOnly()
     QCOMPARE(ToastRecorder::recorded().size(), 1);
     QCOMPARE(ToastRecorder::recorded().first().text, QStringLiteral("فایل دانلود نشده است"));
     QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::ShortDuration);
-    QVERIFY(ShareSheet::recorded().isEmpty());
+    QVERIFY(ShareSheetRecorder::recorded().isEmpty());
 
     cell->btnStart()->click();
     QTRY_COMPARE_WITH_TIMEOUT(cell->startIcon(), QStringLiteral("fa-play"), 20000);
     cell->btnShare()->click();
-    QCOMPARE(ShareSheet::recorded().size(), 1);
-    const QList<ShareSheet::Item> items = ShareSheet::recorded().first();
+    QCOMPARE(ShareSheetRecorder::recorded().size(), 1);
+    const QList<ShareSheet::Item> items = ShareSheetRecorder::recorded().first();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0], ShareSheet::Item::fromText(QStringLiteral("Test")));
     QCOMPARE(items[1].kind, ShareSheet::Item::Kind::File);
     QCOMPARE(items[1].path, f.getLocalPath());
     QVERIFY(items[1].data.isEmpty());
+    // A save proposes the file's title with its extension, not the cache's name.
+    QCOMPARE(items[1].fileName, QStringLiteral("سند.txt"));
     // The sheet offers to save the file, beside the text's targets.
     const ShareSheet sheet(items);
     QCOMPARE(sheet.targets(),
         (QList<ShareSheet::Target> {
             ShareSheet::Target::Copy, ShareSheet::Target::Mail, ShareSheet::Target::SaveFile }));
     QCOMPARE(sheet.sharedText(), QStringLiteral("Test"));
+}
+
+// The name a save proposes: the title with the file's extension, never a
+// folder or a character a file name cannot hold.
+void TstDownloadList::saveNames_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("title and extension") << "http://h/media/12.avi"
+                                         << "دئوی کتاب"
+                                         << "دئوی کتاب.avi";
+    QTest::newRow("folders and odd characters") << "http://h/a.mp3?x=1"
+                                                << "../ab/c: d?\n"
+                                                << "_ab_c_ d_.mp3";
+    QTest::newRow("extension already there") << "http://h/a.MP3"
+                                             << "آهنگ.mp3"
+                                             << "آهنگ.mp3";
+    QTest::newRow("no extension in the URL") << "http://h/play?id=3"
+                                             << "فیلم"
+                                             << "فیلم.avi";
+    QTest::newRow("no title") << "http://h/media/12.avi"
+                              << "  "
+                              << "http___h_media_12.avi";
+}
+
+void TstDownloadList::saveNames()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, title);
+    QTEST(CVDownloadCell::saveName(fileOf(url, title), QStringLiteral("/cache/http___h_media_12.avi")), "name");
 }
 
 QTEST_MAIN(TstDownloadList)

@@ -8,7 +8,6 @@
 #include "core/PrefSetting.h"
 #include "media/CVDownloadCell.h"
 #include "media/CellPlayerHistory.h"
-#include "media/MediaRowsView.h"
 #include "media/MediaScreens.h"
 #include "media/VCDownloadManager.h"
 #include "media/VCPlayer.h"
@@ -21,6 +20,7 @@
 #include "platform/NetworkAccess.h"
 #include "platform/PlayerView.h"
 #include "platform/ProgressIndicator.h"
+#include "platform/RowListView.h"
 #include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
 #include "support/SampleSite.h"
@@ -188,7 +188,9 @@ void TstMediaShots::history()
     QTRY_VERIFY_WITH_TIMEOUT(
         !ImageLoader::cachedImage(QUrl(m_site.baseUrl() + QStringLiteral("/pics/3-160x160.png"))).isNull(), 10000);
     QCOMPARE(screen->cellAt(2)->lbl()->text(), QStringLiteral("پرونده‌ای بی‌تصویر"));
-    QTRY_VERIFY(!screen->tableV()->verticalScrollBar()->isVisible()); // three rows fit
+    // Three rows fit: nothing to scroll, no indicator.
+    QTRY_COMPARE(screen->tableV()->verticalScrollBar()->maximum(), 0);
+    QVERIFY(!screen->tableV()->findChild<QScrollBar *>(QStringLiteral("rowListIndicator"))->isVisible());
     save(m_nav, QStringLiteral("history"));
 }
 

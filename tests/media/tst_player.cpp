@@ -8,7 +8,6 @@
 #include "core/PrefSetting.h"
 #include "media/CellPlayerHistory.h"
 #include "media/DManager.h"
-#include "media/MediaRowsView.h"
 #include "media/MediaScreens.h"
 #include "media/ObjFileListModel.h"
 #include "media/VCDownloadManager.h"
@@ -20,6 +19,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NetworkAccess.h"
 #include "platform/PlayerView.h"
+#include "platform/RowListView.h"
 #include "platform/Storyboard.h"
 #include "platform/UserDefaults.h"
 #include "support/SampleSite.h"
@@ -190,7 +190,7 @@ void TstPlayer::historyScreenListsAndReplays()
     auto *empty = qobject_cast<VCPlayerHistory *>(m_nav->topViewController());
     QVERIFY(empty);
     QCOMPARE(empty->tableView_numberOfRowsInSection(), 0);
-    QCOMPARE(empty->tableV()->widgetCount(), 0);
+    QCOMPARE(empty->tableV()->builtRowCount(), 0);
 
     const ObjFile a = fileOf(
         QStringLiteral("http://127.0.0.1:9/a.wav"), QStringLiteral("الف"), QStringLiteral("http://127.0.0.1:9/a.png"));

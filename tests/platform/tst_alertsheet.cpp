@@ -86,6 +86,53 @@ private slots:
         QCOMPARE(AlertSheet::openSheets(), QList<AlertSheet *> { stays });
     }
 
+    // Escape, or a press on the dimmed window beside the panel, closes the
+    // sheet as its close button would: no action runs. A press on the panel
+    // itself between the buttons leaves it open.
+    void escapeAndPressBesideClose_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << QStringLiteral("escape");
+        QTest::newRow("escape in the input") << QStringLiteral("escape in input");
+        QTest::newRow("press above the panel") << QStringLiteral("press");
+    }
+
+    void escapeAndPressBesideClose()
+    {
+        QFETCH(QString, how);
+        QWidget host;
+        host.resize(390, 700);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        int runs = 0;
+        auto *sheet = new AlertSheet(&host);
+        QPointer<AlertSheet> guard(sheet);
+        auto *input = new AlertSheetInput(QStringLiteral("کد"));
+        sheet->addInput(input);
+        sheet->addButton(QStringLiteral("یک"), [&runs] { ++runs; });
+        sheet->showAlert(QPixmap(), Qt::gray, QStringLiteral("عنوان"), QString(), QStringLiteral("بستن"), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        // The sheet covers the window; its panel sits at the bottom.
+        QCOMPARE(sheet->size(), host.size());
+        QCOMPARE(sheet->panel()->geometry().bottom(), sheet->rect().bottom());
+        QVERIFY(sheet->panel()->y() > 0);
+        QSignalSpy dismissed(sheet, &AlertSheet::dismissed);
+
+        QTest::mouseClick(sheet->panel(), Qt::LeftButton, {}, QPoint(sheet->panel()->width() / 2, 4));
+        QVERIFY(guard);
+        QCOMPARE(dismissed.size(), 0);
+
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else if (how == QLatin1String("escape in input"))
+            QTest::keyClick(input->lineEdit(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, sheet->panel()->y() / 2));
+        QCOMPARE(dismissed.size(), 1);
+        QCOMPARE(runs, 0);
+        QTRY_VERIFY(!guard);
+    }
+
     // An input row sits above the buttons; its text is still there when a
     // pressed button's action runs, and the sheet goes after that.
     void inputReadInAction()
@@ -102,7 +149,7 @@ private slots:
         sheet->addButton(QStringLiteral("تایید"), [&] { read = input->text(); });
         sheet->showAlert(QPixmap(), Qt::blue, QString(), QStringLiteral("subtitle"), QStringLiteral("انصراف"), 0);
         QCOMPARE(sheet->inputs(), QList<AlertSheetInput *> { input });
-        QCOMPARE(input->parent(), sheet);
+        QVERIFY(sheet->isAncestorOf(input)); // the sheet owns it
         QCOMPARE(input->label()->text(), QStringLiteral("کد پیامکی"));
         QVERIFY(input->geometry().bottom() < sheet->buttons().first()->geometry().top());
 

@@ -1,6 +1,6 @@
 // The bundled font families: every family the settings can name is a face of
-// its own, found by widgets and by web pages; the default one draws digits in
-// Persian shapes.
+// its own, found by widgets and by web pages; every one draws the ASCII digits
+// in Persian shapes.
 #include "platform/BundledFonts.h"
 #include "platform/WebView.h"
 #include "platform/WebViewDelegate.h"
@@ -49,7 +49,8 @@ class TestBundledFonts : public QObject
     Q_OBJECT
 private slots:
     void everyFamilyIsADistinctFace();
-    void defaultFamilyDrawsPersianDigits();
+    void everyFamilyDrawsPersianDigits_data();
+    void everyFamilyDrawsPersianDigits();
     void pageFindsTheFamilyItNames();
 };
 
@@ -76,17 +77,28 @@ void TestBundledFonts::everyFamilyIsADistinctFace()
     QVERIFY(BundledFonts::fontData(QStringLiteral("B Mitra")).isEmpty());
 }
 
-void TestBundledFonts::defaultFamilyDrawsPersianDigits()
+void TestBundledFonts::everyFamilyDrawsPersianDigits_data()
 {
-    const QRawFont raw(BundledFonts::fontData(DefaultFamily), 16);
+    QTest::addColumn<QString>("family");
+    for (const QString &family : BundledFonts::families())
+        QTest::newRow(qPrintable(family)) << family;
+}
+
+void TestBundledFonts::everyFamilyDrawsPersianDigits()
+{
+    QFETCH(QString, family);
+    const QRawFont raw(BundledFonts::fontData(family), 16);
     QVERIFY(raw.isValid());
     const QString ascii = QStringLiteral("0123456789");
     QString persian;
     for (int i = 0; i < 10; ++i)
         persian += QChar(0x06F0 + i);
     const QList<quint32> asciiGlyphs = raw.glyphIndexesForString(ascii);
-    QCOMPARE(asciiGlyphs, raw.glyphIndexesForString(persian));
+    const QList<quint32> persianGlyphs = raw.glyphIndexesForString(persian);
+    QCOMPARE(asciiGlyphs, persianGlyphs);
     QVERIFY(!asciiGlyphs.contains(0));
+    // Ten distinct shapes, not one glyph standing in for all.
+    QCOMPARE(QSet<quint32>(asciiGlyphs.cbegin(), asciiGlyphs.cend()).size(), 10);
 }
 
 void TestBundledFonts::pageFindsTheFamilyItNames()

@@ -88,6 +88,39 @@ private slots:
         QCOMPARE(bars.at(0)->geometry().bottom(), bars.at(1)->geometry().top() - 1);
         QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 2000);
     }
+
+    // A bar shown while the window holds one screen stays over the screen
+    // that takes its place (start-up: the splash, then the home page), and
+    // the same bar asked for again is the one on top.
+    void barStaysOverALaterView()
+    {
+        QWidget window;
+        window.resize(390, 844);
+        auto *first = new QWidget(&window);
+        first->setGeometry(window.rect());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MessageBar::setHostWindow(&window);
+
+        MessageBar::show(QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"), Qt::red);
+        const auto bars = window.findChildren<MessageBar *>();
+        QCOMPARE(bars.size(), 1);
+        MessageBar *bar = bars.first();
+
+        auto *later = new QWidget;
+        later->setAutoFillBackground(true);
+        later->setParent(&window);
+        later->setGeometry(window.rect());
+        later->show();
+        delete first;
+        const QPoint inBar = bar->geometry().center();
+        QTRY_COMPARE(window.childAt(inBar) == bar || bar->isAncestorOf(window.childAt(inBar)), true);
+
+        MessageBar::show(QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"), Qt::red);
+        QCOMPARE(window.findChildren<MessageBar *>().size(), 1);
+        QVERIFY(window.childAt(inBar) == bar || bar->isAncestorOf(window.childAt(inBar)));
+        MessageBar::setHostWindow(nullptr);
+    }
 };
 
 QTEST_MAIN(TestMessageBar)

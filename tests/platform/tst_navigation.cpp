@@ -6,6 +6,7 @@
 #include "platform/NavigationItem.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
+#include "support/PictureProbe.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -59,6 +60,24 @@ public:
     using RecordingScreen::RecordingScreen;
 };
 
+// A screen that makes its one view when it loads, as most screens do.
+class BuildingScreen : public ViewController
+{
+    Q_OBJECT
+public:
+    QPointer<QWidget> made;
+    std::function<void()> afterLoad;
+
+protected:
+    void viewDidLoad() override
+    {
+        made = new QLabel(QStringLiteral("made at load"), this);
+        made->setGeometry(0, 0, 200, 40);
+        if (afterLoad)
+            afterLoad();
+    }
+};
+
 class TestNavigation : public QObject
 {
     Q_OBJECT
@@ -79,7 +98,11 @@ private slots:
     void segueKinds();
     void barShowsTopItemAndBackButton();
     void barAppearanceLevels();
+    void backIsDrawnAtTheRight();
+    void longTitleEndsInEllipsis_data();
+    void longTitleEndsInEllipsis();
     void windowRootFollowsTheWindow();
+    void screenPushedWhileTheControllerShowsShowsItsViews();
 
 private:
     NavigationController *shownNavigation(ViewController *root);
@@ -542,7 +565,16 @@ void TestNavigation::barShowsTopItemAndBackButton()
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("پست"));
     QVERIFY(bar->backButton()->isVisible());
     QVERIFY(!bar->rightButton()->isVisible());
-    QVERIFY(bar->backButton()->x() < bar->width() / 2);
+    // Right to left: back at the right edge, pointing right; the screen's
+    // own button at the left.
+    QVERIFY(bar->backButton()->x() > bar->width() / 2);
+    QCOMPARE(bar->backButton()->text(), NavigationBar::backGlyph());
+    auto *share = new BarButtonItem(QStringLiteral("S"));
+    second->navigationItem()->setRightBarButtonItem(share);
+    QVERIFY(bar->rightButton()->isVisible());
+    QVERIFY(bar->rightButton()->geometry().right() < bar->width() / 2);
+    second->navigationItem()->setRightBarButtonItem(nullptr);
+    delete share;
     second->setTitle(QStringLiteral("پست ۲"));
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("پست ۲"));
 
@@ -577,6 +609,85 @@ void TestNavigation::barShowsTopItemAndBackButton()
     QCOMPARE(nav->viewControllers(), QList<ViewController *> { root });
     QCOMPARE(bar->titleLabel()->text(), QStringLiteral("خانه"));
     QVERIFY(!bar->backButton()->isVisible());
+}
+
+// What the bar draws: on a pushed screen the back chevron's ink lies at the
+// right edge, and the screen's own button's ink at the left.
+void TestNavigation::backIsDrawnAtTheRight()
+{
+    const QColor tint("#D00000");
+    const QColor shareColor("#00A000");
+    auto *root = new RecordingScreen(QStringLiteral("root"));
+    NavigationController *nav = shownNavigation(root);
+    QVERIFY(QTest::qWaitForWindowExposed(nav));
+    NavigationBar *bar = nav->navigationBar();
+    bar->setBarTintColor(Qt::white);
+    bar->setTintColor(tint);
+    auto *second = new RecordingScreen(QStringLiteral("second"));
+    auto *share = new BarButtonItem(QStringLiteral("SHARE"));
+    share->setTintColor(shareColor);
+    second->navigationItem()->setRightBarButtonItem(share);
+    nav->pushViewController(second, false);
+
+    const QImage picture = bar->grab().toImage();
+    QCOMPARE(picture.height(), NavigationBar::Height);
+    const QRect back = PictureProbe::inkBounds(picture, tint);
+    QVERIFY(!back.isEmpty());
+    QVERIFY2(back.left() > picture.width() * 3 / 4, qPrintable(QString::number(back.left())));
+    // A chevron pointing right: its tip (the middle row) is its rightmost ink.
+    const QRect own = PictureProbe::inkBounds(picture, shareColor);
+    QVERIFY(!own.isEmpty());
+    QVERIFY2(own.right() < picture.width() / 4, qPrintable(QString::number(own.right())));
+}
+
+void TestNavigation::longTitleEndsInEllipsis_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << QStringLiteral("پست") << false;
+    QTest::newRow("long Persian") << QStringLiteral(
+        "دئوی یک کتاب بلند درباره هوش مصنوعی و آینده کار در جهان امروز و فردا و پس فردا")
+                                  << true;
+    QTest::newRow("long Latin") << QStringLiteral(
+        "A very long English title that cannot fit on one phone navigation bar at all")
+                                << true;
+}
+
+// A title too long for the bar keeps its beginning and ends in an ellipsis
+// (the left side of a Persian title); the item keeps the whole title.
+void TestNavigation::longTitleEndsInEllipsis()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, cut);
+    auto *root = new RecordingScreen(QStringLiteral("root"));
+    root->setTitle(title);
+    NavigationController *nav = shownNavigation(root);
+    QVERIFY(QTest::qWaitForWindowExposed(nav));
+    NavigationBar *bar = nav->navigationBar();
+    QCOMPARE(bar->titleLabel()->text(), title);
+    const QString shown = bar->shownTitle();
+    if (!cut) {
+        QCOMPARE(shown, title);
+        return;
+    }
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    // A letter cut before the ellipsis keeps its joining form (a zero width
+    // joiner between them).
+    QString kept = shown.chopped(1);
+    kept.remove(QChar(0x200D));
+    QVERIFY2(title.startsWith(kept.trimmed()), qPrintable(shown));
+    QVERIFY(shown.size() > 5);
+    QVERIFY(bar->titleLabel()->fontMetrics().horizontalAdvance(shown) <= bar->titleLabel()->width());
+    // Drawn inside the label, clear of the bar's edges.
+    bar->setBarTintColor(Qt::white);
+    TextAttributes black;
+    black.color = QColor(Qt::black);
+    NavigationBarAppearance::shared().setTitleTextAttributes(black);
+    const QImage picture = bar->grab().toImage();
+    const QRect ink = PictureProbe::inkBounds(picture);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY(ink.left() >= bar->titleLabel()->x());
+    QVERIFY(ink.right() <= bar->titleLabel()->geometry().right());
 }
 
 void TestNavigation::barAppearanceLevels()
@@ -644,6 +755,39 @@ void TestNavigation::windowRootFollowsTheWindow()
     root->presentViewController(modal);
     QCOMPARE(modal->geometry(), nav->rect());
     QCOMPARE(modal->layoutDirection(), Qt::RightToLeft);
+}
+
+// A root screen that pushes another while it loads (the home page opening a
+// push target): the controller is showing itself just then. The pushed
+// screen loads before it becomes the page shown, and what it made shows;
+// so does what a screen makes when it loads from its own show.
+void TestNavigation::screenPushedWhileTheControllerShowsShowsItsViews()
+{
+    auto *root = new BuildingScreen;
+    auto *pushed = new BuildingScreen;
+    root->afterLoad = [this, pushed] { m_nav->pushViewController(pushed, false); };
+    auto *early = new BuildingScreen;
+    m_nav = new NavigationController(root);
+    m_nav->resize(390, 844);
+    m_nav->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_nav));
+
+    QCOMPARE(m_nav->topViewController(), pushed);
+    QVERIFY(pushed->made);
+    QVERIFY(pushed->made->isVisible());
+    QCOMPARE(pushed->appearance(), ViewController::Appearance::Appeared);
+    // The root made its view while it showed: it shows once it is on top.
+    m_nav->popViewController(false);
+    QVERIFY(root->made->isVisible());
+
+    // A screen pushed before the controller shows loads with the show.
+    auto *nav = new NavigationController(new ViewController);
+    nav->pushViewController(early, false);
+    nav->resize(390, 844);
+    nav->show();
+    QVERIFY(early->made);
+    QVERIFY(early->made->isVisible());
+    delete nav;
 }
 
 QTEST_MAIN(TestNavigation)

@@ -53,20 +53,19 @@ private slots:
         QTest::newRow("navigation") << 2 << QByteArray("sitereader.navigation");
         QTest::newRow("screens") << 3 << QByteArray("sitereader.screens");
         QTest::newRow("store") << 4 << QByteArray("sitereader.store");
-        QTest::newRow("no category given") << -1 << QByteArray("sitereader.screens");
+        QTest::newRow("accounts") << 5 << QByteArray("sitereader.accounts");
+        QTest::newRow("media") << 6 << QByteArray("sitereader.media");
     }
 
     void eachLayerHasItsCategory()
     {
         QFETCH(int, layer);
         QFETCH(QByteArray, category);
-        const QLoggingCategory &(*const layers[])() = { lcNetwork, lcSettings, lcNavigation, lcScreens, lcStore };
+        const QLoggingCategory &(*const layers[])()
+            = { lcNetwork, lcSettings, lcNavigation, lcScreens, lcStore, lcAccounts, lcMedia };
         // Text exactly as given: spaces, "%", Persian, no quotes added.
         const QString line = QStringLiteral("Request-GET-URL = http://x//?in=%7B%22a%22%7D  بازدید ");
-        if (layer < 0)
-            PlatformLog::write(line);
-        else
-            PlatformLog::write(layers[layer](), line);
+        PlatformLog::write(layers[layer](), line);
         QCOMPARE(s_lines.size(), 1);
         QCOMPARE(s_lines[0].category, category);
         QCOMPARE(s_lines[0].type, QtInfoMsg);
@@ -80,7 +79,7 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("sitereader.network.info=false"));
         LogRecorder recorder;
         PlatformLog::write(lcNetwork(), QStringLiteral("Request-GET-URL = http://x"));
-        PlatformLog::write(QStringLiteral("Slider did show next: 1"));
+        PlatformLog::write(lcScreens(), QStringLiteral("Slider did show next: 1"));
         QCOMPARE(s_lines.size(), 1);
         QCOMPARE(s_lines[0].text, QStringLiteral("Slider did show next: 1"));
         QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("Slider did show next: 1") });

@@ -1,6 +1,7 @@
 // The row list that every list view of the application uses: rows built
 // only for what is in view, a real tap on a row that shrinks the list under
-// it, and the row that asks its model for the next page.
+// it, the row that asks its model for the next page, rows of their own
+// heights measured as they come into view, and busy rows kept out of view.
 
 #include "platform/ObjectListModel.h"
 #include "platform/PagedListModel.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -64,6 +66,76 @@ struct ShownList {
     {
         auto *widget = static_cast<Row *>(view.visibleRow(row));
         return widget ? widget->label->text() : QStringLiteral("<none>");
+    }
+    RowListView view;
+};
+
+// A row as tall as its record asks ("h" points at a width of 300, taller
+// when narrower), and busy when told.
+class TallRow : public PressableWidget
+{
+public:
+    TallRow()
+        : label(new QLabel(this))
+    {
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return wanted * 300 / std::max(1, width); }
+    QLabel *label;
+    int wanted = 10;
+    bool busy = false;
+};
+
+QList<QJsonObject> tallRecords(int count)
+{
+    QList<QJsonObject> out = records(count);
+    for (int i = 0; i < count; ++i)
+        out[i].insert(QStringLiteral("h"), 20 + (i * 37) % 90);
+    return out;
+}
+
+int wantedHeight(int row)
+{
+    return 20 + (row * 37) % 90;
+}
+
+// A shown view of rows of their own heights, 300 × 480.
+struct TallList {
+    explicit TallList(QAbstractItemModel *model)
+    {
+        view.setMeasuredRowHeights(50);
+        view.setGapHeight(2);
+        view.setRowMaker([]() { return new TallRow; });
+        view.setRowFiller([](QWidget *row, const QModelIndex &index) {
+            auto *tall = static_cast<TallRow *>(row);
+            const QJsonObject record = index.data(ObjectListModel::ItemRole).toJsonObject();
+            tall->wanted = record.isEmpty() ? index.data().toInt() : record.value(QStringLiteral("h")).toInt();
+            tall->label->setText(
+                record.isEmpty() ? index.data().toString() : record.value(QStringLiteral("name")).toString());
+        });
+        view.setModel(model);
+        view.resize(300, 480);
+        view.show();
+    }
+    TallRow *row(int at) const { return static_cast<TallRow *>(view.visibleRow(at)); }
+    // Rows in view stand one under the other, each as high as it asks.
+    void checkPlaces() const
+    {
+        const QList<int> shown = view.visibleRows();
+        QVERIFY(!shown.isEmpty());
+        const int offset = view.verticalScrollBar()->value();
+        for (int at : shown) {
+            TallRow *widget = row(at);
+            QCOMPARE(widget->height(), widget->heightForWidth(view.viewport()->width()));
+            QCOMPARE(widget->height(), view.rectForRow(at).height());
+            QCOMPARE(widget->y(), view.rectForRow(at).top() - offset);
+            if (at > shown.first())
+                QCOMPARE(widget->y(), row(at - 1)->geometry().bottom() + 1 + view.gapHeight());
+        }
+        QVERIFY(row(shown.first())->geometry().bottom() >= 0);
+        QVERIFY(row(shown.first())->y() - view.gapHeight() <= 0);
+        QVERIFY(row(shown.last())->geometry().bottom() >= view.viewport()->height() - 1
+            || shown.last() == view.rowCount() - 1);
     }
     RowListView view;
 };
@@ -255,6 +327,147 @@ private slots:
         QCOMPARE(shown.last(), 59);
         for (int row : shown)
             QCOMPARE(list.text(row), QStringLiteral("n%1").arg(row + 1));
+    }
+
+    // 100,000 rows of their own heights: only the rows that come into view
+    // are measured, wherever the list stands, and rows measured above the
+    // view leave the rows in view where they stood.
+    void measuredRowsOnlyInView()
+    {
+        ObjectListModel model;
+        model.setItems(tallRecords(100000));
+        TallList list(&model);
+        RowListView &view = list.view;
+        QCOMPARE(view.visibleRows().first(), 0);
+        list.checkPlaces();
+        QVERIFY(!view.isRowMeasured(50000));
+        QCOMPARE(view.heightOfRow(50000), 50); // the estimate
+        QCOMPARE(view.contentHeight(), [&] {
+            int sum = 0;
+            for (int row = 0; row < view.rowCount(); ++row)
+                sum += view.gapHeight() + view.heightOfRow(row);
+            return sum;
+        }());
+
+        view.scrollToRow(50000);
+        QCOMPARE(view.visibleRows().first(), 50000);
+        QCOMPARE(view.rectForRow(50000).top() - view.gapHeight(), view.verticalScrollBar()->value());
+        list.checkPlaces();
+        QVERIFY(view.builtRowCount() <= 40);
+        QVERIFY(!view.isRowMeasured(49999));
+
+        // One step up brings row 49,999 into view; row 50,000 moves down by
+        // the step and no more.
+        const int before = list.row(50000)->y();
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() - 10);
+        QVERIFY(view.isRowMeasured(49999));
+        QCOMPARE(list.row(50000)->y(), before + 10);
+        list.checkPlaces();
+
+        // Narrower rows are taller: the rows in view are measured again.
+        view.resize(150, 480);
+        QTRY_COMPARE(view.viewport()->width(), 150);
+        const int first = view.visibleRows().first();
+        QCOMPARE(view.heightOfRow(first), wantedHeight(first) * 2);
+        list.checkPlaces();
+
+        // The end of the list, all rows found without a walk.
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QCOMPARE(view.visibleRows().last(), 99999);
+        QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+        QCOMPARE(view.rectForRow(99999).bottom(), view.contentHeight() - 1);
+        list.checkPlaces();
+    }
+
+    // A changed row is measured again; inserted rows above the view are
+    // placed, rows removed take their heights with them.
+    void measuredRowsFollowTheModel()
+    {
+        QStandardItemModel model;
+        for (int row = 0; row < 40; ++row)
+            model.appendRow(new QStandardItem(QString::number(wantedHeight(row))));
+        TallList list(&model);
+        RowListView &view = list.view;
+        list.checkPlaces();
+
+        model.item(1)->setText(QStringLiteral("200"));
+        QCOMPARE(view.heightOfRow(1), 200);
+        list.checkPlaces();
+
+        model.insertRow(0, new QStandardItem(QStringLiteral("77")));
+        QCOMPARE(view.rowCount(), 41);
+        QCOMPARE(view.heightOfRow(0), 77);
+        QCOMPARE(view.heightOfRow(2), 200);
+        QCOMPARE(list.row(2)->label->text(), QStringLiteral("200"));
+        list.checkPlaces();
+
+        model.removeRows(0, 3);
+        QCOMPARE(view.rowCount(), 38);
+        QCOMPARE(list.row(0)->label->text(), QString::number(wantedHeight(2)));
+        list.checkPlaces();
+    }
+
+    // Rows of one height that follow the width.
+    void heightFollowsTheWidth()
+    {
+        ObjectListModel model;
+        useTitles(model);
+        model.setItems(records(100));
+        ShownList list(&model);
+        list.view.setRowHeightForWidth([](int width) { return width / 5; });
+        QCOMPARE(list.view.rowHeight(), 60);
+        QCOMPARE(list.view.visibleRow(0)->height(), 60);
+        QCOMPARE(list.view.visibleRows().size(), 8);
+        list.view.resize(200, 480);
+        QTRY_COMPARE(list.view.visibleRow(0)->height(), 40);
+        QCOMPARE(list.view.visibleRows().size(), 12);
+        QCOMPARE(list.view.contentHeight(), 100 * 40);
+    }
+
+    // A busy row is kept out of view: never filled for another row, back in
+    // its own row (found by its key, also after a model reset), and free
+    // for other rows once it is idle.
+    void busyRowsArePinned()
+    {
+        ObjectListModel model;
+        useTitles(model);
+        model.setItems(tallRecords(100));
+        TallList list(&model);
+        RowListView &view = list.view;
+        view.setRowIdentity([](const QModelIndex &index) { return index.data().toString(); },
+            [](QWidget *row) { return static_cast<TallRow *>(row)->busy; });
+        view.reloadData();
+        QPointer<TallRow> busy = list.row(0);
+        QVERIFY(busy);
+        busy->busy = true;
+
+        for (int row : { 60, 20, 60 }) {
+            view.scrollToRow(row);
+            QVERIFY(!view.visibleRow(0));
+            QVERIFY(busy && busy->isHidden());
+            QCOMPARE(busy->label->text(), QStringLiteral("n1"));
+            QCOMPARE(view.pinnedRowCount(), 1);
+        }
+        // A new record above it: its record is now row 1.
+        QList<QJsonObject> shifted = tallRecords(100);
+        shifted.prepend(QJsonObject { { QStringLiteral("id"), 0 }, { QStringLiteral("name"), QStringLiteral("n0") },
+            { QStringLiteral("h"), 30 } });
+        model.setItems(shifted);
+        QCOMPARE(view.pinnedRowCount(), 1);
+        view.scrollToRow(0);
+        QCOMPARE(view.visibleRow(1), busy.data());
+        QCOMPARE(view.pinnedRowCount(), 0);
+        view.scrollToRow(60);
+        QCOMPARE(view.pinnedRowCount(), 1);
+
+        // Its record leaves the list: kept while busy, then pooled.
+        model.setItems(tallRecords(100).mid(50));
+        QVERIFY(busy && busy->isHidden());
+        QCOMPARE(view.pinnedRowCount(), 1);
+        busy->busy = false;
+        view.scrollToRow(10);
+        QCOMPARE(view.pinnedRowCount(), 0);
+        QVERIFY(busy);
     }
 };
 

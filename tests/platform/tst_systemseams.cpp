@@ -1,6 +1,8 @@
 // Handing URLs to the system and the share sheet, through their recording seams.
+#include "platform/FileDialog.h"
 #include "platform/ShareSheet.h"
 #include "platform/SystemUrlHandler.h"
+#include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,14 +45,16 @@ private slots:
     void targetsFitTheItems();
     void copyMailAndOpen();
     void saveFileWritesTheBytes();
+    void sheetOverTheWindowCancels_data();
+    void sheetOverTheWindowCancels();
 };
 
 void TestSystemSeams::cleanup()
 {
     SystemUrlRecorder::stopRecording();
     SystemUrlRecorder::clearRecorded();
-    ShareSheet::stopRecording();
-    ShareSheet::clearRecorded();
+    ShareSheetRecorder::stopRecording();
+    ShareSheetRecorder::clearRecorded();
 }
 
 void TestSystemSeams::handedUrls_data()
@@ -102,7 +107,7 @@ void TestSystemSeams::desktopGetsDialUrlsAndNoFiles()
 
 void TestSystemSeams::shareSheetRecordsInsteadOfShowing()
 {
-    ShareSheet::startRecording();
+    ShareSheetRecorder::startRecording();
     const QList<Item> first { Item::fromText(QStringLiteral("Share")),
         Item::fromUrl(QUrl(QStringLiteral("https://example.com/?p=1"))) };
     const QList<Item> second { Item::fromText(QStringLiteral("Test")),
@@ -110,7 +115,7 @@ void TestSystemSeams::shareSheetRecordsInsteadOfShowing()
     QWidget parent;
     QCOMPARE(ShareSheet::present(&parent, first), nullptr);
     QCOMPARE(ShareSheet::present(nullptr, second), nullptr);
-    QCOMPARE(ShareSheet::recorded(), (QList<QList<Item>> { first, second }));
+    QCOMPARE(ShareSheetRecorder::recorded(), (QList<QList<Item>> { first, second }));
     QVERIFY(parent.findChildren<ShareSheet *>().isEmpty());
 }
 
@@ -194,6 +199,13 @@ void TestSystemSeams::saveFileWritesTheBytes()
         qPrintable(dialog->selectedFiles().value(0)));
     QVERIFY(!dialog->selectedFiles().value(0).contains(QStringLiteral("secret")));
     QCOMPARE(shared.size(), 0);
+    // The application's own dialog, right to left, in Persian.
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->labelText(QFileDialog::Accept), FileDialog::saveText());
+    QCOMPARE(dialog->labelText(QFileDialog::Reject), FileDialog::cancelText());
+    QCOMPARE(dialog->labelText(QFileDialog::FileName), FileDialog::fileNameText());
 
     const QString path = dir.filePath(QStringLiteral("saved.mp3"));
     emit dialog->fileSelected(path);
@@ -202,6 +214,43 @@ void TestSystemSeams::saveFileWritesTheBytes()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
     QCOMPARE(sheet.result(), int(QDialog::Accepted));
+}
+
+void TestSystemSeams::sheetOverTheWindowCancels_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("escape") << true;
+    QTest::newRow("press beside the panel") << false;
+}
+
+// The sheet covers the window it is shown over with its panel at the bottom
+// (no wider than the window); Escape or a press beside the panel cancels it
+// and shares nothing.
+void TestSystemSeams::sheetOverTheWindowCancels()
+{
+    QFETCH(bool, escape);
+    QWidget window;
+    window.resize(390, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<ShareSheet> sheet = ShareSheet::present(&window, { Item::fromText(QStringLiteral("Share")) });
+    QVERIFY(sheet);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QCOMPARE(sheet->size(), window.size());
+    auto *panel = sheet->findChild<QWidget *>(QStringLiteral("panel"));
+    QVERIFY(panel);
+    QCOMPARE(panel->geometry().bottom(), sheet->rect().bottom());
+    QVERIFY(panel->width() <= window.width());
+    QVERIFY(panel->y() > 0);
+    QSignalSpy shared(sheet.data(), &ShareSheet::shared);
+    QSignalSpy rejected(sheet.data(), &QDialog::rejected);
+    if (escape)
+        QTest::keyClick(sheet, Qt::Key_Escape);
+    else
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, panel->y() / 2));
+    QCOMPARE(rejected.size(), 1);
+    QCOMPARE(shared.size(), 0);
+    QTRY_VERIFY(!sheet);
 }
 
 QTEST_MAIN(TestSystemSeams)

@@ -187,6 +187,7 @@ private slots:
     void linkForAnotherWindowOpensHere();
     void withoutUserInteractionTapsPassThrough();
     void goneDelegateIsNotCalled();
+    void contentThatGrowsLaterIsMeasuredAgain();
 
 private:
     // A shown web view of 400 x 400 with the delegate.
@@ -546,6 +547,27 @@ void TestWebView::requestOptions()
     QCOMPARE(delegate.failures[0], QStringLiteral("timed out"));
     QVERIFY(WebViewProbe::caughtUp(&view));
     QCOMPARE(delegate.failures.size(), 1);
+    QCOMPARE(delegate.finished, 1);
+}
+
+// Content that grows after the load (a picture or a font that came late):
+// the height is measured again and told, once per change, and a page that
+// stays as it is is not measured over and over.
+void TestWebView::contentThatGrowsLaterIsMeasuredAgain()
+{
+    const QString html
+        = QStringLiteral("<html><body style='margin:0'><div id=b style='height:300px'></div></body></html>");
+    RecordingDelegate delegate;
+    VIEW_WITH_HTML(view, delegate, html);
+    QSignalSpy told(&*view, &WebView::contentHeightChanged);
+    QCOMPARE(delegate.heightsAtFinish.value(0), 300);
+    QVERIFY(WebViewProbe::caughtUp(&*view));
+    QCOMPARE(told.size(), 0);
+    view->runJavaScript(QStringLiteral("document.getElementById('b').style.height = '900px';"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->contentHeight(), 900, LoadMs);
+    QVERIFY(WebViewProbe::caughtUp(&*view));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first().toInt(), 900);
     QCOMPARE(delegate.finished, 1);
 }
 

@@ -4,10 +4,13 @@
 
 #include "core/Values.h"
 #include "platform/AppPaths.h"
+#include "platform/BarButtonItem.h"
+#include "platform/RowListView.h"
 #include "platform/UserDefaults.h"
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
-#include "posts/CommentListView.h"
+#include "posts/VCComment.h"
+#include "posts/VCCommentText.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -79,6 +82,19 @@ QPair<int, int> inkRuns(const QImage &image)
     return { gapStart - first, last + 1 - gapEnd };
 }
 
+// The comment list's table over a model, shown at a size.
+struct CommentTable {
+    CommentTable(CommentListModel *model, int width, int height)
+    {
+        view.setLayoutDirection(Qt::RightToLeft);
+        VCComment::setUpTable(&view, model);
+        view.resize(width, height);
+        view.show();
+    }
+    CellComment *cell(int row) const { return qobject_cast<CellComment *>(view.visibleRow(row)); }
+    RowListView view;
+};
+
 } // namespace
 
 class TestCommentList : public QObject
@@ -96,6 +112,10 @@ private slots:
     void rowShowsPlainTextRightToLeft();
     void rowsWrapToTheirText();
     void onlyRowsInViewAreBuilt();
+    void longCommentIsCut_data();
+    void longCommentIsCut();
+    void wholeTextInPieces_data();
+    void wholeTextInPieces();
 
 private:
     QTemporaryDir m_dir;
@@ -173,29 +193,43 @@ void TestCommentList::replyReplacesRows()
     QCOMPARE(model.rowCount(), 0);
 }
 
-// Gregorian "yyyy-MM-dd HH:mm:ss" read in the device's zone (UTC here),
-// shown as the short Persian date, three spaces and the time.
+// Gregorian "yyyy-MM-dd HH:mm:ss" read in the device's zone (UTC unless
+// the row names one), shown as the short Persian date, three spaces and the
+// time.
 void TestCommentList::persianTime_data()
 {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("winter evening") << QStringLiteral("2024-01-15 18:30:00") << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30");
-    QTest::newRow("new year's day") << QStringLiteral("2024-03-20 12:00:00") << QStringLiteral("۱۴۰۳/۱/۱   12:00");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("winter evening") << QStringLiteral("2024-01-15 18:30:00") << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30")
+                                    << QByteArray("UTC");
+    QTest::newRow("new year's day") << QStringLiteral("2024-03-20 12:00:00") << QStringLiteral("۱۴۰۳/۱/۱   12:00")
+                                    << QByteArray("UTC");
     QTest::newRow("last second of a day")
-        << QStringLiteral("2024-01-02 23:59:59") << QStringLiteral("۱۴۰۲/۱۰/۱۲   23:59");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("ISO form") << QStringLiteral("2024-01-15T18:30:00") << QString();
-    QTest::newRow("date alone") << QStringLiteral("2024-01-15") << QString();
-    QTest::newRow("month 13") << QStringLiteral("2024-13-01 10:00:00") << QString();
-    QTest::newRow("text after") << QStringLiteral("2024-01-15 18:30:00 x") << QString();
-    QTest::newRow("Persian digits") << QStringLiteral("۲۰۲۴-۰۱-۱۵ ۱۸:۳۰:۰۰") << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30");
+        << QStringLiteral("2024-01-02 23:59:59") << QStringLiteral("۱۴۰۲/۱۰/۱۲   23:59") << QByteArray("UTC");
+    QTest::newRow("empty") << QString() << QString() << QByteArray("UTC");
+    QTest::newRow("ISO form") << QStringLiteral("2024-01-15T18:30:00") << QString() << QByteArray("UTC");
+    QTest::newRow("date alone") << QStringLiteral("2024-01-15") << QString() << QByteArray("UTC");
+    QTest::newRow("month 13") << QStringLiteral("2024-13-01 10:00:00") << QString() << QByteArray("UTC");
+    QTest::newRow("text after") << QStringLiteral("2024-01-15 18:30:00 x") << QString() << QByteArray("UTC");
+    QTest::newRow("Persian digits") << QStringLiteral("۲۰۲۴-۰۱-۱۵ ۱۸:۳۰:۰۰") << QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30")
+                                    << QByteArray("UTC");
+    // Clocks in Berlin go from 02:00 to 03:00 that night: the first moment after the gap.
+    QTest::newRow("inside a daylight-saving gap")
+        << QStringLiteral("2024-03-31 02:30:00") << QStringLiteral("۱۴۰۳/۱/۱۲   03:00") << QByteArray("Europe/Berlin");
 }
 
 void TestCommentList::persianTime()
 {
     QFETCH(QString, date);
     QFETCH(QString, shown);
-    QCOMPARE(CommentListModel::persianTime(date), shown);
+    QFETCH(QByteArray, zone);
+    qputenv("TZ", zone);
+    tzset();
+    const QString text = CommentListModel::persianTime(date);
+    qputenv("TZ", "UTC");
+    tzset();
+    QCOMPARE(text, shown);
 }
 
 // The site's dates are Gregorian whatever the device's language and
@@ -273,26 +307,24 @@ void TestCommentList::rowsWrapToTheirText()
     CommentListModel model;
     model.setComments(QJsonArray { comment(QStringLiteral("کوتاه"), QStringLiteral("سپاس")),
         comment(QStringLiteral("بلند"), paragraph(6)), comment(QStringLiteral("خالی"), QString()) });
-    CommentListView view;
-    view.resize(400, 700);
-    view.setModel(&model);
-    view.show();
+    CommentTable table(&model, 400, 700);
+    RowListView &view = table.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
-    const int oneLine = view.rowRect(0).height();
-    QVERIFY(view.rowRect(1).height() > 3 * view.visibleCell(1)->lbl_content()->fontMetrics().height());
-    QVERIFY(view.rowRect(2).height() < oneLine);
-    QCOMPARE(view.rowRect(1).top(), view.rowRect(0).bottom() + 1);
+    const int oneLine = view.rectForRow(0).height();
+    QVERIFY(view.rectForRow(1).height() > 3 * table.cell(1)->lbl_content()->fontMetrics().height());
+    QVERIFY(view.rectForRow(2).height() < oneLine);
+    QCOMPARE(view.rectForRow(1).top(), view.rectForRow(0).bottom() + 1);
     // The whole text fits its row.
-    CellComment *tall = view.visibleCell(1);
-    QCOMPARE(tall->height(), view.rowRect(1).height());
+    CellComment *tall = table.cell(1);
+    QCOMPARE(tall->height(), view.rectForRow(1).height());
     QVERIFY(tall->lbl_content()->geometry().bottom() < tall->height());
     QVERIFY(tall->lbl_content()->height() >= tall->lbl_content()->heightForWidth(tall->lbl_content()->width()));
 
-    const int wide = view.rowRect(1).height();
+    const int wide = view.rectForRow(1).height();
     view.resize(250, 700);
-    QTRY_VERIFY(view.rowRect(1).height() > wide);
-    QCOMPARE(view.visibleCell(1)->height(), view.rowRect(1).height());
+    QTRY_VERIFY(view.rectForRow(1).height() > wide);
+    QCOMPARE(table.cell(1)->height(), view.rectForRow(1).height());
 }
 
 // 500 comments: rows exist only for those in view, and scrolling reuses them.
@@ -304,10 +336,8 @@ void TestCommentList::onlyRowsInViewAreBuilt()
     CommentListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setComments(list);
-    CommentListView view;
-    view.resize(400, 600);
-    view.setModel(&model);
-    view.show();
+    CommentTable table(&model, 400, 600);
+    RowListView &view = table.view;
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 
     QCOMPARE(view.rowCount(), 500);
@@ -315,20 +345,109 @@ void TestCommentList::onlyRowsInViewAreBuilt()
     QVERIFY(!first.isEmpty());
     QCOMPARE(first.first(), 0);
     QVERIFY(view.builtRowCount() < 20);
-    QVERIFY(view.rowRect(first.last()).bottom() >= view.viewport()->height() - 1 || first.size() == 500);
+    QVERIFY(view.rectForRow(first.last()).bottom() >= view.viewport()->height() - 1 || first.size() == 500);
+    // Only the rows that have been in view are measured.
+    for (int row : first)
+        QVERIFY(view.isRowMeasured(row));
+    QVERIFY(!view.isRowMeasured(250));
 
+    // Dragged to the end, the list stays at its end while the last rows
+    // are measured.
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     const QList<int> last = view.visibleRows();
     QCOMPARE(last.last(), 499);
-    QCOMPARE(view.visibleCell(499)->lbl_name()->text(), QStringLiteral("نویسنده 499"));
+    QCOMPARE(table.cell(499)->lbl_name()->text(), QStringLiteral("نویسنده 499"));
+    QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    QCOMPARE(view.rectForRow(499).bottom(), view.contentHeight() - 1);
     QVERIFY(view.builtRowCount() < 20);
     QCOMPARE(view.contentHeight() - view.verticalScrollBar()->maximum(), view.viewport()->height());
+    QVERIFY(!view.isRowMeasured(250));
 
     // A new reply empties the list at once.
     model.setReply(QStringLiteral("{}"));
     QCOMPARE(view.rowCount(), 0);
     QVERIFY(view.visibleRows().isEmpty());
     QCOMPARE(view.verticalScrollBar()->maximum(), 0);
+}
+
+// A very long comment, in characters or in lines, is shown cut at a word's
+// end with the mark; the row stays short whatever the length.
+void TestCommentList::longCommentIsCut_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("shownStart");
+    QTest::newRow("short") << paragraph(2) << false << paragraph(2);
+    QTest::newRow("exactly the length") << QString(CellComment::ShownCharacters, QChar(0x0628)) << false
+                                        << QString(CellComment::ShownCharacters, QChar(0x0628));
+    QTest::newRow("one longer") << QString(CellComment::ShownCharacters + 1, QChar(0x0628)) << true
+                                << QString(CellComment::ShownCharacters, QChar(0x0628));
+    QTest::newRow("ten megabytes of sentences") << paragraph(120000) << true << QString();
+    QTest::newRow("many short lines") << QStringLiteral("خط\n").repeated(
+        500) << true << QStringLiteral("خط\n").repeated(CellComment::ShownLines - 1) + QStringLiteral("خط");
+    QTest::newRow("eleven lines") << QStringLiteral("خط\n").repeated(CellComment::ShownLines - 1) << false
+                                  << QStringLiteral("خط\n").repeated(CellComment::ShownLines - 1);
+    // An emoji (two UTF-16 units) across the cut is not split.
+    QTest::newRow("emoji at the cut") << QString(CellComment::ShownCharacters - 1, QLatin1Char('x'))
+            + QStringLiteral("\U0001F600") + QStringLiteral("yyy")
+                                      << true << QString(CellComment::ShownCharacters - 1, QLatin1Char('x'));
+}
+
+void TestCommentList::longCommentIsCut()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, cut);
+    QFETCH(QString, shownStart);
+    CellComment cell;
+    cell.setComment(QStringLiteral("x"), QString(), content);
+    QCOMPARE(cell.isCut(), cut);
+    QCOMPARE(CellComment::needsCut(content), cut);
+    const QString shown = cell.lbl_content()->text();
+    if (!cut) {
+        QCOMPARE(shown, content);
+        return;
+    }
+    QVERIFY(shown.endsWith(CellComment::cutMark()));
+    const QString start = shown.chopped(CellComment::cutMark().size());
+    QVERIFY(content.startsWith(start));
+    QVERIFY(start.size() <= CellComment::ShownCharacters);
+    QVERIFY(start.count(QLatin1Char('\n')) < CellComment::ShownLines);
+    if (!shownStart.isEmpty())
+        QCOMPARE(start, shownStart);
+    else
+        QVERIFY(start.size() > CellComment::ShownCharacters * 4 / 5 && !start.back().isSpace());
+    // The row is a few lines high at a phone's width.
+    QVERIFY(cell.heightForWidth(360) < 40 * cell.lbl_content()->fontMetrics().height());
+}
+
+// The whole text of a long comment is shown in pieces: its paragraphs, and
+// a long paragraph broken at a blank (or, without one, at the length, never
+// inside a surrogate pair).
+void TestCommentList::wholeTextInPieces_data()
+{
+    const int n = VCCommentText::PieceLength;
+    const QString x(n - 10, QLatin1Char('x'));
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("paragraphs") << QStringLiteral("الف\nب")
+                                << QStringList { QStringLiteral("الف"), QStringLiteral("ب") };
+    QTest::newRow("empty lines dropped") << QStringLiteral("\nالف\n\n  \nب\n")
+                                         << QStringList { QStringLiteral("الف"), QStringLiteral("ب") };
+    QTest::newRow("no blank") << QString(2 * n + 5, QLatin1Char('x'))
+                              << QStringList { QString(n, QLatin1Char('x')), QString(n, QLatin1Char('x')),
+                                     QString(5, QLatin1Char('x')) };
+    QTest::newRow("at the last blank") << x + QStringLiteral(" ") + QString(100, QLatin1Char('y'))
+                                       << QStringList { x, QString(100, QLatin1Char('y')) };
+    QTest::newRow("emoji at the length") << QString(n - 1, QLatin1Char('x')) + QStringLiteral("\U0001F600z")
+                                         << QStringList { QString(n - 1, QLatin1Char('x')),
+                                                QStringLiteral("\U0001F600z") };
+}
+
+void TestCommentList::wholeTextInPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    QCOMPARE(VCCommentText::inPieces(text), pieces);
 }
 
 int main(int argc, char *argv[])

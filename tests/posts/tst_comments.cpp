@@ -2,6 +2,7 @@
 // request, the rows, broken and failed replies, sending exactly what was
 // typed, the answers that count as sent, and taps while a send is out.
 
+#include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 #include "support/ToastRecorder.h"
@@ -17,14 +18,15 @@
 #include "platform/NetworkAccess.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
+#include "platform/RowListView.h"
 #include "platform/Storyboard.h"
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
-#include "posts/CommentListView.h"
 #include "posts/PostScreens.h"
 #include "posts/VCComment.h"
+#include "posts/VCCommentText.h"
 #include "posts/VC_SendComment.h"
 #include "posts/VC_ShowPost.h"
 
@@ -47,6 +49,11 @@
 
 namespace
 {
+
+CellComment *cellOf(RowListView *table, int row)
+{
+    return qobject_cast<CellComment *>(table->visibleRow(row));
+}
 
 constexpr int SiteMs = 10000;
 constexpr int EngineStartMs = 60000;
@@ -191,21 +198,21 @@ private slots:
         QVERIFY(log.first().value(QStringLiteral("target")).toString().contains(QStringLiteral("/?gcomments&in=")));
 
         // Newest first, as the site sends them.
-        CommentListView *table = list->tableV();
-        QTRY_VERIFY(table->visibleCell(2));
+        RowListView *table = list->tableV();
+        QTRY_VERIFY(cellOf(table, 2));
         const QStringList names { QStringLiteral("کوروش"), QStringLiteral("مینا"),
             QStringLiteral("سفرنامه‌نویس") };
         const QStringList times { QStringLiteral("۱۴۰۳/۲/۱۴   07:15"), QStringLiteral("۱۴۰۳/۲/۱۳   18:30"),
             QStringLiteral("۱۴۰۳/۲/۱۲   09:00") };
         for (int row = 0; row < 3; ++row) {
-            CellComment *cell = table->visibleCell(row);
+            CellComment *cell = cellOf(table, row);
             QCOMPARE(cell->lbl_name()->text(), names.at(row));
             QCOMPARE(cell->lbl_time()->text(), QChar(0x200F) + times.at(row));
             QCOMPARE(
                 cell->lbl_content()->text(), list->arr().at(row).value(QStringLiteral("Comment_content")).toString());
         }
         // Text that looks like markup is shown as typed.
-        QCOMPARE(table->visibleCell(1)->lbl_content()->text(),
+        QCOMPARE(cellOf(table, 1)->lbl_content()->text(),
             QStringLiteral("میدان نقش جهان در شب <زیباتر> از روز است & پل خواجو هم "
                            "همین‌طور."));
         QCOMPARE(list->getPersianTime(QStringLiteral("2024-01-15 18:30:00")), QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"));
@@ -213,6 +220,43 @@ private slots:
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
         QVERIFY(ToastRecorder::recorded().isEmpty());
         QCOMPARE(list->navigationItem()->rightBarButtonItem(), list->btn_send());
+    }
+
+    // A very long comment shows cut in its row; a tap on it opens its whole
+    // text, a tap on a short one opens nothing.
+    void longCommentOpensWhole()
+    {
+        VCComment *list = openList(42);
+        QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
+        QString whole;
+        for (int i = 0; i < 3000; ++i)
+            whole += QStringLiteral("جملهٔ شمارهٔ %1 از نظری بسیار بلند. ").arg(i);
+        whole = whole.trimmed();
+        const auto entry = [](const QString &content) {
+            return QJsonObject { { QStringLiteral("Comment_author"), QStringLiteral("پرحرف") },
+                { QStringLiteral("Comment_date"), QStringLiteral("2024-06-01 10:00:00") },
+                { QStringLiteral("Comment_content"), content } };
+        };
+        list->model()->setComments(QJsonArray { entry(QStringLiteral("کوتاه")), entry(whole) });
+        QTRY_VERIFY(cellOf(list->tableV(), 1));
+        CellComment *cut = cellOf(list->tableV(), 1);
+        QVERIFY(cut->isCut());
+        QVERIFY(cut->lbl_content()->text().endsWith(CellComment::cutMark()));
+
+        QTest::mouseClick(cellOf(list->tableV(), 0), Qt::LeftButton);
+        QCOMPARE(m_nav->topViewController(), list);
+        QTest::mouseClick(cut, Qt::LeftButton, {}, QPoint(cut->width() / 2, 4));
+        auto *text = qobject_cast<VCCommentText *>(m_nav->topViewController());
+        QVERIFY(text);
+        QCOMPARE(text->title(), QStringLiteral("پرحرف"));
+        // Shown in pieces of a few lines each, every word in its place.
+        const QStringList pieces = text->pieces();
+        QVERIFY(pieces.size() >= whole.size() / VCCommentText::PieceLength);
+        QCOMPARE(pieces.join(QLatin1Char(' ')), whole);
+        QTRY_VERIFY(text->tableV()->visibleRow(0));
+        QCOMPARE(qobject_cast<QLabel *>(text->tableV()->visibleRow(0))->textFormat(), Qt::PlainText);
+        m_nav->popViewController(false);
+        QTRY_COMPARE(m_nav->topViewController(), list);
     }
 
     // A post without comments: an empty list and no message.
@@ -290,7 +334,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 500, SiteMs);
         QCOMPARE(list->arr().first().value(QStringLiteral("Comment_author")).toString(), QStringLiteral("خواننده 509"));
         list->tableV()->verticalScrollBar()->setValue(list->tableV()->verticalScrollBar()->maximum());
-        QTRY_VERIFY(list->tableV()->visibleCell(499));
+        QTRY_VERIFY(cellOf(list->tableV(), 499));
         QVERIFY(list->tableV()->builtRowCount() < 30);
         QCOMPARE(big.requestLog(QStringLiteral("gcomments")).size(), 1);
         m_nav->popToRootViewController(false);
@@ -351,22 +395,81 @@ private slots:
         // The site kept it as typed: a new list shows it first.
         VCComment *again = openList(42);
         QTRY_COMPARE_WITH_TIMEOUT(again->arr().size(), 4, SiteMs);
-        QTRY_VERIFY(again->tableV()->visibleCell(0));
-        QCOMPARE(again->tableV()->visibleCell(0)->lbl_content()->text(), text);
-        QCOMPARE(again->tableV()->visibleCell(0)->lbl_name()->text(), name);
+        QTRY_VERIFY(cellOf(again->tableV(), 0));
+        QCOMPARE(cellOf(again->tableV(), 0)->lbl_content()->text(), text);
+        QCOMPARE(cellOf(again->tableV(), 0)->lbl_name()->text(), name);
     }
 
     // Empty fields are not checked: the request still goes.
+    // Empty fields still go out as empty texts; the sample site refuses an
+    // empty comment with its own message, and the form stays.
     void emptyFieldsStillSend()
     {
         VC_SendComment *form = openForm(42);
         form->send();
-        QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 1, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList { QStringLiteral("متن نظر خالی است") }, SiteMs);
         const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("scomments"));
         QCOMPARE(log.size(), 1);
         QCOMPARE(log.first().value(QStringLiteral("in")).toObject(),
             sentComment(QString(), QString(), QString(), QStringLiteral("42")));
-        QCOMPARE(toastTexts(), QStringList { SentMessage });
+        QCOMPARE(m_nav->topViewController(), form);
+    }
+
+    // A 200 answer whose "success" is false is a refusal: the site's "error"
+    // shows as it is written (or the fixed failure text without one), the
+    // form stays with every typed text, and the reader can send again.
+    void refusedCommentKeepsTheForm_data()
+    {
+        QTest::addColumn<int>("postId");
+        QTest::addColumn<QByteArray>("answer"); // empty: the sample site answers
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("site: no such post") << 999999 << QByteArray() << QStringLiteral("نوشته پیدا نشد");
+        QTest::newRow("no error text") << 42 << QByteArray(R"({"success": false})") << FailedMessage;
+        QTest::newRow("blank error text") << 42 << QByteArray(R"({"success": false, "error": "  "})") << FailedMessage;
+        QTest::newRow("error not a text")
+            << 42 << QByteArray(R"({"success": false, "error": {"a": 1}})") << FailedMessage;
+        QTest::newRow("markup stays text")
+            << 42 << QByteArray(R"({"success": false, "error": "<b>متن</b> <a href='x'>x</a>"})")
+            << QStringLiteral("<b>متن</b> <a href='x'>x</a>");
+    }
+
+    void refusedCommentKeepsTheForm()
+    {
+        QFETCH(int, postId);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, toast);
+        FakeNetworkAccessManager net;
+        if (!answer.isEmpty()) {
+            net.route("GET", QStringLiteral("*scomments*"), FakeNetworkAccessManager::bytes(answer));
+            NetworkAccess::setManager(&net);
+        }
+        VC_SendComment *form = openForm(postId);
+        form->txtName()->setText(QStringLiteral("پرستو"));
+        form->txtEmail()->setText(QStringLiteral("p@example.com"));
+        form->txtMSG()->setPlainText(QStringLiteral("نظر من"));
+        form->send();
+        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList { toast }, SiteMs);
+        QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
+        QCOMPARE(m_nav->topViewController(), form);
+        QVERIFY(form->loading()->isHidden());
+        QVERIFY(!form->isSending());
+        QCOMPARE(form->txtName()->text(), QStringLiteral("پرستو"));
+        QCOMPARE(form->txtEmail()->text(), QStringLiteral("p@example.com"));
+        QCOMPARE(form->txtMSG()->toPlainText(), QStringLiteral("نظر من"));
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
+
+        // The reader may send again: a second request leaves.
+        form->send();
+        QVERIFY(form->isSending());
+        if (!answer.isEmpty()) {
+            QTRY_COMPARE(net.requests().size(), 2);
+            QTRY_COMPARE(toastTexts().size(), 2);
+            NetworkAccess::setManager(nullptr);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("scomments")).size(), 2, SiteMs);
+            QTRY_COMPARE_WITH_TIMEOUT(toastTexts().size(), 2, SiteMs);
+        }
+        QCOMPARE(m_nav->topViewController(), form);
     }
 
     // Only a 2xx answer counts as sent; an error page or no answer keeps the
@@ -479,6 +582,32 @@ private slots:
         QVERIFY(!form->txtMSG()->hasFocus());
     }
 
+    // On a window lower than the form, the form scrolls under a floating
+    // indicator: no desktop scroll bar narrows it or pushes it off centre.
+    void shortWindowScrollsWithoutBar()
+    {
+        const QSize before = m_nav->size();
+        m_nav->resize(390, 600);
+        VC_SendComment *form = openForm(42);
+        QScrollArea *area = form->scrollview();
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(!area->verticalScrollBar()->isVisible());
+        QCOMPARE(area->viewport()->width(), area->width());
+        QCOMPARE(area->widget()->width(), area->width());
+        const QRect name = form->txtName()->geometry();
+        QCOMPARE(name.left(), area->width() - 1 - name.right()); // same margin on both sides
+        auto *indicator = area->findChild<QScrollBar *>(QStringLiteral("formIndicator"));
+        QVERIFY(indicator);
+        QTRY_VERIFY(indicator->isVisible());
+        QVERIFY(indicator->width() < 10);
+        // It scrolls: the send button comes into view.
+        indicator->setValue(indicator->maximum());
+        QCOMPARE(area->verticalScrollBar()->value(), area->verticalScrollBar()->maximum());
+        QVERIFY(area->viewport()->rect().contains(
+            form->btn_send()->mapTo(area->viewport(), form->btn_send()->rect().bottomLeft())));
+        m_nav->resize(before);
+    }
+
     // With SITE_READER_SHOTS_DIR set: the list of a post with long comments
     // and the form, as PNG files.
     void screenshots()
@@ -489,8 +618,27 @@ private slots:
         QDir().mkpath(dir);
         VCComment *list = openList(1);
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
-        QTRY_VERIFY(list->tableV()->visibleCell(0));
+        QTRY_VERIFY(cellOf(list->tableV(), 0));
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list.png")));
+
+        // A very long comment, cut in its row, and its whole text.
+        QString whole;
+        for (int i = 0; i < 400; ++i)
+            whole += QStringLiteral("جملهٔ شمارهٔ %1 از نظری بسیار بلند. ").arg(i);
+        QJsonArray comments;
+        for (const QJsonObject &comment : list->arr())
+            comments.append(comment);
+        QJsonObject longOne = comments.at(0).toObject();
+        longOne.insert(QStringLiteral("Comment_content"), whole);
+        comments.insert(1, longOne);
+        list->model()->setComments(comments);
+        QTRY_VERIFY(cellOf(list->tableV(), 1));
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list-cut.png")));
+        list->didSelectRow(1);
+        QTRY_VERIFY(qobject_cast<VCCommentText *>(m_nav->topViewController()));
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-whole.png")));
+        m_nav->popViewController(false);
+        QTRY_COMPARE(m_nav->topViewController(), list);
 
         list->btn_send()->trigger();
         auto *form = qobject_cast<VC_SendComment *>(m_nav->topViewController());
@@ -505,6 +653,12 @@ private slots:
         LabeledTextField *email = form->txtEmail();
         QTRY_VERIFY(email->placeholderLabel()->geometry().bottom() <= email->lineEdit()->geometry().top());
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-filled.png")));
+        // On a window lower than the form: scrolled under a floating indicator.
+        const QSize before = m_nav->size();
+        m_nav->resize(390, 600);
+        QCoreApplication::processEvents();
+        QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-form-short.png")));
+        m_nav->resize(before);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
 #include "support/SampleSite.h"
+#include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
 
 #include "core/AppSetting.h"
@@ -111,7 +112,7 @@ private slots:
         pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
         setSettings({ { QStringLiteral("meta_like"), QStringLiteral("1") } });
         SystemUrlRecorder::startRecording();
-        ShareSheet::startRecording();
+        ShareSheetRecorder::startRecording();
         MessageBarRecorder::startRecording();
         LogRecorder::startRecording();
     }
@@ -125,7 +126,7 @@ private slots:
         QTest::qWait(20);
         m_site.reset();
         SystemUrlRecorder::stopRecording();
-        ShareSheet::stopRecording();
+        ShareSheetRecorder::stopRecording();
         MessageBarRecorder::stopRecording();
         LogRecorder::stopRecording();
     }
@@ -359,7 +360,7 @@ private slots:
         tapEverything(screen);
         EventQueue::drain();
         QCOMPARE(sentTo(QStringLiteral("post/like")), 0);
-        QVERIFY(ShareSheet::recorded().isEmpty());
+        QVERIFY(ShareSheetRecorder::recorded().isEmpty());
         QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
         QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
         QVERIFY(m_site.requestLog(QStringLiteral("post/like")).isEmpty());
@@ -532,11 +533,11 @@ private slots:
             dic.insert(QStringLiteral("Post_link"), link);
         VC_ShowPost *screen = openRecord(dic);
         screen->btn_share()->trigger();
-        QCOMPARE(ShareSheet::recorded().size(), 1);
+        QCOMPARE(ShareSheetRecorder::recorded().size(), 1);
         QList<ShareSheet::Item> expected { ShareSheet::Item::fromText(QStringLiteral("Share")) };
         if (!sharedUrl.isEmpty())
             expected.append(ShareSheet::Item::fromUrl(QUrl(sharedUrl)));
-        QCOMPARE(ShareSheet::recorded().first(), expected);
+        QCOMPARE(ShareSheetRecorder::recorded().first(), expected);
     }
 
     // ---- Links in the body ------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "support/EventQueue.h"
 #include "support/LogRecorder.h"
+#include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/ToastRecorder.h"
 
@@ -226,7 +227,7 @@ void TestMenu::init()
     AppSetting().UpdateAppost(QString::fromUtf8(readFixture(QStringLiteral("appost.json"))));
     LogRecorder::startRecording();
     SystemUrlRecorder::startRecording();
-    ShareSheet::startRecording();
+    ShareSheetRecorder::startRecording();
     ToastRecorder::startRecording();
 }
 
@@ -234,7 +235,7 @@ void TestMenu::cleanup()
 {
     LogRecorder::stopRecording();
     SystemUrlRecorder::stopRecording();
-    ShareSheet::stopRecording();
+    ShareSheetRecorder::stopRecording();
     ToastRecorder::stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -301,7 +302,7 @@ QStringList TestMenu::effects() const
         lines << QStringLiteral("present ") + presented->describe();
     for (const QUrl &url : SystemUrlRecorder::recorded())
         lines << QStringLiteral("system ") + url.toString(QUrl::FullyEncoded);
-    for (const QList<ShareSheet::Item> &items : ShareSheet::recorded()) {
+    for (const QList<ShareSheet::Item> &items : ShareSheetRecorder::recorded()) {
         QStringList texts;
         for (const ShareSheet::Item &item : items)
             texts << item.text;
@@ -484,9 +485,9 @@ void TestMenu::shareText()
     showPage(false);
     VC_Menu *right = menu(SideMenuContainer::Side::Right);
     tap(right, rowOf(right, QStringLiteral("معرفی به دوستان")));
-    QCOMPARE(ShareSheet::recorded().size(), 1);
+    QCOMPARE(ShareSheetRecorder::recorded().size(), 1);
     const QList<ShareSheet::Item> items { ShareSheet::Item::fromText(QString::fromUtf8(expected)) };
-    QCOMPARE(ShareSheet::recorded().first(), items);
+    QCOMPARE(ShareSheetRecorder::recorded().first(), items);
 }
 
 void TestMenu::rowIcons()

@@ -16,6 +16,7 @@
 #include "platform/IconFont.h"
 #include "platform/ImageLoader.h"
 #include "platform/MessageBar.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NetworkAccess.h"
 #include "platform/PlatformLog.h"
@@ -34,6 +35,7 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
+#include "support/PictureProbe.h"
 #include "support/SampleSite.h"
 
 #include <QDir>
@@ -366,6 +368,15 @@ void TestMenuCats::look()
     QCOMPARE(cats->btn_back()->font().family(), IconFont::family());
     // Every row shows the onward arrow, leaves included.
     m_page->doButtonsAction(2);
+    // Back, a chevron pointing right, is drawn at the right edge of a bar
+    // as high as the navigation bar.
+    EventQueue::drain();
+    QCOMPARE(cats->btn_back()->height(), NavigationBar::Height);
+    const QImage picture = cats->grab().toImage();
+    const QRect glyph = PictureProbe::inkBounds(picture.copy(cats->btn_back()->geometry()), QColor("#1565C0"));
+    QVERIFY(!glyph.isEmpty());
+    QVERIFY(cats->btn_back()->geometry().right() >= cats->width() - 2);
+    QVERIFY(cats->btn_back()->x() > cats->width() * 3 / 4);
     for (int row = 0; row < cats->numberOfRowsInSection(); ++row) {
         cats->tableV()->scrollToRow(row);
         QVERIFY(cats->cellForRow(row));

@@ -177,6 +177,37 @@ private slots:
         }
     }
 
+    // Enter (either key) in the field searches as the button does, the
+    // length rule included.
+    void enterSearches_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("return") << int(Qt::Key_Return) << QStringLiteral("سیب") << true;
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << QStringLiteral("abc") << true;
+        QTest::newRow("return, too short") << int(Qt::Key_Return) << QStringLiteral("سی") << false;
+    }
+
+    void enterSearches()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, phrase);
+        QFETCH(bool, opens);
+        VC_Search *search = openSearch();
+        QVERIFY(search);
+        search->txtSearch()->setText(phrase);
+        QTest::keyClick(search->txtSearch()->lineEdit(), Qt::Key(key));
+        if (opens) {
+            auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());
+            QVERIFY(list);
+            QCOMPARE(list->filter_serach(), phrase);
+        } else {
+            QCOMPARE(m_nav->topViewController(), search);
+            QCOMPARE(ToastRecorder::recorded().size(), 1);
+        }
+    }
+
     // Typed, searched and listed: the site receives the phrase exactly and
     // the list shows what it found.
     void searchReachesTheSite()

@@ -4,11 +4,13 @@
 // and the messenger links it hands to the system.
 
 #include "support/EventQueue.h"
+#include "support/PictureProbe.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/WebViewProbe.h"
 
 #include "core/AppSetting.h"
 #include "platform/AppPaths.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressIndicator.h"
 #include "platform/RippleButton.h"
@@ -24,6 +26,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +47,7 @@ public:
         int status = 200;
         QByteArray location;
         QByteArray body;
+        int delayMs = 0; // the answer is written after this long
     };
 
     PageServer()
@@ -71,6 +75,7 @@ public:
     }
 
     QList<QByteArray> targets;
+    QList<QByteArray> answered; // the targets whose answer has been written
 
 private:
     void read(QTcpSocket *socket)
@@ -96,8 +101,11 @@ private:
             out += "Location: " + answer.location + "\r\n";
         out += "Content-Type: text/html; charset=utf-8\r\nContent-Length: " + QByteArray::number(answer.body.size())
             + "\r\nConnection: close\r\n\r\n" + answer.body;
-        socket->write(out);
-        socket->disconnectFromHost();
+        QTimer::singleShot(answer.delayMs, socket, [this, socket, out, target] {
+            socket->write(out);
+            socket->disconnectFromHost();
+            answered << target;
+        });
     }
 
     QTcpServer m_server;
@@ -144,6 +152,8 @@ private slots:
     void loadsOnlyWebUrls_data();
     void loadsOnlyWebUrls();
     void spinnerHidesOnceForGood();
+    void markedRequestIsAnsweredBeforeTheClose_data();
+    void markedRequestIsAnsweredBeforeTheClose();
     void backButton_data();
     void backButton();
     void dismissalReachesOnlyWhatThePagePresents();
@@ -170,6 +180,9 @@ void TestWebviewPage::initTestCase()
     WebScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     m_server.route("/pay/start", { 302, "/pay/result?status=ok&close_webview=1", {} });
     m_server.route("/pay/result", { 302, "/pay/done?CLOSE_WEBVIEW", {} });
+    m_server.route("/slow/back", { 200, {}, "<html><body>back</body></html>", 1500 });
+    m_server.route("/slow/redirect", { 302, "/slow/landing", {}, 300 });
+    m_server.route("/slow/landing", { 200, {}, "<html><body>landing</body></html>", 1500 });
     m_server.route("/page/about",
         { 200, {},
             "<html><body style='margin:0'>"
@@ -269,8 +282,10 @@ void TestWebviewPage::closeMarkers()
 void TestWebviewPage::redirectChainClosesOnce_data()
 {
     QTest::addColumn<bool>("pushed");
-    QTest::newRow("presented") << false;
-    QTest::newRow("pushed") << true;
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("presented") << false << false;
+    QTest::newRow("pushed") << true << false;
+    QTest::newRow("presented, Escape") << false << true;
 }
 
 void TestWebviewPage::redirectChainClosesOnce()
@@ -432,24 +447,85 @@ void TestWebviewPage::spinnerHidesOnceForGood()
     QCOMPARE(page->loading()->color(), QColor("#336699"));
     QCOMPARE(page->loading()->circularSize(), 25.0);
     QCOMPARE(page->btn_back()->titleColor(), QColor("#FFCC00"));
-    QCOMPARE(page->btn_back()->font().pointSize(), 15);
+    QCOMPARE(page->btn_back()->font(), NavigationBar::backFont());
+    QCOMPARE(page->btn_back()->text(), NavigationBar::backGlyph());
     QCOMPARE(page->grab().toImage().pixelColor(page->width() / 2, 3), QColor("#336699"));
+    // The back chevron is drawn at the bar's right edge.
+    const QImage bar = page->viewBAR()->grab().toImage();
+    QCOMPARE(bar.height(), NavigationBar::Height);
+    const QRect ink = PictureProbe::inkBounds(bar, QColor("#FFCC00"));
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(ink.left() > bar.width() * 3 / 4, qPrintable(QString::number(ink.left())));
+}
+
+// A slow site: the page closes only once its marked request has been
+// answered (the site has it before the screen beneath shows again),
+// followed through a redirect too; the back button does not wait.
+void TestWebviewPage::markedRequestIsAnsweredBeforeTheClose_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("last"); // the request answered last
+    QTest::newRow("marked page") << "/slow/back?CLOSE_WEBVIEW" << QByteArray("/slow/back?CLOSE_WEBVIEW");
+    QTest::newRow("marked redirect to a slow page") << "/slow/redirect?close_webview" << QByteArray("/slow/landing");
+}
+
+void TestWebviewPage::markedRequestIsAnsweredBeforeTheClose()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, last);
+    QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/page/about")), 1);
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
+    m_server.answered.clear();
+    page->webview()->runJavaScript(QStringLiteral("location.href = '%1'").arg(target));
+    QTRY_VERIFY_WITH_TIMEOUT(page->isClosing(), LoadMs);
+    QCOMPARE(presentedPage(), page.data()); // still shown while the site answers
+    QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), LoadMs);
+    QVERIFY2(m_server.answered.contains(last), "the page closed before the site had answered its marked request");
+    QVERIFY(stackIntact());
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
+
+    // The back button while a marked request is out: closes at once.
+    page = openPage(m_server.url(QStringLiteral("/page/about")), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), LoadMs);
+    m_server.answered.clear();
+    page->webview()->runJavaScript(QStringLiteral("location.href = '%1'").arg(target));
+    QTRY_VERIFY_WITH_TIMEOUT(page->isClosing(), LoadMs);
+    page->clickBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), LoadMs);
+    QVERIFY(!m_server.answered.contains(last));
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs); // let go once its load has ended
+    QVERIFY(stackIntact());
 }
 
 void TestWebviewPage::backButton_data()
 {
     QTest::addColumn<bool>("pushed");
-    QTest::newRow("presented") << false;
-    QTest::newRow("pushed") << true;
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("presented") << false << false;
+    QTest::newRow("pushed") << true << false;
+    QTest::newRow("presented, Escape") << false << true;
 }
 
 void TestWebviewPage::backButton()
 {
     QFETCH(bool, pushed);
+    QFETCH(bool, escape);
     QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/page/about")), 1, pushed);
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
-    QTest::mouseClick(page->btn_back(), Qt::LeftButton);
+    // The back button sits at the right edge of a bar as high as the
+    // navigation bar.
+    QCOMPARE(page->viewBAR()->height(), NavigationBar::Height);
+    QVERIFY(page->btn_back()->geometry().left() > page->viewBAR()->width() / 2);
+    if (escape) {
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page->window()));
+        page->btn_back()->setFocus();
+        QTest::keyClick(page->btn_back(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(page->btn_back(), Qt::LeftButton);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(stackIntact(), LoadMs);
     // Nothing under way: let go at once.
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), LoadMs);

@@ -5,6 +5,7 @@
 #include "accounts/FileShopSetting.h"
 #include "accounts/UserSetting.h"
 #include "app/MainStoryboard.h"
+#include "core/Helper.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/AppPaths.h"
@@ -19,6 +20,7 @@
 #include "platform/ToastView.h"
 #include "platform/UserDefaults.h"
 #include "posts/ObjPost.h"
+#include "shop/CellPaymentsHistory.h"
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
 #include "support/MessageBarRecorder.h"
@@ -31,6 +33,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +47,12 @@ QString fixture(const QString &name)
 {
     QFile file(QStringLiteral(TESTS_SOURCE_DIR "/shop/data/") + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QByteArray fixtureBytes(const QString &name)
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/shop/data/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList toasts()
@@ -310,18 +319,24 @@ private slots:
         QCOMPARE(VCManageShop::daysText(days), text);
     }
 
-    // A failed refresh hides the spinner and leaves "---" and no rows.
+    // A failed refresh hides the spinner and leaves "---" and no rows; the
+    // reader sees one message bar for each kind of failure, an answer that
+    // cannot be read included.
     void subscriptionScreenFailures_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("error status") << "error";
-        QTest::newRow("dropped") << "drop";
-        QTest::newRow("broken JSON") << "badjson";
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("error status") << "error" << QStringLiteral("کد:500");
+        QTest::newRow("dropped") << "drop" << QStringLiteral("کد:0");
+        QTest::newRow("broken JSON") << "badjson" << FileShopSetting::UnreadableReplyText;
+        QTest::newRow("empty body") << "empty" << FileShopSetting::UnreadableReplyText;
+        QTest::newRow("binary body") << "binary" << FileShopSetting::UnreadableReplyText;
     }
 
     void subscriptionScreenFailures()
     {
         QFETCH(QString, mode);
+        QFETCH(QString, bar);
         UserSetting().setLogin(true);
         PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
         QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_uinfo"), mode, 500));
@@ -330,6 +345,107 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shop->loading()->isHidden(), SiteMs);
         QCOMPARE(shop->lblDay()->text(), QStringLiteral("---"));
         QCOMPARE(shop->rowCount(), 0);
+        QStringList bars;
+        for (const auto &shown : MessageBarRecorder::recorded())
+            bars.append(shown.text);
+        QCOMPARE(bars, QStringList { bar });
+    }
+
+    // The time line of an order: the whole seconds a number or a text
+    // begins with; a time out of every calendar's reach held at the nearer
+    // end (no overflow on the way); no date without a number.
+    void orderTime_data()
+    {
+        QTest::addColumn<QJsonValue>("paymentTime");
+        QTest::addColumn<QString>("time");
+        const QString nov2023 = QStringLiteral("۱۴۰۲/۸/۲۳   22:13");
+        // The ends of the range have dates of their own.
+        QVERIFY(Helper::getPersianTime(253402300799LL).contains(QStringLiteral("23:59")));
+        QVERIFY(Helper::getPersianTime(-62135596800LL).contains(QStringLiteral("00:00")));
+        QTest::newRow("number") << QJsonValue(1700000000) << nov2023;
+        QTest::newRow("number with a fraction") << QJsonValue(1700000000.5) << nov2023;
+        QTest::newRow("text") << QJsonValue(QStringLiteral("1700000000")) << nov2023;
+        QTest::newRow("text with a fraction") << QJsonValue(QStringLiteral("1700000000.5")) << nov2023;
+        QTest::newRow("text with trailing text") << QJsonValue(QStringLiteral("1700000000abc")) << nov2023;
+        QTest::newRow("text with blanks") << QJsonValue(QStringLiteral(" 1700000000 ")) << nov2023;
+        QTest::newRow("epoch") << QJsonValue(0) << QStringLiteral("۱۳۴۸/۱۰/۱۱   00:00");
+        QTest::newRow("1e300") << QJsonValue(1e300) << Helper::getPersianTime(253402300799LL);
+        QTest::newRow("-1e300") << QJsonValue(-1e300) << Helper::getPersianTime(-62135596800LL);
+        QTest::newRow("text of 30 digits")
+            << QJsonValue(QStringLiteral("999999999999999999999999999999")) << Helper::getPersianTime(253402300799LL);
+        QTest::newRow("text without a number") << QJsonValue(QStringLiteral("abc")) << QString();
+        QTest::newRow("empty text") << QJsonValue(QString()) << QString();
+        QTest::newRow("sign alone") << QJsonValue(QStringLiteral("-")) << QString();
+        QTest::newRow("fraction alone") << QJsonValue(QStringLiteral(".5")) << QString();
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QString();
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QString();
+        QTest::newRow("true") << QJsonValue(true) << QString();
+    }
+
+    void orderTime()
+    {
+        QFETCH(QJsonValue, paymentTime);
+        QFETCH(QString, time);
+        QJsonObject order { { QStringLiteral("title"), QStringLiteral("t") } };
+        if (!paymentTime.isUndefined())
+            order.insert(QStringLiteral("payment_time"), paymentTime);
+        const QStringList lines = CellPaymentsHistory::orderText(order).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.last(), QStringLiteral("زمان : ") + time);
+    }
+
+    // A plan id goes to the payment page as the site wrote it: a text as it
+    // is, a number with the digits of the reply (never rounded to a whole
+    // number, never emptied).
+    void planIdAsGiven_data()
+    {
+        QTest::addColumn<QString>("uniqid"); // the JSON text in the reply
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("text") << "\"plan-30\""
+                              << "plan-30";
+        QTest::newRow("text with a quote") << "\"p\\\"q\""
+                                           << "p\"q";
+        QTest::newRow("whole number") << "365"
+                                      << "365";
+        QTest::newRow("fraction") << "1.5"
+                                  << "1.5";
+        QTest::newRow("exponent") << "1e20"
+                                  << "1e20";
+        QTest::newRow("exponent, capital and sign") << "1E+20"
+                                                    << "1E+20";
+        QTest::newRow("negative") << "-7"
+                                  << "-7";
+        QTest::newRow("beyond 64 bits") << "123456789012345678901234567890"
+                                        << "123456789012345678901234567890";
+        QTest::newRow("object") << "{\"id\": 5}"
+                                << "";
+        QTest::newRow("null") << "null"
+                              << "";
+    }
+
+    void planIdAsGiven()
+    {
+        QFETCH(QString, uniqid);
+        QFETCH(QString, sent);
+        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_setting"), QStringLiteral("error"), 404));
+        VCSubmitOrder *order = pushOrder(true);
+        QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
+        // The id of the second plan; the first one's number must not stand in.
+        order->handleSetting(QString::fromUtf8(fixtureBytes(QStringLiteral("setting_plan_ids.json")))
+                                 .replace(QStringLiteral("$UNIQID"), uniqid));
+        QCOMPARE(order->planCount(), 2);
+        order->selectService(1);
+        order->selectMethod(0);
+        const QUrl url(order->paymentUrl());
+        const QJsonObject in
+            = QJsonDocument::fromJson(QUrlQuery(url).queryItemValue(QStringLiteral("in"), QUrl::FullyDecoded).toUtf8())
+                  .object();
+        QCOMPARE(in.value(QStringLiteral("subscript_id")).toString(), sent);
+        order->selectService(0);
+        const QJsonObject first = QJsonDocument::fromJson(
+            QUrlQuery(QUrl(order->paymentUrl())).queryItemValue(QStringLiteral("in"), QUrl::FullyDecoded).toUtf8())
+                                      .object();
+        QCOMPARE(first.value(QStringLiteral("subscript_id")).toString(), QStringLiteral("2.25"));
     }
 
 private:

@@ -118,6 +118,19 @@ int FakeNetworkAccessManager::pendingReplies() const
     return count;
 }
 
+int FakeNetworkAccessManager::releaseHeld()
+{
+    int count = 0;
+    const auto replies = findChildren<FakeReply *>(); // in the order they were made
+    for (FakeReply *reply : replies) {
+        if (reply->isHeld()) {
+            reply->release();
+            ++count;
+        }
+    }
+    return count;
+}
+
 bool FakeNetworkAccessManager::settle(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -127,7 +140,7 @@ bool FakeNetworkAccessManager::settle(int timeoutMs)
         int due = 0;
         const auto replies = findChildren<FakeReply *>();
         for (const FakeReply *reply : replies) {
-            if (!reply->isFinished() && reply->mode() != FakeReply::Mode::NeverAnswer)
+            if (!reply->isFinished() && reply->mode() != FakeReply::Mode::NeverAnswer && !reply->isHeld())
                 ++due;
         }
         if (due == 0 && m_requests.size() == before)

@@ -19,6 +19,7 @@
 //     NetworkAccess::setManager(&net);       // until it is destroyed
 //     net.route("GET", "*//?cats", FakeNetworkAccessManager::file("shell/data/cats.json"));
 //     net.route("POST", "*/like*", { FakeReply::Mode::NeverAnswer });
+//     net.route("POST", "*/login*", { FakeReply::Mode::Held, 200, body }); // net.releaseHeld() answers
 //     ...
 //     QTRY_COMPARE(net.requests().size(), 1);
 //
@@ -65,6 +66,9 @@ public:
     // The replies that have not finished yet (those that never answer, until
     // aborted).
     int pendingReplies() const;
+    // Delivers the answers of the held replies (Mode::Held) so far, oldest
+    // first; returns how many there were.
+    int releaseHeld();
 
     // Runs the event loop until every answer due has been delivered and one
     // more full turn of the loop sent no new request: afterwards "nothing

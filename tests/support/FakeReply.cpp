@@ -58,6 +58,14 @@ FakeReply::FakeReply(QNetworkAccessManager::Operation operation, const QNetworkR
         QTimer::singleShot(0, this, [this] { fail(RemoteHostClosedError, QStringLiteral("Connection closed")); });
 }
 
+void FakeReply::release()
+{
+    if (!isHeld())
+        return;
+    m_released = true;
+    QTimer::singleShot(0, this, &FakeReply::deliver);
+}
+
 void FakeReply::deliver()
 {
     if (isFinished())

@@ -19,6 +19,7 @@ public:
         Answer, // the status, headers and body
         Drop, // the connection closes before any answer
         NeverAnswer, // nothing arrives; abort() ends it
+        Held, // the status, headers and body once release() is called
     };
     struct Answer {
         Mode mode = Mode::Answer;
@@ -31,6 +32,9 @@ public:
         QNetworkAccessManager *manager);
 
     Mode mode() const { return m_answer.mode; }
+    // A held reply delivers its answer (after the event loop turns once).
+    void release();
+    bool isHeld() const { return m_answer.mode == Mode::Held && !m_released && !isFinished(); }
 
     void abort() override;
     qint64 bytesAvailable() const override;
@@ -46,6 +50,7 @@ private:
 
     Answer m_answer;
     qint64 m_read = 0;
+    bool m_released = false;
 };
 
 Q_DECLARE_METATYPE(FakeReply::Answer)

@@ -47,4 +47,20 @@ inline QRect inkBounds(const QImage &image)
     return bounds;
 }
 
+// The bounding box of the pixels near a colour (each channel within the
+// tolerance): where a glyph or a text of that colour was drawn.
+inline QRect inkBounds(const QImage &image, const QColor &color, int tolerance = 48)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAbs(qRed(p) - color.red()) <= tolerance && qAbs(qGreen(p) - color.green()) <= tolerance
+                && qAbs(qBlue(p) - color.blue()) <= tolerance)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
 } // namespace PictureProbe

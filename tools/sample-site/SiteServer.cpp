@@ -228,6 +228,8 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
     res.status = reply.status;
     for (const auto &[name, value] : reply.headers)
         res.set_header(name.c_str(), value);
+    if (mode != "trickle" && mode != "cut" && mode != "stall" && answerRange(raw, res, reply))
+        return;
     if (mode == "trickle")
         sendSlowly(res, reply, delayMs > 0 ? delayMs : 1000);
     else if (mode == "cut" || mode == "stall")
@@ -236,6 +238,30 @@ void SiteServer::handle(const httplib::Request &raw, httplib::Response &res, std
         sendStreamed(res, std::move(reply));
     else
         res.set_content(reply.body, reply.contentType.c_str());
+}
+
+bool SiteServer::answerRange(const httplib::Request &raw, httplib::Response &res, const SiteReply &reply)
+{
+    if (raw.ranges.empty() || reply.status != 200 || (reply.isStreamed() && reply.streamLength < 0))
+        return false;
+    const uint64_t length = reply.isStreamed() ? uint64_t(reply.streamLength) : reply.body.size();
+    bool satisfiable = false;
+    for (const auto &[first, last] : raw.ranges) {
+        // (first, -1): from first to the end; (-1, n): the last n bytes.
+        if (first >= 0 ? uint64_t(first) < length : last > 0 && length > 0)
+            satisfiable = true;
+    }
+    if (!satisfiable) {
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(length));
+        return true;
+    }
+    res.status = 206;
+    if (reply.isStreamed())
+        sendStreamed(res, reply);
+    else
+        res.set_content(reply.body, reply.contentType.c_str());
+    return true;
 }
 
 void SiteServer::sendStreamed(httplib::Response &res, SiteReply reply)

@@ -34,6 +34,10 @@ private:
     std::string logLine(const SiteRequest &request, const std::string &routeKey, const std::string &switchMode);
     static void dropConnection(const SiteRequest &request);
     static void sendStreamed(httplib::Response &res, SiteReply reply);
+    // A range request for a body of a known length: 206 (the server library
+    // cuts the body and writes Content-Range), or 416 when no range starts
+    // within the body. False when the whole body goes out as usual.
+    static bool answerRange(const httplib::Request &raw, httplib::Response &res, const SiteReply &reply);
     void sendBroken(const SiteRequest &request, httplib::Response &res, SiteReply reply, bool cut);
     static void sendSlowly(httplib::Response &res, const SiteReply &reply, int intervalMs);
 

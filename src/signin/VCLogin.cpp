@@ -1,9 +1,8 @@
-#include "accounts/VCLogin.h"
+#include "signin/VCLogin.h"
 
 #include "accounts/AccountHost.h"
-#include "accounts/LinkMakerProfRegister.h"
+#include "accounts/AccountLogin.h"
 #include "accounts/ProfForgetPassword.h"
-#include "accounts/ProfLogin.h"
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
@@ -50,8 +49,19 @@ VCLogin::VCLogin(QWidget *parent)
 
 VCLogin::~VCLogin()
 {
-    if (m_webview)
-        m_webview->setDelegate(nullptr);
+    // A session stored here whose hand-over never came (the reader left
+    // while the page was loading): the page's side menu shows it all the
+    // same, once this screen is gone.
+    if (api_comp && !m_completed && m_myVC) {
+        QPointer<QObject> page = m_myVC;
+        QMetaObject::invokeMethod(
+            page.data(),
+            [page] {
+                if (auto *host = dynamic_cast<AccountHost *>(page.data()))
+                    host->refreshRightMenu();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void VCLogin::setMyVC(QObject *page)
@@ -91,6 +101,10 @@ void VCLogin::buildViews()
     m_webview->setObjectName(QStringLiteral("webview"));
     m_webview->setFixedSize(1, 1);
     m_webview->hide();
+    m_login = new AccountLogin(this);
+    connect(m_login, &AccountLogin::requestAccepted, this, [this] { onLogedin(); });
+    connect(m_login, &AccountLogin::requestEnded, this, [this] { m_btnLogin->setEnabled(true); });
+    connect(m_login, &AccountLogin::pageEnded, this, [this] { webViewDidFinishLoad(m_webview); });
 
     m_uname = new LabeledTextField(this);
     m_uname->setObjectName(QStringLiteral("MFtxt_uname"));
@@ -174,7 +188,7 @@ void VCLogin::applyLook()
 void VCLogin::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (!UserSetting().hasLogin())
+    if (!UserSetting().hasLogin() || m_renewsSession)
         return;
     // A logged-in reader never stays here; the hand-over waits for the
     // appearance in progress to end.
@@ -200,22 +214,26 @@ void VCLogin::click_login()
         m_pass->setErrorMessage(QStringLiteral("رمز عبور را وارد کنید"));
     if (uname.isEmpty() || pass.isEmpty())
         return;
+    if (m_login->isRequestOut())
+        return; // one attempt at a time
 
     // A new attempt waits for its own page and its own reply.
     webv_comp = false;
     api_comp = false;
-    webViewLogin(uname, pass);
-    ProfLogin::login(uname, pass, this, [this] { onLogedin(); });
+    m_btnLogin->setEnabled(false);
+    m_login->start(uname, pass, m_webview, m_myVC.data());
 }
 
 void VCLogin::click_forget()
 {
     hideKB();
+    if (!m_btnForget->isEnabled())
+        return; // a recovery request is out
     if (m_uname->text().isEmpty()) {
         showOwnToast(enterMessage(strUserNameLabel));
         return;
     }
-    ProfForgetPassword::newPassword(m_uname->text(), m_loading);
+    ProfForgetPassword::newPassword(m_uname->text(), m_loading, m_btnForget);
 }
 
 void VCLogin::click_register()
@@ -232,8 +250,7 @@ void VCLogin::click_register()
 
 void VCLogin::webViewLogin(const QString &uname, const QString &pass)
 {
-    m_webview->setDelegate(this);
-    m_webview->loadRequest(QUrl(LinkMakerProfRegister().getLoginWebView(uname, pass)));
+    m_login->loadPage(uname, pass, m_webview);
 }
 
 void VCLogin::webViewDidFinishLoad(WebView *)
@@ -241,15 +258,6 @@ void VCLogin::webViewDidFinishLoad(WebView *)
     webv_comp = true;
     if (api_comp)
         completeLogin();
-}
-
-void VCLogin::webViewDidFailLoadWithError(WebView *, const QString &)
-{
-    // The request half decides: a page that cannot load never keeps a
-    // reader whose password was accepted on this screen. (The error text
-    // is not logged: it may name the page, whose address holds the key.)
-    PlatformLog::write(QStringLiteral("Login web page failed"));
-    webViewDidFinishLoad(m_webview);
 }
 
 void VCLogin::onLogedin()
@@ -261,10 +269,11 @@ void VCLogin::onLogedin()
 
 void VCLogin::completeLogin()
 {
-    PlatformLog::write(QStringLiteral("Login Completed!!! API"));
+    PlatformLog::write(lcAccounts(), QStringLiteral("Login Completed!!! API"));
     AccountHost *page = host();
     if (!page || !page->hostScreen())
         return;
+    m_completed = true;
     page->refreshRightMenu();
     if (NavigationController *nav = navigationController())
         nav->setViewControllers({ page->hostScreen() }, false);

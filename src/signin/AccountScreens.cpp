@@ -1,8 +1,8 @@
-#include "accounts/AccountScreens.h"
+#include "signin/AccountScreens.h"
 
-#include "accounts/VCChangePass.h"
-#include "accounts/VCLogin.h"
 #include "platform/Storyboard.h"
+#include "signin/VCChangePass.h"
+#include "signin/VCLogin.h"
 
 void AccountScreens::registerScreens(Storyboard *main)
 {

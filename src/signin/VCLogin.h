@@ -1,40 +1,50 @@
 #pragma once
 
 #include "platform/ViewController.h"
-#include "platform/WebViewDelegate.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class AccountHost;
+class AccountLogin;
 class LabeledTextField;
 class ProgressIndicator;
 class RippleButton;
 class WebView;
 
 // The login screen: user name and password, forgotten password, register.
-// A login has two halves that run at once: the site's log-in request
-// (ProfLogin), which checks the password and stores the session, and the
-// site's web log-in page in a hidden web view, whose cookies land in the
-// shared cookie store. When both have finished, in either order, the page
+// A login has two halves that run at once (AccountLogin): the site's log-in
+// request, which checks the password and stores the session, and the site's
+// web log-in page in a hidden web view, whose cookies land in the shared
+// cookie store. When both have finished, in either order, the page
 // the screen returns to (myVC) rebuilds its right side and becomes the
 // only screen of the navigation stack. A page that fails to load counts as
 // finished: the request half decides.
 //
 // Every creator sets myVC (a QObject that is an AccountHost: the main page)
 // before the screen is shown. A screen that appears while a user is logged
-// in hands over at once.
-class VCLogin : public ViewController, public WebViewDelegate
+// in hands over at once, unless it was opened to renew that session (the
+// password of the session is not known in this process).
+//
+// One log-in and one recovery request at a time: each button stays disabled
+// until its request has answered. A session stored for this screen after
+// it has gone (the reader went back before the reply, or before the page)
+// still rebuilds the side menu of the page.
+class VCLogin : public ViewController
 {
     Q_OBJECT
     Q_PROPERTY(QObject *myVC READ myVC WRITE setMyVC)
+    Q_PROPERTY(bool renewsSession READ renewsSession WRITE setRenewsSession)
 public:
     explicit VCLogin(QWidget *parent = nullptr);
     ~VCLogin() override;
 
     QObject *myVC() const { return m_myVC; }
     void setMyVC(QObject *page);
+    // Opened to log the logged-in reader in again: the screen stays.
+    bool renewsSession() const { return m_renewsSession; }
+    void setRenewsSession(bool renews) { m_renewsSession = renews; }
 
     void click_login();
     void click_forget();
@@ -45,8 +55,8 @@ public:
     void onLogedin();
     // Loads the site's web log-in page for the pair.
     void webViewLogin(const QString &uname, const QString &pass);
-    void webViewDidFinishLoad(WebView *webView) override;
-    void webViewDidFailLoadWithError(WebView *webView, const QString &error) override;
+    // The page half's completion.
+    void webViewDidFinishLoad(WebView *webView);
 
     LabeledTextField *MFtxt_uname() const { return m_uname; }
     LabeledTextField *MFtxt_pass() const { return m_pass; }
@@ -76,7 +86,10 @@ private:
     QString strUserNameLabel;
     bool webv_comp = false;
     bool api_comp = false;
+    bool m_renewsSession = false;
+    bool m_completed = false;
 
+    AccountLogin *m_login = nullptr;
     WebView *m_webview = nullptr;
     LabeledTextField *m_uname = nullptr;
     LabeledTextField *m_pass = nullptr;

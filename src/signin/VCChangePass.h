@@ -19,7 +19,9 @@ class StackScrollView;
 // (surrounding white space ignored) the reader is told, the new password
 // becomes the session's password when the changed account is the
 // session's own (its e-mail or user name), and the screen closes; any
-// other reply leaves the screen as it was.
+// other reply leaves the screen as it was. One change at a time: the
+// button stays disabled until the request has answered, and the reply
+// stores the password its own request sent.
 class VCChangePass : public ViewController, public GetDataDelegate
 {
     Q_OBJECT
@@ -50,6 +52,7 @@ private:
     void setLinerForm();
     void fitFields();
     bool isSessionAccount(const QString &name) const;
+    void setRequestOut(bool out);
 
     QWidget *m_viewHolder = nullptr;
     StackScrollView *m_form = nullptr;
@@ -64,4 +67,5 @@ private:
     // The change in flight: the account it names and the new password.
     QString m_sentName;
     QString m_sentPassword;
+    bool m_requestOut = false;
 };

@@ -1,4 +1,4 @@
-#include "accounts/VCChangePass.h"
+#include "signin/VCChangePass.h"
 
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/UserSetting.h"
@@ -166,6 +166,8 @@ void VCChangePass::hideKB()
 
 void VCChangePass::clickChange()
 {
+    if (m_requestOut)
+        return; // one change at a time: the button is disabled meanwhile
     bool refused = false;
     if (m_email->text().isEmpty()) {
         m_email->setErrorMessage(QStringLiteral("ایمیل را وارد کنید"));
@@ -191,8 +193,11 @@ void VCChangePass::clickChange()
 
     m_loading->move((m_viewHolder->width() - m_loading->width()) / 2, 8);
     m_loading->show();
+    // What this request sends is what its reply stores, whatever is typed
+    // meanwhile.
     m_sentName = m_email->text();
     m_sentPassword = m_pass->text();
+    setRequestOut(true);
     if (!m_getData) {
         m_getData = new GetData(this);
         m_getData->setGdata_delegate(this);
@@ -211,9 +216,16 @@ bool VCChangePass::isSessionAccount(const QString &name) const
         || user.getUsername().trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
+void VCChangePass::setRequestOut(bool out)
+{
+    m_requestOut = out;
+    m_btnChange->setEnabled(!out);
+}
+
 void VCChangePass::onCompleteData(const QByteArray &, const QString &str_data)
 {
     m_loading->hide();
+    setRequestOut(false);
     if (trimmedAscii(str_data) != QLatin1String("1")) {
         AppSetting().showToast(QStringLiteral("خطایی رخ داده ورودی ها را چک کنید"), false);
         return;
@@ -228,4 +240,5 @@ void VCChangePass::onCompleteData(const QByteArray &, const QString &str_data)
 void VCChangePass::onError(int)
 {
     m_loading->hide();
+    setRequestOut(false);
 }

@@ -1,0 +1,206 @@
+// Comments: the main thread's time from a reply of 100,000 comments to the
+// first rows on screen, one wheel step over a list holding a 10 MB comment,
+// and opening that comment's whole text.
+
+#include "app/AppStart.h"
+#include "platform/AppPaths.h"
+#include "platform/BarButtonItem.h"
+#include "platform/RowListView.h"
+#include "platform/UserDefaults.h"
+#include "posts/CommentListModel.h"
+#include "posts/VCComment.h"
+#include "posts/VCCommentText.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+namespace
+{
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+QJsonObject comment(int i, const QString &content)
+{
+    return QJsonObject { { QStringLiteral("Comment_author"), QStringLiteral("خوانندهٔ %1").arg(i) },
+        { QStringLiteral("Comment_date"),
+            QStringLiteral("2024-03-%1 10:30:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')) },
+        { QStringLiteral("Comment_content"), content } };
+}
+
+QString sentence(int i)
+{
+    return QStringLiteral("نظر شمارهٔ %1 دربارهٔ این نوشته، با چند واژهٔ فارسی و some Latin words. ").arg(i);
+}
+
+QString reply(const QJsonArray &comments)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject { { QStringLiteral("comments"), comments } }).toJson(QJsonDocument::Compact));
+}
+
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The comment list's table as the screen sets it up, shown at a phone's size.
+struct CommentTable {
+    CommentListModel model;
+    RowListView view;
+    CommentTable()
+    {
+        view.setLayoutDirection(Qt::RightToLeft);
+        VCComment::setUpTable(&view, &model);
+        view.resize(390, 844);
+        view.show();
+        settle();
+    }
+};
+
+// From the reply's text to the first rows placed: parsing, the model's
+// reset and the rows in view (built, filled, measured).
+void BM_OpenHundredThousandComments(benchmark::State &state)
+{
+    QJsonArray comments;
+    for (int i = 0; i < 100000; ++i)
+        comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
+    const QString text = reply(comments);
+    CommentTable table;
+    for (auto _ : state) {
+        table.model.clear();
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        table.model.setReply(text);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (table.view.visibleRows().isEmpty())
+            state.SkipWithError("no rows shown");
+    }
+    state.counters["rows"] = table.view.rowCount();
+    state.counters["rows_built"] = table.view.builtRowCount();
+    state.counters["reply_MB"] = double(text.toUtf8().size()) / 1e6;
+}
+BENCHMARK(BM_OpenHundredThousandComments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same without the parse: the model's reset to the first rows placed.
+void BM_ShowHundredThousandParsedComments(benchmark::State &state)
+{
+    QJsonArray comments;
+    for (int i = 0; i < 100000; ++i)
+        comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
+    CommentTable table;
+    for (auto _ : state) {
+        table.model.clear();
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        table.model.setComments(comments);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows_built"] = table.view.builtRowCount();
+}
+BENCHMARK(BM_ShowHundredThousandParsedComments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+QJsonArray withTenMegabyteComment()
+{
+    QString huge;
+    for (int i = 0; huge.size() < 10 * 1000 * 1000 / 2; ++i)
+        huge += sentence(i);
+    QJsonArray comments;
+    for (int i = 0; i < 40; ++i)
+        comments.append(comment(i, i == 20 ? huge : sentence(i)));
+    return comments;
+}
+
+// One wheel step (three lines) over a list holding a comment of 10 MB
+// (5 million UTF-16 characters), the repaint included; the list opens at
+// the huge comment.
+void BM_WheelStepOverTenMegabyteComment(benchmark::State &state)
+{
+    const QJsonArray comments = withTenMegabyteComment();
+    CommentTable table;
+    const long before = residentKiB();
+    QElapsedTimer opening;
+    opening.start();
+    table.model.setComments(comments);
+    table.view.scrollToRow(18);
+    table.view.repaint();
+    const double openMs = double(opening.nsecsElapsed()) / 1e6;
+    QScrollBar *bar = table.view.verticalScrollBar();
+    const QPoint centre = table.view.viewport()->rect().center();
+    for (auto _ : state) {
+        if (bar->value() >= bar->maximum()) {
+            state.PauseTiming();
+            table.view.scrollToRow(18);
+            state.ResumeTiming();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QWheelEvent wheel(centre, table.view.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(table.view.viewport(), &wheel);
+        table.view.repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["open_ms"] = openMs;
+    state.counters["rss_growth_KiB"] = double(residentKiB() - before);
+}
+BENCHMARK(BM_WheelStepOverTenMegabyteComment)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The tap that opens the whole text of the 10 MB comment.
+void BM_OpenWholeTenMegabyteComment(benchmark::State &state)
+{
+    const QString huge = withTenMegabyteComment().at(20).toObject().value(QStringLiteral("Comment_content")).toString();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto *screen = new VCCommentText;
+        screen->setComment(QStringLiteral("خواننده"), huge);
+        screen->resize(390, 844);
+        screen->show();
+        screen->repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        delete screen;
+        settle();
+    }
+}
+BENCHMARK(BM_OpenWholeTenMegabyteComment)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    AppStart::prepareEnvironment();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppPaths::setDataDir(dir.path());
+    UserDefaults::resetStandard();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

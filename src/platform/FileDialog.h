@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+// The application's file dialogs: Qt's own dialog, never the desktop's,
+// right to left with Persian texts, in its list view without the side bar,
+// covering the application's window it opens over (past any dialog that
+// opens it: a phone-sized screen) or, without one, the screen. Main thread only.
+class FileDialog
+{
+public:
+    enum class Mode { Open, Save };
+
+    // A dialog over parent's window in folder, showing the files that filter
+    // names ("<title> (*.a *.b)"; empty: every file). It deletes itself once
+    // closed; the caller connects to it and opens it.
+    static QFileDialog *make(
+        QWidget *parent, Mode mode, const QString &title, const QString &folder, const QString &filter = QString());
+
+    static QString openText(); // "باز کردن"
+    static QString saveText(); // "ذخیره"
+    static QString cancelText(); // "انصراف"
+    static QString fileNameText(); // "نام فایل:"
+    static QString folderText(); // "پوشه:"
+    static QString fileTypeText(); // "نوع فایل:"
+};

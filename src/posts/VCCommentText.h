@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/ViewController.h"
+
+#include <QStringList>
+
+class QStringListModel;
+class RowListView;
+
+// The whole text of one comment, for a comment too long to be shown whole in
+// its row: the author as the title, the text as plain text in a list of
+// pieces (its paragraphs, and a paragraph longer than PieceLength characters
+// in pieces that break at a word's end). The pieces are measured as they
+// come into view, so a text of any length opens at once.
+class VCCommentText : public ViewController
+{
+    Q_OBJECT
+public:
+    static constexpr int PieceLength = 2000;
+
+    explicit VCCommentText(QWidget *parent = nullptr);
+
+    void setComment(const QString &author, const QString &content);
+    // The pieces shown, in order.
+    QStringList pieces() const;
+    RowListView *tableV() const { return m_tableV; }
+
+    // text cut into its paragraphs, and each paragraph longer than
+    // PieceLength into pieces at a blank where there is one (the blank is
+    // dropped); empty paragraphs are dropped.
+    static QStringList inPieces(const QString &text);
+
+private:
+    QStringListModel *m_model;
+    RowListView *m_tableV;
+};

@@ -1,0 +1,353 @@
+// Reading on a real window system (this program runs on its own virtual X
+// server, with the web engine drawing through OpenGL as on a desktop): the
+// post screen shows its body every time it opens, a push launch for a post
+// shows that post, and a site that cannot be reached at start is reported
+// in a bar over the home page. What the checks read is what the window
+// shows: grabs of the screen, not only the widgets' state. The application
+// starts once per case, the web engine once for the program.
+
+#include "support/SampleSite.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppStart.h"
+#include "app/AppWindow.h"
+#include "app/LaunchArguments.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AppPaths.h"
+#include "platform/ApplicationLifecycle.h"
+#include "platform/Bundle.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/ProgressIndicator.h"
+#include "platform/PushClient.h"
+#include "platform/RippleButton.h"
+#include "platform/RowListView.h"
+#include "platform/StackScrollView.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebView.h"
+#include "posts/VCComment.h"
+#include "posts/VC_ShowPost.h"
+#include "shell/VC_MainPage.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+constexpr int EngineStartMs = 60000; // the first page starts the engine
+constexpr int DrawnMs = 5000;
+
+const QString KeptSettings = QString::fromLatin1(
+    "{\"app_set\":[{\"name\":\"NUM_MNRTYPE\",\"value\":4},{\"name\":\"NUM_MNLTYPE\",\"value\":\"6\"},"
+    "{\"name\":\"CLR_ACTBG\",\"value\":\"#336699\"}]}");
+const QString KeptMenu = QString::fromLatin1("{\"appost\":[]}");
+
+// What the screen shows over a widget's area (the part of it inside the
+// window), as grabbed from the window system.
+QImage shownOver(QWidget *widget, const QRect &area)
+{
+    QWidget *window = widget->window();
+    const QRect inWindow = QRect(widget->mapTo(window, area.topLeft()), area.size()) & window->rect();
+    if (inWindow.isEmpty())
+        return QImage();
+    return window->screen()
+        ->grabWindow(window->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height())
+        .toImage();
+}
+
+// Pixels of text and pictures: clearly darker than a white page.
+int inkIn(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if (qGray(image.pixel(x, y)) < 160)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+// The part of the body page that the column shows, in the web view's own
+// coordinates.
+QRect visibleBody(VC_ShowPost *screen)
+{
+    StackScrollView *column = screen->linerL();
+    WebView *web = screen->webview();
+    const QRect viewport(web->mapFrom(column->viewport(), QPoint(0, 0)), column->viewport()->size());
+    return web->rect() & viewport;
+}
+
+} // namespace
+
+class TestReadingDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void postBodyShowsOnEveryOpening();
+    void pushLaunchShowsThePost();
+    void unreachableSiteIsReportedOnTop();
+
+private:
+    void launch(const QString &site, const QStringList &more = {});
+    NavigationController *navigation() const;
+    VC_MainPage *mainPage() const;
+    // The post screen on top, once its body has loaded and been fitted.
+    void checkBodyShown(VC_ShowPost *screen, const QString &which);
+    QJsonObject samplePost(int id) const;
+
+    SampleSite m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<AppDelegate> m_delegate;
+    QPointer<AppWindow> m_window;
+};
+
+void TestReadingDisplay::initTestCase()
+{
+    QVERIFY(m_site.start());
+}
+
+void TestReadingDisplay::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    Bundle::resetInfoValues();
+    m_site.reset();
+}
+
+void TestReadingDisplay::cleanup()
+{
+    delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_delegate.reset();
+    PushClient::reset();
+    NetworkAccess::resetManager();
+    ApplicationLifecycle::instance().enterBackground();
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+void TestReadingDisplay::cleanupTestCase()
+{
+    NetworkAccess::resetManager();
+    m_site.stop();
+    ServiceRoots::reset();
+}
+
+void TestReadingDisplay::launch(const QString &site, const QStringList &more)
+{
+    LaunchArguments args;
+    QString error;
+    QVERIFY2(
+        args.parse(QStringList { QStringLiteral("site-reader"), QStringLiteral("--site"), site,
+                       QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_dir->path() }
+                + more,
+            &error),
+        qPrintable(error));
+    AppStart::apply(args);
+    m_delegate = std::make_unique<AppDelegate>();
+    AppStart::launch(*m_delegate, args);
+    m_window = qobject_cast<AppWindow *>(m_delegate->window());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    if (!ApplicationLifecycle::instance().isActive())
+        QTimer::singleShot(0, [] { ApplicationLifecycle::instance().becomeActive(); });
+}
+
+NavigationController *TestReadingDisplay::navigation() const
+{
+    return m_window ? qobject_cast<NavigationController *>(m_window->rootScreen()) : nullptr;
+}
+
+VC_MainPage *TestReadingDisplay::mainPage() const
+{
+    NavigationController *nav = navigation();
+    if (!nav || nav->viewControllers().isEmpty())
+        return nullptr;
+    auto *page = qobject_cast<VC_MainPage *>(nav->viewControllers().first());
+    return page && page->isViewLoaded() ? page : nullptr;
+}
+
+QJsonObject TestReadingDisplay::samplePost(int id) const
+{
+    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/posts.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no sample posts");
+    const QByteArray text = file.readAll().replace("{{BASE}}", m_site.baseUrl().toUtf8());
+    const QJsonArray posts = QJsonDocument::fromJson(text).object().value(QStringLiteral("post")).toArray();
+    for (const QJsonValue &post : posts) {
+        if (post.toObject().value(QStringLiteral("id")).toInt() == id)
+            return post.toObject();
+    }
+    qFatal("no sample post %d", id);
+}
+
+void TestReadingDisplay::checkBodyShown(VC_ShowPost *screen, const QString &which)
+{
+    const QByteArray name = which.toUtf8();
+    QTRY_VERIFY2_WITH_TIMEOUT(screen->isFilled() && screen->loading()->isHidden(), name.constData(), EngineStartMs);
+    WebView *web = screen->webview();
+    StackScrollView *column = screen->linerL();
+    // Fitted to its content, and all of it inside the column's laid-out
+    // content: nothing of the body is cut off or left outside.
+    QTRY_VERIFY2(web->contentHeight() > 100 && web->height() == web->contentHeight(), name.constData());
+    QTRY_VERIFY2(QRect(QPoint(0, 0), column->contentView()->size()).contains(web->geometry()), name.constData());
+    QVERIFY2(web->geometry().bottom() < column->contentHeight(), name.constData());
+    QVERIFY2(screen->tblCF()->y() > web->geometry().bottom(), name.constData());
+    QVERIFY2(web->isVisible(), name.constData());
+    // The window shows the body: its text and pictures, not an empty area.
+    const QRect body = visibleBody(screen);
+    QVERIFY2(body.height() > 100, name.constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(inkIn(shownOver(web, body)) > 200, name.constData(), DrawnMs);
+}
+
+// Opened again and again from the home page: by record (the body's height
+// known after the screen shows), by id (the post arrives after the screen
+// shows), and made and loaded before it is pushed (the height known before
+// the screen shows). The page uses the site's bundled face, so its height
+// counts once that font has loaded. Every opening shows the whole body.
+void TestReadingDisplay::postBodyShowsOnEveryOpening()
+{
+    launch(m_site.baseUrl() + QStringLiteral("/"));
+    QTRY_VERIFY_WITH_TIMEOUT(mainPage(), 20000);
+    VC_MainPage *page = mainPage();
+    NavigationController *nav = navigation();
+    const QList<int> ids { 17, 17, 1, 17, 12, 17, 2, 17 };
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString which = QStringLiteral("opening %1 of post %2").arg(i + 1).arg(ids.at(i));
+        if (i % 4 == 2) {
+            page->goByPostID(ids.at(i));
+        } else if (i % 4 == 3) {
+            ViewController *made
+                = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_ShowPost"));
+            auto *early = qobject_cast<VC_ShowPost *>(made);
+            QVERIFY(early);
+            early->setDic_post(samplePost(ids.at(i)));
+            early->setPost_id(-1);
+            early->resize(nav->size());
+            early->loadViewIfNeeded();
+            QTRY_VERIFY_WITH_TIMEOUT(early->loading()->isHidden(), EngineStartMs);
+            nav->pushViewController(early, true);
+        } else {
+            page->goByPostDic(samplePost(ids.at(i)));
+        }
+        auto *screen = qobject_cast<VC_ShowPost *>(nav->topViewController());
+        QVERIFY2(screen, qPrintable(which));
+        checkBodyShown(screen, which);
+        if (QTest::currentTestFailed())
+            return;
+        QPointer<VC_ShowPost> gone(screen);
+        nav->popViewController(true);
+        QTRY_VERIFY(!gone);
+    }
+}
+
+// A push for a post at launch: the home page opens the post as it builds
+// itself, and the post looks and behaves as one opened from the home page.
+void TestReadingDisplay::pushLaunchShowsThePost()
+{
+    launch(m_site.baseUrl() + QStringLiteral("/"),
+        { QStringLiteral("--push"), QStringLiteral("{\"action\":2,\"value\":24}") });
+    QTRY_VERIFY_WITH_TIMEOUT(navigation() && qobject_cast<VC_ShowPost *>(navigation()->topViewController()), 20000);
+    auto *screen = qobject_cast<VC_ShowPost *>(navigation()->topViewController());
+    QCOMPARE(navigation()->viewControllers().size(), 2);
+    QVERIFY(qobject_cast<VC_MainPage *>(navigation()->viewControllers().first()));
+    checkBodyShown(screen, QStringLiteral("pushed post 24"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(screen->post()->getID(), 24);
+
+    // The action row shows: the bar of buttons in the site's colour under
+    // the picture, with the like button in it.
+    RippleButton *like = screen->btnLike();
+    QVERIFY(like->isVisible());
+    QVERIFY(screen->view_header()->isVisible());
+    const QImage row = shownOver(like->parentWidget(), like->parentWidget()->rect());
+    QVERIFY(!row.isNull());
+    QCOMPARE(QColor(row.pixel(2, row.height() / 2)), QColor(QStringLiteral("#1565C0")));
+    const QImage heart = shownOver(like, like->rect());
+    int red = 0;
+    for (int y = 0; y < heart.height(); ++y) {
+        for (int x = 0; x < heart.width(); ++x) {
+            const QColor c(heart.pixel(x, y));
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    }
+    QVERIFY(red > 10);
+
+    // The like button answers a tap.
+    QVERIFY(!screen->chk_like());
+    QTest::mouseClick(like, Qt::LeftButton, {}, like->rect().center());
+    QVERIFY(screen->chk_like());
+    QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, 10000);
+    // So does the comment button.
+    RippleButton *comment = screen->btn_comment();
+    QTest::mouseClick(comment, Qt::LeftButton, {}, comment->rect().center());
+    QTRY_VERIFY(qobject_cast<VCComment *>(navigation()->topViewController()));
+}
+
+// Stored documents and a site that cannot be reached: the home page opens
+// with what was kept, and the failure shows in a bar over it, once.
+void TestReadingDisplay::unreachableSiteIsReportedOnTop()
+{
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), KeptSettings);
+    PrefSetting().WriteKey(QStringLiteral("appost_data"), KeptMenu);
+    launch(QStringLiteral("http://127.0.0.1:%1/").arg(SampleSite::freeClosedPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(mainPage(), 20000);
+    QTRY_VERIFY(mainPage()->isVisible());
+
+    QPointer<MessageBar> bar;
+    const auto findBar = [&] {
+        const auto bars = m_window->findChildren<MessageBar *>();
+        int same = 0;
+        for (MessageBar *b : bars) {
+            if (b->isVisible() && b->text() == QStringLiteral("خطای اتصال")) {
+                bar = b;
+                ++same;
+            }
+        }
+        return same == 1;
+    };
+    QTRY_VERIFY(findBar());
+    QCOMPARE(bar->actionTitle(), QStringLiteral("اتصال به اینترنت را چک کنید"));
+    // On top: nothing of the home page covers it, and the window shows it.
+    const QPoint inBar = bar->mapTo(m_window, QPoint(4, bar->height() / 2));
+    QWidget *atPoint = m_window->childAt(inBar);
+    QVERIFY(atPoint == bar || bar->isAncestorOf(atPoint));
+    QTRY_COMPARE(QColor(shownOver(bar, QRect(2, 2, 4, 4)).pixel(1, 1)), QColor(0x32, 0x32, 0x32));
+}
+
+int main(int argc, char *argv[])
+{
+    // The web engine draws as on a desktop (through OpenGL), where the
+    // body's drawing after a resize was found to go missing.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags.replace("--disable-gpu", "");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    AppStart::prepareEnvironment();
+    QApplication app(argc, argv);
+    TestReadingDisplay test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_reading_display.moc"

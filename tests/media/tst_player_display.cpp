@@ -1,0 +1,151 @@
+// The player's failed state as a real window system draws it: after a file
+// that cannot be played the player is stopped, its button offers play again
+// and the Persian message stands visible between the picture and the
+// controls (not under the video surface, which covers its own children).
+
+#include "app/MainStoryboard.h"
+#include "core/AppSetting.h"
+#include "core/PrefSetting.h"
+#include "media/DManager.h"
+#include "media/ObjFile.h"
+#include "media/VCPlayer.h"
+#include "platform/AppPaths.h"
+#include "platform/IconFont.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/PlayerView.h"
+#include "platform/UserDefaults.h"
+#include "support/SampleSite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVideoWidget>
+#include <QtTest>
+
+class TstPlayerDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void failedPlaybackIsShown_data();
+    void failedPlaybackIsShown();
+
+private:
+    QTemporaryDir m_dir;
+    SampleSite m_site;
+};
+
+void TstPlayerDisplay::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(m_dir.isValid());
+    AppPaths::setDataDir(m_dir.path());
+    UserDefaults::resetStandard();
+    MainStoryboard::registerAll();
+    QVERIFY(m_site.start());
+}
+
+void TstPlayerDisplay::cleanupTestCase()
+{
+    NetworkAccess::resetManager();
+    m_site.stop();
+}
+
+void TstPlayerDisplay::failedPlaybackIsShown_data()
+{
+    QTest::addColumn<QString>("url"); // "{SITE}": the sample site; "{COPY}": a copy in the cache
+    QTest::newRow("not found") << "{SITE}/media/none.wav";
+    QTest::newRow("not a media file") << "{SITE}/media/1.txt";
+    QTest::newRow("unplayable copy") << "{COPY}";
+}
+
+void TstPlayerDisplay::failedPlaybackIsShown()
+{
+    QFETCH(QString, url);
+    if (url == QLatin1String("{COPY}")) {
+        // The downloaded copy of an address that cannot be reached.
+        url = QStringLiteral("http://127.0.0.1:9/broken.wav");
+        DManager dm;
+        dm.setUrl(url);
+        QVERIFY(QDir().mkpath(AppPaths::cacheDir()));
+        QFile broken(dm.getLocalPath());
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray("This is no tune at all.\n").repeated(200));
+    }
+    url.replace(QLatin1String("{SITE}"), m_site.baseUrl());
+
+    PrefSetting().WriteArrKey(QStringLiteral("playlist_history"), QJsonArray());
+    auto nav = std::make_unique<NavigationController>(new ViewController);
+    nav->resize(420, 560);
+    nav->show();
+    QVERIFY(QTest::qWaitForWindowExposed(nav.get()));
+    ObjFile file;
+    file.setUrl(url);
+    file.setTitle(QStringLiteral("خراب"));
+    AppSetting().goPlayer(QVariant::fromValue(file), nav.get());
+    auto *screen = qobject_cast<VCPlayer *>(nav->topViewController());
+    QVERIFY(screen);
+    PlayerView *view = screen->playerView();
+    QMediaPlayer *media = view->player();
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        media->error() != QMediaPlayer::NoError || media->mediaStatus() == QMediaPlayer::InvalidMedia, 20000);
+    QTRY_COMPARE(media->playbackState(), QMediaPlayer::StoppedState);
+    QCOMPARE(view->playButton()->text(), IconFont::glyph(QStringLiteral("fa-play")));
+    QLabel *status = view->statusLabel();
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("پخش این فایل ممکن نیست"));
+    QVERIFY(!view->videoWidget()->isAncestorOf(status));
+
+    // What the window system shows: the message's red band with its white
+    // letters, where the label lies.
+    const auto messageShown = [&] {
+        const QImage shot = nav->screen()->grabWindow(nav->winId()).toImage();
+        const QRect area(status->mapTo(nav.get(), QPoint(0, 0)), status->size());
+        int band = 0, letters = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 120 && c.green() < 50 && c.blue() < 50)
+                    ++band;
+                else if (c.red() > 220 && c.green() > 220 && c.blue() > 220)
+                    ++letters;
+            }
+        }
+        const int all = area.width() * area.height();
+        return all > 0 && band > all / 2 && letters > 30;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(messageShown(), 5000);
+    // The play glyph is drawn light on the dark bar.
+    const auto lightPixels = [&](QWidget *widget) {
+        const QImage shot = nav->screen()->grabWindow(nav->winId()).toImage();
+        const QRect area(widget->mapTo(nav.get(), QPoint(0, 0)), widget->size());
+        int light = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                light += qGray(shot.pixel(x, y)) > 180 ? 1 : 0;
+        }
+        return light;
+    };
+    QVERIFY(lightPixels(view->playButton()) > 20);
+
+    // Play again tries again, and fails the same way.
+    view->playButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(media->playbackState(), QMediaPlayer::StoppedState, 20000);
+    QTRY_VERIFY(status->isVisible());
+    QCOMPARE(view->playButton()->text(), IconFont::glyph(QStringLiteral("fa-play")));
+    if (qEnvironmentVariableIsSet("PLAYER_SHOT"))
+        nav->screen()->grabWindow(nav->winId()).save(qEnvironmentVariable("PLAYER_SHOT"));
+}
+
+QTEST_MAIN(TstPlayerDisplay)
+#include "tst_player_display.moc"

@@ -1,0 +1,161 @@
+// The sheets and the bar as a real X server shows them (no compositor, no
+// window manager): a sheet covers the window it is shown over with that
+// window dimmed behind its panel, a press beside the panel or Escape closes
+// it, and the bar's back chevron is drawn at the right.
+
+#include "platform/AlertSheet.h"
+#include "platform/BarButtonItem.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/ShareSheet.h"
+#include "platform/ViewController.h"
+#include "support/PictureProbe.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace
+{
+
+const QColor HostColor(0x20, 0xA0, 0x20);
+
+// What the screen shows at a point of a widget.
+QColor onScreen(const QWidget *widget, const QPoint &at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage();
+    return shot.pixelColor(0, 0);
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 24)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QColor dimmed(const QColor &c)
+{
+    // 90 of 255 black over the colour.
+    const double keep = 1.0 - 90.0 / 255.0;
+    return QColor(int(c.red() * keep), int(c.green() * keep), int(c.blue() * keep));
+}
+
+} // namespace
+
+class TestSheetsDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_host = new QWidget;
+        QPalette p = m_host->palette();
+        p.setColor(QPalette::Window, HostColor);
+        m_host->setPalette(p);
+        m_host->setAutoFillBackground(true);
+        m_host->setGeometry(40, 40, 390, 700);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host));
+    }
+
+    void cleanup()
+    {
+        for (AlertSheet *sheet : AlertSheet::openSheets())
+            delete sheet;
+        delete m_host;
+    }
+
+    void alertSheetCoversTheWindowAndClosesBeside_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("press beside the panel") << false;
+        QTest::newRow("escape") << true;
+    }
+
+    void alertSheetCoversTheWindowAndClosesBeside()
+    {
+        QFETCH(bool, escape);
+        int runs = 0;
+        auto *sheet = new AlertSheet(m_host);
+        QPointer<AlertSheet> guard(sheet);
+        sheet->addButton(QStringLiteral("یک"), [&runs] { ++runs; });
+        sheet->showAlert(QPixmap(), Qt::darkBlue, QStringLiteral("عنوان"), QString(), QStringLiteral("بستن"), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTRY_COMPARE(sheet->geometry(), QRect(m_host->mapToGlobal(QPoint(0, 0)), m_host->size()));
+        // The window shows through, dimmed; the panel is light.
+        QTRY_VERIFY2(near(onScreen(sheet, QPoint(sheet->width() / 2, 10)), dimmed(HostColor)),
+            qPrintable(onScreen(sheet, QPoint(sheet->width() / 2, 10)).name()));
+        const QPoint inPanel = sheet->panel()->geometry().topLeft() + QPoint(sheet->panel()->width() / 2, 6);
+        QVERIFY(near(onScreen(sheet, inPanel), QColor(0xf7, 0xf7, 0xf7)));
+
+        QSignalSpy dismissed(sheet, &AlertSheet::dismissed);
+        if (escape) {
+            sheet->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(sheet));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, sheet->panel()->y() / 2));
+        }
+        QCOMPARE(dismissed.size(), 1);
+        QCOMPARE(runs, 0);
+        QTRY_VERIFY(!guard);
+    }
+
+    void shareSheetCoversTheWindowAndCancels()
+    {
+        QPointer<ShareSheet> sheet
+            = ShareSheet::present(m_host, { ShareSheet::Item::fromText(QStringLiteral("Share")) });
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTRY_COMPARE(sheet->geometry(), QRect(m_host->mapToGlobal(QPoint(0, 0)), m_host->size()));
+        QTRY_VERIFY(near(onScreen(sheet, QPoint(sheet->width() / 2, 10)), dimmed(HostColor)));
+        QSignalSpy shared(sheet.data(), &ShareSheet::shared);
+        QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 20));
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(shared.size(), 0);
+    }
+
+    // The bar of a pushed screen as the screen shows it: the back chevron
+    // at the right, the screen's own button at the left.
+    void backChevronAtTheRight()
+    {
+        const QColor tint("#D00000");
+        const QColor own("#0000D0");
+        auto *root = new ViewController;
+        auto *nav = new NavigationController(root, m_host);
+        nav->setGeometry(m_host->rect());
+        nav->show();
+        nav->navigationBar()->setBarTintColor(Qt::white);
+        nav->navigationBar()->setTintColor(tint);
+        auto *second = new ViewController;
+        auto *share = new BarButtonItem(QStringLiteral("SHARE"));
+        share->setTintColor(own);
+        second->navigationItem()->setRightBarButtonItem(share);
+        nav->pushViewController(second, false);
+        QCoreApplication::processEvents();
+        NavigationBar *bar = nav->navigationBar();
+        const QPoint at = bar->mapToGlobal(QPoint(0, 0));
+        QImage shot;
+        QTRY_VERIFY(!(shot = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, at.x(), at.y(), bar->width(), bar->height())
+                                 .toImage())
+                         .isNull()
+            && !PictureProbe::inkBounds(shot, tint).isEmpty());
+        QVERIFY(PictureProbe::inkBounds(shot, tint).left() > shot.width() * 3 / 4);
+        QVERIFY(!PictureProbe::inkBounds(shot, own).isEmpty());
+        QVERIFY(PictureProbe::inkBounds(shot, own).right() < shot.width() / 4);
+    }
+
+private:
+    QWidget *m_host = nullptr;
+};
+
+QTEST_MAIN(TestSheetsDisplay)
+#include "tst_sheets_display.moc"

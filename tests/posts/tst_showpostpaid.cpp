@@ -1,0 +1,217 @@
+// A paid custom field on the post screen, answered by a fake site: the
+// answer of the paid-content request acts only while the post is the top
+// screen (a covered post drops it; a tap once it shows again asks anew),
+// and an answer that cannot be read shows the message bar.
+#include "accounts/FileShopSetting.h"
+#include "accounts/UserSetting.h"
+#include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
+#include "platform/AlertSheet.h"
+#include "platform/AppPaths.h"
+#include "platform/MemorySecretBackend.h"
+#include "platform/MessageBar.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkAccess.h"
+#include "platform/RowListView.h"
+#include "platform/SecretStore.h"
+#include "platform/Storyboard.h"
+#include "platform/UserDefaults.h"
+#include "posts/PostScreens.h"
+#include "posts/VCComment.h"
+#include "posts/VC_ShowPost.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/MessageBarRecorder.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+const QString PurchaseTitle = QStringLiteral("خرید محتوا");
+
+QJsonObject paidPost()
+{
+    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/paid_post.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture paid_post.json");
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QStringList sheetTitles()
+{
+    QStringList titles;
+    for (AlertSheet *sheet : AlertSheet::openSheets())
+        titles.append(sheet->title());
+    return titles;
+}
+
+void closeSheets()
+{
+    for (AlertSheet *sheet : AlertSheet::openSheets())
+        sheet->closeButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestShowPostPaid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        AppPaths::setDataDir(m_dir.path());
+        UserDefaults::resetStandard();
+        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+        ServiceRoots::setSite(QStringLiteral("http://site.test"));
+        Storyboard::named(QStringLiteral("Main"))->clear();
+        PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
+        NetworkAccess::setManager(&m_net);
+        UserSetting().setLogin(true);
+        PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("maryam"));
+
+        m_nav = std::make_unique<NavigationController>(new ViewController);
+        m_nav->resize(400, 720);
+        m_nav->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_nav.get()));
+    }
+
+    void init()
+    {
+        m_net.clearRoutes();
+        m_net.route("", QStringLiteral("*"), FakeNetworkAccessManager::bytes(R"({"success": true})"));
+        m_net.route("POST", QStringLiteral("*/zolvex/meta_sale_uinfo"),
+            FakeNetworkAccessManager::file(QStringLiteral("posts/data/uinfo_no_subscription.json")));
+        m_net.clearRequests();
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
+    }
+
+    void cleanup()
+    {
+        closeSheets();
+        if (m_nav->presentedViewController())
+            m_nav->dismissViewController(false);
+        m_nav->popToRootViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MessageBarRecorder::stopRecording();
+    }
+
+    void cleanupTestCase()
+    {
+        m_nav.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        NetworkAccess::setManager(nullptr);
+    }
+
+    // The answer comes while another screen covers the post: no sheet
+    // appears over it, and none when the post shows again; a new tap there
+    // asks again and offers the purchase. Without a cover the answer acts.
+    void answerActsOnlyOnTheTopScreen_data()
+    {
+        QTest::addColumn<QString>("cover");
+        QTest::newRow("not covered") << "";
+        QTest::newRow("the comments pushed") << "comments";
+        QTest::newRow("a screen pushed") << "push";
+        QTest::newRow("a screen presented") << "present";
+    }
+
+    void answerActsOnlyOnTheTopScreen()
+    {
+        QFETCH(QString, cover);
+        VC_ShowPost *screen = openPost();
+        screen->tblCF()->selectRow(0);
+        // The answer comes once the event loop turns: cover the post first.
+        if (cover == QLatin1String("comments")) {
+            screen->clickComment();
+            QVERIFY(qobject_cast<VCComment *>(m_nav->topViewController()));
+        } else if (cover == QLatin1String("push")) {
+            m_nav->pushViewController(new ViewController, false);
+        } else if (cover == QLatin1String("present")) {
+            m_nav->presentViewController(new ViewController, false);
+        }
+        QVERIFY(m_net.settle());
+        QCOMPARE(m_net.requests("POST").size(), 1);
+        QVERIFY(UserDefaults::standard().keys().contains(FileShopSetting::StoreKey)); // the answer came
+        if (cover.isEmpty()) {
+            QCOMPARE(sheetTitles(), QStringList { PurchaseTitle });
+            return;
+        }
+        QCOMPARE(sheetTitles(), QStringList());
+
+        if (cover == QLatin1String("present"))
+            m_nav->dismissViewController(false);
+        else
+            m_nav->popViewController(false);
+        QTRY_COMPARE(m_nav->topViewController(), screen);
+        QVERIFY(m_net.settle());
+        QCOMPARE(sheetTitles(), QStringList()); // dropped, not kept for later
+
+        screen->tblCF()->selectRow(0);
+        QVERIFY(m_net.settle());
+        QCOMPARE(m_net.requests("POST").size(), 2);
+        QCOMPARE(sheetTitles(), QStringList { PurchaseTitle });
+    }
+
+    // A 200 answer that is not JSON: the message bar, no sheet, and nothing
+    // stored.
+    void unreadableAnswerShowsTheBar_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("an HTML page") << QByteArray("<html><body>Warning: db</body></html>");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("JSON cut off") << QByteArray(R"({"data": {"vip_time": 3)");
+        QTest::newRow("a JSON list") << QByteArray("[1, 2]");
+    }
+
+    void unreadableAnswerShowsTheBar()
+    {
+        QFETCH(QByteArray, body);
+        UserDefaults::standard().removeValue(FileShopSetting::StoreKey);
+        m_net.route("POST", QStringLiteral("*/zolvex/meta_sale_uinfo"), FakeNetworkAccessManager::bytes(body));
+        VC_ShowPost *screen = openPost();
+        screen->tblCF()->selectRow(0);
+        QVERIFY(m_net.settle());
+        QCOMPARE(m_net.requests("POST").size(), 1);
+        QStringList bars;
+        for (const auto &shown : MessageBarRecorder::recorded())
+            bars.append(shown.text);
+        QCOMPARE(bars, QStringList { FileShopSetting::UnreadableReplyText });
+        QCOMPARE(sheetTitles(), QStringList());
+        QVERIFY(!UserDefaults::standard().keys().contains(FileShopSetting::StoreKey));
+    }
+
+private:
+    VC_ShowPost *openPost()
+    {
+        auto *screen = qobject_cast<VC_ShowPost *>(
+            Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_ShowPost")));
+        if (!screen)
+            qFatal("VC_ShowPost is not registered");
+        screen->setProperty("dic_post", QVariant::fromValue(QJsonValue(paidPost())));
+        m_nav->pushViewController(screen, false);
+        screen->loadViewIfNeeded();
+        if (!QTest::qWaitFor([screen] { return screen->isAppeared() && screen->isFilled(); }))
+            qFatal("the post screen did not show");
+        // Requests of the filling (the visit count) are not the field's.
+        m_net.settle();
+        m_net.clearRequests();
+        return screen;
+    }
+
+    QTemporaryDir m_dir;
+    FakeNetworkAccessManager m_net;
+    std::unique_ptr<NavigationController> m_nav;
+};
+
+QTEST_MAIN(TestShowPostPaid)
+#include "tst_showpostpaid.moc"
