@@ -169,11 +169,13 @@ void ChoicePicker::close()
 
 bool ChoicePicker::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_field && event->type() == QEvent::MouseButtonPress) {
+    // The event's type first: the filter also sees the field's last events
+    // while it is being destroyed, when it is no longer a QLineEdit.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_field) {
         open();
         return true;
     }
-    if (watched == m_field && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched == m_field) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             open();

@@ -76,7 +76,7 @@ void NavigationController::adopt(ViewController *screen)
     m_stackWidget->addWidget(screen);
     // A screen deleted while on the stack simply leaves it (the stacked
     // widget shows the one below; that screen is not told it appears).
-    connect(screen, &QObject::destroyed, this, [this, screen]() {
+    connect(screen, &ViewController::destroying, this, [this, screen]() {
         m_stack.removeIf([screen](const QPointer<ViewController> &p) { return p.isNull() || p.data() == screen; });
         updateBar();
         emit viewControllersChanged();

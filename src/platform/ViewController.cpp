@@ -51,6 +51,7 @@ ViewController::ViewController(QWidget *parent)
 
 ViewController::~ViewController()
 {
+    emit destroying();
     for (const Holder &h : std::as_const(m_holders))
         QObject::disconnect(h.connection);
 }

@@ -84,6 +84,11 @@ public:
     void release(QObject *holder);
     bool isRetained() const;
 
+signals:
+    // Emitted first in the destructor, while the screen is still a
+    // ViewController (QObject::destroyed comes once it is only a QWidget).
+    void destroying();
+
 protected:
     virtual void viewDidLoad() { }
     virtual void viewWillAppear(bool animated) { Q_UNUSED(animated) }
