@@ -6,7 +6,8 @@
 # home/HomeBlockHost.h). A folder under the tree that is in no layer is an
 # error too, so that a new folder gets its place here. In a tree built by
 # CMake (a CMakeLists.txt at its top), each layer folder with sources has a
-# CMakeLists.txt that names every .h and .cpp file in it (app/main.cpp
+# CMakeLists.txt that names every .h and .cpp file in it and its sub-folders
+# (by its path inside the folder, e.g. network/HttpTransfer.cpp; app/main.cpp
 # excepted) and is added by the top one.
 #
 # Usage: scripts/check-layers.sh [SOURCE_ROOT]   (default: src/ of the repository)
@@ -66,7 +67,7 @@ if [[ -f "$ROOT/CMakeLists.txt" ]]; then
   for dir in "$ROOT"/*/; do
     folder="$(basename "$dir")"
     [[ -n "${LEVEL[$folder]+x}" ]] || continue
-    sources="$(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)"
+    sources="$(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)"
     [[ -n "$sources" ]] || continue
     list="$dir/CMakeLists.txt"
     if [[ ! -f "$list" ]]; then
@@ -79,7 +80,7 @@ if [[ -f "$ROOT/CMakeLists.txt" ]]; then
       status=1
     fi
     while IFS= read -r file; do
-      name="$(basename "$file")"
+      name="${file#"$dir"}" # the path inside the folder: a file of a sub-folder is listed with it
       [[ "$folder/$name" == "app/main.cpp" ]] && continue
       if ! grep -Eq "^[[:space:]]*${name//./\\.}[[:space:]]*$" "$list"; then
         echo "src/$folder/$name: not listed in src/$folder/CMakeLists.txt"

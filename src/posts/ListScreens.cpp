@@ -1,6 +1,6 @@
 #include "posts/ListScreens.h"
 
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 #include "posts/VC_FilterPosts.h"
 #include "shell/VC_Search.h"
 

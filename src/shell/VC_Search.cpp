@@ -1,9 +1,9 @@
 #include "shell/VC_Search.h"
 
 #include "core/AppSetting.h"
-#include "platform/IconFont.h"
-#include "platform/LabeledTextField.h"
-#include "platform/RippleButton.h"
+#include "platform/style/IconFont.h"
+#include "platform/widgets/LabeledTextField.h"
+#include "platform/widgets/RippleButton.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>
