@@ -2,7 +2,7 @@
 
 #include "platform/navigation/Storyboard.h"
 #include "posts/VC_FilterPosts.h"
-#include "shell/VC_Search.h"
+#include "posts/VC_Search.h"
 
 void ListScreens::registerScreens(Storyboard *main)
 {

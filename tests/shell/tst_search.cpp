@@ -19,9 +19,9 @@
 #include "platform/widgets/ToastView.h"
 #include "posts/ListScreens.h"
 #include "posts/VC_FilterPosts.h"
+#include "posts/VC_Search.h"
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
-#include "shell/VC_Search.h"
 
 #include <QFile>
 #include <QJsonArray>

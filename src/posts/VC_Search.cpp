@@ -1,4 +1,4 @@
-#include "shell/VC_Search.h"
+#include "posts/VC_Search.h"
 
 #include "core/AppSetting.h"
 #include "platform/style/IconFont.h"
