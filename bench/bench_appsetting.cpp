@@ -1,8 +1,8 @@
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "core/SettingDocument.h"
-#include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,10 +3,10 @@
 // and opening that comment's whole text.
 
 #include "app/AppStart.h"
-#include "platform/AppPaths.h"
-#include "platform/BarButtonItem.h"
-#include "platform/RowListView.h"
-#include "platform/UserDefaults.h"
+#include "platform/lists/RowListView.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
 #include "posts/CommentListModel.h"
 #include "posts/VCComment.h"
 #include "posts/VCCommentText.h"

@@ -10,10 +10,10 @@
 #include "directory/UserListModel.h"
 #include "home/CVHList.h"
 #include "home/CellCollectionView.h"
-#include "platform/AppPaths.h"
-#include "platform/ImageLoader.h"
-#include "platform/RowListView.h"
-#include "platform/UserDefaults.h"
+#include "platform/lists/RowListView.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
 #include "shell/VC_Menu.h"
 
 #include <QApplication>

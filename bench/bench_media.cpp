@@ -5,8 +5,8 @@
 // file's size). Run with the sample site built beside it.
 
 #include "media/DManager.h"
-#include "platform/AppPaths.h"
-#include "platform/NetworkAccess.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/store/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

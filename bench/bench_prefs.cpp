@@ -1,7 +1,7 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
-#include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -7,7 +7,7 @@
 
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
-#include "platform/NetworkAccess.h"
+#include "platform/network/NetworkAccess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -28,10 +28,10 @@
 #include "app/AppStart.h"
 #include "app/LaunchArguments.h"
 #include "core/PrefSetting.h"
-#include "platform/AppPaths.h"
-#include "platform/StackScrollView.h"
-#include "platform/StartupTrace.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/StartupTrace.h"
+#include "platform/widgets/StackScrollView.h"
 #include "shell/VC_MainPage.h"
 
 #include <QApplication>

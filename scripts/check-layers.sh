@@ -1,42 +1,62 @@
 #!/usr/bin/env bash
-# Checks that every include in the source tree points down the layers:
-#   platform < core, accounts < home, posts, shell, media, forms, shop, directory, signin < app
-# A file may include its own layer and the layers below it; besides, home
-# never includes shell (the home blocks reach the main page through
-# home/HomeBlockHost.h). A folder under the tree that is in no layer is an
-# error too, so that a new folder gets its place here. In a tree built by
-# CMake (a CMakeLists.txt at its top), each layer folder with sources has a
-# CMakeLists.txt that names every .h and .cpp file in it (app/main.cpp
-# excepted) and is added by the top one.
+# Checks that every include in the source tree points down the layers that
+# the tree's Layers.txt states (one row per folder: folder, layer, library;
+# src/CMakeLists.txt reads the same file). A file may include its own layer
+# and the layers below it; two folders of one layer never include each other
+# both ways (home may include posts, or posts home, not both), but for the
+# pairs Layers.txt allows for now in its "both" rows, and such a row whose
+# folders no longer include each other is reported too. A folder under the
+# tree that is in no layer is an error, so that a new folder gets its row.
+# In a tree built by CMake (a CMakeLists.txt at its top, which must read
+# Layers.txt), each layer folder with sources has a CMakeLists.txt that names
+# every .h and .cpp file in it and its sub-folders (by its path inside the
+# folder, e.g. network/HttpTransfer.cpp; app/main.cpp excepted).
 #
 # Usage: scripts/check-layers.sh [SOURCE_ROOT]   (default: src/ of the repository)
 # Prints each include that points the wrong way; exits 1 when there is one.
 set -euo pipefail
 ROOT="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src}"
-
-declare -A LEVEL=(
-  [platform]=0
-  [core]=1 [accounts]=1
-  [home]=2 [posts]=2 [shell]=2 [media]=2 [forms]=2 [shop]=2 [directory]=2 [signin]=2
-  [app]=3
-)
-# Includes forbidden within a layer: "from to".
-FORBIDDEN=("home shell")
+TABLE="$ROOT/Layers.txt"
 
 if [[ ! -d "$ROOT" ]]; then
   echo "check-layers: no source tree at $ROOT" >&2
   exit 2
 fi
+if [[ ! -f "$TABLE" ]]; then
+  echo "check-layers: no layer table at $TABLE" >&2
+  exit 2
+fi
 
 status=0
+declare -A LEVEL=()
+declare -A ALLOWED=() # "a b" and "b a" of each "both" row
+BOTH_ROWS=()         # "line a b" of each "both" row
+lineno=0
+while read -r first second third rest; do
+  lineno=$((lineno + 1))
+  [[ -z "$first" || "$first" == \#* ]] && continue
+  if [[ "$first" == both ]]; then
+    ALLOWED["$second $third"]=1
+    ALLOWED["$third $second"]=1
+    BOTH_ROWS+=("$lineno $second $third")
+  elif [[ "$second" =~ ^[0-9]+$ && -n "$third" ]]; then
+    LEVEL[$first]=$second
+  else
+    echo "src/Layers.txt:$lineno: not a row (folder layer library, or both folder folder)"
+    status=1
+  fi
+done <"$TABLE"
+
 for dir in "$ROOT"/*/; do
   folder="$(basename "$dir")"
   if [[ -z "${LEVEL[$folder]+x}" ]]; then
-    echo "src/$folder: folder in no layer (add it to scripts/check-layers.sh)"
+    echo "src/$folder: folder in no layer (add it to src/Layers.txt)"
     status=1
   fi
 done
 
+# The includes between two folders of one layer, "from to" -> the lines.
+declare -A ACROSS=()
 while IFS= read -r -d '' file; do
   rel="${file#"$ROOT"/}"
   from="${rel%%/*}"
@@ -48,25 +68,43 @@ while IFS= read -r -d '' file; do
     [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([A-Za-z_]+)/ ]] || continue
     to="${BASH_REMATCH[1]}"
     [[ -n "${LEVEL[$to]+x}" ]] || continue # not one of ours
-    bad=""
     if ((LEVEL[$to] > LEVEL[$from])); then
-      bad="$to is above $from"
-    fi
-    for pair in "${FORBIDDEN[@]}"; do
-      [[ "$pair" == "$from $to" ]] && bad="$from never includes $to"
-    done
-    if [[ -n "$bad" ]]; then
-      echo "src/$rel:$lineno: $line  ($bad)"
+      echo "src/$rel:$lineno: $line  ($to is above $from)"
       status=1
+    elif ((LEVEL[$to] == LEVEL[$from])) && [[ "$to" != "$from" ]]; then
+      ACROSS["$from $to"]+="src/$rel:$lineno: $line"$'\n'
     fi
   done <"$file"
 done < <(find "$ROOT" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z)
 
+while IFS= read -r pair; do
+  [[ -n "$pair" ]] || continue
+  read -r from to <<<"$pair"
+  [[ -n "${ACROSS["$to $from"]+x}" ]] || continue
+  [[ -z "${ALLOWED["$pair"]+x}" ]] || continue
+  while IFS= read -r line; do
+    [[ -n "$line" ]] && echo "$line  ($from and $to include each other)"
+  done <<<"${ACROSS["$pair"]}"
+  status=1
+done < <(printf '%s\n' "${!ACROSS[@]}" | sort)
+
+for row in "${BOTH_ROWS[@]}"; do
+  read -r at a b <<<"$row"
+  if [[ -z "${ACROSS["$a $b"]+x}" || -z "${ACROSS["$b $a"]+x}" ]]; then
+    echo "src/Layers.txt:$at: $a and $b do not include each other (remove the row)"
+    status=1
+  fi
+done
+
 if [[ -f "$ROOT/CMakeLists.txt" ]]; then
+  if ! grep -q 'Layers\.txt' "$ROOT/CMakeLists.txt"; then
+    echo "src/CMakeLists.txt: does not add the folders of src/Layers.txt"
+    status=1
+  fi
   for dir in "$ROOT"/*/; do
     folder="$(basename "$dir")"
     [[ -n "${LEVEL[$folder]+x}" ]] || continue
-    sources="$(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)"
+    sources="$(find "$dir" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)"
     [[ -n "$sources" ]] || continue
     list="$dir/CMakeLists.txt"
     if [[ ! -f "$list" ]]; then
@@ -74,12 +112,8 @@ if [[ -f "$ROOT/CMakeLists.txt" ]]; then
       status=1
       continue
     fi
-    if ! grep -Eq "^[[:space:]]*add_subdirectory\([[:space:]]*$folder[[:space:]]*\)" "$ROOT/CMakeLists.txt"; then
-      echo "src/$folder: not added in src/CMakeLists.txt"
-      status=1
-    fi
     while IFS= read -r file; do
-      name="$(basename "$file")"
+      name="${file#"$dir"}" # the path inside the folder: a file of a sub-folder is listed with it
       [[ "$folder/$name" == "app/main.cpp" ]] && continue
       if ! grep -Eq "^[[:space:]]*${name//./\\.}[[:space:]]*$" "$list"; then
         echo "src/$folder/$name: not listed in src/$folder/CMakeLists.txt"

@@ -2,8 +2,8 @@
 
 #include "accounts/LinkMakerProfRegister.h"
 #include "accounts/ProfLogin.h"
-#include "platform/PlatformLog.h"
-#include "platform/WebView.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/web/WebView.h"
 
 #include <QUrl>
 

@@ -6,9 +6,9 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
-#include "platform/MessageBar.h"
-#include "platform/PlatformLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/widgets/MessageBar.h"
 
 #include <QJsonDocument>
 

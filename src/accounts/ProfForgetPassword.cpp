@@ -7,7 +7,7 @@
 #include "core/GetData.h"
 #include "core/ParseData.h"
 #include "core/Values.h"
-#include "platform/ProgressIndicator.h"
+#include "platform/widgets/ProgressIndicator.h"
 
 #include <QWidget>
 

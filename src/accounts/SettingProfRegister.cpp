@@ -8,14 +8,14 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
-#include "platform/AlertSheet.h"
-#include "platform/AppResources.h"
-#include "platform/CookieStore.h"
-#include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
-#include "platform/PlatformLog.h"
-#include "platform/Storyboard.h"
-#include "platform/WebView.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Storyboard.h"
+#include "platform/network/CookieStore.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/system/AppResources.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/web/WebView.h"
+#include "platform/widgets/AlertSheet.h"
 
 #include <QJsonObject>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "core/Values.h"
-#include "platform/AccountSignInClient.h"
-#include "platform/SecretStore.h"
+#include "platform/store/SecretStore.h"
+#include "platform/system/AccountSignInClient.h"
 
 namespace
 {

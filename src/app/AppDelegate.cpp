@@ -4,12 +4,12 @@
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
-#include "platform/ApplicationLifecycle.h"
-#include "platform/MapComponent.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PersistentContainer.h"
-#include "platform/PlatformLog.h"
-#include "platform/PushClient.h"
+#include "platform/map/MapComponent.h"
+#include "platform/store/PersistentContainer.h"
+#include "platform/system/ApplicationLifecycle.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/system/PushClient.h"
 
 #include <QMutexLocker>
 

@@ -1,8 +1,8 @@
 #include "app/AppExit.h"
 
 #include "core/AppSetting.h"
-#include "platform/ApplicationLifecycle.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/ApplicationLifecycle.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "app/AppWindow.h"
 
-#include "platform/Bundle.h"
+#include "platform/store/Bundle.h"
 
 #include <QVBoxLayout>
 

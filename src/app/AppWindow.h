@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DefaultScreen.h"
+#include "platform/navigation/DefaultScreen.h"
 
 #include <QPointer>
 #include <QWidget>

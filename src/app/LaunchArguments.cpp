@@ -1,7 +1,7 @@
 #include "app/LaunchArguments.h"
 
 #include "core/ServiceRoots.h"
-#include "platform/PushClient.h"
+#include "platform/system/PushClient.h"
 
 namespace
 {

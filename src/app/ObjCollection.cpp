@@ -5,9 +5,9 @@
 #include "core/ParseData.h"
 #include "core/ServiceRoots.h"
 #include "core/Values.h"
-#include "platform/Bundle.h"
-#include "platform/PlatformLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/Bundle.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QCborValue>
 #include <QSysInfo>

@@ -9,13 +9,13 @@
 #include "core/ServiceRoots.h"
 #include "core/Values.h"
 #include "home/CellCollectionView.h"
-#include "platform/ImageLoader.h"
-#include "platform/LabeledTextField.h"
-#include "platform/PlatformLog.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RippleButton.h"
-#include "platform/SystemUrlHandler.h"
-#include "platform/ToastView.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/system/SystemUrlHandler.h"
+#include "platform/widgets/LabeledTextField.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
+#include "platform/widgets/ToastView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,12 +6,12 @@
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/Values.h"
-#include "platform/ApplicationLifecycle.h"
-#include "platform/Bundle.h"
-#include "platform/ImageLoader.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformLog.h"
-#include "platform/ProgressIndicator.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/store/Bundle.h"
+#include "platform/system/ApplicationLifecycle.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/widgets/ProgressIndicator.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -2,10 +2,10 @@
 
 #include "core/LogMask.h"
 #include "core/ServiceRoots.h"
-#include "platform/HttpTransfer.h"
-#include "platform/MessageBar.h"
-#include "platform/PlatformLog.h"
-#include "platform/StartupTrace.h"
+#include "platform/network/HttpTransfer.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/system/StartupTrace.h"
+#include "platform/widgets/MessageBar.h"
 
 #include <QCoreApplication>
 #include <QStringDecoder>

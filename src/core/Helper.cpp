@@ -2,9 +2,9 @@
 
 #include "core/Values.h"
 #include "core/ZVDateConverter.h"
-#include "platform/BarButtonItem.h"
-#include "platform/IconFont.h"
-#include "platform/ToastView.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/style/IconFont.h"
+#include "platform/widgets/ToastView.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

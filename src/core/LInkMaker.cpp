@@ -4,7 +4,7 @@
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "core/Values.h"
-#include "platform/Bundle.h"
+#include "platform/store/Bundle.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #include "core/ParseData.h"
 
-#include "platform/PlatformLog.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

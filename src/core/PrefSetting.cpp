@@ -1,7 +1,7 @@
 #include "core/PrefSetting.h"
 
 #include "core/Values.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/UserDefaults.h"
 
 #include <QCborArray>
 #include <QCborMap>

@@ -2,7 +2,7 @@
 
 #include "directory/VCUserFilter.h"
 #include "directory/VCUserList.h"
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 
 void DirectoryScreens::registerScreens(Storyboard *main)
 {

@@ -5,11 +5,11 @@
 #include "directory/VCUserList.h"
 #include "forms/FormElement.h"
 #include "forms/FormElementFactory.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RippleButton.h"
-#include "platform/StackItem.h"
-#include "platform/StackScrollView.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
+#include "platform/widgets/StackItem.h"
+#include "platform/widgets/StackScrollView.h"
 
 #include <QApplication>
 #include <QFrame>

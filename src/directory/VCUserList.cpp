@@ -6,12 +6,12 @@
 #include "directory/CellUserList.h"
 #include "directory/UserListModel.h"
 #include "directory/VCUserFilter.h"
-#include "platform/ImageLoader.h"
-#include "platform/NavigationController.h"
-#include "platform/PlatformLog.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RowListView.h"
-#include "platform/Storyboard.h"
+#include "platform/lists/RowListView.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Storyboard.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/widgets/ProgressIndicator.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -4,11 +4,11 @@
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
-#include "platform/ImageLoader.h"
-#include "platform/PhotoPicker.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/ViewController.h"
-#include "platform/WebView.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/web/WebView.h"
+#include "platform/widgets/PhotoPicker.h"
+#include "platform/widgets/ProgressIndicator.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -2,7 +2,7 @@
 
 #include "core/GetDataDelegate.h"
 #include "forms/FormElement.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 #include <QImage>
 #include <QPointer>

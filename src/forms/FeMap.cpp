@@ -1,7 +1,7 @@
 #include "forms/FeMap.h"
 
 #include "forms/VCSelectMap.h"
-#include "platform/NavigationController.h"
+#include "platform/navigation/NavigationController.h"
 
 #include <QLabel>
 #include <QLayout>

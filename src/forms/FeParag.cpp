@@ -1,6 +1,6 @@
 #include "forms/FeParag.h"
 
-#include "platform/FieldStyle.h"
+#include "platform/widgets/FieldStyle.h"
 
 #include <QLayout>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "forms/FeSingleSelect.h"
 
-#include "platform/ChoicePicker.h"
-#include "platform/FieldStyle.h"
+#include "platform/widgets/ChoicePicker.h"
+#include "platform/widgets/FieldStyle.h"
 
 #include <QAction>
 

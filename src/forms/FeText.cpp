@@ -1,7 +1,7 @@
 #include "forms/FeText.h"
 
 #include "core/AppSetting.h"
-#include "platform/FieldStyle.h"
+#include "platform/widgets/FieldStyle.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "core/Values.h"
-#include "platform/LabeledTextField.h"
+#include "platform/widgets/LabeledTextField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

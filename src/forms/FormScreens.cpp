@@ -1,7 +1,7 @@
 #include "forms/FormScreens.h"
 
 #include "forms/VCProfRegister.h"
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 
 void FormScreens::registerScreens(Storyboard *main)
 {

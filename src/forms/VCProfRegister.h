@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AlertSheet.h"
-#include "platform/AlertSheetInput.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/widgets/AlertSheet.h"
+#include "platform/widgets/AlertSheetInput.h"
 
 #include <QJsonArray>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "forms/VCSelectMap.h"
 
 #include "forms/FeMap.h"
-#include "platform/LocationService.h"
-#include "platform/MapCamera.h"
-#include "platform/MapComponent.h"
-#include "platform/MapMarker.h"
-#include "platform/PlatformLog.h"
+#include "platform/map/LocationService.h"
+#include "platform/map/MapCamera.h"
+#include "platform/map/MapComponent.h"
+#include "platform/map/MapMarker.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QGeoPositionInfoSource>
 #include <QVBoxLayout>

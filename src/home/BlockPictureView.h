@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AspectFillImageView.h"
+#include "platform/widgets/AspectFillImageView.h"
 
 // The picture of a banner, a tile or a post cell: an aspect-filling image
 // view that lets taps through to the block beneath it.

@@ -6,8 +6,8 @@
 #include "home/BlockTapControl.h"
 #include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
-#include "platform/ImageLoader.h"
-#include "platform/PlatformLog.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QLabel>
 

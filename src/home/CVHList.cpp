@@ -9,9 +9,9 @@
 #include "home/CellVertical.h"
 #include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
-#include "platform/NavigationController.h"
-#include "platform/ObjectListModel.h"
-#include "platform/ProgressIndicator.h"
+#include "platform/lists/ObjectListModel.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/widgets/ProgressIndicator.h"
 #include "posts/ObjPost.h"
 
 #include <QEvent>

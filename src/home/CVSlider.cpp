@@ -5,10 +5,10 @@
 #include "home/BlockPictureView.h"
 #include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
-#include "platform/IconFont.h"
-#include "platform/ImageCarousel.h"
-#include "platform/ImageLoader.h"
-#include "platform/PlatformLog.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/style/IconFont.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/widgets/ImageCarousel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "home/HomeBlockHostPointer.h"
-#include "platform/ImageCarouselDataSource.h"
-#include "platform/ImageCarouselDelegate.h"
-#include "platform/PlatformClock.h"
+#include "platform/system/PlatformClock.h"
+#include "platform/widgets/ImageCarouselDataSource.h"
+#include "platform/widgets/ImageCarouselDelegate.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -3,8 +3,8 @@
 #include "core/AppSetting.h"
 #include "home/HomeBlockSupport.h"
 #include "home/RoundedCorners.h"
-#include "platform/AspectFillImageView.h"
-#include "platform/ImageLoader.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/widgets/AspectFillImageView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "home/BlockPictureView.h"
 #include "home/HomeBlockSupport.h"
 #include "home/RoundedCorners.h"
-#include "platform/ImageLoader.h"
+#include "platform/network/ImageLoader.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PressableWidget.h"
+#include "platform/widgets/PressableWidget.h"
 
 #include <QColor>
 

@@ -2,7 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "home/HomeBlockHost.h"
-#include "platform/DefaultScreen.h"
+#include "platform/navigation/DefaultScreen.h"
 #include "posts/ObjPost.h"
 
 #include <QPalette>

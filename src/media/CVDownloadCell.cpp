@@ -5,10 +5,10 @@
 #include "media/DManager.h"
 #include "media/StoredFileList.h"
 #include "media/VCDownloadManager.h"
-#include "platform/IconFont.h"
-#include "platform/ImageLoader.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/ShareSheet.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/style/IconFont.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/ShareSheet.h"
 
 #include <QEvent>
 #include <QFileInfo>

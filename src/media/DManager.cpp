@@ -1,8 +1,8 @@
 #include "media/DManager.h"
 
 #include "core/LInkMaker.h"
-#include "platform/FileDownloader.h"
-#include "platform/PlatformLog.h"
+#include "platform/network/FileDownloader.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QCryptographicHash>
 #include <QFile>

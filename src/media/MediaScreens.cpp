@@ -3,7 +3,7 @@
 #include "media/VCDownloadManager.h"
 #include "media/VCPlayer.h"
 #include "media/VCPlayerHistory.h"
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 
 void MediaScreens::registerScreens(Storyboard *main)
 {

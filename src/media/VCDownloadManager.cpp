@@ -4,7 +4,7 @@
 #include "media/CVDownloadCell.h"
 #include "media/ObjFileListModel.h"
 #include "media/StoredFileList.h"
-#include "platform/RowListView.h"
+#include "platform/lists/RowListView.h"
 
 #include <QVBoxLayout>
 

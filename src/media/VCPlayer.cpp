@@ -3,7 +3,7 @@
 #include "core/AppSetting.h"
 #include "core/LInkMaker.h"
 #include "media/StoredFileList.h"
-#include "platform/PlayerView.h"
+#include "platform/widgets/PlayerView.h"
 
 #include <QVBoxLayout>
 

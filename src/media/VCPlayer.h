@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/ObjFile.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 #include <QUrl>
 #include <QVariant>

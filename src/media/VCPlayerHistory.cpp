@@ -6,8 +6,8 @@
 #include "media/CellPlayerHistory.h"
 #include "media/ObjFile.h"
 #include "media/ObjFileListModel.h"
-#include "platform/ImageLoader.h"
-#include "platform/RowListView.h"
+#include "platform/lists/RowListView.h"
+#include "platform/network/ImageLoader.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "core/AppSetting.h"
 #include "core/Values.h"
-#include "platform/IconFont.h"
-#include "platform/RippleButton.h"
-#include "platform/WebView.h"
+#include "platform/style/IconFont.h"
+#include "platform/web/WebView.h"
+#include "platform/widgets/RippleButton.h"
 #include "posts/VC_ShowPost.h"
 
 #include <QLabel>

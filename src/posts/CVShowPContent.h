@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WebViewDelegate.h"
+#include "platform/web/WebViewDelegate.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "posts/CVShowPSlider.h"
 
 #include "core/AppSetting.h"
-#include "platform/ImageCarousel.h"
-#include "platform/PlatformLog.h"
-#include "platform/WebView.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/web/WebView.h"
+#include "platform/widgets/ImageCarousel.h"
 #include "posts/ObjPost.h"
 
 #include <QGuiApplication>

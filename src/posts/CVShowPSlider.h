@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ImageCarouselDataSource.h"
-#include "platform/ImageCarouselDelegate.h"
-#include "platform/PlatformClock.h"
+#include "platform/system/PlatformClock.h"
+#include "platform/widgets/ImageCarouselDataSource.h"
+#include "platform/widgets/ImageCarouselDelegate.h"
 
 #include <QList>
 #include <QStringList>

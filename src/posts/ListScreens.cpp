@@ -1,8 +1,8 @@
 #include "posts/ListScreens.h"
 
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 #include "posts/VC_FilterPosts.h"
-#include "shell/VC_Search.h"
+#include "posts/VC_Search.h"
 
 void ListScreens::registerScreens(Storyboard *main)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PagedListModel.h"
+#include "platform/lists/PagedListModel.h"
 #include "posts/PostDictionary.h"
 
 #include <QString>

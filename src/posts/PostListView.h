@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RowListView.h"
+#include "platform/lists/RowListView.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "posts/PostScreens.h"
 
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 #include "posts/VCComment.h"
 #include "posts/VC_SendComment.h"
 #include "posts/VC_ShowPost.h"

@@ -1,7 +1,7 @@
 #include "posts/VCCommentText.h"
 
 #include "core/AppSetting.h"
-#include "platform/RowListView.h"
+#include "platform/lists/RowListView.h"
 
 #include <QLabel>
 #include <QStringListModel>

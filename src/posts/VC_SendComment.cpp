@@ -5,11 +5,11 @@
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
 #include "core/Values.h"
-#include "platform/LabeledTextField.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RippleButton.h"
-#include "platform/ScrollIndicator.h"
+#include "platform/lists/ScrollIndicator.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/widgets/LabeledTextField.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>

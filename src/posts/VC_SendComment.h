@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/GetDataDelegate.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 class GetData;
 class LabeledTextField;

@@ -2,9 +2,9 @@
 
 #include "core/GetDataDelegate.h"
 #include "media/ObjFile.h"
-#include "platform/BarButtonItem.h"
-#include "platform/ViewController.h"
-#include "platform/WebViewDelegate.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/web/WebViewDelegate.h"
 #include "posts/ObjPost.h"
 #include "posts/ObjPostMeta.h"
 #include "posts/PostDictionary.h"

@@ -1,7 +1,7 @@
 #include "shell/CellCat.h"
 
 #include "core/AppSetting.h"
-#include "platform/IconFont.h"
+#include "platform/style/IconFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

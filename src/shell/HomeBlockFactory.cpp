@@ -5,7 +5,7 @@
 #include "home/CVAllPost.h"
 #include "home/CVHList.h"
 #include "home/CVSlider.h"
-#include "platform/StackScrollView.h"
+#include "platform/widgets/StackScrollView.h"
 #include "shell/VC_MainPage.h"
 
 #include <QPointer>

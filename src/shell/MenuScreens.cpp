@@ -1,6 +1,6 @@
 #include "shell/MenuScreens.h"
 
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 #include "shell/VC_Menu.h"
 #include "shell/VC_MenuCats.h"
 

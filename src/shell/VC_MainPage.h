@@ -2,7 +2,7 @@
 
 #include "accounts/AccountHost.h"
 #include "home/HomeBlockHost.h"
-#include "platform/SideMenuContainer.h"
+#include "platform/navigation/SideMenuContainer.h"
 #include "posts/PostDictionary.h"
 
 #include <QJsonValue>

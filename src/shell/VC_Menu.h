@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/MenuItem.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/ViewController.h"
 
 #include <QColor>
 #include <QList>

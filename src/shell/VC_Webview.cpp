@@ -1,12 +1,12 @@
 #include "shell/VC_Webview.h"
 
 #include "core/AppSetting.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RippleButton.h"
-#include "platform/SystemUrlHandler.h"
-#include "platform/WebView.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/system/SystemUrlHandler.h"
+#include "platform/web/WebView.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
 
 #include <QHBoxLayout>
 #include <QPalette>

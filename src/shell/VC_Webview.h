@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ViewController.h"
-#include "platform/WebViewDelegate.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/web/WebViewDelegate.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "shell/WebScreens.h"
 
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 #include "shell/VC_Webview.h"
 
 void WebScreens::registerScreens(Storyboard *main)

@@ -1,6 +1,6 @@
 #include "shop/ShopScreens.h"
 
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
 

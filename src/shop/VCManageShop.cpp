@@ -2,12 +2,12 @@
 
 #include "accounts/FileShopSetting.h"
 #include "core/AppSetting.h"
-#include "platform/NavigationController.h"
-#include "platform/ObjectListModel.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RippleButton.h"
-#include "platform/RowListView.h"
-#include "platform/Storyboard.h"
+#include "platform/lists/ObjectListModel.h"
+#include "platform/lists/RowListView.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Storyboard.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
 #include "shop/CellPaymentsHistory.h"
 
 #include <QLabel>

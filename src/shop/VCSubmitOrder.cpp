@@ -6,11 +6,11 @@
 #include "core/GetData.h"
 #include "core/ParseData.h"
 #include "core/Values.h"
-#include "platform/NavigationController.h"
-#include "platform/ObjectListModel.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RippleButton.h"
-#include "platform/RowListView.h"
+#include "platform/lists/ObjectListModel.h"
+#include "platform/lists/RowListView.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
 #include "shop/CellMethods.h"
 
 #include <QHash>

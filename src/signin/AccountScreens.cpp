@@ -1,6 +1,6 @@
 #include "signin/AccountScreens.h"
 
-#include "platform/Storyboard.h"
+#include "platform/navigation/Storyboard.h"
 #include "signin/VCChangePass.h"
 #include "signin/VCLogin.h"
 

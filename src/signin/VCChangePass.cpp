@@ -4,12 +4,12 @@
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
-#include "platform/LabeledTextField.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RippleButton.h"
-#include "platform/StackItem.h"
-#include "platform/StackScrollView.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/widgets/LabeledTextField.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
+#include "platform/widgets/StackItem.h"
+#include "platform/widgets/StackScrollView.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -6,14 +6,14 @@
 #include "accounts/SettingProfRegister.h"
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
-#include "platform/LabeledTextField.h"
-#include "platform/NavigationController.h"
-#include "platform/PlatformLog.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/RippleButton.h"
-#include "platform/Storyboard.h"
-#include "platform/ToastView.h"
-#include "platform/WebView.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Storyboard.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/web/WebView.h"
+#include "platform/widgets/LabeledTextField.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
+#include "platform/widgets/ToastView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

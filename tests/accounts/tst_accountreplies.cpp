@@ -6,11 +6,11 @@
 #include "accounts/ProfLogin.h"
 #include "accounts/UserSetting.h"
 #include "core/PrefSetting.h"
-#include "platform/AppPaths.h"
-#include "platform/MemorySecretBackend.h"
-#include "platform/SecretStore.h"
-#include "platform/ToastView.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/MemorySecretBackend.h"
+#include "platform/store/SecretStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/widgets/ToastView.h"
 #include "support/ToastRecorder.h"
 
 #include <QJsonObject>

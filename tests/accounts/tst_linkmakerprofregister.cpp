@@ -2,9 +2,9 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "platform/AppPaths.h"
-#include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/Bundle.h"
+#include "platform/store/UserDefaults.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>

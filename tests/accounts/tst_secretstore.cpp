@@ -2,12 +2,12 @@
 #include "support/LogRecorder.h"
 
 #include "core/PrefSetting.h"
-#include "platform/AppPaths.h"
-#include "platform/KeychainSecretBackend.h"
-#include "platform/MemorySecretBackend.h"
-#include "platform/PlatformLog.h"
-#include "platform/SecretStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/KeychainSecretBackend.h"
+#include "platform/store/MemorySecretBackend.h"
+#include "platform/store/SecretStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QCborValue>
 #include <QSignalSpy>

@@ -4,12 +4,12 @@
 #include "accounts/UserSetting.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "platform/AccountSignInClient.h"
-#include "platform/AppPaths.h"
-#include "platform/MemorySecretBackend.h"
-#include "platform/PlatformLog.h"
-#include "platform/SecretStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/MemorySecretBackend.h"
+#include "platform/store/SecretStore.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/AccountSignInClient.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QCborValue>
 #include <QFile>

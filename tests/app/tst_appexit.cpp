@@ -3,11 +3,11 @@
 
 #include "app/AppExit.h"
 #include "core/AppSetting.h"
-#include "platform/AppPaths.h"
-#include "platform/ApplicationLifecycle.h"
-#include "platform/CookieStore.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "platform/network/CookieStore.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/ApplicationLifecycle.h"
+#include "platform/system/NotificationCenter.h"
 
 #include <QNetworkCookie>
 #include <QTemporaryDir>

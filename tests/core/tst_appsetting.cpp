@@ -4,12 +4,12 @@
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
-#include "platform/AppPaths.h"
-#include "platform/ColorParser.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformLog.h"
-#include "platform/ToastView.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/style/ColorParser.h"
+#include "platform/system/NotificationCenter.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/widgets/ToastView.h"
 
 #include <QFile>
 #include <QFontDatabase>

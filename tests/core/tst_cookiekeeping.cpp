@@ -2,9 +2,9 @@
 // the next run puts back into the shared store, with every attribute; a
 // cookie removed before the archive was rewritten stays removed.
 #include "core/AppSetting.h"
-#include "platform/AppPaths.h"
-#include "platform/CookieStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/network/CookieStore.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -7,8 +7,8 @@
 #include "support/MessageBarRecorder.h"
 
 #include "core/GetData.h"
-#include "platform/MessageBar.h"
-#include "platform/NetworkAccess.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/widgets/MessageBar.h"
 
 #include <QPointer>
 #include <QTcpServer>

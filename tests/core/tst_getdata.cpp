@@ -7,9 +7,9 @@
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/LogMask.h"
-#include "platform/MessageBar.h"
-#include "platform/NetworkAccess.h"
-#include "platform/PlatformLog.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/widgets/MessageBar.h"
 
 #include <QTcpServer>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "support/ToastRecorder.h"
 
 #include "core/Helper.h"
-#include "platform/BarButtonItem.h"
-#include "platform/IconFont.h"
-#include "platform/ToastView.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/style/IconFont.h"
+#include "platform/widgets/ToastView.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,10 +4,10 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "platform/AppPaths.h"
-#include "platform/Bundle.h"
-#include "platform/PlatformLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/Bundle.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

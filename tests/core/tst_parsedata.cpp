@@ -2,7 +2,7 @@
 
 #include "core/ParseData.h"
 #include "core/Values.h"
-#include "platform/PlatformLog.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,9 +2,9 @@
 
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
-#include "platform/AppPaths.h"
-#include "platform/PlatformLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QCborArray>
 #include <QDir>

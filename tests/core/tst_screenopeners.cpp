@@ -1,9 +1,9 @@
 #include "core/AppSetting.h"
-#include "platform/AppPaths.h"
-#include "platform/NavigationController.h"
-#include "platform/Storyboard.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Storyboard.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 
 #include "support/SampleSite.h"
 
-#include "platform/HtmlSchemeHandler.h"
-#include "platform/WebView.h"
+#include "platform/web/HtmlSchemeHandler.h"
+#include "platform/web/WebView.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -7,11 +7,11 @@
 #include "core/PrefSetting.h"
 #include "media/ObjFile.h"
 #include "media/VCPlayer.h"
-#include "platform/AppPaths.h"
-#include "platform/NavigationController.h"
-#include "platform/NetworkAccess.h"
-#include "platform/PlayerView.h"
-#include "platform/UserDefaults.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/widgets/PlayerView.h"
 #include "support/SampleSite.h"
 
 #include <QJsonArray>

@@ -10,14 +10,14 @@
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
 #include "core/ServiceRoots.h"
-#include "platform/AppPaths.h"
-#include "platform/Bundle.h"
-#include "platform/CookieStore.h"
-#include "platform/HttpTransfer.h"
-#include "platform/ImageLoader.h"
-#include "platform/MessageBar.h"
-#include "platform/NetworkAccess.h"
-#include "platform/UserDefaults.h"
+#include "platform/network/CookieStore.h"
+#include "platform/network/HttpTransfer.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/Bundle.h"
+#include "platform/store/UserDefaults.h"
+#include "platform/widgets/MessageBar.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

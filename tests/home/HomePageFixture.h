@@ -10,11 +10,11 @@
 //     #include "moc_HomePageFixture.cpp"
 
 #include "core/Values.h"
-#include "platform/AppPaths.h"
-#include "platform/NavigationController.h"
-#include "platform/Storyboard.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/Storyboard.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
 

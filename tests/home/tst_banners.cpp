@@ -6,8 +6,8 @@
 #include "home/BlockTapControl.h"
 #include "home/CV1Banner.h"
 #include "home/CV4Banner.h"
-#include "platform/ImageLoader.h"
-#include "platform/PlatformLog.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QFile>
 #include <QLabel>

@@ -15,12 +15,12 @@
 #include "home/CV4Banner.h"
 #include "home/CVHList.h"
 #include "home/CellVertical.h"
-#include "platform/Bundle.h"
-#include "platform/ImageLoader.h"
-#include "platform/NetworkAccess.h"
-#include "platform/ProgressIndicator.h"
-#include "platform/StackItem.h"
-#include "platform/StackScrollView.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/store/Bundle.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/StackItem.h"
+#include "platform/widgets/StackScrollView.h"
 
 #include <QLabel>
 #include <QScrollBar>

@@ -5,10 +5,10 @@
 #include "core/ParseData.h"
 #include "home/BlockPictureView.h"
 #include "home/CVSlider.h"
-#include "platform/ImageCarousel.h"
-#include "platform/ImageLoader.h"
-#include "platform/PlatformClock.h"
-#include "platform/PlatformLog.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/system/PlatformClock.h"
+#include "platform/system/PlatformLog.h"
+#include "platform/widgets/ImageCarousel.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -4,10 +4,10 @@
 
 #include "media/DManager.h"
 #include "media/ObjFile.h"
-#include "platform/AppPaths.h"
-#include "platform/FileDownloader.h"
-#include "platform/NetworkAccess.h"
-#include "platform/PlatformLog.h"
+#include "platform/network/FileDownloader.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/store/AppPaths.h"
+#include "platform/system/PlatformLog.h"
 #include "support/LogRecorder.h"
 #include "support/SampleSite.h"
 

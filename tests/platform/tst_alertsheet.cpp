@@ -1,5 +1,5 @@
-#include "platform/AlertSheet.h"
-#include "platform/AlertSheetInput.h"
+#include "platform/widgets/AlertSheet.h"
+#include "platform/widgets/AlertSheetInput.h"
 
 #include <QLabel>
 #include <QLineEdit>

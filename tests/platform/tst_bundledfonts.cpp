@@ -1,9 +1,9 @@
 // The bundled font families: every family the settings can name is a face of
 // its own, found by widgets and by web pages; every one draws the ASCII digits
 // in Persian shapes.
-#include "platform/BundledFonts.h"
-#include "platform/WebView.h"
-#include "platform/WebViewDelegate.h"
+#include "platform/style/BundledFonts.h"
+#include "platform/web/WebView.h"
+#include "platform/web/WebViewDelegate.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

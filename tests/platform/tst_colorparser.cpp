@@ -1,4 +1,4 @@
-#include "platform/ColorParser.h"
+#include "platform/style/ColorParser.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // is not usable (not an object, no name or domain, an empty name) gives no
 // cookie and leaves the output alone; a usable one gives the cookie back
 // with its attributes.
-#include "platform/CookieStore.h"
+#include "platform/network/CookieStore.h"
 
 #include <QDateTime>
 #include <QJsonObject>

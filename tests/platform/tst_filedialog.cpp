@@ -1,6 +1,6 @@
 // The application's file dialogs: Qt's own, right to left, in Persian, and
 // within the phone-sized window they open over (their buttons on screen).
-#include "platform/FileDialog.h"
+#include "platform/widgets/FileDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // A start adds to the font database only the bundled face its settings name:
 // the other faces are added when first asked for. A program of its own, so
 // that no other test has added them before.
-#include "platform/BundledFonts.h"
+#include "platform/style/BundledFonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

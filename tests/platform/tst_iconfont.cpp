@@ -1,4 +1,4 @@
-#include "platform/IconFont.h"
+#include "platform/style/IconFont.h"
 
 #include <QFontMetrics>
 #include <QRawFont>

@@ -1,11 +1,11 @@
 #include "support/EventQueue.h"
 
-#include "platform/AppPaths.h"
-#include "platform/ImageCarousel.h"
-#include "platform/ImageCarouselDataSource.h"
-#include "platform/ImageCarouselDelegate.h"
-#include "platform/ImageLoader.h"
-#include "platform/PlatformClock.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/store/AppPaths.h"
+#include "platform/system/PlatformClock.h"
+#include "platform/widgets/ImageCarousel.h"
+#include "platform/widgets/ImageCarouselDataSource.h"
+#include "platform/widgets/ImageCarouselDelegate.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "platform/AppPaths.h"
-#include "platform/ImageLoader.h"
-#include "platform/NetworkAccess.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/store/AppPaths.h"
 
 #include <QBuffer>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "platform/LabeledTextField.h"
+#include "platform/widgets/LabeledTextField.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 // that the site sends page by page, checked by Qt's model tester while they
 // change.
 
-#include "platform/ObjectListModel.h"
-#include "platform/PagedListModel.h"
+#include "platform/lists/ObjectListModel.h"
+#include "platform/lists/PagedListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 // Taps as the map page reports them: the longitude of a map panned around
 // the world is wrapped into -180..180 before it reaches the element, the
 // latitude held within -90..90, and a point that is not a number dropped.
-#include "platform/MapChannel.h"
+#include "platform/map/MapChannel.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "support/MessageBarRecorder.h"
 
-#include "platform/MessageBar.h"
+#include "platform/widgets/MessageBar.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "app/AppWindow.h"
-#include "platform/BarButtonItem.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationBarAppearance.h"
-#include "platform/NavigationController.h"
-#include "platform/NavigationItem.h"
-#include "platform/Storyboard.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/navigation/NavigationBarAppearance.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/NavigationItem.h"
+#include "platform/navigation/Storyboard.h"
+#include "platform/navigation/ViewController.h"
 #include "support/PictureProbe.h"
 
 #include <QLabel>

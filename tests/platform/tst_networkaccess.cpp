@@ -4,8 +4,8 @@
 
 #include "support/FakeNetworkAccessManager.h"
 
-#include "platform/CookieStore.h"
-#include "platform/NetworkAccess.h"
+#include "platform/network/CookieStore.h"
+#include "platform/network/NetworkAccess.h"
 
 #include <QFile>
 #include <QNetworkCookie>

@@ -1,4 +1,4 @@
-#include "platform/PlatformClock.h"
+#include "platform/system/PlatformClock.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 
 #include "support/LogRecorder.h"
 
-#include "platform/PlatformLog.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QLoggingCategory>
 #include <QtTest>

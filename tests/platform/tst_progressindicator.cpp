@@ -1,4 +1,4 @@
-#include "platform/ProgressIndicator.h"
+#include "platform/widgets/ProgressIndicator.h"
 
 #include <QtTest>
 

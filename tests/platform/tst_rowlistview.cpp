@@ -3,10 +3,10 @@
 // it, the row that asks its model for the next page, rows of their own
 // heights measured as they come into view, and busy rows kept out of view.
 
-#include "platform/ObjectListModel.h"
-#include "platform/PagedListModel.h"
-#include "platform/PressableWidget.h"
-#include "platform/RowListView.h"
+#include "platform/lists/ObjectListModel.h"
+#include "platform/lists/PagedListModel.h"
+#include "platform/lists/RowListView.h"
+#include "platform/widgets/PressableWidget.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonObject>

@@ -3,13 +3,13 @@
 // window dimmed behind its panel, a press beside the panel or Escape closes
 // it, and the bar's back chevron is drawn at the right.
 
-#include "platform/AlertSheet.h"
-#include "platform/BarButtonItem.h"
-#include "platform/NavigationBar.h"
-#include "platform/NavigationController.h"
-#include "platform/NavigationItem.h"
-#include "platform/ShareSheet.h"
-#include "platform/ViewController.h"
+#include "platform/navigation/BarButtonItem.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/navigation/NavigationItem.h"
+#include "platform/navigation/ViewController.h"
+#include "platform/widgets/AlertSheet.h"
+#include "platform/widgets/ShareSheet.h"
 #include "support/PictureProbe.h"
 
 #include <QApplication>

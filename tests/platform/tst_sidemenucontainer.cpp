@@ -1,4 +1,4 @@
-#include "platform/SideMenuContainer.h"
+#include "platform/navigation/SideMenuContainer.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "platform/StackScrollView.h"
+#include "platform/widgets/StackScrollView.h"
 
 #include <QPointer>
 #include <QScrollBar>

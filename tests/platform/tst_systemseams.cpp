@@ -1,7 +1,7 @@
 // Handing URLs to the system and the share sheet, through their recording seams.
-#include "platform/FileDialog.h"
-#include "platform/ShareSheet.h"
-#include "platform/SystemUrlHandler.h"
+#include "platform/system/SystemUrlHandler.h"
+#include "platform/widgets/FileDialog.h"
+#include "platform/widgets/ShareSheet.h"
 #include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
 

@@ -1,6 +1,6 @@
 #include "support/ToastRecorder.h"
 
-#include "platform/ToastView.h"
+#include "platform/widgets/ToastView.h"
 
 #include <QPointer>
 #include <QtTest>

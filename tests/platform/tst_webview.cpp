@@ -2,9 +2,9 @@
 // loopback. The engine is slow to start: every case shares one process.
 #include "support/WebViewProbe.h"
 
-#include "platform/CookieStore.h"
-#include "platform/WebView.h"
-#include "platform/WebViewDelegate.h"
+#include "platform/network/CookieStore.h"
+#include "platform/web/WebView.h"
+#include "platform/web/WebViewDelegate.h"
 
 #include <QApplication>
 #include <QDesktopServices>

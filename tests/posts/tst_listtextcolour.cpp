@@ -4,10 +4,10 @@
 
 #include "core/AppSetting.h"
 #include "home/Cell1.h"
-#include "platform/AppPaths.h"
-#include "platform/ImageLoader.h"
-#include "platform/RowListView.h"
-#include "platform/UserDefaults.h"
+#include "platform/lists/RowListView.h"
+#include "platform/network/ImageLoader.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
 #include "posts/CellComment.h"
 
 #include <QJsonArray>

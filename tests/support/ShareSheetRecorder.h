@@ -2,7 +2,7 @@
 
 #include "ObserverRecorder.h"
 
-#include "platform/ShareSheet.h"
+#include "platform/widgets/ShareSheet.h"
 
 // Records the items of every share sheet asked for, which then shows none
 // (see ObserverRecorder for the two ways).

@@ -2,7 +2,7 @@
 
 #include "ObserverRecorder.h"
 
-#include "platform/SystemUrlHandler.h"
+#include "platform/system/SystemUrlHandler.h"
 
 // Records the URLs handed to the system, which then opens none of them (see
 // ObserverRecorder for the two ways).

@@ -2,7 +2,7 @@
 
 #include "EventQueue.h"
 
-#include "platform/WebView.h"
+#include "platform/web/WebView.h"
 
 #include <QTest>
 

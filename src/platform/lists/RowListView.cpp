@@ -1,0 +1,657 @@
+#include "platform/lists/RowListView.h"
+
+#include "platform/lists/ObjectListModel.h"
+#include "platform/lists/ScrollIndicator.h"
+#include "platform/lists/WidgetUpdates.h"
+#include "platform/widgets/PressableWidget.h"
+
+#include <QAbstractItemModel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QScroller>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+
+// The most the scroll bar can hold.
+constexpr qint64 ContentLimit = INT_MAX / 2;
+
+int clampedToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, ContentLimit));
+}
+
+} // namespace
+
+RowListView::RowListView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll indicator floats over the rows, as on a phone, so that it
+    // never narrows them.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(24);
+    m_indicator = new ScrollIndicator(this, QStringLiteral("rowListIndicator"));
+    viewport()->setAutoFillBackground(true);
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    setGapColor(palette().color(QPalette::Window));
+}
+
+RowListView::~RowListView()
+{
+    // The rows go with the viewport; the model is told nothing more.
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+}
+
+void RowListView::setModel(QAbstractItemModel *model)
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
+    m_model = model;
+    connectModel();
+    reloadData();
+}
+
+void RowListView::connectModel()
+{
+    if (!m_model)
+        return;
+    QAbstractItemModel *model = m_model;
+    auto reload = [this]() { reloadData(); };
+    m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, reload)
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, reload)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, reload)
+                       << connect(model, &QAbstractItemModel::rowsMoved, this, reload)
+                       << connect(model, &QAbstractItemModel::dataChanged, this,
+                              [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                  if (topLeft.isValid() && bottomRight.isValid())
+                                      rowsChanged(topLeft.row(), bottomRight.row());
+                                  else
+                                      reloadData();
+                              })
+                       << connect(model, &QAbstractItemModel::rowsInserted, this,
+                              [this](const QModelIndex &parent, int first, int last) {
+                                  if (!parent.isValid())
+                                      rowsInserted(first, last);
+                              });
+}
+
+void RowListView::setRowMaker(RowMaker maker)
+{
+    m_maker = std::move(maker);
+}
+
+void RowListView::setRowFiller(RowFiller filler)
+{
+    m_filler = std::move(filler);
+}
+
+void RowListView::setRowIdentity(RowKey key, RowBusy busy)
+{
+    m_key = std::move(key);
+    m_busy = std::move(busy);
+}
+
+void RowListView::setGapHeight(int height)
+{
+    m_gapHeight = std::max(0, height);
+    if (m_measured)
+        rebuildTree();
+    updateScrollRange();
+    layoutRows();
+}
+
+void RowListView::setRowHeight(int height)
+{
+    m_rowHeight = std::max(1, height);
+    m_heightForWidth = {};
+    m_measured = false;
+    resetHeights();
+    updateScrollRange();
+    layoutRows();
+}
+
+void RowListView::setRowHeightForWidth(RowHeightForWidth height)
+{
+    m_heightForWidth = std::move(height);
+    m_measured = false;
+    resetHeights();
+    updateScrollRange();
+    layoutRows();
+}
+
+void RowListView::setMeasuredRowHeights(int estimate)
+{
+    m_estimate = std::clamp(estimate, 1, MaximumRowHeight);
+    m_heightForWidth = {};
+    m_measured = true;
+    resetHeights();
+    updateScrollRange();
+    layoutRows();
+}
+
+void RowListView::setGapColor(const QColor &color)
+{
+    m_gapColor = color;
+    QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::Base, color);
+    viewport()->setPalette(pal);
+    viewport()->update();
+}
+
+int RowListView::uniformHeight() const
+{
+    if (m_heightForWidth)
+        return std::clamp(m_heightForWidth(viewport()->width()), 1, MaximumRowHeight);
+    return m_rowHeight;
+}
+
+int RowListView::uniformStride() const
+{
+    return m_gapHeight + uniformHeight();
+}
+
+int RowListView::rowHeight() const
+{
+    return m_measured ? m_estimate : uniformHeight();
+}
+
+int RowListView::heightOfRow(int row) const
+{
+    if (!m_measured)
+        return uniformHeight();
+    return row >= 0 && size_t(row) < m_heights.size() ? m_heights[size_t(row)] : m_estimate;
+}
+
+bool RowListView::isRowMeasured(int row) const
+{
+    if (!m_measured)
+        return row >= 0 && row < m_rows;
+    return row >= 0 && size_t(row) < m_isMeasured.size() && m_isMeasured[size_t(row)];
+}
+
+// --- Measured heights ------------------------------------------------------
+
+void RowListView::resetHeights()
+{
+    m_anchorRow = -1;
+    if (!m_measured) {
+        m_heights.clear();
+        m_isMeasured.clear();
+        m_tree.clear();
+        return;
+    }
+    m_heights.assign(size_t(m_rows), m_estimate);
+    m_isMeasured.assign(size_t(m_rows), false);
+    rebuildTree();
+}
+
+void RowListView::insertHeights(int first, int count)
+{
+    if (!m_measured)
+        return;
+    first = std::clamp(first, 0, int(m_heights.size()));
+    m_heights.insert(m_heights.begin() + first, size_t(count), m_estimate);
+    m_isMeasured.insert(m_isMeasured.begin() + first, size_t(count), false);
+    rebuildTree();
+}
+
+void RowListView::forgetHeights(int first, int last)
+{
+    if (!m_measured)
+        return;
+    // The heights stay as estimates, so that nothing moves until the rows
+    // are measured again.
+    first = std::max(0, first);
+    last = std::min(last, int(m_isMeasured.size()) - 1);
+    for (int row = first; row <= last; ++row)
+        m_isMeasured[size_t(row)] = false;
+}
+
+void RowListView::rebuildTree()
+{
+    // A Fenwick tree of the rows' strides: m_tree[i] holds the sum of the
+    // strides of rows (i - lowbit(i), i], counted from 1.
+    const size_t n = m_heights.size();
+    m_tree.assign(n + 1, 0);
+    for (size_t i = 1; i <= n; ++i) {
+        m_tree[i] += m_gapHeight + m_heights[i - 1];
+        const size_t parent = i + (i & (~i + 1));
+        if (parent <= n)
+            m_tree[parent] += m_tree[i];
+    }
+}
+
+void RowListView::setMeasuredHeight(int row, int height)
+{
+    const size_t at = size_t(row);
+    m_isMeasured[at] = true;
+    const qint64 delta = qint64(height) - m_heights[at];
+    if (delta == 0)
+        return;
+    m_heights[at] = height;
+    for (size_t i = at + 1; i < m_tree.size(); i += i & (~i + 1))
+        m_tree[i] += delta;
+}
+
+qint64 RowListView::prefix(int row) const
+{
+    qint64 sum = 0;
+    for (size_t i = size_t(std::clamp(row, 0, int(m_heights.size()))); i > 0; i -= i & (~i + 1))
+        sum += m_tree[i];
+    return sum;
+}
+
+int RowListView::measure(QWidget *widget, int width) const
+{
+    const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    return std::clamp(height, 1, MaximumRowHeight);
+}
+
+// --- Places ------------------------------------------------------------------
+
+int RowListView::rowTop(int row) const
+{
+    if (!m_measured)
+        return clampedToInt(qint64(row) * uniformStride());
+    return clampedToInt(prefix(row));
+}
+
+int RowListView::rowAt(int offset) const
+{
+    if (m_rows <= 0)
+        return 0;
+    if (!m_measured)
+        return std::clamp(offset / uniformStride(), 0, m_rows - 1);
+    // The number of rows that end at or above offset: a descent through the
+    // tree.
+    size_t position = 0;
+    qint64 rest = std::max(0, offset);
+    size_t step = 1;
+    while (step * 2 <= m_heights.size())
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (position + step <= m_heights.size() && m_tree[position + step] <= rest) {
+            position += step;
+            rest -= m_tree[position];
+        }
+    }
+    return std::min(int(position), m_rows - 1);
+}
+
+int RowListView::contentHeight() const
+{
+    if (!m_measured)
+        return clampedToInt(qint64(m_rows) * uniformStride());
+    return clampedToInt(prefix(m_rows));
+}
+
+QRect RowListView::rectForRow(int row) const
+{
+    return QRect(0, rowTop(row) + m_gapHeight, viewport()->width(), heightOfRow(row));
+}
+
+// --- Model changes -----------------------------------------------------------
+
+void RowListView::reloadData()
+{
+    detachVisibleRows();
+    m_rows = m_model ? std::max(0, m_model->rowCount()) : 0;
+    resetHeights();
+    updateScrollRange();
+    layoutRows();
+    releaseDetached();
+}
+
+void RowListView::rowsInserted(int first, int last)
+{
+    // Rows added below the rows in view leave those rows as they are.
+    const QList<int> shown = visibleRows();
+    const int count = m_model ? std::max(0, m_model->rowCount()) : 0;
+    if (m_measured && count - m_rows != last - first + 1) {
+        reloadData();
+        return;
+    }
+    insertHeights(first, count - m_rows);
+    m_rows = count;
+    if (!shown.isEmpty() && first <= shown.last()) {
+        detachVisibleRows();
+        m_anchorRow = -1;
+        updateScrollRange();
+        layoutRows();
+        releaseDetached();
+        return;
+    }
+    updateScrollRange();
+    layoutRows();
+}
+
+void RowListView::rowsChanged(int first, int last)
+{
+    if (!m_model || m_model->rowCount() != m_rows) {
+        reloadData();
+        return;
+    }
+    forgetHeights(first, last);
+    detachVisibleRows();
+    updateScrollRange();
+    layoutRows();
+    releaseDetached();
+}
+
+void RowListView::detachVisibleRows()
+{
+    // Every row in view may now stand for another record: a keyed widget
+    // waits for its key during the next layout, any other goes back.
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
+        QWidget *row = it.value();
+        if (!row)
+            continue;
+        if (m_key && m_keyOf.contains(row) && !m_detached.contains(m_keyOf.value(row)))
+            m_detached.insert(m_keyOf.value(row), row);
+        else
+            recycle(row);
+    }
+    m_visible.clear();
+}
+
+void RowListView::releaseDetached()
+{
+    const QHash<QString, QPointer<QWidget>> left = std::exchange(m_detached, {});
+    for (const QPointer<QWidget> &row : left)
+        setAside(row);
+}
+
+// --- Lookups -------------------------------------------------------------------
+
+QWidget *RowListView::visibleRow(int row) const
+{
+    return m_visible.value(row);
+}
+
+QList<int> RowListView::visibleRows() const
+{
+    QList<int> rows;
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
+        if (it.value())
+            rows.append(it.key());
+    }
+    return rows;
+}
+
+int RowListView::builtRowCount() const
+{
+    int count = 0;
+    for (const QPointer<QWidget> &row : std::as_const(m_visible))
+        count += row ? 1 : 0;
+    for (const QPointer<QWidget> &row : std::as_const(m_pool))
+        count += row ? 1 : 0;
+    for (const QPointer<QWidget> &row : std::as_const(m_detached))
+        count += row ? 1 : 0;
+    return count + pinnedRowCount();
+}
+
+int RowListView::pinnedRowCount() const
+{
+    int count = 0;
+    for (const QPointer<QWidget> &row : std::as_const(m_pinned))
+        count += row ? 1 : 0;
+    return count;
+}
+
+void RowListView::scrollToRow(int row)
+{
+    verticalScrollBar()->setValue(rowTop(std::clamp(row, 0, std::max(0, m_rows - 1))));
+}
+
+void RowListView::selectRow(int row)
+{
+    if (row >= 0 && row < m_rows)
+        emit rowTapped(row);
+}
+
+// --- Layout --------------------------------------------------------------------
+
+void RowListView::scrollContentsBy(int, int)
+{
+    layoutRows();
+}
+
+void RowListView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+    layoutRows();
+}
+
+void RowListView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    updateScrollRange();
+    layoutRows();
+}
+
+void RowListView::updateScrollRange()
+{
+    const int height = viewport()->height();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(std::max(1, height));
+    // Changing the range may move the value, which lays the rows out again.
+    bar->setRange(0, std::max(0, contentHeight() - height));
+    m_indicator->place();
+}
+
+void RowListView::layoutRows()
+{
+    if (!m_hasShown) {
+        if (!isVisible())
+            return;
+        m_hasShown = true;
+    }
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    const int width = viewport()->width();
+    const bool canShow = m_model && m_maker && !isHidden() && height > 0 && width > 0 && m_rows > 0;
+
+    if (m_measured && canShow && width != m_measuredWidth) {
+        // Heights measured at another width are only estimates now.
+        forgetHeights(0, m_rows - 1);
+        m_measuredWidth = width;
+    }
+
+    int first = 0;
+    int last = -1;
+    bool wantsMore = false;
+    // Measuring rows changes the places of those under them: the rows in
+    // view are found again until the view holds still (a few passes at most).
+    for (int pass = 0; canShow && pass < 8; ++pass) {
+        const int offset = bar->value();
+        const bool atEnd = offset > 0 && offset >= bar->maximum();
+        first = rowAt(offset);
+        const int lastGuess = rowAt(offset + height - 1);
+        for (auto it = m_visible.begin(); it != m_visible.end();) {
+            if (!it.value() || it.key() < first || it.key() > lastGuess) {
+                setAside(it.value());
+                it = m_visible.erase(it);
+            } else {
+                ++it;
+            }
+        }
+
+        // A row is in view when its top (under its gap) stands above the
+        // view's bottom.
+        last = first - 1;
+        qint64 top = rowTop(first);
+        for (int row = first; row < m_rows && top + m_gapHeight < qint64(offset) + height; ++row) {
+            QWidget *widget = m_visible.value(row);
+            if (!widget) {
+                widget = buildRow(row);
+                if (!widget)
+                    break;
+                m_visible.insert(row, widget);
+                wantsMore = wantsMore || m_model->index(row, 0).data(ObjectListModel::FetchTriggerRole).toBool();
+            }
+            if (m_measured && !m_isMeasured[size_t(row)])
+                setMeasuredHeight(row, measure(widget, width));
+            top += m_gapHeight + heightOfRow(row);
+            last = row;
+        }
+        if (!m_measured)
+            break;
+
+        // What stood in view stays in place: a list at its end stays at its
+        // end, and rows measured above the row that was first keep that row
+        // where it stood.
+        updateScrollRange();
+        int target = bar->value();
+        if (atEnd)
+            target = bar->maximum();
+        else if (m_anchorRow >= first && m_anchorRow <= last)
+            target = clampedToInt(offset + prefix(m_anchorRow) - m_anchorTop);
+        m_anchorRow = first;
+        m_anchorTop = prefix(first);
+        if (target == bar->value() && bar->value() == offset)
+            break;
+        bar->setValue(target);
+        m_anchorRow = rowAt(bar->value());
+        m_anchorTop = prefix(m_anchorRow);
+    }
+    if (canShow) {
+        m_anchorRow = first;
+        m_anchorTop = m_measured ? prefix(first) : 0;
+    }
+
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (!it.value() || it.key() < first || it.key() > last) {
+            setAside(it.value());
+            it = m_visible.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    releaseIdlePinned();
+
+    const int offset = bar->value();
+    int top = rowTop(first);
+    for (int row = first; row <= last; ++row) {
+        QWidget *widget = m_visible.value(row);
+        const int rowHeight = heightOfRow(row);
+        if (widget) {
+            widget->setGeometry(0, top + m_gapHeight - offset, width, rowHeight);
+            widget->show();
+        }
+        top += m_gapHeight + rowHeight;
+    }
+    if (m_indicator->isVisible())
+        m_indicator->raise();
+    // Rows made while an ancestor's updates were off for a moment get them
+    // back from the event loop, once the moment has passed.
+    const bool anyOff = std::any_of(m_visible.cbegin(), m_visible.cend(),
+        [](const QPointer<QWidget> &row) { return row && !row->updatesEnabled(); });
+    if (anyOff) {
+        QTimer::singleShot(0, this, [self = QPointer<RowListView>(this)] {
+            if (self)
+                self->enableRowUpdates();
+        });
+    }
+    m_layingOut = false;
+
+    // Asked once the rows are placed: the model may grow at once.
+    if (wantsMore && m_model && m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+}
+
+void RowListView::enableRowUpdates()
+{
+    for (const QPointer<QWidget> &row : std::as_const(m_visible))
+        restoreWidgetUpdates(row);
+}
+
+QWidget *RowListView::buildRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    QPointer<QWidget> widget;
+    QString key;
+    if (m_key) {
+        key = m_key(index);
+        widget = m_detached.take(key);
+        if (!widget)
+            widget = m_pinned.take(key);
+    }
+    while (!widget && !m_pool.isEmpty())
+        widget = m_pool.takeLast();
+    if (!widget) {
+        QWidget *made = m_maker();
+        if (!made)
+            return nullptr;
+        made->setParent(viewport());
+        if (auto *pressable = qobject_cast<PressableWidget *>(made))
+            connect(pressable, &PressableWidget::clicked, this, [this, made]() { rowClicked(made); });
+        widget = made;
+    }
+    if (m_key)
+        m_keyOf.insert(widget, key);
+    if (m_filler)
+        m_filler(widget, index);
+    return widget;
+}
+
+void RowListView::setAside(QWidget *row)
+{
+    if (!row)
+        return;
+    if (m_busy && m_keyOf.contains(row) && m_busy(row)) {
+        row->hide();
+        const QString key = m_keyOf.value(row);
+        const QPointer<QWidget> other = m_pinned.value(key);
+        if (other && other != row)
+            recycle(other);
+        m_pinned.insert(key, row);
+        return;
+    }
+    recycle(row);
+}
+
+void RowListView::recycle(QWidget *row)
+{
+    if (!row)
+        return;
+    row->hide();
+    if (!m_pool.contains(QPointer<QWidget>(row)))
+        m_pool.append(row);
+}
+
+void RowListView::releaseIdlePinned()
+{
+    for (auto it = m_pinned.begin(); it != m_pinned.end();) {
+        if (!it.value()) {
+            it = m_pinned.erase(it);
+        } else if (!m_busy || !m_busy(it.value())) {
+            recycle(it.value());
+            it = m_pinned.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RowListView::rowClicked(QWidget *row)
+{
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
+        if (it.value() == row) {
+            emit rowTapped(it.key());
+            return;
+        }
+    }
+}

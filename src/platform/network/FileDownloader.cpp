@@ -1,0 +1,663 @@
+#include "platform/network/FileDownloader.h"
+
+#include "platform/network/CookieStore.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/store/AppPaths.h"
+#include "platform/system/PlatformLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace
+{
+
+// Progress is handed on when it moved by a thousandth, or after this long.
+constexpr qint64 ProgressIntervalMs = 100;
+// How often a transfer's thread looks at its clock and its cancel flag.
+constexpr int PollIntervalMs = 100;
+
+// What the reader is told.
+const QString HttpErrorMessage = QStringLiteral("سایت فایل را نفرستاد (HTTP %1)");
+const QString CutMessage = QStringLiteral("اتصال پیش از رسیدن همهٔ فایل قطع شد");
+const QString SilentMessage = QStringLiteral("سایت پاسخ نداد");
+const QString SlowMessage = QStringLiteral("دریافت فایل بیش از اندازه کند بود");
+const QString DiskMessage = QStringLiteral("فضای خالی دیسک کافی نیست");
+const QString WriteMessage = QStringLiteral("فایل روی دیسک نوشته نشد");
+const QString PlaceMessage = QStringLiteral("فایل در جای خود گذاشته نشد");
+const QString RedirectMessage = QStringLiteral("نشانی تازهٔ فایل پذیرفته نشد");
+
+bool isWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+QString folderPath(const QString &directoryName)
+{
+    const QString base = AppPaths::cacheDir();
+    if (directoryName.isEmpty())
+        return base;
+    return QDir(base).filePath(QFileInfo(directoryName).fileName());
+}
+
+qint64 fileSystemFreeSpace(const QString &folder)
+{
+    struct statvfs info {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return -1;
+    const long double bytes = static_cast<long double>(info.f_bavail) * static_cast<long double>(info.f_frsize);
+    return bytes >= static_cast<long double>(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                                 : static_cast<qint64>(bytes);
+}
+
+QPointer<FileDownloader> s_shared;
+
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+// One request of a transfer (the first, or a redirect's next hop), shared
+// between the main thread and the thread that runs it. The fields above
+// `cancelled` are set before the thread starts and only read there; the
+// results are written by that thread and read on the main thread only after
+// it has posted the end.
+struct FileDownloader::Hop {
+    enum class Stop { None, NotWanted, Cancelled, Silent, Slow, Disk, Write };
+
+    QByteArray url;
+    QByteArray cookieHeader;
+    int fd = -1; // the temporary file, a descriptor of the hop's own
+    QString folder;
+    int idleTimeoutMs = 0;
+    qint64 diskMargin = 0;
+    FreeSpaceReader freeSpace;
+    qint64 rateFloor = 0;
+    int rateWindowMs = 0;
+
+    std::atomic<bool> cancelled { false };
+    std::atomic<qint64> received { 0 };
+    std::atomic<qint64> expected { -1 };
+    std::atomic<bool> progressPosted { false };
+
+    // Results.
+    Stop stop = Stop::None;
+    CURLcode result = CURLE_OK;
+    QString curlError;
+    int status = 0;
+    QByteArray location;
+    QList<QByteArray> setCookies;
+
+    // The thread's own.
+    qint64 contentLength = -1;
+    qint64 lastByteMs = 0;
+    QPointer<FileDownloader> downloader;
+
+    ~Hop()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    bool roomFor(qint64 bytes) const
+    {
+        if (diskMargin <= 0)
+            return true;
+        const qint64 free = freeSpace ? freeSpace(folder) : fileSystemFreeSpace(folder);
+        if (free < 0)
+            return true;
+        return bytes <= free - diskMargin;
+    }
+
+    void postProgress(const std::shared_ptr<Hop> &self);
+    void run(const std::shared_ptr<Hop> &self);
+    static size_t onHeader(char *data, size_t size, size_t count, void *user);
+    static size_t onBody(char *data, size_t size, size_t count, void *user);
+};
+
+struct FileDownloader::Transfer {
+    QString urlText;
+    QString targetPath;
+    std::unique_ptr<QTemporaryFile> file;
+    ProgressHandler progress;
+    TimeLeftHandler timeLeft;
+    CompletionHandler completion;
+    qint64 received = 0;
+    qint64 expected = -1;
+    double lastFraction = -2;
+    QUrl hopUrl;
+    int redirects = 0;
+    std::shared_ptr<Hop> hop;
+    QElapsedTimer started;
+    QElapsedTimer sinceReport;
+
+    ~Transfer()
+    {
+        if (hop)
+            hop->cancelled = true; // its thread ends at its next look; the file is gone already
+    }
+};
+
+// Called for each header line of each answer (interim ones included).
+size_t FileDownloader::Hop::onHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *hop = static_cast<Hop *>(user);
+    const size_t bytes = size * count;
+    hop->lastByteMs = nowMs();
+    const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const QList<QByteArray> parts = line.split(' ');
+        hop->status = parts.size() > 1 ? parts.at(1).toInt() : 0;
+        hop->location.clear();
+        hop->contentLength = -1;
+        return bytes;
+    }
+    if (line.isEmpty()) {
+        if (hop->status >= 100 && hop->status < 200)
+            return bytes; // an interim answer; the real one follows
+        if (hop->status < 200 || hop->status >= 300) {
+            hop->stop = Stop::NotWanted; // a redirect or an error page: its body is not the file
+            return 0;
+        }
+        if (hop->contentLength >= 0 && !hop->roomFor(hop->contentLength)) {
+            hop->stop = Stop::Disk;
+            return 0;
+        }
+        hop->expected = hop->contentLength;
+        return bytes;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+        return bytes;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "content-length") {
+        bool ok = false;
+        const qint64 length = value.toLongLong(&ok);
+        hop->contentLength = ok && length >= 0 ? length : -1;
+    } else if (name == "location") {
+        hop->location = value;
+    } else if (name == "set-cookie") {
+        hop->setCookies << value;
+    }
+    return bytes;
+}
+
+size_t FileDownloader::Hop::onBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *hop = static_cast<Hop *>(user);
+    const size_t bytes = size * count;
+    if (hop->cancelled) {
+        hop->stop = Stop::Cancelled;
+        return 0;
+    }
+    if (!hop->roomFor(qint64(bytes))) {
+        hop->stop = Stop::Disk;
+        return 0;
+    }
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t wrote = ::write(hop->fd, data + done, bytes - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            hop->stop = Stop::Write;
+            return 0;
+        }
+        done += size_t(wrote);
+    }
+    hop->lastByteMs = nowMs();
+    hop->received += qint64(bytes);
+    return bytes;
+}
+
+// At most one progress event waits in the main thread's queue at a time.
+void FileDownloader::Hop::postProgress(const std::shared_ptr<Hop> &self)
+{
+    if (progressPosted.exchange(true))
+        return;
+    const QPointer<FileDownloader> target = downloader;
+    if (target)
+        QMetaObject::invokeMethod(
+            target, [target, self] { target->onHopProgress(self); }, Qt::QueuedConnection);
+}
+
+void FileDownloader::Hop::run(const std::shared_ptr<Hop> &self)
+{
+    char errorText[CURL_ERROR_SIZE] = {};
+    CURL *easy = curl_easy_init();
+    CURLM *multi = curl_multi_init();
+    if (!easy || !multi) {
+        result = CURLE_FAILED_INIT;
+    } else {
+        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // hop by hop, by the main thread
+        curl_easy_setopt(easy, CURLOPT_PROXY, ""); // as the application's other requests: no proxy
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Hop::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Hop::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+        if (!cookieHeader.isEmpty())
+            curl_easy_setopt(easy, CURLOPT_COOKIE, cookieHeader.constData());
+        curl_multi_add_handle(multi, easy);
+
+        const qint64 start = nowMs();
+        lastByteMs = start;
+        qint64 windowStart = start;
+        qint64 windowBytes = 0;
+        qint64 reported = 0;
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK)
+                break;
+            if (received != reported) {
+                reported = received;
+                postProgress(self);
+            }
+            if (!running || stop != Stop::None)
+                break;
+            const qint64 now = nowMs();
+            if (cancelled) {
+                stop = Stop::Cancelled;
+                break;
+            }
+            if (idleTimeoutMs > 0 && now - lastByteMs >= idleTimeoutMs) {
+                stop = Stop::Silent;
+                break;
+            }
+            if (rateFloor > 0 && rateWindowMs > 0 && now - windowStart >= rateWindowMs) {
+                const qint64 got = received - windowBytes;
+                if (double(got) * 1000.0 < double(rateFloor) * double(now - windowStart)) {
+                    stop = Stop::Slow;
+                    break;
+                }
+                windowStart = now;
+                windowBytes = received;
+            }
+            curl_multi_poll(multi, nullptr, 0, PollIntervalMs, nullptr);
+        }
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE)
+                result = message->data.result;
+        }
+        if (running && stop == Stop::None)
+            result = CURLE_RECV_ERROR;
+        curlError = QString::fromLocal8Bit(errorText);
+        curl_multi_remove_handle(multi, easy);
+    }
+    if (easy)
+        curl_easy_cleanup(easy);
+    if (multi)
+        curl_multi_cleanup(multi);
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+
+    const QPointer<FileDownloader> target = downloader;
+    if (target)
+        QMetaObject::invokeMethod(
+            target, [target, self] { target->onHopEnded(self); }, Qt::QueuedConnection);
+}
+
+FileDownloader::FileDownloader(QObject *parent)
+    : QObject(parent)
+    , m_transferTimeoutMs(NetworkAccess::TransferTimeoutMs)
+{
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_pool.setMaxThreadCount(64);
+    qAddPostRoutine(&FileDownloader::stopAll);
+}
+
+FileDownloader::~FileDownloader()
+{
+    qDeleteAll(m_transfers);
+    m_transfers.clear();
+    m_pool.waitForDone();
+}
+
+// When the application ends: no transfer thread outlives it.
+void FileDownloader::stopAll()
+{
+    FileDownloader *downloader = s_shared;
+    if (!downloader)
+        return;
+    for (const QString &url : downloader->runningUrls())
+        downloader->cancel(url);
+    downloader->m_pool.waitForDone(5000);
+}
+
+FileDownloader *FileDownloader::shared()
+{
+    if (!s_shared)
+        s_shared = new FileDownloader;
+    return s_shared;
+}
+
+bool FileDownloader::isUsableName(const QString &fileName)
+{
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
+        return false;
+    for (QChar c : fileName) {
+        if (c != QLatin1Char('.'))
+            return true;
+    }
+    return false;
+}
+
+QString FileDownloader::localPath(const QString &fileName, const QString &directoryName) const
+{
+    const QString name = QFileInfo(fileName).fileName();
+    if (!isUsableName(name))
+        return QString();
+    return QDir(folderPath(directoryName)).filePath(name);
+}
+
+bool FileDownloader::fileExists(const QString &fileName, const QString &directoryName) const
+{
+    const QString path = localPath(fileName, directoryName);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+bool FileDownloader::isRunning(const QString &urlText) const
+{
+    return m_transfers.contains(urlText);
+}
+
+QStringList FileDownloader::runningUrls() const
+{
+    return m_transfers.keys();
+}
+
+quint64 FileDownloader::secondsLeft(qint64 received, qint64 expected, qint64 elapsedMs)
+{
+    if (received <= 0 || expected <= received)
+        return 0;
+    const double seconds = double(qMax<qint64>(1, elapsedMs)) / 1000.0;
+    const double rate = double(received) / seconds;
+    const double left = std::round(double(expected - received) / rate);
+    // 2^64 is exactly representable; anything from there on does not fit.
+    constexpr double Limit = 18446744073709551616.0;
+    if (!(left < Limit))
+        return std::numeric_limits<quint64>::max();
+    return left > 0 ? quint64(left) : 0;
+}
+
+FileDownloader::StartResult FileDownloader::startDownload(const QString &urlText, const QString &fileName,
+    const QString &directoryName, ProgressHandler progress, TimeLeftHandler timeLeft, CompletionHandler completion,
+    bool background)
+{
+    Q_UNUSED(background) // every transfer runs while the application does
+    if (m_transfers.contains(urlText))
+        return StartResult::Running;
+    const QString target = localPath(fileName, directoryName);
+    if (target.isEmpty()) {
+        PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: no usable file name"));
+        return StartResult::Refused;
+    }
+    if (fileExists(fileName, directoryName))
+        return StartResult::Exists;
+    const QUrl url(urlText, QUrl::StrictMode);
+    if (!isWebUrl(url)) {
+        PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: not a web address, not downloaded"));
+        return StartResult::Refused;
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!AppPaths::makePrivateDir(folder)) {
+        PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: the cache folder cannot be made"));
+        return StartResult::Refused;
+    }
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->urlText = urlText;
+    transfer->targetPath = target;
+    transfer->progress = std::move(progress);
+    transfer->timeLeft = std::move(timeLeft);
+    transfer->completion = std::move(completion);
+    transfer->file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".part-XXXXXX")));
+    if (!transfer->file->open()) {
+        PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: no temporary file in the cache folder"));
+        return StartResult::Refused;
+    }
+
+    transfer->started.start();
+    transfer->sinceReport.start();
+    Transfer *t = transfer.release();
+    m_transfers.insert(urlText, t);
+    sendHop(t, url);
+    return StartResult::Started;
+}
+
+// Redirects are followed here, hop by hop: each hop is a request of its own,
+// so it carries the cookies that the store holds for its own host and never
+// the Cookie header of the hop before it.
+void FileDownloader::sendHop(Transfer *transfer, const QUrl &url)
+{
+    auto hop = std::make_shared<Hop>();
+    hop->url = url.toEncoded();
+    QByteArray cookies;
+    for (const QNetworkCookie &cookie : CookieStore::shared()->cookiesForUrl(url)) {
+        if (!cookies.isEmpty())
+            cookies += "; ";
+        cookies += cookie.toRawForm(QNetworkCookie::NameAndValueOnly);
+    }
+    hop->cookieHeader = cookies;
+    hop->fd = ::dup(transfer->file->handle());
+    hop->folder = QFileInfo(transfer->targetPath).absolutePath();
+    hop->idleTimeoutMs = m_transferTimeoutMs;
+    hop->diskMargin = m_diskMarginBytes;
+    hop->freeSpace = m_freeSpace;
+    hop->rateFloor = m_rateFloor;
+    hop->rateWindowMs = m_rateWindowMs;
+    hop->downloader = this;
+    transfer->hopUrl = url;
+    transfer->hop = hop;
+    if (hop->fd < 0) {
+        const QString urlText = transfer->urlText;
+        QTimer::singleShot(0, this, [this, urlText, transfer] {
+            if (m_transfers.value(urlText) == transfer)
+                fail(transfer, WriteMessage, QStringLiteral("no descriptor for the temporary file"));
+        });
+        return;
+    }
+    m_pool.start([hop] { hop->run(hop); });
+}
+
+// The next hop of a redirect answer, or an empty URL when it may not be
+// followed: only to http or https, never from https down to http, and at
+// most MaxRedirects times.
+QUrl FileDownloader::redirectTarget(const Transfer *transfer, const QByteArray &location) const
+{
+    if (location.isEmpty() || transfer->redirects >= MaxRedirects)
+        return QUrl();
+    const QUrl target = transfer->hopUrl.resolved(QUrl::fromEncoded(location));
+    if (!isWebUrl(target))
+        return QUrl();
+    if (transfer->hopUrl.scheme().toLower() == QLatin1String("https")
+        && target.scheme().toLower() != QLatin1String("https"))
+        return QUrl();
+    return target;
+}
+
+bool FileDownloader::cancel(const QString &urlText)
+{
+    Transfer *transfer = m_transfers.value(urlText);
+    if (!transfer)
+        return false;
+    take(transfer); // destroyed here: its hop stops, the temporary file goes
+    return true;
+}
+
+std::unique_ptr<FileDownloader::Transfer> FileDownloader::take(Transfer *transfer)
+{
+    m_transfers.remove(transfer->urlText);
+    return std::unique_ptr<Transfer>(transfer);
+}
+
+FileDownloader::Transfer *FileDownloader::transferOf(const Hop *hop) const
+{
+    for (Transfer *transfer : m_transfers) {
+        if (transfer->hop.get() == hop)
+            return transfer;
+    }
+    return nullptr;
+}
+
+void FileDownloader::onHopProgress(const std::shared_ptr<Hop> &hop)
+{
+    hop->progressPosted = false;
+    Transfer *transfer = transferOf(hop.get());
+    if (!transfer)
+        return;
+    transfer->received = hop->received;
+    transfer->expected = hop->expected;
+    reportProgress(transfer);
+}
+
+void FileDownloader::onHopEnded(const std::shared_ptr<Hop> &hop)
+{
+    Transfer *transfer = transferOf(hop.get());
+    if (!transfer)
+        return; // cancelled meanwhile
+    transfer->hop.reset();
+    for (const QByteArray &header : hop->setCookies)
+        CookieStore::shared()->setCookiesFromUrl(QNetworkCookie::parseCookies(header), transfer->hopUrl);
+
+    switch (hop->stop) {
+    case Hop::Stop::NotWanted: {
+        if (hop->status >= 300 && hop->status < 400 && !hop->location.isEmpty()) {
+            const QUrl next = redirectTarget(transfer, hop->location);
+            if (next.isEmpty()) {
+                fail(transfer, RedirectMessage, QStringLiteral("redirect not followed"));
+                return;
+            }
+            ++transfer->redirects;
+            sendHop(transfer, next);
+            return;
+        }
+        fail(transfer, HttpErrorMessage.arg(hop->status), QStringLiteral("HTTP %1").arg(hop->status));
+        return;
+    }
+    case Hop::Stop::Silent:
+        fail(transfer, SilentMessage, QStringLiteral("nothing arrived for %1 ms").arg(hop->idleTimeoutMs));
+        return;
+    case Hop::Stop::Slow:
+        fail(transfer, SlowMessage,
+            QStringLiteral("under %1 bytes a second for %2 ms").arg(hop->rateFloor).arg(hop->rateWindowMs));
+        return;
+    case Hop::Stop::Disk:
+        fail(transfer, DiskMessage, QStringLiteral("the disk's free space would fall under the margin"));
+        return;
+    case Hop::Stop::Write:
+        fail(transfer, WriteMessage, QStringLiteral("the copy cannot be written"));
+        return;
+    case Hop::Stop::Cancelled:
+        fail(transfer, CutMessage, QStringLiteral("stopped"));
+        return;
+    case Hop::Stop::None:
+        break;
+    }
+    if (hop->result != CURLE_OK) {
+        // A body cut short of its length or of its last chunk ends here too.
+        fail(transfer, CutMessage,
+            QString::fromLatin1(curl_easy_strerror(hop->result))
+                + (hop->curlError.isEmpty() ? QString() : QStringLiteral(": ") + hop->curlError));
+        return;
+    }
+    if (hop->status < 200 || hop->status >= 300) {
+        fail(transfer, HttpErrorMessage.arg(hop->status), QStringLiteral("HTTP %1").arg(hop->status));
+        return;
+    }
+    transfer->received = hop->received;
+    transfer->expected = hop->expected;
+    if (transfer->expected >= 0 && transfer->received != transfer->expected) {
+        fail(transfer, CutMessage, QStringLiteral("the connection ended before the whole file arrived"));
+        return;
+    }
+    succeed(transfer);
+}
+
+void FileDownloader::reportProgress(Transfer *transfer)
+{
+    const bool known = transfer->expected > 0;
+    const double fraction = known ? qBound(0.0, double(transfer->received) / double(transfer->expected), 1.0) : -1.0;
+    const bool due = transfer->sinceReport.elapsed() >= ProgressIntervalMs || transfer->lastFraction < -1;
+    if (!due && (!known || fraction - transfer->lastFraction < 0.001) && fraction < 1.0)
+        return;
+    if (fraction == transfer->lastFraction && !due)
+        return;
+    transfer->lastFraction = fraction;
+    transfer->sinceReport.restart();
+
+    const QString url = transfer->urlText;
+    if (transfer->progress)
+        transfer->progress(fraction, transfer->received);
+    if (m_transfers.value(url) != transfer)
+        return; // the handler cancelled it
+    emit progressed(url, fraction);
+    if (m_transfers.value(url) != transfer || !known || !transfer->timeLeft)
+        return; // an observer may have cancelled it
+    transfer->timeLeft(secondsLeft(transfer->received, transfer->expected, transfer->started.elapsed()));
+}
+
+void FileDownloader::succeed(Transfer *transfer)
+{
+    QTemporaryFile *file = transfer->file.get();
+    const QString partPath = file->fileName();
+    file->close();
+    QFile::remove(transfer->targetPath);
+    if (!QFile::rename(partPath, transfer->targetPath)) {
+        fail(transfer, PlaceMessage, QStringLiteral("the copy cannot be put in place"));
+        return;
+    }
+    file->setAutoRemove(false);
+    QFile::setPermissions(transfer->targetPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    std::unique_ptr<Transfer> done = take(transfer);
+    if (done->progress && done->lastFraction < 1.0 && done->expected != 0)
+        done->progress(done->expected > 0 ? 1.0 : -1.0, done->received);
+    if (done->completion)
+        done->completion(true, QString());
+    emit finished(done->urlText, true);
+}
+
+void FileDownloader::fail(Transfer *transfer, const QString &message, const QString &detail)
+{
+    std::unique_ptr<Transfer> done = take(transfer); // the hop stops, the temporary file goes
+    PlatformLog::write(
+        lcMedia(), QStringLiteral("FileDownloader: download failed: ") + (detail.isEmpty() ? message : detail));
+    if (done->completion)
+        done->completion(false, message);
+    emit finished(done->urlText, false);
+}

@@ -1,0 +1,224 @@
+#include "platform/network/HttpTransfer.h"
+
+#include "platform/network/NetworkAccess.h"
+#include "platform/network/OneShotBody.h"
+#include "platform/system/PlatformLog.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+#include <algorithm>
+
+namespace
+{
+
+int httpStatus(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// Connection and proxy failures, time-outs, cancellations and failed
+// redirects carry no answer, even when a status line arrived before them.
+bool isConnectionError(QNetworkReply::NetworkError error)
+{
+    return error >= QNetworkReply::ConnectionRefusedError && error <= QNetworkReply::UnknownProxyError;
+}
+
+// What Qt's HTTP layer may hold for a reply before the body is read here:
+// beyond it the connection is not read further until this side reads.
+constexpr qint64 ReadBufferBytes = 1024 * 1024;
+
+} // namespace
+
+HttpTransfer::HttpTransfer(QObject *parent)
+    : QObject(parent)
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &HttpTransfer::onDeadline);
+}
+
+HttpTransfer::~HttpTransfer()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        delete m_reply.data(); // at once: no event is left behind for a loop that may not run again
+    }
+}
+
+void HttpTransfer::start(const Request &request)
+{
+    m_request = request;
+    m_url = request.url;
+    m_method = request.method;
+    m_hopBody = request.body;
+    m_redirects = 0;
+    m_deadlinePassed = false;
+    m_maxBytes = request.maxReplyBytes > 0 ? request.maxReplyBytes : NetworkAccess::maxReplyBytes();
+    m_tooLarge = false;
+    m_answered = false;
+    m_status = 0;
+    m_error = QNetworkReply::NoError;
+    m_body.clear();
+    m_deadline.start(NetworkAccess::requestDeadlineMs());
+    send();
+}
+
+void HttpTransfer::send()
+{
+    QNetworkRequest request(m_url);
+    // Redirects are followed by followRedirect, hop by hop.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(NetworkAccess::transferTimeoutMs());
+    if (m_request.cookies == Cookies::None) {
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    }
+    const bool post = m_method == Method::Post;
+    if (post)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, m_request.contentType);
+
+    QNetworkAccessManager *manager = NetworkAccess::manager();
+    QNetworkReply *reply = nullptr;
+    if (m_request.delivery == Delivery::AtMostOnce) {
+        auto *body = new OneShotBody(post ? m_hopBody : QByteArray());
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body->bytesAvailable());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        reply = post ? manager->post(request, body) : manager->sendCustomRequest(request, "GET", body);
+        body->setParent(reply);
+    } else {
+        reply = post ? manager->post(request, m_hopBody) : manager->get(request);
+    }
+    m_reply = reply;
+    m_body.clear(); // a redirect's own body is not kept
+    reply->setReadBufferSize(std::min(ReadBufferBytes, m_maxBytes + 1));
+    connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaDataChanged);
+    connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
+    connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::downloadProgress);
+    connect(reply, &QNetworkReply::finished, this, &HttpTransfer::onReplyFinished);
+}
+
+void HttpTransfer::abort()
+{
+    if (m_reply)
+        m_reply->abort();
+}
+
+void HttpTransfer::onDeadline()
+{
+    m_deadlinePassed = true;
+    abort();
+}
+
+void HttpTransfer::onMetaDataChanged()
+{
+    if (!m_reply || sender() != m_reply)
+        return;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_maxBytes)
+        refuseTooLarge();
+}
+
+void HttpTransfer::onReadyRead()
+{
+    if (!m_reply || sender() != m_reply || m_tooLarge)
+        return;
+    // Reads no more than one byte beyond the cap, whatever Qt holds.
+    m_body.append(m_reply->read(m_maxBytes + 1 - m_body.size()));
+    if (m_body.size() > m_maxBytes)
+        refuseTooLarge();
+}
+
+void HttpTransfer::refuseTooLarge()
+{
+    if (m_tooLarge)
+        return;
+    m_tooLarge = true;
+    m_body.clear();
+    m_body.squeeze();
+    PlatformLog::write(lcNetwork(),
+        QStringLiteral("Reply refused: larger than %1 bytes (%2)")
+            .arg(m_maxBytes)
+            .arg(m_url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toDisplayString()));
+    abort();
+}
+
+void HttpTransfer::onReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply || sender() != reply)
+        return;
+    m_reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+
+    m_status = httpStatus(reply);
+    if (!m_tooLarge) {
+        m_body.append(reply->read(m_maxBytes + 1 - m_body.size()));
+        if (m_body.size() > m_maxBytes || reply->bytesAvailable() > 0)
+            refuseTooLarge();
+    }
+    if (m_tooLarge) {
+        end(QNetworkReply::OperationCanceledError);
+        return;
+    }
+    if (m_deadlinePassed) {
+        end(QNetworkReply::TimeoutError);
+        return;
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    // Qt's HTTP layer rewinds the body on a 307 or 308 even when it is not to
+    // follow it, and a body that is sent at most once refuses: the answer
+    // itself arrived whole all the same.
+    const bool redirectArrived = error == QNetworkReply::NoError
+        || (error == QNetworkReply::ContentReSendError && (m_status == 307 || m_status == 308));
+    if (redirectArrived && isRedirectStatus(m_status) && reply->hasRawHeader("Location")) {
+        if (followRedirect(reply))
+            return;
+        end(m_redirects > MaxRedirects ? QNetworkReply::TooManyRedirectsError : QNetworkReply::InsecureRedirectError);
+        return;
+    }
+    m_answered = m_status != 0 && !isConnectionError(error);
+    end(error);
+}
+
+// Starts the next hop; false when the redirect may not be followed.
+bool HttpTransfer::followRedirect(QNetworkReply *reply)
+{
+    const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location").trimmed(), QUrl::StrictMode);
+    const QUrl target = reply->url().resolved(location);
+    const QString from = reply->url().scheme().toLower();
+    const QString to = target.scheme().toLower();
+    if (!location.isValid() || !target.isValid() || target.host().isEmpty() || !isWebScheme(to))
+        return false;
+    if (from == QLatin1String("https") && to == QLatin1String("http"))
+        return false;
+    if (++m_redirects > MaxRedirects)
+        return false;
+    if (m_status != 307 && m_status != 308) {
+        m_method = Method::Get;
+        m_hopBody.clear();
+    }
+    m_url = target;
+    send();
+    return true;
+}
+
+void HttpTransfer::end(QNetworkReply::NetworkError error)
+{
+    m_deadline.stop();
+    m_error = error;
+    if (!m_answered)
+        m_body.clear();
+    emit finished();
+}
