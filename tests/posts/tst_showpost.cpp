@@ -121,9 +121,17 @@ private slots:
     {
         m_nav->popToRootViewController(false);
         // Screens that left the stack are deleted, and their last requests
-        // reach the site before its log is cleared (no event marks that: a
-        // short bounded wait).
-        QTest::qWait(20);
+        // reach the site before its log is cleared: no event marks that, so
+        // the log is read until it stays the same for 100 ms (slow builds, such
+        // as the sanitised one, need longer than a fixed short wait).
+        qsizetype seen = -1;
+        for (int poll = 0; poll < 50; ++poll) {
+            const qsizetype now = m_site.requestLog().size();
+            if (now == seen)
+                break;
+            seen = now;
+            QTest::qWait(100);
+        }
         m_site.reset();
         SystemUrlRecorder::stopRecording();
         ShareSheetRecorder::stopRecording();
