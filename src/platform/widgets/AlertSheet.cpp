@@ -2,14 +2,12 @@
 
 #include "platform/widgets/AlertSheetInput.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace
@@ -38,8 +36,6 @@ QPixmap roundPicture(const QPixmap &picture, int diameter)
     painter.drawPixmap((diameter - scaled.width()) / 2, (diameter - scaled.height()) / 2, scaled);
     return out;
 }
-
-const QColor BackdropColor(0, 0, 0, 90);
 
 QString colorName(const QColor &color)
 {
@@ -211,52 +207,12 @@ void AlertSheet::showAlert(const QPixmap &picture, const QColor &color, const QS
         m_panel->layout()->addWidget(m_closeButton);
     }
 
-    place();
+    m_backdrop.place(m_panel, m_over);
     show();
     raise();
     activateWindow();
     if (duration > 0)
         m_timer.start(int(duration * 1000));
-}
-
-void AlertSheet::place()
-{
-    QRect area;
-    if (m_over)
-        area = QRect(m_over->mapToGlobal(QPoint(0, 0)), m_over->size());
-    else if (QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    else
-        area = QRect(0, 0, 400, 700);
-    const int w = qMin(area.width(), MaxPanelWidth);
-    m_panel->setFixedWidth(w);
-    const QLayout *panelLayout = m_panel->layout();
-    const int h = panelLayout->hasHeightForWidth() ? panelLayout->totalHeightForWidth(w)
-                                                   : panelLayout->totalSizeHint().height();
-    m_panel->setFixedHeight(qMin(h, area.height()));
-    if (m_over) {
-        refreshBackdrop();
-        setGeometry(area);
-    } else {
-        // Alone on the screen: only the panel, at the bottom.
-        resize(w, m_panel->height());
-        move(area.x() + (area.width() - width()) / 2, area.y() + qMax(0, area.height() - height()));
-    }
-}
-
-void AlertSheet::refreshBackdrop()
-{
-    // The window goes on changing under the sheet (pictures, pages): its
-    // picture is taken again now and then while the sheet shows.
-    if (!m_over)
-        return;
-    m_backdrop = m_over->grab();
-    update();
-    if (!m_backdropTimer.isActive()) {
-        m_backdropTimer.setInterval(BackdropRefreshMs);
-        connect(&m_backdropTimer, &QTimer::timeout, this, &AlertSheet::refreshBackdrop, Qt::UniqueConnection);
-        m_backdropTimer.start();
-    }
 }
 
 void AlertSheet::press(int index)
@@ -275,7 +231,7 @@ void AlertSheet::dismiss()
         return;
     m_dismissed = true;
     m_timer.stop();
-    m_backdropTimer.stop();
+    m_backdrop.stop();
     sheets().removeAll(this);
     emit dismissed();
     close();
@@ -285,14 +241,7 @@ void AlertSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_over) {
-        painter.drawPixmap(rect(), m_backdrop);
-        painter.fillRect(rect(), BackdropColor);
-    }
-    const QRectF panel = QRectF(m_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath sheet;
-    sheet.addRoundedRect(panel, 14, 14);
-    painter.fillPath(sheet, QColor(0xf7, 0xf7, 0xf7));
+    m_backdrop.paint(painter, m_panel);
     QPainterPath band;
     band.addRoundedRect(QRectF(m_band->geometry().translated(m_panel->pos())), 10, 10);
     painter.fillPath(band, m_color.isValid() ? m_color : QColor(Qt::gray));

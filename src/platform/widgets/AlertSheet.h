@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/SheetBackdrop.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -33,8 +35,7 @@ class AlertSheet : public QWidget
 public:
     static constexpr int PictureSize = 72;
     static constexpr int ButtonHeight = 44;
-    static constexpr int MaxPanelWidth = 420;
-    static constexpr int BackdropRefreshMs = 400;
+    static constexpr int MaxPanelWidth = SheetBackdrop::MaxPanelWidth;
 
     explicit AlertSheet(QWidget *overWindow = nullptr);
     ~AlertSheet() override;
@@ -83,12 +84,9 @@ private:
     void press(int index);
     void dismiss();
     void styleButton(QPushButton *button) const;
-    void place();
-    void refreshBackdrop();
 
     QPointer<QWidget> m_over;
-    QPixmap m_backdrop; // the window under the sheet, as last drawn
-    QTimer m_backdropTimer;
+    SheetBackdrop m_backdrop { this };
     QWidget *m_panel = nullptr;
     QWidget *m_band = nullptr;
     QLabel *m_pictureView = nullptr;

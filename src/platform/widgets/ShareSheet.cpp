@@ -12,13 +12,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -188,58 +187,14 @@ ShareSheet::ShareSheet(const QList<Item> &items, QWidget *parent)
 
 void ShareSheet::place()
 {
-    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (over)
-        area = QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
-    else if (QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    else
-        area = QRect(0, 0, 400, 700);
-    const int w = qMin(area.width(), MaxPanelWidth);
-    m_panel->setFixedWidth(w);
-    const QLayout *panelLayout = m_panel->layout();
-    const int h = panelLayout->hasHeightForWidth() ? panelLayout->totalHeightForWidth(w)
-                                                   : panelLayout->totalSizeHint().height();
-    m_panel->setFixedHeight(qMin(h, area.height()));
-    m_dimmed = over != nullptr;
-    if (over) {
-        refreshBackdrop();
-        setGeometry(area);
-    } else {
-        resize(w, m_panel->height());
-        move(area.x() + (area.width() - width()) / 2, area.y() + qMax(0, area.height() - height()));
-    }
-}
-
-void ShareSheet::refreshBackdrop()
-{
-    // The window goes on changing under the sheet (pictures, pages): its
-    // picture is taken again now and then while the sheet shows.
-    QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!over)
-        return;
-    m_backdrop = over->grab();
-    update();
-    if (!m_backdropTimer) {
-        m_backdropTimer = new QTimer(this);
-        m_backdropTimer->setInterval(BackdropRefreshMs);
-        connect(m_backdropTimer, &QTimer::timeout, this, &ShareSheet::refreshBackdrop);
-        m_backdropTimer->start();
-    }
+    m_backdrop.place(m_panel, parentWidget() ? parentWidget()->window() : nullptr);
 }
 
 void ShareSheet::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_dimmed) {
-        painter.drawPixmap(rect(), m_backdrop);
-        painter.fillRect(rect(), QColor(0, 0, 0, 90));
-    }
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(m_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter.fillPath(panel, QColor(0xf7, 0xf7, 0xf7));
+    m_backdrop.paint(painter, m_panel);
 }
 
 void ShareSheet::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/SheetBackdrop.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
@@ -45,8 +47,7 @@ public:
     enum class Target { Copy, Mail, OpenLink, SaveFile };
 
     static constexpr int ButtonHeight = 44;
-    static constexpr int MaxPanelWidth = 420;
-    static constexpr int BackdropRefreshMs = 400;
+    static constexpr int MaxPanelWidth = SheetBackdrop::MaxPanelWidth;
 
     explicit ShareSheet(const QList<Item> &items, QWidget *parent = nullptr);
 
@@ -80,7 +81,6 @@ protected:
 private:
     // Covers the window of the parent (or sits at the bottom of the screen).
     void place();
-    void refreshBackdrop();
     void saveTo(const QString &path);
     QUrl firstWebLink() const;
     const Item *firstData() const;
@@ -88,7 +88,5 @@ private:
     QList<Item> m_items;
     QList<Target> m_targets;
     QWidget *m_panel = nullptr;
-    bool m_dimmed = false;
-    QPixmap m_backdrop; // the window under the sheet, as last drawn
-    QTimer *m_backdropTimer = nullptr;
+    SheetBackdrop m_backdrop { this };
 };
