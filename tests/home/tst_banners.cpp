@@ -1,6 +1,6 @@
 #include "support/LogRecorder.h"
 
-#include "HomePageFixture.h"
+#include "support/HomePageFixture.h"
 
 #include "core/ParseData.h"
 #include "home/BlockTapControl.h"
@@ -325,5 +325,4 @@ void TestBanners::fourBannerTaps()
 }
 
 QTEST_MAIN(TestBanners)
-#include "moc_HomePageFixture.cpp"
 #include "tst_banners.moc"

@@ -1,4 +1,4 @@
-#include "HomePageFixture.h"
+#include "support/HomePageFixture.h"
 
 #include "support/DelegateRecorder.h"
 #include "support/EventQueue.h"
@@ -803,5 +803,4 @@ void TestHList::screenshots()
 }
 
 QTEST_MAIN(TestHList)
-#include "moc_HomePageFixture.cpp"
 #include "tst_hlist.moc"

@@ -3,7 +3,7 @@
 // without their views (and without their pictures), and scrolling makes
 // them, with the replies that arrived meanwhile, and their taps work.
 
-#include "HomePageFixture.h"
+#include "support/HomePageFixture.h"
 
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
@@ -302,5 +302,4 @@ void TestLongColumn::scrollingMakesTheBlocksAndTheirTapsWork()
 }
 
 QTEST_MAIN(TestLongColumn)
-#include "moc_HomePageFixture.cpp"
 #include "tst_longcolumn.moc"

@@ -1,6 +1,6 @@
 #include "support/LogRecorder.h"
 
-#include "HomePageFixture.h"
+#include "support/HomePageFixture.h"
 
 #include "core/ParseData.h"
 #include "home/BlockPictureView.h"
@@ -366,5 +366,4 @@ void TestSlider::tapOpensTheSlideContent()
 }
 
 QTEST_MAIN(TestSlider)
-#include "moc_HomePageFixture.cpp"
 #include "tst_slider.moc"

@@ -4,10 +4,7 @@
 // with the screens it opens registered as recording stand-ins, so that a
 // test sees what a tap on a block opened and with what.
 //
-// Include it in one test source together with its meta-object code:
-//     #include "HomePageFixture.h"
-//     ...
-//     #include "moc_HomePageFixture.cpp"
+//     #include "support/HomePageFixture.h"
 
 #include "core/Values.h"
 #include "platform/navigation/NavigationController.h"
