@@ -1,5 +1,5 @@
 // The reader's paid-content state (the stored copy, its readers, the
-// refresh against the sample site) and the shop's URLs.
+// refresh against the site) and the shop's URLs.
 #include "accounts/FileShopSetting.h"
 #include "accounts/LinkMakerFileShop.h"
 #include "accounts/UserSetting.h"
@@ -7,19 +7,16 @@
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/Bundle.h"
 #include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/widgets/MessageBar.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -52,6 +49,21 @@ void logInAs(const QString &user)
     PrefSetting().WriteKey(QStringLiteral("uname"), user);
 }
 
+// The "in" of a request's form body.
+QJsonObject sentIn(const FakeNetworkAccessManager::Request &request)
+{
+    return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8()).object();
+}
+
+// The site's answer to a reader-info request: "ali"'s days and order, a
+// refusal (an object too) for anybody else.
+FakeReply::Answer readerInfo(const FakeNetworkAccessManager::Request &request)
+{
+    if (sentIn(request).value(QStringLiteral("username")).toString() == QLatin1String("ali"))
+        return FakeNetworkAccessManager::file(QStringLiteral("accounts/data/shop_uinfo_ali.json"));
+    return FakeNetworkAccessManager::file(QStringLiteral("accounts/data/shop_uinfo_unknown.json"));
+}
+
 } // namespace
 
 class TestFileShopSetting : public QObject
@@ -59,18 +71,11 @@ class TestFileShopSetting : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_site.start());
-        SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-    }
+    void initTestCase() { SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>()); }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setDataDir(m_dir->path());
-        UserDefaults::resetStandard();
-        Bundle::resetInfoValues();
+        QVERIFY(m_data.reset());
         ServiceRoots::setSite(QStringLiteral("https://s.example:8443/site"));
         MessageBarRecorder::startRecording();
         MessageBarRecorder::clearRecorded();
@@ -79,9 +84,9 @@ private slots:
     void cleanup()
     {
         MessageBarRecorder::stopRecording();
+        NetworkAccess::resetManager();
         ServiceRoots::reset();
         UserDefaults::resetStandard();
-        m_dir.reset();
     }
 
     // The URLs byte for byte: the base stays as it is, the route and "in="
@@ -260,8 +265,8 @@ private slots:
         QCOMPARE(calls, kept ? 1 : 0);
     }
 
-    // The refresh against the sample site: the request for the stored user
-    // name, the copy stored and "done" on success; on every failure nothing
+    // The refresh against the site: the request for the stored user name,
+    // the copy stored and "done" on success; on every failure nothing
     // stored, "failed" called, and one message bar (the request's own for a
     // failed connection or status, the unreadable reply's for the rest).
     void refresh_data()
@@ -283,19 +288,26 @@ private slots:
         QFETCH(bool, done);
         QFETCH(int, days);
         QFETCH(QString, bar);
-        m_site.reset();
-        ServiceRoots::setSite(m_site.baseUrl());
+        useFakeSite();
         logInAs(QStringLiteral("ali"));
         storeCopy(QStringLiteral(R"({"data":{"vip_time":40}})"));
-        if (!mode.isEmpty())
-            QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_uinfo"), mode, 500));
+        if (mode == QLatin1String("error")) {
+            m_net.route("POST", UserInfoRoute,
+                FakeNetworkAccessManager::bytes("<!DOCTYPE html><html><body><h1>500</h1></body></html>", 500));
+        } else if (mode == QLatin1String("drop")) {
+            m_net.route("POST", UserInfoRoute, FakeReply::Answer { FakeReply::Mode::Drop, 200, {}, {} });
+        } else if (mode == QLatin1String("badjson")) {
+            m_net.route("POST", UserInfoRoute, FakeNetworkAccessManager::bytes("{\"success\":true,\"data\":{\"vip_t"));
+        } else if (mode == QLatin1String("empty")) {
+            m_net.route("POST", UserInfoRoute, FakeNetworkAccessManager::bytes(QByteArray()));
+        }
 
         int doneCalls = 0;
         int failedCalls = 0;
         QObject target;
         FileShopSetting::updateUserInfo(
             &target, [&] { ++doneCalls; }, [&] { ++failedCalls; });
-        QTRY_COMPARE_WITH_TIMEOUT(doneCalls + failedCalls, 1, 10000);
+        QTRY_COMPARE(doneCalls + failedCalls, 1);
         QCOMPARE(doneCalls, done ? 1 : 0);
         QCOMPARE(FileShopSetting().vipDayRemain(), days);
         QStringList bars;
@@ -303,30 +315,26 @@ private slots:
             bars.append(shown.text);
         QCOMPARE(bars, bar.isEmpty() ? QStringList() : QStringList { bar });
 
-        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("meta_sale_uinfo"));
-        QCOMPARE(log.size(), 1); // sent once, also when the connection drops
-        QCOMPARE(log.first().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
-        QCOMPARE(log.first().value(QStringLiteral("in")).toObject().value(QStringLiteral("username")).toString(),
-            QStringLiteral("ali"));
+        QVERIFY(m_net.settle());
+        QCOMPARE(m_net.requests().size(), 1); // sent once, also when the connection drops
+        const FakeNetworkAccessManager::Request &sent = m_net.requests().first();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        QVERIFY2(sent.url.path().endsWith(QLatin1String("/zolvex/meta_sale_uinfo")), qPrintable(sent.url.toString()));
+        QCOMPARE(sentIn(sent).value(QStringLiteral("username")).toString(), QStringLiteral("ali"));
     }
 
     // A reader who is not logged in asks with the empty name; the site's
     // refusal is an object and reads as no subscription.
     void loggedOutAsksWithEmptyName()
     {
-        m_site.reset();
-        ServiceRoots::setSite(m_site.baseUrl());
+        useFakeSite();
         storeCopy(QStringLiteral(R"({"data":{"vip_time":40}})"));
         bool done = false;
         FileShopSetting::updateUserInfo(nullptr, [&] { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        QCOMPARE(m_site.requestLog(QStringLiteral("meta_sale_uinfo"))
-                     .first()
-                     .value(QStringLiteral("in"))
-                     .toObject()
-                     .value(QStringLiteral("username"))
-                     .toString(),
-            QString());
+        QTRY_VERIFY(done);
+        QCOMPARE(m_net.requests().size(), 1);
+        QVERIFY(sentIn(m_net.requests().first()).contains(QStringLiteral("username")));
+        QCOMPARE(sentIn(m_net.requests().first()).value(QStringLiteral("username")).toString(), QString());
         QCOMPARE(FileShopSetting().vipDayRemain(), 0);
     }
 
@@ -334,23 +342,39 @@ private slots:
     // stored.
     void goneTargetGetsNoCall()
     {
-        m_site.reset();
-        ServiceRoots::setSite(m_site.baseUrl());
+        useFakeSite();
         logInAs(QStringLiteral("ali"));
-        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("meta_sale_uinfo") },
-            { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 300 } }));
+        m_net.route("POST", UserInfoRoute, [](const FakeNetworkAccessManager::Request &request) {
+            FakeReply::Answer answer = readerInfo(request);
+            answer.mode = FakeReply::Mode::Held;
+            return answer;
+        });
         int calls = 0;
         auto target = std::make_unique<QObject>();
         FileShopSetting::updateUserInfo(
             target.get(), [&] { ++calls; }, [&] { ++calls; });
+        QTRY_COMPARE(m_net.requests().size(), 1);
         target.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(FileShopSetting().vipDayRemain(), 12, 10000);
+        QCOMPARE(m_net.releaseHeld(), 1);
+        QTRY_COMPARE(FileShopSetting().vipDayRemain(), 12);
         QCOMPARE(calls, 0);
     }
 
 private:
-    SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    static inline const QString UserInfoRoute = QStringLiteral("*/zolvex/meta_sale_uinfo");
+
+    // The site answers reader-info requests from the fixtures.
+    void useFakeSite()
+    {
+        m_net.clearRoutes();
+        m_net.clearRequests();
+        m_net.route("POST", UserInfoRoute, &readerInfo);
+        NetworkAccess::setManager(&m_net);
+        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    }
+
+    FakeNetworkAccessManager m_net;
+    TestDataFolder m_data;
 };
 
 QTEST_MAIN(TestFileShopSetting)

@@ -1,11 +1,12 @@
-// The splash screen's start-up run and the install report, against the
-// sample site: which requests leave and in which order, what is stored, and
+// The splash screen's start-up run and the install report, answered by the
+// fake network: which requests leave and in which order, what is stored, and
 // that the main page is asked for exactly once whatever fails.
 
 #include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 
 #include "app/MainStoryboard.h"
 #include "app/ObjCollection.h"
@@ -15,7 +16,6 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/Bundle.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/ApplicationLifecycle.h"
@@ -27,7 +27,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -48,15 +47,73 @@ struct SegueRecord {
 };
 QList<SegueRecord> g_segues;
 
-QStringList routes(const QList<QJsonObject> &log, const QStringList &wanted)
+const QString SettingRoute = QStringLiteral("http://site.test//?setting");
+const QString MenuRoute = QStringLiteral("http://site.test//?appost");
+const QString FormRoute = QStringLiteral("*/zolvex/get_register_form");
+const QString ReportRoute = QStringLiteral("http://services.test/api/newav");
+
+// The name of what a request asks for: "newav", "setting", "appost",
+// "register_form", or its URL.
+QString routeOf(const FakeNetworkAccessManager::Request &request)
+{
+    if (request.url.path().endsWith(QLatin1String("/api/newav")))
+        return QStringLiteral("newav");
+    if (request.url.path().endsWith(QLatin1String("/zolvex/get_register_form")))
+        return QStringLiteral("register_form");
+    const QString query = request.url.query();
+    if (query == QLatin1String("setting") || query == QLatin1String("appost"))
+        return query;
+    return request.url.toString();
+}
+
+QStringList routes(const FakeNetworkAccessManager &net, const QStringList &wanted)
 {
     QStringList out;
-    for (const QJsonObject &entry : log) {
-        const QString route = entry.value(QStringLiteral("route")).toString();
+    for (const FakeNetworkAccessManager::Request &request : net.requests()) {
+        const QString route = routeOf(request);
         if (wanted.contains(route))
             out << route;
     }
     return out;
+}
+
+// The install reports sent, oldest first.
+QList<FakeNetworkAccessManager::Request> reports(const FakeNetworkAccessManager &net)
+{
+    QList<FakeNetworkAccessManager::Request> out;
+    for (const FakeNetworkAccessManager::Request &request : net.requests()) {
+        if (routeOf(request) == QLatin1String("newav"))
+            out << request;
+    }
+    return out;
+}
+
+// The service's answer to an install report: a new identifier for "0",
+// else the one sent.
+FakeReply::Answer installAnswer(const FakeNetworkAccessManager::Request &request)
+{
+    QString id = FakeNetworkAccessManager::formValue(request.body, "install_id");
+    if (id == QLatin1String("0"))
+        id = QStringLiteral("1001");
+    const QJsonObject av { { QStringLiteral("install_id"), id } };
+    return FakeNetworkAccessManager::bytes(
+        QJsonDocument(QJsonObject { { QStringLiteral("av"), av } }).toJson(QJsonDocument::Compact));
+}
+
+// A failing answer in place of a document: "error" (an error page),
+// "errorbody" (the document with an error status), "badjson" (the document
+// cut short), "empty" or "drop" (the connection closes unanswered).
+FakeReply::Answer failing(const QString &mode, const QByteArray &document)
+{
+    if (mode == QLatin1String("error"))
+        return FakeNetworkAccessManager::bytes("<!DOCTYPE html><html><body><h1>500</h1></body></html>", 500);
+    if (mode == QLatin1String("errorbody"))
+        return FakeNetworkAccessManager::bytes(document, 500);
+    if (mode == QLatin1String("badjson"))
+        return FakeNetworkAccessManager::bytes(document.left(document.size() / 2));
+    if (mode == QLatin1String("empty"))
+        return FakeNetworkAccessManager::bytes(QByteArray());
+    return FakeReply::Answer { FakeReply::Mode::Drop, 200, {}, {} };
 }
 
 QJsonValue stored(const char *key)
@@ -99,18 +156,16 @@ private:
     void activate();
     QStringList siteRoutes() const
     {
-        return routes(
-            m_site.requestLog(), { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") });
+        return routes(m_net, { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") });
     }
 
-    SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeNetworkAccessManager m_net;
+    TestDataFolder m_data;
     std::unique_ptr<VC_Splash> m_splash;
 };
 
 void TestSplash::initTestCase()
 {
-    QVERIFY(m_site.start());
     MainStoryboard::registerAll();
     // The main page is not this test's concern: the segue only records.
     Storyboard::named(QStringLiteral("Main"))
@@ -123,19 +178,22 @@ void TestSplash::initTestCase()
 
 void TestSplash::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
-    ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
-    ServiceRoots::setServices(m_site.baseUrl());
+    QVERIFY(m_data.reset());
+    m_net.clearRoutes();
+    m_net.clearRequests();
+    m_net.route("GET", SettingRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/settings.json")));
+    m_net.route("GET", MenuRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/appost.json")));
+    m_net.route("GET", FormRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/register_form.json")));
+    m_net.route("POST", ReportRoute, &installAnswer);
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    ServiceRoots::setServices(QStringLiteral("http://services.test"));
     ImageLoader::useMemorySource();
     ImageLoader::clearRequestedUrls();
     ImageLoader::clearMemoryCache();
     MessageBarRecorder::startRecording();
     LogRecorder::startRecording();
     g_segues.clear();
-    m_site.reset();
 }
 
 void TestSplash::cleanup()
@@ -147,13 +205,11 @@ void TestSplash::cleanup()
     ImageLoader::useNetwork();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
-    m_dir.reset();
 }
 
 void TestSplash::cleanupTestCase()
 {
     NetworkAccess::resetManager();
-    m_site.stop();
     ServiceRoots::reset();
 }
 
@@ -201,12 +257,12 @@ void TestSplash::startUpRun()
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
     // One run per launch: a later activation asks nothing and opens nothing.
-    const int requests = m_site.requestLog().size();
+    const qsizetype requests = m_net.requests().size();
     const qsizetype sent = LogRecorder::recorded().filter(QStringLiteral("Request-")).size();
     activate();
     EventQueue::drain(); // a run starts on the activation itself, or not at all
     QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Request-")).size(), sent);
-    QCOMPARE(m_site.requestLog().size(), requests);
+    QCOMPARE(m_net.requests().size(), requests);
     QCOMPARE(g_segues.size(), 1);
 }
 
@@ -233,8 +289,7 @@ void TestSplash::secondLaunchUsesTheDocumentsOfTheFirst()
     QTRY_COMPARE(g_segues.size(), 2);
     QVERIFY(LogRecorder::recorded().contains(QStringLiteral("No Update !!")));
     QCOMPARE(stored("setting_data").toString(), served);
-    QVERIFY(LogRecorder::recorded().contains(
-        QStringLiteral("SPLASH URL =") + m_site.baseUrl() + QStringLiteral("/pics/90-720x1280.png")));
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("SPLASH URL =http://site.test/pics/90-720x1280.png")));
 }
 
 void TestSplash::failures_data()
@@ -278,13 +333,16 @@ void TestSplash::failures()
 
     PrefSetting().WriteKey(QStringLiteral("setting_data"), OldSettings);
     PrefSetting().WriteKey(QStringLiteral("appost_data"), OldMenu);
-    QVERIFY(m_site.setSwitch(route, mode, 500));
+    const bool settings = route == QLatin1String("setting");
+    m_net.route("GET", settings ? SettingRoute : MenuRoute,
+        failing(mode,
+            TestDataFolder::fixture(
+                settings ? QStringLiteral("app/data/settings.json") : QStringLiteral("app/data/appost.json"))));
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    // A second segue could only come from a late reply, and nothing marks
-    // that none comes: a short bounded wait.
-    QTest::qWait(100);
+    // Every reply has come: a second segue could only come from one of them.
+    QVERIFY(m_net.settle());
     QCOMPARE(g_segues.size(), 1);
     QCOMPARE(siteRoutes().contains(QStringLiteral("appost")), menuAsked);
     QCOMPARE(stored("setting_data") == QJsonValue(OldSettings), settingsKept);
@@ -297,13 +355,16 @@ void TestSplash::settingsOnADeadSite()
 {
     PrefSetting().WriteKey(QStringLiteral("setting_data"), OldSettings);
     PrefSetting().WriteKey(QStringLiteral("appost_data"), OldMenu);
-    ServiceRoots::setSite(QString(QStringLiteral("http://127.0.0.1:%1/")).arg(SampleSite::freeClosedPort()));
+    // Nothing answers on the site: every connection closes unanswered (the
+    // outside service still answers).
+    m_net.route("", QStringLiteral("http://site.test/*"), FakeReply::Answer { FakeReply::Mode::Drop, 200, {}, {} });
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    QTest::qWait(100); // bounded, as above
+    QVERIFY(m_net.settle());
     QCOMPARE(g_segues.size(), 1);
-    QCOMPARE(siteRoutes(), QStringList { QStringLiteral("newav") });
+    // The settings were asked for once; the menu never was.
+    QCOMPARE(siteRoutes(), (QStringList { QStringLiteral("newav"), QStringLiteral("setting") }));
     QCOMPARE(stored("setting_data"), QJsonValue(OldSettings));
     QCOMPARE(stored("appost_data"), QJsonValue(OldMenu));
     // One bar for the settings and one for the registration form, fetched alongside.
@@ -316,22 +377,24 @@ void TestSplash::settingsOnADeadSite()
 // page does not wait for it, and only a form document replaces the copy.
 void TestSplash::registrationFormAlongside()
 {
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("register_form") },
-        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 1500 } }));
+    // The form's answer waits until the main page has opened.
+    FakeReply::Answer form = FakeNetworkAccessManager::file(QStringLiteral("app/data/register_form.json"));
+    form.mode = FakeReply::Mode::Held;
+    m_net.route("GET", FormRoute, form);
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("register_form")), QJsonValue(QStringLiteral("N/A")));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("\"zolvex_sms\"")),
-        5000);
-    QCOMPARE(m_site.requestLog(QStringLiteral("register_form")).size(), 1);
+    QCOMPARE(m_net.releaseHeld(), 1);
+    QTRY_VERIFY(
+        PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("\"zolvex_sms\"")));
+    QCOMPARE(routes(m_net, { QStringLiteral("register_form") }).size(), 1);
 }
 
 void TestSplash::registrationFormKeptOnErrorPage()
 {
     PrefSetting().WriteKey(QStringLiteral("register_form"), QStringLiteral("{\"register_form\": []}"));
-    QVERIFY(m_site.setSwitch(QStringLiteral("register_form"), QStringLiteral("error"), 503));
+    m_net.route("GET", FormRoute, FakeNetworkAccessManager::bytes("<html><body><h1>503</h1></body></html>", 503));
     showSplash();
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
@@ -344,19 +407,25 @@ void TestSplash::registrationFormKeptOnErrorPage()
 // the run it replaced is never taken for anything.
 void TestSplash::overlappingActivations()
 {
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("setting") },
-        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 },
-        { QStringLiteral("times"), 1 } }));
+    // The first settings answer waits until the second run is over.
+    int settingsAsked = 0;
+    const QByteArray document = TestDataFolder::fixture(QStringLiteral("app/data/settings.json"));
+    m_net.route("GET", SettingRoute, [&settingsAsked, document](const FakeNetworkAccessManager::Request &) {
+        FakeReply::Answer answer = FakeNetworkAccessManager::bytes(document);
+        if (++settingsAsked == 1)
+            answer.mode = FakeReply::Mode::Held;
+        return answer;
+    });
     showSplash();
     activate();
-    QTRY_COMPARE(routes(m_site.requestLog(), { QStringLiteral("setting") }).size(), 1);
+    QTRY_COMPARE(routes(m_net, { QStringLiteral("setting") }).size(), 1);
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    // The replaced run's reply (400 ms late) is dropped without a trace:
-    // a bounded wait past its time.
-    QTest::qWait(600);
+    // The replaced run's reply, late, is dropped without a trace.
+    m_net.releaseHeld();
+    QVERIFY(m_net.settle());
     QCOMPARE(g_segues.size(), 1);
-    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }),
+    QCOMPARE(routes(m_net, { QStringLiteral("setting"), QStringLiteral("appost") }),
         (QStringList { QStringLiteral("setting"), QStringLiteral("setting"), QStringLiteral("appost") }));
     const QJsonObject menu = QJsonDocument::fromJson(stored("appost_data").toString().toUtf8()).object();
     QVERIFY(menu[QStringLiteral("appost")].isArray());
@@ -368,13 +437,21 @@ void TestSplash::demoBuildStartsAtOnce()
 {
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), true);
     // A demo build's site is the one chosen on the demo screen.
-    PrefSetting().WriteKey(QStringLiteral("base_url"), m_site.baseUrl() + QStringLiteral("/"));
+    PrefSetting().WriteKey(QStringLiteral("base_url"), QStringLiteral("http://demo.test/"));
+    m_net.route("GET", QStringLiteral("http://demo.test//?setting"),
+        FakeNetworkAccessManager::file(QStringLiteral("app/data/settings.json")));
+    m_net.route("GET", QStringLiteral("http://demo.test//?appost"),
+        FakeNetworkAccessManager::file(QStringLiteral("app/data/appost.json")));
     showSplash();
     // No activation at all.
     QTRY_COMPARE(g_segues.size(), 1);
-    QCOMPARE(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }),
+    QCOMPARE(routes(m_net, { QStringLiteral("setting"), QStringLiteral("appost") }),
         (QStringList { QStringLiteral("setting"), QStringLiteral("appost") }));
-    QTRY_COMPARE(routes(m_site.requestLog(), { QStringLiteral("newav") }).size(), 1);
+    for (const FakeNetworkAccessManager::Request &request : m_net.requests()) {
+        if (routeOf(request) == QLatin1String("setting") || routeOf(request) == QLatin1String("appost"))
+            QCOMPARE(request.url.host(), QStringLiteral("demo.test"));
+    }
+    QTRY_COMPARE(routes(m_net, { QStringLiteral("newav") }).size(), 1);
     const QStringList log = LogRecorder::recorded();
     QCOMPARE(log.first(), QStringLiteral("i am alive splash "));
 }
@@ -384,12 +461,12 @@ void TestSplash::installReport()
     Bundle::setBundleIdentifier(QStringLiteral("org.example.reader"));
     Bundle::setInfoValue(QStringLiteral("CFBundleVersion"), QStringLiteral("7.1"));
     showSplash();
-    QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 1);
-    const QJsonObject first = m_site.requestLog(QStringLiteral("newav")).first();
-    QCOMPARE(first[QStringLiteral("method")].toString(), QStringLiteral("POST"));
-    QCOMPARE(first[QStringLiteral("path")].toString(), QStringLiteral("/api/newav"));
+    QTRY_COMPARE(reports(m_net).size(), 1);
+    const FakeNetworkAccessManager::Request first = reports(m_net).first();
+    QCOMPARE(first.method, QByteArray("POST"));
+    QCOMPARE(first.url.path(), QStringLiteral("/api/newav"));
 
-    const QStringList fields = first[QStringLiteral("body")].toString().split(QLatin1Char('&'));
+    const QStringList fields = QString::fromUtf8(first.body).split(QLatin1Char('&'));
     QStringList names;
     for (const QString &f : fields)
         names << f.section(QLatin1Char('='), 0, 0);
@@ -397,16 +474,16 @@ void TestSplash::installReport()
         (QStringList { QStringLiteral("pkg_name"), QStringLiteral("time"), QStringLiteral("device"),
             QStringLiteral("os"), QStringLiteral("osver"), QStringLiteral("install_id"), QStringLiteral("appver"),
             QStringLiteral("event") }));
-    const QJsonObject form = first[QStringLiteral("form")].toObject();
-    QCOMPARE(form[QStringLiteral("pkg_name")].toString(), QStringLiteral("org.example.reader"));
-    QCOMPARE(form[QStringLiteral("time")].toString(), QStringLiteral("0"));
-    QCOMPARE(form[QStringLiteral("device")].toString(), ObjCollection::getDeviceName());
-    QVERIFY(!form[QStringLiteral("device")].toString().isEmpty());
-    QCOMPARE(form[QStringLiteral("os")].toString(), QStringLiteral("2"));
-    QCOMPARE(form[QStringLiteral("osver")].toString(), QSysInfo::kernelVersion());
-    QCOMPARE(form[QStringLiteral("install_id")].toString(), QStringLiteral("0"));
-    QCOMPARE(form[QStringLiteral("appver")].toString(), QStringLiteral("7.1"));
-    QCOMPARE(form[QStringLiteral("event")].toString(), QStringLiteral("1"));
+    const auto form = [&first](const char *name) { return FakeNetworkAccessManager::formValue(first.body, name); };
+    QCOMPARE(form("pkg_name"), QStringLiteral("org.example.reader"));
+    QCOMPARE(form("time"), QStringLiteral("0"));
+    QCOMPARE(form("device"), ObjCollection::getDeviceName());
+    QVERIFY(!form("device").isEmpty());
+    QCOMPARE(form("os"), QStringLiteral("2"));
+    QCOMPARE(form("osver"), QSysInfo::kernelVersion());
+    QCOMPARE(form("install_id"), QStringLiteral("0"));
+    QCOMPARE(form("appver"), QStringLiteral("7.1"));
+    QCOMPARE(form("event"), QStringLiteral("1"));
 
     // The service's identifier is kept and sent back.
     QTRY_VERIFY(ObjCollection::readInstallID() != QStringLiteral("0"));
@@ -414,19 +491,13 @@ void TestSplash::installReport()
     QCOMPARE(UserDefaults::standard().value(QStringLiteral("install_id")).toString(), id);
     m_splash.reset();
     showSplash();
-    QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 2);
-    QCOMPARE(m_site.requestLog(QStringLiteral("newav"))
-                 .at(1)[QStringLiteral("form")]
-                 .toObject()[QStringLiteral("install_id")]
-                 .toString(),
-        id);
-    QVERIFY(m_site.requestLog(QStringLiteral("newav"))
-                .at(1)[QStringLiteral("body")]
-                .toString()
+    QTRY_COMPARE(reports(m_net).size(), 2);
+    QCOMPARE(FakeNetworkAccessManager::formValue(reports(m_net).at(1).body, "install_id"), id);
+    QVERIFY(QString::fromUtf8(reports(m_net).at(1).body)
                 .contains(QStringLiteral("&install_id=") + id + QStringLiteral("&")));
-    // The answer changes nothing, so nothing marks that it was taken: a
-    // short bounded wait.
-    QTest::qWait(100);
+    // The answer changes nothing, so nothing marks that it was taken: wait
+    // until every answer has come.
+    QVERIFY(m_net.settle());
     QCOMPARE(ObjCollection::readInstallID(), id);
 }
 
@@ -435,30 +506,30 @@ void TestSplash::installReportSendsOddIdentifiersIntact()
 {
     ObjCollection::saveInstallID(QStringLiteral("7&event=9 +%"));
     ObjCollection::create()->setAV(1);
-    QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 1);
-    const QJsonObject form = m_site.requestLog(QStringLiteral("newav")).first()[QStringLiteral("form")].toObject();
-    QCOMPARE(form[QStringLiteral("install_id")].toString(), QStringLiteral("7&event=9 +%"));
-    QCOMPARE(form[QStringLiteral("event")].toString(), QStringLiteral("1"));
-    // The site answers with the same identifier: nothing changes (and
-    // nothing marks the answer: a short bounded wait).
-    QTest::qWait(100);
+    QTRY_COMPARE(reports(m_net).size(), 1);
+    const QByteArray body = reports(m_net).first().body;
+    QCOMPARE(FakeNetworkAccessManager::formValue(body, "install_id"), QStringLiteral("7&event=9 +%"));
+    QCOMPARE(FakeNetworkAccessManager::formValue(body, "event"), QStringLiteral("1"));
+    // The service answers with the same identifier: nothing changes (and
+    // nothing marks the answer: wait until it has come).
+    QVERIFY(m_net.settle());
     QCOMPARE(ObjCollection::readInstallID(), QStringLiteral("7&event=9 +%"));
 }
 
 void TestSplash::installReportFailure()
 {
     ObjCollection::saveInstallID(QStringLiteral("41"));
-    QVERIFY(m_site.setSwitch(QStringLiteral("newav"), QStringLiteral("error"), 500));
+    m_net.route("POST", ReportRoute, FakeNetworkAccessManager::bytes("<html><body><h1>500</h1></body></html>", 500));
     ObjCollection::create()->setAV(1);
     QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
     QCOMPARE(MessageBarRecorder::recorded().first(),
         (MessageBar::Shown { QStringLiteral("کد:500"), QStringLiteral("خطا در اتصال به سرور"), QColor(Qt::red) }));
     QCOMPARE(ObjCollection::readInstallID(), QStringLiteral("41"));
 
-    QVERIFY(m_site.setSwitch(QStringLiteral("newav"), QStringLiteral("badjson")));
+    m_net.route("POST", ReportRoute, FakeNetworkAccessManager::bytes(R"({"av":{"install_id":"9)"));
     ObjCollection::create()->setAV(1);
-    QTRY_COMPARE(m_site.requestLog(QStringLiteral("newav")).size(), 2);
-    QTest::qWait(100); // an unreadable answer is dropped without a trace: bounded
+    QTRY_COMPARE(reports(m_net).size(), 2);
+    QVERIFY(m_net.settle()); // an unreadable answer is dropped without a trace
     QCOMPARE(MessageBarRecorder::recorded().size(), 1);
     QCOMPARE(ObjCollection::readInstallID(), QStringLiteral("41"));
 }

@@ -1,5 +1,5 @@
-// The home page's all-posts block, answered from the sample site's posts
-// through the fake network: its size, the pages it asks for as rows come
+// The home page's all-posts block, answered from the site's posts through
+// the fake network: its size, the pages it asks for as rows come
 // into view, the bodies it sends, failed and unreadable pages, its rows'
 // look and the tap that opens a post.
 
@@ -7,7 +7,7 @@
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 
 #include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
@@ -15,33 +15,22 @@
 #include "home/Cell1.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "posts/PostListView.h"
 #include "shell/VC_MainPage.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace
 {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString PostGet = QStringLiteral("*/wp-json/zolvex/api/v1/post/get");
 
@@ -62,11 +51,11 @@ QList<int> pagesAsked(const FakeNetworkAccessManager &net)
     return pages;
 }
 
-// The sample site's first n posts.
+// The site's first n posts (of 46).
 QJsonArray firstPosts(int n)
 {
     const QJsonObject posts
-        = QJsonDocument::fromJson(readFile(QStringLiteral(SAMPLE_SITE_DATA "/posts.json"))).object();
+        = QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("home/data/posts.json"))).object();
     QJsonArray list = posts.value(QStringLiteral("post")).toArray();
     while (list.size() > n)
         list.removeLast();
@@ -107,7 +96,7 @@ class TestAllPosts : public QObject
     Q_OBJECT
 
 private:
-    // The pages of the sample site's first n posts (all of them by default).
+    // The pages of the site's first n posts (all of them by default).
     void servePosts(int n = 1000)
     {
         const QJsonArray posts = firstPosts(n);
@@ -124,7 +113,7 @@ private:
         return block;
     }
 
-    QTemporaryDir m_dir;
+    TestDataFolder m_data;
     std::unique_ptr<FakeNetworkAccessManager> m_net;
     // The main page of the blocks: not loaded, standing in a phone-sized
     // window of its own that gives the screen's size.
@@ -134,11 +123,8 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        AppSetting().UpdateSetting(
-            QString::fromUtf8(readFile(QStringLiteral(SAMPLE_SITE_DATA) + QStringLiteral("/settings.json"))));
+        QVERIFY(m_data.reset());
+        QVERIFY(TestDataFolder::storeSettings());
         QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_LISTSTX")).toString(), QStringLiteral("#263238"));
         ImageLoader::useMemorySource();
 

@@ -3,8 +3,9 @@
 #include "support/DelegateRecorder.h"
 #include "support/EventQueue.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/HomePictures.h"
 #include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -35,7 +36,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
-#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -66,13 +66,13 @@ QByteArray png(const QColor &color)
     return bytes;
 }
 
-// The sample site's posts.
+// The site's posts (46 of them, some without a picture).
 QJsonArray samplePosts()
 {
-    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/posts.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("post")).toArray();
+    return QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("home/data/posts.json")))
+        .object()
+        .value(QStringLiteral("post"))
+        .toArray();
 }
 
 // What the site answers to "post/get" here: the posts a "post_id" filter
@@ -94,10 +94,7 @@ QByteArray postsFor(const QByteArray &body)
         for (int i = 0; i < all.size() && i < in.value(QStringLiteral("count")).toInt(); ++i)
             out.append(all.at(i));
     }
-    // The site writes its own address into its content.
-    return QJsonDocument(QJsonObject { { QStringLiteral("post"), out } })
-        .toJson(QJsonDocument::Compact)
-        .replace("{{BASE}}", "http://site.test");
+    return QJsonDocument(QJsonObject { { QStringLiteral("post"), out } }).toJson(QJsonDocument::Compact);
 }
 
 QString replyOf(const QJsonArray &posts)
@@ -184,20 +181,17 @@ private:
     // The "in" of the last "post/get" request sent.
     QJsonObject lastPostIn() const;
     QList<FakeNetworkAccessManager::Request> postGets() const;
-    // The sample site's settings as the site at base sends them.
-    bool storeSampleSettings(const QByteArray &base = "http://site.test");
+    // The sample settings as the site sends them, its address written in.
+    bool storeSampleSettings();
 
-    QTemporaryDir m_dir;
+    TestDataFolder m_data;
     FakeNetworkAccessManager m_net;
     HomePageFixture m_home;
 };
 
 void TestHList::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
+    QVERIFY(m_data.reset());
     NetworkAccess::setManager(&m_net);
     ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     ImageLoader::useMemorySource();
@@ -257,13 +251,10 @@ QJsonObject TestHList::lastPostIn() const
     return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(sent.last().body, "in").toUtf8()).object();
 }
 
-bool TestHList::storeSampleSettings(const QByteArray &base)
+bool TestHList::storeSampleSettings()
 {
-    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // As the site sends it, with its own address written in.
-    AppSetting().UpdateSetting(QString::fromUtf8(file.readAll().replace("{{BASE}}", base)));
+    QByteArray settings = TestDataFolder::fixture(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
+    AppSetting().UpdateSetting(QString::fromUtf8(settings.replace("{{BASE}}", "http://site.test")));
     return AppSetting().getMainPageElements().isArray();
 }
 
@@ -766,13 +757,9 @@ void TestHList::screenshots()
     if (dir.isEmpty())
         QSKIP("BLOCKS_SHOTS_DIR not set");
     QVERIFY(QDir().mkpath(dir));
-    // The real sample site, for its posts and pictures.
-    SampleSite site;
-    QVERIFY(site.start());
-    NetworkAccess::setManager(nullptr);
-    ServiceRoots::setSite(site.baseUrl() + QStringLiteral("/"));
-    ServiceRoots::setServices(site.baseUrl());
-    QVERIFY(storeSampleSettings(site.baseUrl().toUtf8()));
+    // The posts of the fixture, and a picture for every picture asked for.
+    HomePictures::route(m_net);
+    QVERIFY(storeSampleSettings());
     ImageLoader::useNetwork();
     m_home.tearDown();
     m_home.setUp();
@@ -783,8 +770,10 @@ void TestHList::screenshots()
     nav.show();
     StackScrollView *column = page->linearLayoutView();
     for (CVHList *list : column->contentView()->findChildren<CVHList *>())
-        QTRY_VERIFY_WITH_TIMEOUT(list->numberOfItems() > 0, 10'000);
-    QTest::qWait(1500); // pictures: one the site lacks never arrives, so bounded
+        QTRY_VERIFY(list->numberOfItems() > 0);
+    // Every picture asked for has come (and any it set going).
+    QVERIFY(m_net.settle());
+    EventQueue::drain();
     const QStringList names { QStringLiteral("slider"), QStringLiteral("banner1"), QStringLiteral("banner4"),
         QStringLiteral("strip"), QStringLiteral("banner1b"), QStringLiteral("grid"), QStringLiteral("strip2"),
         QStringLiteral("grid2") };
@@ -797,9 +786,6 @@ void TestHList::screenshots()
     QVERIFY(column->contentView()->grab().save(QDir(dir).filePath(QStringLiteral("column.png"))));
     ImageLoader::useMemorySource();
     HomeBlockFactory::resetMakers();
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
-    ServiceRoots::setServices(QString());
 }
 
 QTEST_MAIN(TestHList)

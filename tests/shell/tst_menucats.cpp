@@ -1,5 +1,5 @@
 // The category tree on a side of the main page, answered by the fake network
-// with the sample site's "?cats": drilling down, leaves opening their post
+// with the site's "?cats": drilling down, leaves opening their post
 // list, "all", back, and replies that are broken, empty or failed, which
 // must give an empty tree that opens nothing.
 
@@ -17,7 +17,6 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/Bundle.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
@@ -33,10 +32,11 @@
 #include "shell/VC_MenuCats.h"
 #include "support/EventQueue.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/HomePictures.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -128,7 +127,7 @@ private:
     int requestsTo(const QString &end) const;
 
     FakeNetworkAccessManager m_net;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestDataFolder m_data;
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
@@ -142,10 +141,7 @@ void TestMenuCats::initTestCase()
 
 void TestMenuCats::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
+    QVERIFY(m_data.reset());
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
     MenuScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
@@ -156,7 +152,7 @@ void TestMenuCats::init()
     m_net.clearRoutes();
     m_net.clearRequests();
     m_net.route("GET", QStringLiteral("*//?cats"),
-        FakeNetworkAccessManager::file(QStringLiteral(SAMPLE_SITE_DATA "/categories.json")));
+        FakeNetworkAccessManager::file(QStringLiteral("shell/data/menus/categories.json")));
     m_net.route("POST", QStringLiteral("*/post/get"), FakeNetworkAccessManager::bytes(R"({"post":[]})"));
     MessageBarRecorder::startRecording();
     LogRecorder::startRecording();
@@ -170,7 +166,6 @@ void TestMenuCats::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();
     UserDefaults::resetStandard();
-    m_dir.reset();
 }
 
 VC_MainPage *TestMenuCats::showPage()
@@ -480,22 +475,20 @@ void TestMenuCats::replyShapes()
     QCOMPARE(pushedLists(), lists);
 }
 
-// The home page with the tree on its left and the sample site's menu on its
-// right, as PNG files in the folder named by SITE_READER_SHOTS_DIR (nothing
-// is written without it).
+// The home page with the tree on its left and the site's menu on its right, as PNG files in the folder named by
+// SITE_READER_SHOTS_DIR (nothing is written without it).
 void TestMenuCats::screenshots()
 {
     const QString folder = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
     if (folder.isEmpty())
         QSKIP("SITE_READER_SHOTS_DIR is not set");
     QVERIFY(QDir().mkpath(folder));
-    // The real sample site, for its menu document and pictures.
-    SampleSite site;
-    QVERIFY(site.start());
-    NetworkAccess::setManager(nullptr);
-    ServiceRoots::setSite(site.baseUrl() + QStringLiteral("/"));
+    // The menu document, and a picture for every picture asked for.
+    m_net.route("GET", QStringLiteral("*//?appost"),
+        FakeNetworkAccessManager::file(QStringLiteral("shell/data/menus/appost.json")));
+    HomePictures::route(m_net);
 
-    // The site's own menu document, with its pictures.
+    // The site's menu document, fetched and stored as at start-up.
     {
         GetData fetch;
         QSignalSpy done(&fetch, &QObject::destroyed);
@@ -512,7 +505,6 @@ void TestMenuCats::screenshots()
         fetch.get(LInkMaker().getAppost());
         QTRY_VERIFY(store.stored);
     }
-    ServiceRoots::setServices(site.baseUrl());
     ImageLoader::useNetwork();
 
     for (bool loggedIn : { false, true }) {
@@ -528,7 +520,9 @@ void TestMenuCats::screenshots()
         QTRY_COMPARE(names(cats), TopLevel);
         auto *menu = qobject_cast<VC_Menu *>(m_page->sideViewController(SideMenuContainer::Side::Right));
         QVERIFY(menu);
-        QTest::qWait(1500); // the pictures: one the site lacks never arrives, so bounded
+        // Every picture asked for has come.
+        QVERIFY(m_net.settle());
+        EventQueue::drain();
 
         m_page->doButtonsAction(2);
         EventQueue::drain();
@@ -545,9 +539,6 @@ void TestMenuCats::screenshots()
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ServiceRoots::setServices(QString());
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
-    NetworkAccess::setManager(&m_net);
 }
 
 QTEST_MAIN(TestMenuCats)

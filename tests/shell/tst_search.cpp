@@ -1,7 +1,8 @@
 // The search screen: reached from the main page, the length rule with its
 // toast, and the list it opens with the phrase as the site receives it.
 
-#include "support/SampleSite.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
 #include "core/AppSetting.h"
@@ -10,8 +11,6 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -23,12 +22,44 @@
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
 
-#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
+
+namespace
+{
+
+// The "in" of a request's form body.
+QJsonObject inOf(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
+}
+
+// The site's answer to "post/get": the posts of the fixture whose title or
+// content holds the phrase searched for (all of them without one).
+FakeReply::Answer searchPosts(const FakeNetworkAccessManager::Request &request)
+{
+    const QString phrase
+        = inOf(request.body).value(QStringLiteral("filter")).toObject().value(QStringLiteral("search")).toString();
+    const QJsonArray posts
+        = QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("shell/data/search_posts.json")))
+              .object()
+              .value(QStringLiteral("post"))
+              .toArray();
+    QJsonArray found;
+    for (const QJsonValue &post : posts) {
+        const QString text
+            = post[QStringLiteral("Post_title")].toString() + post[QStringLiteral("Post_content")].toString();
+        if (text.contains(phrase))
+            found.append(post);
+    }
+    return FakeNetworkAccessManager::bytes(
+        QJsonDocument(QJsonObject { { QStringLiteral("post"), found } }).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
 
 class TestSearch : public QObject
 {
@@ -41,24 +72,21 @@ private:
         return qobject_cast<VC_Search *>(m_nav->topViewController());
     }
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    TestDataFolder m_data;
+    FakeNetworkAccessManager m_net;
     NavigationController *m_nav = nullptr;
     VC_MainPage *m_mainPage = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        QFile settings(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
-        QVERIFY(settings.open(QIODevice::ReadOnly));
-        AppSetting().UpdateSetting(QString::fromUtf8(settings.readAll()));
+        QVERIFY(m_data.reset());
+        QVERIFY(TestDataFolder::storeSettings());
         ImageLoader::useMemorySource();
 
-        QVERIFY(m_site.start());
-        ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
+        m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"), &searchPosts);
+        NetworkAccess::setManager(&m_net);
+        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
         Storyboard *main = Storyboard::named(QStringLiteral("Main"));
         main->clear();
         ListScreens::registerScreens(main);
@@ -82,7 +110,7 @@ private slots:
     {
         ToastRecorder::startRecording();
         ToastRecorder::clearRecorded();
-        m_site.clearLog();
+        m_net.clearRequests();
     }
 
     void cleanup()
@@ -97,7 +125,6 @@ private slots:
         delete m_nav;
         HomeBlockFactory::resetMakers();
         NetworkAccess::resetManager();
-        m_site.stop();
         ServiceRoots::reset();
         ImageLoader::useNetwork();
     }
@@ -229,9 +256,11 @@ private slots:
                 + post.value(QStringLiteral("Post_content")).toString();
             QVERIFY2(text.contains(QStringLiteral("هوش")), qPrintable(text));
         }
-        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("post/get"));
-        QVERIFY(!log.isEmpty());
-        QCOMPARE(log.first().value(QStringLiteral("in")).toObject(),
+        const QList<FakeNetworkAccessManager::Request> sent = m_net.requests();
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.first().method, QByteArray("POST"));
+        QVERIFY(sent.first().url.path().endsWith(QLatin1String("/post/get")));
+        QCOMPARE(inOf(sent.first().body),
             (QJsonObject {
                 { QStringLiteral("filter"), QJsonObject { { QStringLiteral("search"), QStringLiteral("هوش") } } },
                 { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 15 } }));
