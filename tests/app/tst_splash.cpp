@@ -408,11 +408,11 @@ void TestSplash::registrationFormKeptOnErrorPage()
 void TestSplash::overlappingActivations()
 {
     // The first settings answer waits until the second run is over.
-    int settingsAsked = 0;
+    auto settingsAsked = std::make_shared<int>(0);
     const QByteArray document = TestDataFolder::fixture(QStringLiteral("app/data/settings.json"));
-    m_net.route("GET", SettingRoute, [&settingsAsked, document](const FakeNetworkAccessManager::Request &) {
+    m_net.route("GET", SettingRoute, [settingsAsked, document](const FakeNetworkAccessManager::Request &) {
         FakeReply::Answer answer = FakeNetworkAccessManager::bytes(document);
-        if (++settingsAsked == 1)
+        if (++*settingsAsked == 1)
             answer.mode = FakeReply::Mode::Held;
         return answer;
     });
@@ -421,7 +421,8 @@ void TestSplash::overlappingActivations()
     QTRY_COMPARE(routes(m_net, { QStringLiteral("setting") }).size(), 1);
     activate();
     QTRY_COMPARE(g_segues.size(), 1);
-    // The replaced run's reply, late, is dropped without a trace.
+    // The replaced run's reply, late (when its request is still open), is
+    // dropped without a trace.
     m_net.releaseHeld();
     QVERIFY(m_net.settle());
     QCOMPARE(g_segues.size(), 1);
