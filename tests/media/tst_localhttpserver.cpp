@@ -7,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace
@@ -137,10 +138,12 @@ void TstLocalHttpServer::brokenBodies_data()
     QTest::newRow("cut, chunked") << true << int(Failure::Cut) << LocalHttpServer::UnannouncedPartBytes;
     QTest::newRow("stall, announced") << false << int(Failure::Stall) << size / 2;
     QTest::newRow("stall, chunked") << true << int(Failure::Stall) << LocalHttpServer::UnannouncedPartBytes;
-    QTest::newRow("drop") << false << int(Failure::Drop) << qint64(0);
+    QTest::newRow("drop") << false << int(Failure::Drop) << qint64(-1);
 }
 
-// A body that breaks off: the client sees an error, and has the first part.
+// A body that breaks off, read off the wire: the first part arrives, never
+// its end (the announced length, or the chunked encoding's last chunk); a cut
+// closes the connection, a stall keeps it open.
 void TstLocalHttpServer::brokenBodies()
 {
     QFETCH(bool, chunked);
@@ -149,15 +152,55 @@ void TstLocalHttpServer::brokenBodies()
     constexpr qint64 Size = qint64(1) << 20;
     m_server.route(QStringLiteral("/big"), MediaSamples::largeAnswer(Size, chunked));
     m_server.setFailure(QStringLiteral("/big"), { .mode = Failure::Mode(mode) });
-    QNetworkReply *reply = m_net.get(QNetworkRequest(QUrl(m_server.url(QStringLiteral("/big")))));
-    QByteArray body;
-    connect(reply, &QNetworkReply::readyRead, reply, [&body, reply] { body += reply->readAll(); });
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
-    body += reply->readAll();
-    QVERIFY(reply->error() != QNetworkReply::NoError);
-    QCOMPARE(body.size(), part);
-    QVERIFY(body == MediaSamples::large(Size, 0, part));
-    delete reply;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server.port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("GET /big HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray raw;
+    connect(&socket, &QTcpSocket::readyRead, &socket, [&raw, &socket] { raw += socket.readAll(); });
+    // The body so far (chunks decoded); `ended` when its last chunk came.
+    const auto body = [&raw, chunked](bool *ended) {
+        *ended = false;
+        const qsizetype headEnd = raw.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return QByteArray();
+        QByteArray rest = raw.mid(headEnd + 4);
+        if (!chunked)
+            return rest;
+        QByteArray out;
+        while (true) {
+            const qsizetype line = rest.indexOf("\r\n");
+            bool ok = false;
+            const qint64 length = line < 0 ? -1 : rest.left(line).toLongLong(&ok, 16);
+            if (!ok || rest.size() < line + 2 + length + 2)
+                return out;
+            if (length == 0) {
+                *ended = true;
+                return out;
+            }
+            out += rest.mid(line + 2, length);
+            rest = rest.mid(line + 2 + length + 2);
+        }
+    };
+    bool ended = false;
+    if (mode == Failure::Stall) {
+        QTRY_COMPARE_WITH_TIMEOUT(body(&ended).size(), part, 10000);
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 10000);
+        raw += socket.readAll();
+    }
+    if (part < 0) {
+        QVERIFY(raw.isEmpty()); // not even a status line
+        return;
+    }
+    QVERIFY(raw.startsWith("HTTP/1.1 200 OK\r\n"));
+    QCOMPARE(raw.contains("\r\nContent-Length: 1048576\r\n"), !chunked);
+    QCOMPARE(raw.contains("\r\nTransfer-Encoding: chunked\r\n"), chunked);
+    const QByteArray got = body(&ended);
+    QVERIFY(!ended);
+    QCOMPARE(got.size(), part);
+    QVERIFY(got == MediaSamples::large(Size, 0, part));
 }
 
 void TstLocalHttpServer::failureLastsItsTimes()

@@ -104,6 +104,7 @@ class LocalHttpServer::Engine : public QObject
 public:
     explicit Engine(std::shared_ptr<State> state)
         : m_state(std::move(state))
+        , m_server(this) // a child, so that it moves to the server's thread with the engine
     {
     }
 
