@@ -118,7 +118,10 @@ private slots:
 private:
     QString url(const QString &path) const { return m_server.url(path); }
     // The whole body the server sends for one of its media paths.
-    static QByteArray served(const QString &path) { return MediaSamples::body(MediaSamples::answer(path.mid(7))); }
+    static QByteArray served(const QString &path)
+    {
+        return MediaSamples::body(MediaSamples::answer(path.section(QLatin1Char('/'), -1)));
+    }
     QStringList cacheEntries() const;
 
     TestDataFolder m_data;
