@@ -1,22 +1,22 @@
 // Media files on disk: the copy's name for a URL, the dictionary form of a
-// file record, and downloads against the sample site (progress, completion,
-// refusals, failures, removal).
+// file record, and downloads from a server in the test (progress,
+// completion, refusals, failures, removal).
 
 #include "media/DManager.h"
 #include "media/ObjFile.h"
+#include "platform/network/CookieStore.h"
 #include "platform/network/FileDownloader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
 #include "platform/system/PlatformLog.h"
+#include "support/LocalHttpServer.h"
 #include "support/LogRecorder.h"
-#include "support/SampleSite.h"
+#include "support/MediaSamples.h"
+#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QTemporaryDir>
+#include <QNetworkCookie>
 #include <QtTest>
 
 #include <dirent.h>
@@ -74,6 +74,8 @@ qint64 bytesOpenUnder(const QString &folder)
     return used;
 }
 
+using Failure = LocalHttpServer::Failure;
+
 } // namespace
 
 class TstDManager : public QObject
@@ -114,19 +116,22 @@ private slots:
     void secondsLeftStayInRange();
 
 private:
-    QString url(const QString &path) const { return m_site.baseUrl() + path; }
-    QByteArray served(const QString &path);
+    QString url(const QString &path) const { return m_server.url(path); }
+    // The whole body the server sends for one of its media paths.
+    static QByteArray served(const QString &path)
+    {
+        return MediaSamples::body(MediaSamples::answer(path.section(QLatin1Char('/'), -1)));
+    }
     QStringList cacheEntries() const;
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    TestDataFolder m_data;
+    LocalHttpServer m_server;
 };
 
 void TstDManager::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    QVERIFY(m_site.start());
+    QVERIFY(m_data.reset());
+    QVERIFY(m_server.start());
     FileDownloader::shared()->setTransferTimeout(1500);
 }
 
@@ -142,26 +147,18 @@ void TstDManager::cleanup()
 
 void TstDManager::cleanupTestCase()
 {
-    NetworkAccess::resetManager();
-    m_site.stop();
+    CookieStore::shared()->removeAll();
 }
 
 void TstDManager::init()
 {
-    m_site.reset();
+    m_server.reset();
+    MediaSamples::serve(m_server,
+        { QStringLiteral("1.bin"), QStringLiteral("2.bin"), QStringLiteral("64.bin"), QStringLiteral("2-nolen.bin"),
+            QStringLiteral("200-nolen.bin"), QStringLiteral("1.wav"), QStringLiteral("3.wav"),
+            QStringLiteral("1.txt") });
     QDir(AppPaths::cacheDir()).removeRecursively();
     QVERIFY(FileDownloader::shared()->runningUrls().isEmpty());
-}
-
-QByteArray TstDManager::served(const QString &path)
-{
-    QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(QUrl(url(path))));
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        done.wait(20000);
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
 }
 
 QStringList TstDManager::cacheEntries() const
@@ -296,7 +293,7 @@ void TstDManager::downloadToCompletion()
     QVERIFY(!FileDownloader::shared()->isRunning(dm.url()));
     QVERIFY(dm.checkExist());
     QCOMPARE(cacheEntries(), QStringList { DManager::urlEncode(dm.url()) });
-    QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 1);
+    QCOMPARE(m_server.requests(QStringLiteral("/media/*")).size(), 1);
 
     // The log: each fraction handed on, the time left while the length is
     // known, and the end.
@@ -313,7 +310,7 @@ void TstDManager::downloadToCompletion()
 
 void TstDManager::secondStartWhileRunningDoesNothing()
 {
-    m_site.setSwitch(QStringLiteral("media"), QStringLiteral("delay"), 200, 400);
+    m_server.setFailure(QStringLiteral("/media/*"), { .mode = Failure::Delay, .delayMs = 400 });
     Recorder first, second;
     DManager a, b;
     a.setUrl(url(QStringLiteral("/media/1.bin")));
@@ -325,7 +322,7 @@ void TstDManager::secondStartWhileRunningDoesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(first.ended(), 20000);
     QCOMPARE(first.completed.size(), 1);
     QVERIFY(second.progress.isEmpty() && !second.ended());
-    QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 1);
+    QCOMPARE(m_server.requests(QStringLiteral("/media/*")).size(), 1);
 }
 
 void TstDManager::existingCopyCompletesAtOnce()
@@ -344,7 +341,7 @@ void TstDManager::existingCopyCompletesAtOnce()
     QCOMPARE(rec.completed, QStringList { dm.getLocalPath() });
     QVERIFY(rec.progress.isEmpty());
     QVERIFY(!FileDownloader::shared()->isRunning(dm.url()));
-    QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 0);
+    QCOMPARE(m_server.requests().size(), 0);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("kept"));
 
@@ -358,31 +355,23 @@ void TstDManager::existingCopyCompletesAtOnce()
 void TstDManager::failedTransfersLeaveNoCopy_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("mode"); // LocalHttpServer::Failure::Mode
     QTest::addColumn<int>("status");
-    QTest::newRow("error page") << "/media/1.wav"
-                                << "error" << 404;
-    QTest::newRow("server error") << "/media/2.bin"
-                                  << "error" << 500;
-    QTest::newRow("no answer") << "/media/1.wav"
-                               << "drop" << 0;
-    QTest::newRow("dropped mid-body") << "/media/2.bin"
-                                      << "cut" << 0;
-    QTest::newRow("dropped between chunks") << "/media/2-nolen.bin"
-                                            << "cut" << 0;
-    QTest::newRow("stall") << "/media/2.bin"
-                           << "stall" << 0;
-    QTest::newRow("stall, no length") << "/media/2-nolen.bin"
-                                      << "stall" << 0;
+    QTest::newRow("error page") << "/media/1.wav" << int(Failure::Status) << 404;
+    QTest::newRow("server error") << "/media/2.bin" << int(Failure::Status) << 500;
+    QTest::newRow("no answer") << "/media/1.wav" << int(Failure::Drop) << 0;
+    QTest::newRow("dropped mid-body") << "/media/2.bin" << int(Failure::Cut) << 0;
+    QTest::newRow("dropped between chunks") << "/media/2-nolen.bin" << int(Failure::Cut) << 0;
+    QTest::newRow("stall") << "/media/2.bin" << int(Failure::Stall) << 0;
+    QTest::newRow("stall, no length") << "/media/2-nolen.bin" << int(Failure::Stall) << 0;
 }
 
 void TstDManager::failedTransfersLeaveNoCopy()
 {
     QFETCH(QString, path);
-    QFETCH(QString, mode);
+    QFETCH(int, mode);
     QFETCH(int, status);
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
-        { QStringLiteral("mode"), mode }, { QStringLiteral("status"), status ? status : 500 } }));
+    m_server.setFailure(QStringLiteral("/media/*"), { .mode = Failure::Mode(mode), .status = status ? status : 500 });
 
     Recorder rec;
     DManager dm;
@@ -398,8 +387,8 @@ void TstDManager::failedTransfersLeaveNoCopy()
     QCOMPARE(cacheEntries(), QStringList()); // no copy, no part left behind
     QVERIFY(!FileDownloader::shared()->isRunning(dm.url()));
 
-    // The row can start again; the site answers now.
-    QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("off")));
+    // The row can start again; the server answers now.
+    m_server.clearFailures();
     rec = Recorder();
     QVERIFY(dm.downloadFile());
     QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
@@ -410,11 +399,9 @@ void TstDManager::failedTransfersLeaveNoCopy()
 void TstDManager::oneCutThenWholeGivesTheWholeFile_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("mode");
-    QTest::newRow("cut") << "/media/2.bin"
-                         << "cut";
-    QTest::newRow("no answer") << "/media/2-nolen.bin"
-                               << "drop";
+    QTest::addColumn<int>("mode"); // LocalHttpServer::Failure::Mode
+    QTest::newRow("cut") << "/media/2.bin" << int(Failure::Cut);
+    QTest::newRow("no answer") << "/media/2-nolen.bin" << int(Failure::Drop);
 }
 
 // The client may send a request again after its connection closed; what
@@ -422,9 +409,8 @@ void TstDManager::oneCutThenWholeGivesTheWholeFile_data()
 void TstDManager::oneCutThenWholeGivesTheWholeFile()
 {
     QFETCH(QString, path);
-    QFETCH(QString, mode);
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
-        { QStringLiteral("mode"), mode }, { QStringLiteral("times"), 1 } }));
+    QFETCH(int, mode);
+    m_server.setFailure(QStringLiteral("/media/*"), { .mode = Failure::Mode(mode), .times = 1 });
     Recorder rec;
     DManager dm;
     dm.setUrl(url(path));
@@ -517,7 +503,7 @@ void TstDManager::refusedNamesTouchNothing()
         QVERIFY(!rec.ended());
     }
     QVERIFY(QDir(AppPaths::cacheDir()).exists());
-    QVERIFY(QDir(m_dir.path()).exists());
+    QVERIFY(QDir(m_data.path()).exists());
 }
 
 // A download that is redirected follows each hop with the cookies of that
@@ -525,7 +511,7 @@ void TstDManager::refusedNamesTouchNothing()
 // redirect that may not be followed leaves no copy.
 void TstDManager::redirectsCarryEachHostsCookies_data()
 {
-    QTest::addColumn<QString>("to"); // "{SITE}" and "{OTHER}": the site as 127.0.0.1 and as localhost
+    QTest::addColumn<QString>("to"); // "{SITE}" and "{OTHER}": the server as 127.0.0.1 and as localhost
     QTest::addColumn<bool>("arrives");
     QTest::addColumn<bool>("cookieThere");
     QTest::newRow("same host") << "{SITE}/media/1.bin" << true << true;
@@ -538,10 +524,13 @@ void TstDManager::redirectsCarryEachHostsCookies()
     QFETCH(QString, to);
     QFETCH(bool, arrives);
     QFETCH(bool, cookieThere);
-    const QString other = QStringLiteral("http://localhost:%1").arg(m_site.port());
-    to.replace(QLatin1String("{SITE}"), m_site.baseUrl()).replace(QLatin1String("{OTHER}"), other);
-    QVERIFY(!served(QStringLiteral("/?setting")).isEmpty()); // the site's session cookie
-    m_site.clearLog();
+    const QString other = QStringLiteral("http://localhost:%1").arg(m_server.port());
+    to.replace(QLatin1String("{SITE}"), m_server.url()).replace(QLatin1String("{OTHER}"), other);
+    // The site's session cookie, as a visit leaves it in the shared store.
+    QNetworkCookie session("sample_session", "c0ffee");
+    session.setPath(QStringLiteral("/"));
+    CookieStore::shared()->setCookiesFromUrl({ session }, QUrl(m_server.url(QStringLiteral("/"))));
+    m_server.route(QStringLiteral("/redirect"), LocalHttpServer::Answer::redirect(to));
 
     Recorder rec;
     DManager dm;
@@ -550,16 +539,11 @@ void TstDManager::redirectsCarryEachHostsCookies()
     QVERIFY(dm.downloadFile());
     QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
 
-    const auto log = m_site.requestLog();
+    const auto log = m_server.requests();
     QVERIFY(!log.isEmpty());
-    const auto cookieOf = [](const QJsonObject &entry) {
-        const QJsonObject headers = entry.value(QStringLiteral("headers")).toObject();
-        for (auto it = headers.begin(); it != headers.end(); ++it) {
-            if (it.key().compare(QLatin1String("Cookie"), Qt::CaseInsensitive) == 0)
-                return it.value().toString();
-        }
-        return QString();
-    };
+    const auto cookieOf
+        = [](const LocalHttpServer::Request &entry) { return QString::fromUtf8(entry.header("Cookie")); };
+    QCOMPARE(log.first().path, QByteArray("/redirect"));
     QVERIFY(cookieOf(log.first()).contains(QLatin1String("sample_session=")));
     QCOMPARE(dm.checkExist(), arrives);
     QCOMPARE(cacheEntries(), arrives ? QStringList { DManager::urlEncode(dm.url()) } : QStringList());
@@ -570,7 +554,7 @@ void TstDManager::redirectsCarryEachHostsCookies()
     }
     QCOMPARE(rec.errors, QStringList());
     QCOMPARE(log.size(), 2);
-    QCOMPARE(log.last().value(QStringLiteral("route")).toString(), QStringLiteral("media"));
+    QCOMPARE(log.last().path, QByteArray("/media/1.bin"));
     QCOMPARE(cookieOf(log.last()).contains(QLatin1String("sample_session")), cookieThere);
     QFile copy(dm.getLocalPath());
     QVERIFY(copy.open(QIODevice::ReadOnly));
@@ -581,8 +565,7 @@ void TstDManager::redirectsCarryEachHostsCookies()
 // no completion, nothing left in the folder.
 void TstDManager::chunkedCutIsNeverKept()
 {
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
-        { QStringLiteral("mode"), QStringLiteral("cut") }, { QStringLiteral("match"), QStringLiteral("nolen") } }));
+    m_server.setFailure(QStringLiteral("/media/*-nolen.bin"), { .mode = Failure::Cut });
     for (int attempt = 0; attempt < 25; ++attempt) {
         Recorder rec;
         DManager dm;
@@ -648,8 +631,7 @@ void TstDManager::diskMarginStopsTheDownload()
 void TstDManager::slowTransferFails()
 {
     FileDownloader::shared()->setRateFloor(1024, 800);
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
-        { QStringLiteral("mode"), QStringLiteral("trickle") }, { QStringLiteral("delay_ms"), 50 } }));
+    m_server.setFailure(QStringLiteral("/media/*"), { .mode = Failure::Trickle, .delayMs = 50 });
     Recorder rec;
     DManager dm;
     dm.setUrl(url(QStringLiteral("/media/1.wav")));

@@ -1,9 +1,10 @@
 // The download list: adding a file, the already-listed toast, order and
 // renumbering after a removal, rows made only in sight, and each row's
-// download, play, share and remove against the sample site.
+// download, play, share and remove against a server in the test.
 
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
 #include "media/CVDownloadCell.h"
 #include "media/DManager.h"
 #include "media/MediaScreens.h"
@@ -17,12 +18,14 @@
 #include "platform/network/FileDownloader.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/ShareSheet.h"
 #include "platform/widgets/ToastView.h"
-#include "support/SampleSite.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/LocalHttpServer.h"
+#include "support/MediaSamples.h"
 #include "support/ShareSheetRecorder.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
 #include <QAbstractItemModelTester>
@@ -33,11 +36,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
 {
+
+using Failure = LocalHttpServer::Failure;
 
 ObjFile fileOf(const QString &url, const QString &title)
 {
@@ -93,36 +97,42 @@ private slots:
 
 private:
     VCDownloadManager *open(const QVariant &file = QVariant());
-    QString url(const QString &path) const { return m_site.baseUrl() + path; }
+    QString url(const QString &path) const { return m_server.url(path); }
     QStringList cacheEntries() const
     {
         return QDir(AppPaths::cacheDir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    TestDataFolder m_data;
+    // The files come from the server; the pictures the rows ask for are
+    // answered by the fake manager (nothing is routed there: a 404 each).
+    LocalHttpServer m_server;
+    FakeNetworkAccessManager m_net;
     NavigationController *m_nav = nullptr;
 };
 
 void TstDownloadList::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_data.reset());
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     MediaScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
-    QVERIFY(m_site.start());
+    QVERIFY(m_server.start());
     FileDownloader::shared()->setTransferTimeout(1500);
 }
 
 void TstDownloadList::cleanupTestCase()
 {
-    NetworkAccess::resetManager();
-    m_site.stop();
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::reset();
 }
 
 void TstDownloadList::init()
 {
-    m_site.reset();
+    m_server.reset();
+    MediaSamples::serve(m_server,
+        { QStringLiteral("4.wav"), QStringLiteral("3.bin"), QStringLiteral("4-nolen.bin"), QStringLiteral("8.bin"),
+            QStringLiteral("64.bin"), QStringLiteral("5.txt"), QStringLiteral("6.txt") });
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), QJsonArray());
     QDir(AppPaths::cacheDir()).removeRecursively();
     ToastRecorder::startRecording();
@@ -283,7 +293,7 @@ void TstDownloadList::rowsExistOnlyInSight()
 // the end of its download there or out of sight.
 void TstDownloadList::downloadingRowIsKeptOutOfSight()
 {
-    QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
+    m_server.setFailure(QStringLiteral("/media/*"), { .mode = Failure::Stall });
     const ObjFile stalled = fileOf(url(QStringLiteral("/media/4-nolen.bin")), QStringLiteral("بی‌اندازه"));
     QJsonArray entries { stalled.getDic() };
     for (int i = 1; i < 40; ++i)
@@ -346,25 +356,24 @@ void TstDownloadList::rowDownloadsThenPlays()
     QVERIFY(player);
     QCOMPARE(player->file().url(), tune.url());
     QCOMPARE(player->playbackUrl(), QUrl::fromLocalFile(tune.getLocalPath()));
-    QCOMPARE(m_site.requestLog(QStringLiteral("media")).size(), 1);
+    QCOMPARE(m_server.requests(QStringLiteral("/media/*")).size(), 1);
 }
 
 void TstDownloadList::failedRowCanStartAgain_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("mode"); // LocalHttpServer::Failure::Mode
     QTest::addColumn<int>("status");
-    QTest::newRow("error page") << "error" << 404;
-    QTest::newRow("dropped mid-body") << "cut" << 0;
-    QTest::newRow("stall") << "stall" << 0;
+    QTest::newRow("error page") << int(Failure::Status) << 404;
+    QTest::newRow("dropped mid-body") << int(Failure::Cut) << 0;
+    QTest::newRow("stall") << int(Failure::Stall) << 0;
 }
 
 void TstDownloadList::failedRowCanStartAgain()
 {
-    QFETCH(QString, mode);
+    QFETCH(int, mode);
     QFETCH(int, status);
-    QVERIFY(m_site.setSwitch(
-        QJsonObject { { QStringLiteral("route"), QStringLiteral("media") }, { QStringLiteral("mode"), mode },
-            { QStringLiteral("status"), status ? status : 500 }, { QStringLiteral("times"), 1 } }));
+    m_server.setFailure(
+        QStringLiteral("/media/*"), { .mode = Failure::Mode(mode), .status = status ? status : 500, .times = 1 });
     VCDownloadManager *screen
         = open(QVariant::fromValue(fileOf(url(QStringLiteral("/media/3.bin")), QStringLiteral("بزرگ"))));
     CVDownloadCell *cell = screen->cellAt(0);
@@ -389,7 +398,7 @@ void TstDownloadList::unknownLengthShowsIndeterminateProgress()
 {
     // The first 64 KiB arrive, then nothing: the row shows it is busy,
     // never a fraction.
-    QVERIFY(m_site.setSwitch(QStringLiteral("media"), QStringLiteral("stall")));
+    m_server.setFailure(QStringLiteral("/media/*"), { .mode = Failure::Stall });
     VCDownloadManager *screen = open(
         QVariant::fromValue(fileOf(url(QStringLiteral("/media/4-nolen.bin")), QStringLiteral("بی‌اندازه"))));
     CVDownloadCell *cell = screen->cellAt(0);

@@ -1,11 +1,11 @@
-// Screenshots of the media screens, offscreen, against the sample site: the
-// download list with one file downloading and one downloaded, the player
-// with its controls, and the played-files history. Written as PNG files to
-// the folder named by SITE_READER_SHOTS_DIR (nothing is written without it);
-// the checks below hold either way.
+// Screenshots of the media screens, offscreen, with the files from a server
+// in the test and the pictures from the fake network manager: the download list with one file downloading and one
+// downloaded, the player with its controls, and the played-files history. Written as PNG files to the folder named by
+// SITE_READER_SHOTS_DIR (nothing is written without it); the checks below hold either way.
 
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
 #include "media/CVDownloadCell.h"
 #include "media/CellPlayerHistory.h"
 #include "media/MediaScreens.h"
@@ -18,27 +18,54 @@
 #include "platform/network/FileDownloader.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
 #include "platform/widgets/PlayerView.h"
 #include "platform/widgets/ProgressIndicator.h"
-#include "support/SampleSite.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/LocalHttpServer.h"
+#include "support/MediaSamples.h"
+#include "support/PictureProbe.h"
+#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
 #include <QtTest>
+
+namespace
+{
+
+// A picture of the size a "/pics/<n>-<w>x<h>.png" address asks for, its
+// colour by n and n written on it; 404 for any other address.
+FakeReply::Answer pictureFor(const FakeNetworkAccessManager::Request &request)
+{
+    static const QRegularExpression name(QStringLiteral("/pics/(\\d+)-(\\d+)x(\\d+)\\.png$"));
+    const QRegularExpressionMatch match = name.match(request.url.path());
+    if (!match.hasMatch())
+        return FakeNetworkAccessManager::bytes(QByteArray(), 404);
+    const int number = match.captured(1).toInt();
+    QImage picture(match.captured(2).toInt(), match.captured(3).toInt(), QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv(number * 47 % 360, 120, 220));
+    QPainter painter(&picture);
+    QFont font = painter.font();
+    font.setPixelSize(picture.height() / 3);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(number));
+    painter.end();
+    return FakeNetworkAccessManager::bytes(PictureProbe::png(picture));
+}
+
+} // namespace
 
 class TstMediaShots : public QObject
 {
@@ -55,27 +82,29 @@ private:
     void save(QWidget *widget, const QString &name);
     void saveImage(const QImage &image, const QString &name);
     ObjFile fileOf(const QString &path, const QString &title, int picture) const;
+    static QString pictureUrl(int picture)
+    {
+        return QStringLiteral("http://site.test/pics/%1-160x160.png").arg(picture);
+    }
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    TestDataFolder m_data;
+    LocalHttpServer m_server; // the files
+    FakeNetworkAccessManager m_net; // the pictures
     NavigationController *m_nav = nullptr;
 };
 
 void TstMediaShots::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_data.reset());
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_net.route("GET", QStringLiteral("*/pics/*"), pictureFor);
     MediaScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
-    QVERIFY(m_site.start());
+    QVERIFY(m_server.start());
+    MediaSamples::serve(m_server, { QStringLiteral("11.wav"), QStringLiteral("8.bin"), QStringLiteral("4.avi") });
 
     // The site's look (colours, font) as the application stores it at start.
-    QNetworkReply *reply
-        = NetworkAccess::manager()->get(QNetworkRequest(QUrl(m_site.baseUrl() + QStringLiteral("//?setting"))));
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    QVERIFY(done.wait(10000));
-    AppSetting().UpdateSetting(QString::fromUtf8(reply->readAll()));
-    reply->deleteLater();
+    QVERIFY(TestDataFolder::storeSettings());
 
     m_nav = new NavigationController(new ViewController);
     m_nav->resize(420, 700);
@@ -87,16 +116,16 @@ void TstMediaShots::cleanupTestCase()
     delete m_nav;
     for (const QString &url : FileDownloader::shared()->runningUrls())
         FileDownloader::shared()->cancel(url);
-    NetworkAccess::resetManager();
-    m_site.stop();
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::reset();
 }
 
 ObjFile TstMediaShots::fileOf(const QString &path, const QString &title, int picture) const
 {
     ObjFile f;
-    f.setUrl(m_site.baseUrl() + path);
+    f.setUrl(m_server.url(path));
     f.setTitle(title);
-    f.setImage(m_site.baseUrl() + QStringLiteral("/pics/%1-160x160.png").arg(picture));
+    f.setImage(pictureUrl(picture));
     return f;
 }
 
@@ -124,8 +153,7 @@ void TstMediaShots::downloadList()
     PrefSetting().WriteArrKey(
         QStringLiteral("download_list"), QJsonArray { running.getDic(), done.getDic(), waiting.getDic() });
     // The large file stops half way, so its row stays in progress.
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("media") },
-        { QStringLiteral("mode"), QStringLiteral("stall") }, { QStringLiteral("match"), QStringLiteral("8.bin") } }));
+    m_server.setFailure(QStringLiteral("/media/8.bin"), { .mode = LocalHttpServer::Failure::Stall });
 
     AppSetting().goDownloadManager(QVariant(), m_nav);
     auto *screen = qobject_cast<VCDownloadManager *>(m_nav->topViewController());
@@ -140,7 +168,7 @@ void TstMediaShots::downloadList()
     QCOMPARE(screen->cellAt(2)->startIcon(), QStringLiteral("fa-download"));
     save(m_nav, QStringLiteral("download-list"));
     FileDownloader::shared()->cancel(running.url());
-    m_site.setSwitch(QStringLiteral("media"), QStringLiteral("off"));
+    m_server.clearFailures();
 }
 
 void TstMediaShots::player()
@@ -178,15 +206,14 @@ void TstMediaShots::history()
         QJsonArray {
             fileOf(QStringLiteral("/media/4.avi"), QStringLiteral("ویدئوی کوتاه از نمایشگاه کتاب"), 7).getDic(),
             fileOf(QStringLiteral("/media/11.wav"), QStringLiteral("نوای آرام صبحگاهی"), 3).getDic(),
-            QJsonObject { { QStringLiteral("url"), m_site.baseUrl() + QStringLiteral("/media/2.wav") },
+            QJsonObject { { QStringLiteral("url"), m_server.url(QStringLiteral("/media/2.wav")) },
                 { QStringLiteral("title"), QStringLiteral("پرونده‌ای بی‌تصویر") } } });
     auto *screen = qobject_cast<VCPlayerHistory *>(
         Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCPlayerHistory")));
     screen->setTitle(QStringLiteral("پخش‌شده‌ها"));
     m_nav->pushViewController(screen, false);
     QTRY_VERIFY(screen->cellAt(2));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !ImageLoader::cachedImage(QUrl(m_site.baseUrl() + QStringLiteral("/pics/3-160x160.png"))).isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ImageLoader::cachedImage(QUrl(pictureUrl(3))).isNull(), 10000);
     QCOMPARE(screen->cellAt(2)->lbl()->text(), QStringLiteral("پرونده‌ای بی‌تصویر"));
     // Three rows fit: nothing to scroll, no indicator.
     QTRY_COMPARE(screen->tableV()->verticalScrollBar()->maximum(), 0);

@@ -1,11 +1,13 @@
 // The player and the played-files history: what is played (the copy by its
 // path, else the remote URL, else nothing), the history recorded once in
 // place, the history screen, one set-up per screen, and real playback of a
-// served tune and of a local copy through the GStreamer backend.
+// tune served by a server in the test and of a local copy through the
+// GStreamer backend.
 
 #include "app/MainStoryboard.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
+#include "core/ServiceRoots.h"
 #include "media/CellPlayerHistory.h"
 #include "media/DManager.h"
 #include "media/MediaScreens.h"
@@ -20,9 +22,11 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/PlayerView.h"
-#include "support/SampleSite.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/LocalHttpServer.h"
+#include "support/MediaSamples.h"
+#include "support/TestDataFolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QAudioOutput>
@@ -33,7 +37,6 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -83,28 +86,32 @@ private slots:
 
 private:
     VCPlayer *openPlayer(const ObjFile &file);
-    QString url(const QString &path) const { return m_site.baseUrl() + path; }
+    QString url(const QString &path) const { return m_server.url(path); }
     QString writeCopy(const QString &forUrl, const QByteArray &bytes);
-    QByteArray served(const QString &path);
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    TestDataFolder m_data;
+    // The player fetches the played files from the server itself; the
+    // pictures of the history's rows go through the fake manager (nothing
+    // is routed there: a 404 each).
+    LocalHttpServer m_server;
+    FakeNetworkAccessManager m_net;
     NavigationController *m_nav = nullptr;
 };
 
 void TstPlayer::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_data.reset());
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     MainStoryboard::registerAll();
-    QVERIFY(m_site.start());
+    QVERIFY(m_server.start());
+    MediaSamples::serve(m_server, { QStringLiteral("7.wav"), QStringLiteral("3.avi") });
 }
 
 void TstPlayer::cleanupTestCase()
 {
-    NetworkAccess::resetManager();
-    m_site.stop();
+    NetworkAccess::setManager(nullptr);
+    ServiceRoots::reset();
 }
 
 void TstPlayer::init()
@@ -138,17 +145,6 @@ QString TstPlayer::writeCopy(const QString &forUrl, const QByteArray &bytes)
         return QString();
     copy.write(bytes);
     return dm.getLocalPath();
-}
-
-QByteArray TstPlayer::served(const QString &path)
-{
-    QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(QUrl(url(path))));
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!reply->isFinished())
-        done.wait(20000);
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
 }
 
 void TstPlayer::storyboardMakesTheMediaScreens()
@@ -332,7 +328,7 @@ void TstPlayer::playsLocalCopyByItsPath()
     // The copy of an address that cannot be reached, with "?" and "%" in its
     // name: only the copy can play.
     const QString remote = QStringLiteral("http://127.0.0.1:9/get?id=5&f=100%.wav");
-    const QString path = writeCopy(remote, served(QStringLiteral("/media/8.wav")));
+    const QString path = writeCopy(remote, MediaSamples::tune(8));
     QVERIFY(path.contains(QLatin1Char('?')) && path.contains(QLatin1String("%25")));
 
     VCPlayer *player = openPlayer(fileOf(remote, QStringLiteral("نسخه")));

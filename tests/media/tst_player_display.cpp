@@ -10,12 +10,12 @@
 #include "media/ObjFile.h"
 #include "media/VCPlayer.h"
 #include "platform/navigation/NavigationController.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
 #include "platform/widgets/PlayerView.h"
-#include "support/SampleSite.h"
+#include "support/LocalHttpServer.h"
+#include "support/MediaSamples.h"
+#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVideoWidget>
 #include <QtTest>
@@ -35,34 +34,27 @@ class TstPlayerDisplay : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void failedPlaybackIsShown_data();
     void failedPlaybackIsShown();
 
 private:
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    TestDataFolder m_data;
+    // Serves a text document; anything else it answers with 404.
+    LocalHttpServer m_server;
 };
 
 void TstPlayerDisplay::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_data.reset());
     MainStoryboard::registerAll();
-    QVERIFY(m_site.start());
-}
-
-void TstPlayerDisplay::cleanupTestCase()
-{
-    NetworkAccess::resetManager();
-    m_site.stop();
+    QVERIFY(m_server.start());
+    MediaSamples::serve(m_server, { QStringLiteral("1.txt") });
 }
 
 void TstPlayerDisplay::failedPlaybackIsShown_data()
 {
-    QTest::addColumn<QString>("url"); // "{SITE}": the sample site; "{COPY}": a copy in the cache
+    QTest::addColumn<QString>("url"); // "{SITE}": the server; "{COPY}": a copy in the cache
     QTest::newRow("not found") << "{SITE}/media/none.wav";
     QTest::newRow("not a media file") << "{SITE}/media/1.txt";
     QTest::newRow("unplayable copy") << "{COPY}";
@@ -81,7 +73,7 @@ void TstPlayerDisplay::failedPlaybackIsShown()
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write(QByteArray("This is no tune at all.\n").repeated(200));
     }
-    url.replace(QLatin1String("{SITE}"), m_site.baseUrl());
+    url.replace(QLatin1String("{SITE}"), m_server.url());
 
     PrefSetting().WriteArrKey(QStringLiteral("playlist_history"), QJsonArray());
     auto nav = std::make_unique<NavigationController>(new ViewController);
