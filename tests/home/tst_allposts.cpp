@@ -12,7 +12,6 @@
 #include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
 #include "home/CVAllPost.h"
-#include "home/Cell1.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
@@ -20,6 +19,7 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
+#include "posts/Cell1.h"
 #include "posts/PostListView.h"
 #include "shell/VC_MainPage.h"
 
