@@ -89,7 +89,7 @@ void BM_StripLongReply(benchmark::State &state)
         const long before = residentKiB();
         QElapsedTimer timer;
         timer.start();
-        auto *strip = new CVHList(CVHList::Strip, nullptr);
+        auto *strip = new CVHList(CVHList::Kind::Strip, nullptr);
         strip->show();
         strip->onCompleteData(QByteArray(), reply);
         settle();

@@ -5,10 +5,10 @@
 
 #include "app/AppStart.h"
 #include "core/ParseData.h"
-#include "home/Cell1.h"
 #include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/web/WebView.h"
+#include "posts/Cell1.h"
 #include "posts/ObjPost.h"
 #include "posts/PostListModel.h"
 #include "posts/PostListView.h"

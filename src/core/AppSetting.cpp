@@ -1,7 +1,5 @@
 #include "core/AppSetting.h"
 
-#include "accounts/UserSetting.h"
-
 #include "core/Helper.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
@@ -216,10 +214,9 @@ QJsonValue AppSetting::getMainPageElements() const
     return settingDocument().mainPageElements();
 }
 
-QList<MenuItem> AppSetting::getMenu(int menu) const
+QList<MenuItem> AppSetting::getMenu(int menu, bool loggedIn) const
 {
     const QList<MenuItem> items = appostDocument().items();
-    const bool loggedIn = UserSetting().hasLogin();
     QList<MenuItem> out;
     for (const MenuItem &item : items) {
         if (item.menu() != menu)

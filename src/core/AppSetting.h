@@ -51,8 +51,9 @@ public:
     QJsonValue getSlider() const;
     QJsonValue getMainPageElements() const;
     // The items of that menu number in document order; login-only items are
-    // left out ("This item login req !") while no user is logged in.
-    QList<MenuItem> getMenu(int menu) const;
+    // left out ("This item login req !") unless loggedIn (the reader's
+    // session, which the caller reads).
+    QList<MenuItem> getMenu(int menu, bool loggedIn) const;
 
     // ---- Look ----
     // ColorParser's colour of the text form of getValue(name).

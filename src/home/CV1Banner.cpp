@@ -118,10 +118,11 @@ void CV1Banner::showData()
 void CV1Banner::click_b1()
 {
     PlatformLog::write(lcScreens(), QStringLiteral("Banner clicked!!"));
-    doAction(Values::intValue(m_dicData.value(QStringLiteral("action"))), m_dicData.value(QStringLiteral("value")));
+    if (const auto action = HomeBlockHost::contentActionOf(Values::intValue(m_dicData.value(QStringLiteral("action")))))
+        doAction(*action, m_dicData.value(QStringLiteral("value")));
 }
 
-void CV1Banner::doAction(int action, const QJsonValue &value)
+void CV1Banner::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value)
 {
     if (m_vcMP)
         m_vcMP->doContentAction(action, value);

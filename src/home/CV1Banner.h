@@ -38,7 +38,7 @@ public:
     // The banner's tap.
     void click_b1();
     // The content action of the banner, through the main page.
-    void doAction(int action, const QJsonValue &value);
+    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value);
 
     HomeBlockHost *vcMP() const;
     const QJsonObject &dic_data() const { return m_dicData; }

@@ -154,10 +154,11 @@ void CV4Banner::clickTile(int n)
         return;
     PlatformLog::write(lcScreens(), QStringLiteral("Banner #%1 clicked !!!").arg(n));
     // A tile without data has no action code: 0 opens nothing.
-    doAction(Values::intValue(t->dic.value(QStringLiteral("type"))), t->dic.value(QStringLiteral("value")));
+    if (const auto action = HomeBlockHost::contentActionOf(Values::intValue(t->dic.value(QStringLiteral("type")))))
+        doAction(*action, t->dic.value(QStringLiteral("value")));
 }
 
-void CV4Banner::doAction(int action, const QJsonValue &value)
+void CV4Banner::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value)
 {
     if (m_vcMP)
         m_vcMP->doContentAction(action, value);

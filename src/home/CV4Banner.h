@@ -46,7 +46,7 @@ public:
     void click3();
     void click4();
     // The content action of a tile, through the main page.
-    void doAction(int action, const QJsonValue &value);
+    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value);
 
     HomeBlockHost *vcMP() const;
     // Tile n (1 to 4): its data (empty without data), its area, picture,

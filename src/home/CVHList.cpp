@@ -98,9 +98,9 @@ private:
 
 } // namespace
 
-CVHList::CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent, HomeBlockBuild build)
+CVHList::CVHList(Kind kind, HomeBlockHost *mainvc, QWidget *parent, HomeBlockBuild build)
     : QWidget(parent)
-    , m_kind(kind == Grid ? Grid : Strip)
+    , m_kind(kind)
     , m_myVC(mainvc)
 {
     setObjectName(QStringLiteral("CVHList"));
@@ -134,7 +134,7 @@ void CVHList::buildViews()
 
     m_collectionV = new CellCollectionView(m_containerView);
     m_collectionV->setObjectName(QStringLiteral("collectionV"));
-    if (m_kind == Strip) {
+    if (m_kind == Kind::Strip) {
         m_collectionV->setScrollDirection(CellCollectionView::ScrollDirection::Horizontal);
         m_collectionV->setItemSize(StripCellSize);
         m_collectionV->setMinimumLineSpacing(StripSpacing);
@@ -195,9 +195,9 @@ const QList<PostDictionary> &CVHList::arr() const
     return m_arr->items();
 }
 
-QSize CVHList::frameSize(int kind, int screenWidth)
+QSize CVHList::frameSize(Kind kind, int screenWidth)
 {
-    return QSize(screenWidth, kind == Grid ? GridHeight : StripHeight);
+    return QSize(screenWidth, kind == Kind::Grid ? GridHeight : StripHeight);
 }
 
 QSize CVHList::gridCellSize(int screenWidth)
@@ -339,7 +339,7 @@ void CVHList::layoutViews()
     m_lblTitle->setGeometry(titleX, 0, titleWidth, HeaderHeight);
 
     QRect collection(0, HeaderHeight, area.width(), std::max(0, area.height() - HeaderHeight));
-    if (m_kind == Grid)
+    if (m_kind == Kind::Grid)
         collection.adjust(GridInset, 0, -GridInset, 0);
     m_collectionV->setGeometry(collection);
     m_loading->setGeometry(collection.center().x() - IndicatorSize / 2,

@@ -21,10 +21,10 @@ class QLabel;
 class QPushButton;
 
 // A home block of up to ten posts chosen by the site's filter for the
-// block: a sideways strip (kind 2, home element type 5) or a two-column
-// grid (kind 1, type 6), under the block's title and a more button that
-// opens every post of the same filter. A tap on a tile opens that post
-// through the main page.
+// block: a sideways strip (home element type 5) or a two-column grid
+// (type 6), under the block's title and a more button that opens every
+// post of the same filter. A tap on a tile opens that post through the
+// main page.
 //
 // The filter comes from the element's "value", a JSON text
 // {"filter": {"cat_id", "post_id", "tag"}, "sort"}; every part may be
@@ -40,17 +40,17 @@ class CVHList : public QWidget, public GetDataDelegate
 {
     Q_OBJECT
 public:
-    enum Kind { Grid = 1, Strip = 2 };
+    enum class Kind { Grid = 1, Strip = 2 };
+    Q_ENUM(Kind)
     static constexpr int StripHeight = 253;
     static constexpr int GridHeight = 1025;
     static constexpr int PageCount = 10;
 
-    // kind 1 the grid, any other kind the strip. The main page gives the
-    // screen's size and receives the taps.
-    CVHList(int kind, HomeBlockHost *mainvc, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
+    // The main page gives the screen's size and receives the taps.
+    CVHList(Kind kind, HomeBlockHost *mainvc, QWidget *parent = nullptr, HomeBlockBuild build = HomeBlockBuild::Now);
     ~CVHList() override;
 
-    static QSize frameSize(int kind, int screenWidth);
+    static QSize frameSize(Kind kind, int screenWidth);
     // The size of a grid tile on a screen of that width.
     static QSize gridCellSize(int screenWidth);
 
@@ -71,7 +71,7 @@ public:
     CellVertical *cellForItem(int item);
     void didSelectItem(int item);
 
-    int kind() const { return m_kind; }
+    Kind kind() const { return m_kind; }
     HomeBlockHost *myVC() const;
     const QList<PostDictionary> &arr() const;
     ObjectListModel *model() const { return m_arr; }
@@ -105,7 +105,7 @@ private:
     void reloadData();
     void layoutViews();
 
-    int m_kind = Strip;
+    Kind m_kind = Kind::Strip;
     HomeBlockHostPointer m_myVC;
     // The posts shown (at most PageCount).
     ObjectListModel *m_arr = nullptr;

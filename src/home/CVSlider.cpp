@@ -149,7 +149,7 @@ void CVSlider::clickNext()
     m_slideshow->showNext();
 }
 
-void CVSlider::doAction(int action, const QJsonValue &value)
+void CVSlider::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value)
 {
     if (m_vcMP)
         m_vcMP->doContentAction(action, value);
@@ -192,8 +192,9 @@ void CVSlider::carouselDidClick(ImageCarousel *carousel, int)
     const int index = carousel->currentIndex();
     PlatformLog::write(lcScreens(), QStringLiteral("Slider clicked: %1").arg(index));
     const QJsonValue slide = m_arr.value(index, QJsonValue(QJsonValue::Undefined));
-    doAction(
-        Values::intValue(Values::get(slide, QStringLiteral("action"))), Values::get(slide, QStringLiteral("value")));
+    if (const auto action
+        = HomeBlockHost::contentActionOf(Values::intValue(Values::get(slide, QStringLiteral("action")))))
+        doAction(*action, Values::get(slide, QStringLiteral("value")));
 }
 
 void CVSlider::applyCaption(int index)

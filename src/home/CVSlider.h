@@ -46,7 +46,7 @@ public:
     // The next-picture control's action.
     void clickNext();
     // The content action of a slide, through the main page.
-    void doAction(int action, const QJsonValue &value);
+    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value);
 
     // ImageCarouselDataSource
     int numberOfPictures(ImageCarousel *carousel) override;

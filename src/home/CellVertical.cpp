@@ -3,8 +3,8 @@
 #include "core/AppSetting.h"
 #include "home/BlockPictureView.h"
 #include "home/HomeBlockSupport.h"
-#include "home/RoundedCorners.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/widgets/RoundedCorners.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -5,6 +5,8 @@
 #include <QJsonValue>
 #include <QSize>
 
+#include <optional>
+
 class NavigationController;
 class QObject;
 
@@ -16,17 +18,32 @@ class QObject;
 class HomeBlockHost
 {
 public:
-    // The content action codes of the blocks' items; any other code does
-    // nothing.
+    // The content actions of the blocks' items, by their codes as the site
+    // sends them.
     enum class ContentAction { Post = 1, Category = 2, Link = 3 };
+    // The action of a code as the site sends it; nothing for any other code
+    // (such an item does nothing).
+    static std::optional<ContentAction> contentActionOf(int code)
+    {
+        switch (code) {
+        case int(ContentAction::Post):
+            return ContentAction::Post;
+        case int(ContentAction::Category):
+            return ContentAction::Category;
+        case int(ContentAction::Link):
+            return ContentAction::Link;
+        default:
+            return std::nullopt;
+        }
+    }
 
     virtual ~HomeBlockHost() = default;
 
     // The post screen with the post's dictionary.
     virtual void goByPostDic(const PostDictionary &dic) = 0;
-    // A block's content action: 1 a post by id, 2 a category's post list,
-    // 3 a web link; any other code does nothing.
-    virtual void doContentAction(int code, const QJsonValue &value) = 0;
+    // A block's content action: a post by id, a category's post list or a
+    // web link.
+    virtual void doContentAction(ContentAction action, const QJsonValue &value) = 0;
     // The controller the host's screens are pushed on; nullptr while the
     // host is on none.
     virtual NavigationController *navigationController() const = 0;

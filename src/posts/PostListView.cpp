@@ -1,6 +1,6 @@
 #include "posts/PostListView.h"
 
-#include "home/Cell1.h"
+#include "posts/Cell1.h"
 #include "posts/PostListModel.h"
 
 PostListView::PostListView(QWidget *parent)

@@ -46,7 +46,8 @@ HomeBlock HomeBlockFactory::fourBanner(VC_MainPage *page, const QJsonObject &ele
     return makers().fourBanner ? makers().fourBanner(page, element) : makeFourBanner(page, element);
 }
 
-HomeBlock HomeBlockFactory::postList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title)
+HomeBlock HomeBlockFactory::postList(
+    VC_MainPage *page, CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title)
 {
     return makers().postList ? makers().postList(page, kind, value, title) : makePostList(page, kind, value, title);
 }
@@ -101,7 +102,8 @@ HomeBlock HomeBlockFactory::makeFourBanner(VC_MainPage *page, const QJsonObject 
             } };
 }
 
-HomeBlock HomeBlockFactory::makePostList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title)
+HomeBlock HomeBlockFactory::makePostList(
+    VC_MainPage *page, CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title)
 {
     QPointer<CVHList> block = new CVHList(kind, page, columnOf(page), HomeBlockBuild::OnFirstShow);
     return { block, [block, value, title]() {

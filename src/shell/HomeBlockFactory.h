@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/CVHList.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -33,9 +35,8 @@ public:
     static HomeBlock oneBanner(VC_MainPage *page, const QJsonObject &element);
     // Four banners: the home element, whose "value" holds their JSON text.
     static HomeBlock fourBanner(VC_MainPage *page, const QJsonObject &element);
-    // A post list: kind 2 the horizontal strip, kind 1 the vertical grid;
-    // value and title are the element's "value" and "title" as stored.
-    static HomeBlock postList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title);
+    // A post list, the sideways strip or the grid; value and title are the element's "value" and "title" as stored.
+    static HomeBlock postList(VC_MainPage *page, CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title);
     // Every post, the column's fallback; hasSlider tells whether a slider
     // stands above it.
     static HomeBlock allPosts(VC_MainPage *page, bool hasSlider);
@@ -46,7 +47,7 @@ public:
         std::function<HomeBlock(VC_MainPage *, const QJsonArray &)> slider;
         std::function<HomeBlock(VC_MainPage *, const QJsonObject &)> oneBanner;
         std::function<HomeBlock(VC_MainPage *, const QJsonObject &)> fourBanner;
-        std::function<HomeBlock(VC_MainPage *, int, const QJsonValue &, const QJsonValue &)> postList;
+        std::function<HomeBlock(VC_MainPage *, CVHList::Kind, const QJsonValue &, const QJsonValue &)> postList;
         std::function<HomeBlock(VC_MainPage *, bool)> allPosts;
     };
     static void setMakers(const Makers &makers);
@@ -57,6 +58,7 @@ private:
     static HomeBlock makeSlider(VC_MainPage *page, const QJsonArray &items);
     static HomeBlock makeOneBanner(VC_MainPage *page, const QJsonObject &element);
     static HomeBlock makeFourBanner(VC_MainPage *page, const QJsonObject &element);
-    static HomeBlock makePostList(VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title);
+    static HomeBlock makePostList(
+        VC_MainPage *page, CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title);
     static HomeBlock makeAllPosts(VC_MainPage *page, bool hasSlider);
 };

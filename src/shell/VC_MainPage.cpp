@@ -90,6 +90,23 @@ QString iconIdentifier(const QJsonValue &setting)
     return cut < 0 ? text : text.left(cut);
 }
 
+// The kind of a bar button by its setting's integer value; any value that
+// names no kind reads as None.
+VC_MainPage::BarButtonKind barButtonKindOf(const QJsonValue &setting)
+{
+    using Kind = VC_MainPage::BarButtonKind;
+    switch (const int code = Values::intValue(setting)) {
+    case int(Kind::MenuOne):
+    case int(Kind::MenuTwo):
+    case int(Kind::CategoryTree):
+    case int(Kind::Search):
+    case int(Kind::Hidden):
+        return static_cast<Kind>(code);
+    default:
+        return Kind::None;
+    }
+}
+
 StackItem *wrap(QWidget *view, StackItem::Padding padding)
 {
     return new StackItem(view, padding, StackItem::HorizontalAlignment::Center, StackItem::FillMode::KeepSize);
@@ -217,18 +234,18 @@ void VC_MainPage::setAppreance()
     buttonAttributes.color = barText;
     NavigationBarAppearance::shared().setBarButtonTextAttributes(buttonAttributes);
 
-    btn_r_type = Values::intValue(apps.getValue(QStringLiteral("NUM_MNRTYPE")));
+    btn_r_type = barButtonKindOf(apps.getValue(QStringLiteral("NUM_MNRTYPE")));
     styleBarButton(m_btnRight, btn_r_type, QStringLiteral("TXT_MNRIC"));
-    btn_l_type = Values::intValue(apps.getValue(QStringLiteral("NUM_MNLTYPE")));
+    btn_l_type = barButtonKindOf(apps.getValue(QStringLiteral("NUM_MNLTYPE")));
     styleBarButton(m_btnLeft, btn_l_type, QStringLiteral("TXT_MNLIC"));
 }
 
-void VC_MainPage::styleBarButton(BarButtonItem *button, int kind, const QString &iconSetting)
+void VC_MainPage::styleBarButton(BarButtonItem *button, BarButtonKind kind, const QString &iconSetting)
 {
     const AppSetting apps;
     Helper::setBarButtonStyle(
         button, iconIdentifier(apps.getValue(iconSetting)), 24, apps.getColor(QStringLiteral("CLR_ACTTX")));
-    if (static_cast<BarButtonKind>(kind) == BarButtonKind::Hidden) {
+    if (kind == BarButtonKind::Hidden) {
         // The glyph takes the bar's own colour and so does not show.
         TextAttributes hidden;
         hidden.font = IconFont::font(24);
@@ -251,10 +268,10 @@ void VC_MainPage::doButtonsAction(int which)
 {
     if (which != 1 && which != 2)
         return;
-    const int kind = which == 1 ? btn_r_type : btn_l_type;
+    const BarButtonKind kind = which == 1 ? btn_r_type : btn_l_type;
     const Side side = which == 1 ? Side::Right : Side::Left;
     const Side other = which == 1 ? Side::Left : Side::Right;
-    switch (static_cast<BarButtonKind>(kind)) {
+    switch (kind) {
     case BarButtonKind::MenuOne:
     case BarButtonKind::MenuTwo:
     case BarButtonKind::CategoryTree:
@@ -282,18 +299,18 @@ void VC_MainPage::prepareLeftMenu()
     prepareSide(Side::Left, btn_l_type);
 }
 
-void VC_MainPage::prepareSide(Side side, int kind)
+void VC_MainPage::prepareSide(Side side, BarButtonKind kind)
 {
     const StartupTrace::Step step("menus");
     Storyboard *board = storyboard() ? storyboard() : Storyboard::named(QStringLiteral("Main"));
     ViewController *screen = nullptr;
-    switch (static_cast<BarButtonKind>(kind)) {
+    switch (kind) {
     case BarButtonKind::MenuOne:
     case BarButtonKind::MenuTwo:
         screen = board->instantiateViewController(QStringLiteral("VC_Menu"));
         if (screen) {
             screen->setProperty("myMP", QVariant::fromValue(this));
-            screen->setProperty("menu_number", kind);
+            screen->setProperty("menu_number", int(kind)); // the kind's code is the menu's number
             screen->setProperty("isRight", side == Side::Right);
         }
         break;
@@ -386,11 +403,11 @@ void VC_MainPage::prepareMainPageElements()
                 break;
             case HomeElement::Kind::PostStrip:
                 block = HomeBlockFactory::postList(
-                    this, CVHList::Strip, e.value(), element.value(QStringLiteral("title")));
+                    this, CVHList::Kind::Strip, e.value(), element.value(QStringLiteral("title")));
                 break;
             case HomeElement::Kind::PostGrid:
                 block = HomeBlockFactory::postList(
-                    this, CVHList::Grid, e.value(), element.value(QStringLiteral("title")));
+                    this, CVHList::Kind::Grid, e.value(), element.value(QStringLiteral("title")));
                 break;
             default:
                 break;
@@ -521,9 +538,9 @@ void VC_MainPage::closeMenues()
         toggleSide(Side::Left);
 }
 
-void VC_MainPage::doContentAction(int code, const QJsonValue &value)
+void VC_MainPage::doContentAction(ContentAction action, const QJsonValue &value)
 {
-    switch (static_cast<ContentAction>(code)) {
+    switch (action) {
     case ContentAction::Post:
         goByPostID(Values::intValue(value));
         break;
@@ -533,8 +550,6 @@ void VC_MainPage::doContentAction(int code, const QJsonValue &value)
     case ContentAction::Link:
         if (value.isString() && ServiceRoots::isWebUrl(value.toString()))
             goByLink(value.toString());
-        break;
-    default:
         break;
     }
 }

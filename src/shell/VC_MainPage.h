@@ -31,8 +31,9 @@ public:
     // What a bar button does, by its setting "NUM_MNRTYPE" / "NUM_MNLTYPE":
     // a side showing the menu items of menu number 1 or 2, a side showing the
     // category tree, search, or nothing with the glyph drawn in the bar's own
-    // colour. Any other value does nothing.
-    enum class BarButtonKind { MenuOne = 1, MenuTwo = 2, CategoryTree = 3, Search = 4, Hidden = 6 };
+    // colour. Any other value of the setting reads as None: nothing.
+    enum class BarButtonKind { None = 0, MenuOne = 1, MenuTwo = 2, CategoryTree = 3, Search = 4, Hidden = 6 };
+    Q_ENUM(BarButtonKind)
 
     explicit VC_MainPage(QWidget *parent = nullptr);
     ~VC_MainPage() override;
@@ -59,11 +60,10 @@ public:
     // Closes whichever side shows, without animation.
     void closeMenues();
 
-    // The content action codes of home blocks: 1 a post by id, 2 a
-    // category's post list (by the integer value of value), 3 a link (a
-    // text that is an http or https URL; anything else opens nothing); any
-    // other code does nothing.
-    void doContentAction(int code, const QJsonValue &value) override;
+    // The content actions of home blocks: a post by id, a category's post
+    // list (by the integer value of value), a link (a text that is an http
+    // or https URL; anything else opens nothing).
+    void doContentAction(ContentAction action, const QJsonValue &value) override;
 
     // ---- Push target, login and subscription checks ---------------------
     // Opens the pending push target ("next_view", "next_view_value") once.
@@ -94,8 +94,8 @@ public:
     QWidget *viewContainer() const { return m_viewContainer; }
     BarButtonItem *btnRight() const { return m_btnRight; }
     BarButtonItem *btnLeft() const { return m_btnLeft; }
-    int btnRightType() const { return btn_r_type; }
-    int btnLeftType() const { return btn_l_type; }
+    BarButtonKind btnRightType() const { return btn_r_type; }
+    BarButtonKind btnLeftType() const { return btn_l_type; }
     const QJsonValue &selectedPost() const { return dic_selected_post; }
     int selectedPostId() const { return int_selected_post_id; }
     QString playerHistoryTitleText() const { return playerHistoryTitle; }
@@ -127,8 +127,8 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
-    void prepareSide(Side side, int kind);
-    void styleBarButton(BarButtonItem *button, int kind, const QString &iconSetting);
+    void prepareSide(Side side, BarButtonKind kind);
+    void styleBarButton(BarButtonItem *button, BarButtonKind kind, const QString &iconSetting);
     void settleGeometry();
     void replaceStackWith(ViewController *screen);
     bool loginRequired() const;
@@ -139,8 +139,8 @@ private:
     BarButtonItem *m_btnRight = nullptr;
     BarButtonItem *m_btnLeft = nullptr;
     mutable QPointer<WebView> m_webViewLogOut;
-    int btn_r_type = 0;
-    int btn_l_type = 0;
+    BarButtonKind btn_r_type = BarButtonKind::None;
+    BarButtonKind btn_l_type = BarButtonKind::None;
     QJsonValue dic_selected_post;
     int int_selected_post_id = 0;
     QString playerHistoryTitle;

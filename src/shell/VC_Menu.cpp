@@ -175,7 +175,7 @@ void VC_Menu::viewDidLoad()
     m_table->setGapColor(clr_bg);
 
     QList<QJsonObject> items;
-    for (const MenuItem &item : AppSetting().getMenu(m_menuNumber))
+    for (const MenuItem &item : AppSetting().getMenu(m_menuNumber, UserSetting().hasLogin()))
         items.append(item.object());
     arr->setItems(items);
     prepareLoginButton();

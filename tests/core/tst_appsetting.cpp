@@ -1,6 +1,7 @@
 #include "support/LogRecorder.h"
 #include "support/ToastRecorder.h"
 
+#include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
@@ -179,8 +180,8 @@ void TestAppSetting::noUsableDocumentGivesDefaults()
     QVERIFY(apps.getMainPageElements().isUndefined());
     QCOMPARE(apps.getSelectedFont(), QStringLiteral("IRANSansMobileFaNum-Light"));
     QCOMPARE(apps.getColor(QStringLiteral("CLR_MBG")), ColorParser::fallbackColor());
-    QVERIFY(apps.getMenu(0).isEmpty());
-    QVERIFY(apps.getMenu(1).isEmpty());
+    QVERIFY(apps.getMenu(0, true).isEmpty());
+    QVERIFY(apps.getMenu(1, true).isEmpty());
 }
 
 void TestAppSetting::sliderAndElements()
@@ -358,7 +359,7 @@ void TestAppSetting::getMenu()
     store(QStringLiteral("appost_data"), fixture(QStringLiteral("appost.json")));
     store(QStringLiteral("has_login"), hasLogin);
 
-    const QList<MenuItem> items = AppSetting().getMenu(menu);
+    const QList<MenuItem> items = AppSetting().getMenu(menu, UserSetting().hasLogin());
     QCOMPARE(titles(items), expected);
     QCOMPARE(count(LogRecorder::recorded(), QStringLiteral("This item login req !")), loginLogs);
     QCOMPARE(LogRecorder::recorded().size(), loginLogs);

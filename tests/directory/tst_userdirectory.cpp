@@ -142,7 +142,8 @@ private slots:
         none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
         none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
         none.fourBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
-        none.postList = [](VC_MainPage *, int, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
+        none.postList
+            = [](VC_MainPage *, CVHList::Kind, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
         none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
         HomeBlockFactory::setMakers(none);
         m_mainPage = new VC_MainPage;

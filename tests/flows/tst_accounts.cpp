@@ -147,7 +147,7 @@ void TestAccounts::initTestCase()
     // No blocks: the home column plays no part here.
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
 }
 
 void TestAccounts::init()

@@ -157,7 +157,7 @@ void TestRegister::initTestCase()
     MainStoryboard::registerAll();
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     LocationService::setFactory([](QObject *) { return nullptr; });
     PhotoPicker::setChooser([] { return QStringLiteral(TESTS_SOURCE_DIR "/forms/data/photo.png"); });
 }

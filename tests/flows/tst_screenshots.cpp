@@ -86,10 +86,11 @@ void useBlockPlaces()
         const int w = page->screenSize().width();
         return HomeBlock { new BlockPlace(QStringLiteral("four banners"), { w, w }, Qt::darkGreen), {} };
     };
-    m.postList = [](VC_MainPage *page, int kind, const QJsonValue &, const QJsonValue &) {
+    m.postList = [](VC_MainPage *page, CVHList::Kind kind, const QJsonValue &, const QJsonValue &) {
         const int w = page->screenSize().width();
-        return HomeBlock { new BlockPlace(kind == 2 ? QStringLiteral("strip") : QStringLiteral("grid"),
-                               { w, kind == 2 ? 253 : 1025 }, Qt::darkRed),
+        const bool strip = kind == CVHList::Kind::Strip;
+        return HomeBlock { new BlockPlace(strip ? QStringLiteral("strip") : QStringLiteral("grid"),
+                               { w, strip ? 253 : 1025 }, Qt::darkRed),
             {} };
     };
     HomeBlockFactory::setMakers(m);

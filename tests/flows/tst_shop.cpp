@@ -146,7 +146,7 @@ void TestShop::initTestCase()
         main->registerScreen(id, [id]() -> ViewController * { return new FileScreen(id); });
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
 
     // The site's settings document, for the site's colours and font.

@@ -224,8 +224,8 @@ void TestStartup::launchOpensTheHomePage()
     QVERIFY(storedDocument("appost_data")[QStringLiteral("appost")].isArray());
     QCOMPARE(page->title(), QStringLiteral("خواننده"));
     QCOMPARE(nav->navigationBar()->barTintColor(), QColor("#1565C0"));
-    QCOMPARE(page->btnRightType(), 1);
-    QCOMPARE(page->btnLeftType(), 2);
+    QCOMPARE(page->btnRightType(), VC_MainPage::BarButtonKind::MenuOne);
+    QCOMPARE(page->btnLeftType(), VC_MainPage::BarButtonKind::MenuTwo);
     QVERIFY(page->linearLayoutView());
     QCOMPARE(mainPageCount(), 1);
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
@@ -251,8 +251,8 @@ void TestStartup::deadSiteOpensTheKeptDocuments()
     launch(QString(QStringLiteral("http://127.0.0.1:%1/")).arg(SampleSite::freeClosedPort()));
     QTRY_VERIFY(mainPage());
     VC_MainPage *page = mainPage();
-    QCOMPARE(page->btnRightType(), 4);
-    QCOMPARE(page->btnLeftType(), 6);
+    QCOMPARE(page->btnRightType(), VC_MainPage::BarButtonKind::Search);
+    QCOMPARE(page->btnLeftType(), VC_MainPage::BarButtonKind::Hidden);
     QCOMPARE(qobject_cast<NavigationController *>(m_window->rootScreen())->navigationBar()->barTintColor(),
         QColor("#336699"));
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(KeptSettings));
@@ -269,7 +269,7 @@ void TestStartup::settingsErrorPageKeepsTheStoredCopy()
     launch(m_site.baseUrl() + QStringLiteral("/"));
     QTRY_VERIFY(mainPage());
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(KeptSettings));
-    QCOMPARE(mainPage()->btnRightType(), 4);
+    QCOMPARE(mainPage()->btnRightType(), VC_MainPage::BarButtonKind::Search);
     // The menu was still fetched and stored.
     QVERIFY(storedDocument("appost_data")[QStringLiteral("appost")].isArray());
     QTest::qWait(100); // bounded, as above

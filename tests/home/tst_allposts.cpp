@@ -12,12 +12,12 @@
 #include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
 #include "home/CVAllPost.h"
-#include "home/Cell1.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
+#include "posts/Cell1.h"
 #include "posts/PostListView.h"
 #include "shell/VC_MainPage.h"
 

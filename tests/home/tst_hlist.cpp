@@ -128,7 +128,7 @@ HomeBlockFactory::Makers homeBlocks()
                                   block->setData(element);
                           } };
     };
-    makers.postList = [](VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title) {
+    makers.postList = [](VC_MainPage *page, CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title) {
         QPointer<CVHList> block = new CVHList(kind, page);
         return HomeBlock { block, [block, value, title]() {
                               if (block)
@@ -177,7 +177,7 @@ private slots:
     void screenshots();
 
 private:
-    CVHList *makeList(int kind, const QJsonValue &value, const QJsonValue &title = QStringLiteral("عنوان"));
+    CVHList *makeList(CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title = QStringLiteral("عنوان"));
     // The "in" of the last "post/get" request sent.
     QJsonObject lastPostIn() const;
     QList<FakeNetworkAccessManager::Request> postGets() const;
@@ -224,7 +224,7 @@ void TestHList::cleanupTestCase()
     ServiceRoots::reset();
 }
 
-CVHList *TestHList::makeList(int kind, const QJsonValue &value, const QJsonValue &title)
+CVHList *TestHList::makeList(CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title)
 {
     // In the page's column area, as on the home page (right to left).
     auto *list = new CVHList(kind, m_home.page, m_home.page->viewContainer());
@@ -260,18 +260,18 @@ bool TestHList::storeSampleSettings()
 
 void TestHList::sizes_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<CVHList::Kind>("kind");
     QTest::addColumn<int>("width");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("strip 390") << 2 << 390 << QSize(390, 253);
-    QTest::newRow("strip 320") << 2 << 320 << QSize(320, 253);
-    QTest::newRow("grid 390") << 1 << 390 << QSize(390, 1025);
-    QTest::newRow("grid 375") << 1 << 375 << QSize(375, 1025);
+    QTest::newRow("strip 390") << CVHList::Kind::Strip << 390 << QSize(390, 253);
+    QTest::newRow("strip 320") << CVHList::Kind::Strip << 320 << QSize(320, 253);
+    QTest::newRow("grid 390") << CVHList::Kind::Grid << 390 << QSize(390, 1025);
+    QTest::newRow("grid 375") << CVHList::Kind::Grid << 375 << QSize(375, 1025);
 }
 
 void TestHList::sizes()
 {
-    QFETCH(int, kind);
+    QFETCH(CVHList::Kind, kind);
     QFETCH(int, width);
     QFETCH(QSize, size);
     m_home.nav->resize(width, 700);
@@ -285,7 +285,7 @@ void TestHList::sizes()
 void TestHList::gridPlacesTwoTilesALine()
 {
     // In the page's column area, as on the home page (right to left).
-    auto *grid = new CVHList(1, m_home.page, m_home.page->viewContainer());
+    auto *grid = new CVHList(CVHList::Kind::Grid, m_home.page, m_home.page->viewContainer());
     grid->show();
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
@@ -314,7 +314,7 @@ void TestHList::gridPlacesTwoTilesALine()
 
 void TestHList::stripScrollsSideways()
 {
-    auto *strip = new CVHList(2, m_home.page, m_home.page->viewContainer());
+    auto *strip = new CVHList(CVHList::Kind::Strip, m_home.page, m_home.page->viewContainer());
     strip->show();
     QJsonArray posts;
     for (int i = 0; i < 10; ++i)
@@ -335,12 +335,12 @@ void TestHList::stripScrollsSideways()
 // the strip and the grid alike: always page 0 of 10 posts, never a search.
 void TestHList::requestBody_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<CVHList::Kind>("kind");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QJsonObject>("in");
     const QJsonObject paging { { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 10 } };
-    for (const int kind : { 2, 1 }) {
-        const QLatin1String name(kind == 2 ? "strip" : "grid");
+    for (const CVHList::Kind kind : { CVHList::Kind::Strip, CVHList::Kind::Grid }) {
+        const QLatin1String name(kind == CVHList::Kind::Strip ? "strip" : "grid");
         auto row = [&](const QString &shape, const QJsonValue &value, QJsonObject in) {
             for (auto it = paging.begin(); it != paging.end(); ++it)
                 in.insert(it.key(), it.value());
@@ -358,7 +358,7 @@ void TestHList::requestBody_data()
 
 void TestHList::requestBody()
 {
-    QFETCH(int, kind);
+    QFETCH(CVHList::Kind, kind);
     QFETCH(QJsonValue, value);
     QFETCH(QJsonObject, in);
     CVHList *list = makeList(kind, value);
@@ -370,7 +370,7 @@ void TestHList::requestBody()
 
 void TestHList::firstPageFromTheSite()
 {
-    CVHList *strip = makeList(2, QStringLiteral(R"({"filter": {"cat_id": 11}, "sort": "date"})"),
+    CVHList *strip = makeList(CVHList::Kind::Strip, QStringLiteral(R"({"filter": {"cat_id": 11}, "sort": "date"})"),
         QStringLiteral("تازه‌های آشپزی"));
     QVERIFY(!strip->loading()->isHidden());
     QCOMPARE(strip->lbl_title()->text(), QStringLiteral("تازه‌های آشپزی"));
@@ -412,7 +412,7 @@ void TestHList::failedOrBrokenReplies()
     QFETCH(bool, stillLoading);
     QFETCH(bool, bar);
     m_net.route("POST", QStringLiteral("*/post/get"), answer);
-    CVHList *list = makeList(1, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
+    CVHList *list = makeList(CVHList::Kind::Grid, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
     if (bar)
         QTRY_VERIFY(!MessageBarRecorder::recorded().isEmpty());
     else
@@ -442,7 +442,7 @@ void TestHList::replyShapes()
 {
     QFETCH(QString, reply);
     QFETCH(QStringList, titles);
-    CVHList list(2, m_home.page);
+    CVHList list(CVHList::Kind::Strip, m_home.page);
     // An earlier reply is replaced as a whole.
     list.onCompleteData(
         QByteArray(), replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("قبلی") } } }));
@@ -460,7 +460,7 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
     const QUrl red(QStringLiteral("http://127.0.0.1:9/img/red pic.png"));
     const QUrl redEscaped(QStringLiteral("http://127.0.0.1:9/img/red%20pic.png"));
     ImageLoader::addMemoryPicture(redEscaped, png(Qt::red));
-    CVHList list(2, m_home.page);
+    CVHList list(CVHList::Kind::Strip, m_home.page);
     list.onCompleteData(QByteArray(),
         replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("با عکس") },
                       { QStringLiteral("Post_pic"), red.toString() } },
@@ -489,23 +489,23 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
 // posts, makes 10 tiles and asks for 10 pictures.
 void TestHList::longReplyCostsWhatTheBlockShows_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<CVHList::Kind>("kind");
     QTest::addColumn<int>("posts");
-    QTest::newRow("strip, 2,000 posts") << 2 << 2000;
-    QTest::newRow("grid, 2,000 posts") << 1 << 2000;
-    QTest::newRow("strip, 11 posts") << 2 << 11;
+    QTest::newRow("strip, 2,000 posts") << CVHList::Kind::Strip << 2000;
+    QTest::newRow("grid, 2,000 posts") << CVHList::Kind::Grid << 2000;
+    QTest::newRow("strip, 11 posts") << CVHList::Kind::Strip << 11;
 }
 
 void TestHList::longReplyCostsWhatTheBlockShows()
 {
-    QFETCH(int, kind);
+    QFETCH(CVHList::Kind, kind);
     QFETCH(int, posts);
     QJsonArray list;
     for (int id = 1; id <= posts; ++id)
         list.append(QJsonObject { { QStringLiteral("id"), id },
             { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(id) },
             { QStringLiteral("Post_pic"),
-                QStringLiteral("http://pics.test/%1-%2/%3.png").arg(kind).arg(posts).arg(id) } });
+                QStringLiteral("http://pics.test/%1-%2/%3.png").arg(int(kind)).arg(posts).arg(id) } });
     auto *block = new CVHList(kind, m_home.page, m_home.page->viewContainer());
     block->show();
     block->onCompleteData(QByteArray(), replyOf(list));
@@ -516,7 +516,7 @@ void TestHList::longReplyCostsWhatTheBlockShows()
     QCOMPARE(block->findChildren<CellVertical *>().size(), 10);
     QList<QUrl> pictures;
     for (int id = 1; id <= 10; ++id)
-        pictures.append(QUrl(QStringLiteral("http://pics.test/%1-%2/%3.png").arg(kind).arg(posts).arg(id)));
+        pictures.append(QUrl(QStringLiteral("http://pics.test/%1-%2/%3.png").arg(int(kind)).arg(posts).arg(id)));
     QCOMPARE(ImageLoader::requestedUrls(), pictures);
     QCOMPARE(block->cellAt(9)->lbl_title()->text(), QStringLiteral("نوشته 10"));
 }
@@ -540,7 +540,7 @@ void TestHList::wheelOverAStripInTheColumn()
     auto *above = new QWidget;
     above->setFixedSize(390, 300);
     column.addItem(new StackItem(above));
-    auto *strip = new CVHList(2, m_home.page);
+    auto *strip = new CVHList(CVHList::Kind::Strip, m_home.page);
     column.addItem(new StackItem(strip));
     auto *below = new QWidget;
     below->setFixedSize(390, 900);
@@ -606,7 +606,7 @@ void TestHList::dragMovesTheStrip_data()
 void TestHList::dragMovesTheStrip()
 {
     QFETCH(Qt::LayoutDirection, direction);
-    auto *strip = new CVHList(2, m_home.page, m_home.page->viewContainer());
+    auto *strip = new CVHList(CVHList::Kind::Strip, m_home.page, m_home.page->viewContainer());
     strip->setLayoutDirection(direction);
     strip->show();
     QJsonArray posts;
@@ -641,7 +641,7 @@ void TestHList::dragMovesTheStrip()
 
 void TestHList::tapOpensThePost()
 {
-    CVHList *list = makeList(1, QStringLiteral(R"({"filter": {"post_id": [12, 26, 37]}})"));
+    CVHList *list = makeList(CVHList::Kind::Grid, QStringLiteral(R"({"filter": {"post_id": [12, 26, 37]}})"));
     QTRY_COMPARE(list->numberOfItems(), 3);
     QTest::mouseClick(list->cellAt(1), Qt::LeftButton);
     const QJsonObject post = list->arr().at(1);
@@ -669,7 +669,7 @@ void TestHList::moreOpensTheSameFilter()
 {
     QFETCH(QJsonValue, value);
     QFETCH(QString, opened);
-    CVHList *list = makeList(2, value);
+    CVHList *list = makeList(CVHList::Kind::Strip, value);
     QTest::mouseClick(list->btn_more(), Qt::LeftButton);
     QCOMPARE(HomePageFixture::opened(), QStringList { opened });
     QTRY_VERIFY(list->loading()->isHidden());
@@ -678,7 +678,7 @@ void TestHList::moreOpensTheSameFilter()
 // A block that goes before its reply arrives is not told.
 void TestHList::replyAfterTheBlockIsGone()
 {
-    QPointer<CVHList> list = makeList(2, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
+    QPointer<CVHList> list = makeList(CVHList::Kind::Strip, QStringLiteral(R"({"filter": {"cat_id": 11}})"));
     QCOMPARE(postGets().size(), 1);
     delete list.data();
     QVERIFY(m_net.settle()); // its answer has come
@@ -728,7 +728,7 @@ void TestHList::columnWithEveryBlock()
         QWidget *view = column->itemAt(i)->view();
         QString name = QString::fromLatin1(view->metaObject()->className());
         if (auto *list = qobject_cast<CVHList *>(view))
-            name += QStringLiteral("/%1").arg(list->kind());
+            name += QStringLiteral("/%1").arg(int(list->kind()));
         made << name;
         const int height = name == QLatin1String("CVSlider") ? 195
             : name == QLatin1String("CV1Banner")             ? 130

@@ -14,7 +14,6 @@
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "home/Cell1.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
@@ -24,6 +23,7 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
+#include "posts/Cell1.h"
 #include "posts/ListScreens.h"
 #include "posts/PostListModel.h"
 #include "posts/PostListView.h"
@@ -146,7 +146,8 @@ private slots:
         none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
         none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
         none.fourBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
-        none.postList = [](VC_MainPage *, int, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
+        none.postList
+            = [](VC_MainPage *, CVHList::Kind, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
         none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
         HomeBlockFactory::setMakers(none);
         m_mainPage = new VC_MainPage;

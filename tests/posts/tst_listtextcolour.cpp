@@ -3,11 +3,11 @@
 // from what is drawn, on a dark site where black would not be readable.
 
 #include "core/AppSetting.h"
-#include "home/Cell1.h"
 #include "platform/lists/RowListView.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
+#include "posts/Cell1.h"
 #include "posts/CellComment.h"
 
 #include <QJsonArray>

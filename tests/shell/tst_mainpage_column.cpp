@@ -82,8 +82,9 @@ void useRecordingBlocks()
     m.fourBanner = [](VC_MainPage *page, const QJsonObject &element) {
         return makeBlock(page, { QStringLiteral("banner4"), 0, element, {} }, page->screenSize().width());
     };
-    m.postList = [](VC_MainPage *page, int kind, const QJsonValue &value, const QJsonValue &title) {
-        return makeBlock(page, { QStringLiteral("list"), kind, value, title }, kind == 2 ? 253 : 1025);
+    m.postList = [](VC_MainPage *page, CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title) {
+        return makeBlock(
+            page, { QStringLiteral("list"), int(kind), value, title }, kind == CVHList::Kind::Strip ? 253 : 1025);
     };
     m.allPosts = [](VC_MainPage *page, bool hasSlider) {
         const QSize screen = page->screenSize();

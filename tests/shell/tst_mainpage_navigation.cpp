@@ -154,7 +154,7 @@ void TestMainPageNavigation::init()
     // No blocks: the column plays no part here.
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     LogRecorder::startRecording();
     SystemUrlRecorder::startRecording();
     ToastRecorder::startRecording();
@@ -225,7 +225,9 @@ void TestMainPageNavigation::contentActions()
     QFETCH(QString, opens);
     QFETCH(QString, input);
 
-    showPage()->doContentAction(code, value);
+    VC_MainPage *page = showPage();
+    if (const auto action = HomeBlockHost::contentActionOf(code))
+        page->doContentAction(*action, value);
 
     if (opens.isEmpty()) {
         QVERIFY(Destination::made.isEmpty());
@@ -332,7 +334,7 @@ void TestMainPageNavigation::segueToAMissingScreenDoesNothing()
     main->registerScreen(QStringLiteral("VC_ShowPost"), []() -> ViewController * { return nullptr; });
     VC_MainPage *page = showPage();
     page->goByPostID(3);
-    page->doContentAction(1, 3);
+    page->doContentAction(HomeBlockHost::ContentAction::Post, 3);
     QCOMPARE(stack(), QList<ViewController *> { page });
     main->registerScreen(QStringLiteral("VC_ShowPost"),
         []() -> ViewController * { return new Destination(QStringLiteral("VC_ShowPost")); });

@@ -219,7 +219,7 @@ void TestMenu::init()
     g_profileMenus = 0;
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     ImageLoader::useMemorySource();
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();

@@ -146,7 +146,7 @@ void TestMenuCats::init()
     MenuScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
         [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, int, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     // Right side: a menu; left side: the tree.
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture(QStringLiteral("settings-tree.json"))));
     m_net.clearRoutes();

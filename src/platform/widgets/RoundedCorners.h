@@ -6,9 +6,9 @@ class QColor;
 class QPainterPath;
 class QWidget;
 
-// The rounded shape of the home page's post rows and tiles: the whole
-// widget with corners of the given radius. A row paints its background in
-// that shape and is clipped to it, so its pictures follow the corners too.
+// The rounded shape of post rows and tiles: the whole widget with corners
+// of the given radius. A row paints its background in that shape and is
+// clipped to it, so its pictures follow the corners too.
 class RoundedCorners
 {
 public:

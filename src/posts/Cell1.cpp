@@ -1,10 +1,9 @@
-#include "home/Cell1.h"
+#include "posts/Cell1.h"
 
 #include "core/AppSetting.h"
-#include "home/HomeBlockSupport.h"
-#include "home/RoundedCorners.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/widgets/AspectFillImageView.h"
+#include "platform/widgets/RoundedCorners.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,8 +60,8 @@ Cell1::Cell1(QWidget *parent)
 void Cell1::awakeFromNib()
 {
     const AppSetting setting;
-    HomeBlockSupport::setAllFonts(m_lblTitle, 13);
-    HomeBlockSupport::setAllFonts(m_lblTime, 10);
+    setting.setAllFonts(m_lblTitle, 13);
+    setting.setAllFonts(m_lblTime, 10);
 
     m_background = setting.getColor(QStringLiteral("CLR_LISTSBG"));
     QPalette titlePalette = m_lblTitle->palette();

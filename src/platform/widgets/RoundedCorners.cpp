@@ -1,4 +1,4 @@
-#include "home/RoundedCorners.h"
+#include "platform/widgets/RoundedCorners.h"
 
 #include <QColor>
 #include <QPainter>
