@@ -157,6 +157,8 @@ private:
     // Uploads stored and served back ("/uploads/<n>.jpg"), unless a case
     // answers them otherwise.
     void routeUploads();
+    // Stores an upload's picture and answers with its new address.
+    FakeReply::Answer storeUpload(const FakeNetworkAccessManager::Request &request);
 
     TestDataFolder m_data;
     FakeNetworkAccessManager m_net;
@@ -177,19 +179,23 @@ void TestFeImage::routeUploads()
 {
     m_net.clearRoutes();
     m_stored.clear();
-    m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"), [this](const FakeNetworkAccessManager::Request &r) {
-        m_stored.append(sentPicture(r));
-        const QString url = Site + QStringLiteral("/uploads/%1.jpg").arg(m_stored.size());
-        return FakeNetworkAccessManager::bytes(QJsonDocument(
-            QJsonObject { { QStringLiteral("status"), true },
-                { QStringLiteral("url"), url } }).toJson(QJsonDocument::Compact));
-    });
+    m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"),
+        [this](const FakeNetworkAccessManager::Request &r) { return storeUpload(r); });
     m_net.route("GET", QStringLiteral("*/uploads/*.jpg"), [this](const FakeNetworkAccessManager::Request &r) {
         const int n = r.url.fileName().section(QLatin1Char('.'), 0, 0).toInt();
         if (n < 1 || n > m_stored.size())
             return FakeNetworkAccessManager::bytes(QByteArray(), 404);
         return FakeNetworkAccessManager::bytes(m_stored.at(n - 1));
     });
+}
+
+FakeReply::Answer TestFeImage::storeUpload(const FakeNetworkAccessManager::Request &request)
+{
+    m_stored.append(sentPicture(request));
+    const QString url = Site + QStringLiteral("/uploads/%1.jpg").arg(m_stored.size());
+    return FakeNetworkAccessManager::bytes(QJsonDocument(
+        QJsonObject { { QStringLiteral("status"), true },
+            { QStringLiteral("url"), url } }).toJson(QJsonDocument::Compact));
 }
 
 void TestFeImage::initTestCase()
@@ -411,11 +417,7 @@ void TestFeImage::newestChoiceWins()
     int upload = 0;
     m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"),
         [this, upload](const FakeNetworkAccessManager::Request &r) mutable {
-            m_stored.append(sentPicture(r));
-            FakeReply::Answer answer = FakeNetworkAccessManager::bytes(QJsonDocument(
-                QJsonObject { { QStringLiteral("status"), true },
-                    { QStringLiteral("url"), Site + QStringLiteral("/uploads/%1.jpg").arg(m_stored.size()) } })
-                                                                           .toJson(QJsonDocument::Compact));
+            FakeReply::Answer answer = storeUpload(r);
             if (upload++ == 0)
                 answer.mode = FakeReply::Mode::Held;
             return answer;
