@@ -1,10 +1,10 @@
-// Screenshots of the member directory, offscreen, against the sample site:
-// the member list with its pictures, and the filter form (top and end).
+// Screenshots of the member directory, offscreen, its members and their
+// pictures answered by the fake network: the member list with its pictures,
+// and the filter form (top and end).
 // Written as PNG files to the folder named by SITE_READER_SHOTS_DIR (nothing
 // is written without it); the checks below hold either way.
 
 #include "accounts/SettingProfRegister.h"
-#include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
 #include "directory/CellUserList.h"
 #include "directory/DirectoryScreens.h"
@@ -19,21 +19,18 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/ChoicePicker.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/StackScrollView.h"
-#include "support/SampleSite.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/MemberDirectory.h"
+#include "support/TestDataFolder.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TstDirectoryShots : public QObject
@@ -47,38 +44,27 @@ private slots:
     void filterForm();
 
 private:
-    QString fetch(const QString &path);
     void save(QWidget *widget, const QString &name);
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    TestDataFolder m_data;
+    FakeNetworkAccessManager m_net;
     NavigationController *m_nav = nullptr;
     QPointer<VCUserList> m_list;
 };
 
-QString TstDirectoryShots::fetch(const QString &path)
-{
-    QNetworkReply *reply = NetworkAccess::manager()->get(QNetworkRequest(QUrl(m_site.baseUrl() + path)));
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    const bool finished = done.wait(10000);
-    const QString text = finished ? QString::fromUtf8(reply->readAll()) : QString();
-    reply->deleteLater();
-    return text;
-}
-
 void TstDirectoryShots::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_data.reset());
     DirectoryScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
-    QVERIFY(m_site.start());
-    ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
-    ServiceRoots::setServices(m_site.baseUrl());
+    NetworkAccess::setManager(&m_net);
+    MemberDirectory::route(m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    ServiceRoots::setServices(QStringLiteral("http://site.test"));
 
     // The site's look and registration form, as the application stores them at start.
-    AppSetting().UpdateSetting(fetch(QStringLiteral("//?setting")));
-    SettingProfRegister().onCompleteData({}, fetch(QStringLiteral("/zolvex/get_register_form")));
+    QVERIFY(TestDataFolder::storeSettings());
+    SettingProfRegister().onCompleteData(
+        {}, QString::fromUtf8(TestDataFolder::fixture(QStringLiteral("directory/data/register_form.json"))));
     QVERIFY(!SettingProfRegister().getFrom(false).isEmpty());
 
     m_nav = new NavigationController(new ViewController);
@@ -91,7 +77,6 @@ void TstDirectoryShots::cleanupTestCase()
 {
     delete m_nav;
     NetworkAccess::resetManager();
-    m_site.stop();
     ServiceRoots::reset();
 }
 

@@ -1,14 +1,17 @@
 // The member directory and its filter form: rows as members read, the pages
-// asked for as rows come into view (against the sample site's 42 members),
-// the filter the form hands back and the site receives, a filter applied
-// while a page is on its way, a failed page asked for again, a tap that
-// opens the member's profile page, and the form's fields for a document of
-// every field type.
+// asked for as rows come into view (42 members of a fixture, answered by the
+// fake network), the filter the form hands back and the site receives, a
+// filter applied while a page is on its way, a failed page asked for again,
+// a tap that opens the member's profile page, and the form's fields for a
+// document of every field type.
 
 #include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
+#include "support/MemberDirectory.h"
 #include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
 #include "accounts/SettingProfRegister.h"
@@ -26,24 +29,18 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
 #include "platform/widgets/StackItem.h"
 #include "platform/widgets/StackScrollView.h"
-#include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
-#include "shell/WebScreens.h"
 
 #include <QAbstractItemModelTester>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -51,10 +48,9 @@ namespace
 
 const QString Tehran = QStringLiteral("تهران");
 
-QString readFile(const QString &path)
+QString fixtureText(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(TestDataFolder::fixture(path));
 }
 
 QJsonObject member(const QJsonValue &first, const QJsonValue &last, const QString &picture, const QString &login)
@@ -69,22 +65,13 @@ QJsonObject member(const QJsonValue &first, const QJsonValue &last, const QStrin
             QJsonObject { { QStringLiteral("user_pic_avatar"), picture }, { QStringLiteral("user_login"), login } } } };
 }
 
-// The "in" objects of the member-list requests the site received, oldest first.
-QList<QJsonObject> listRequests(const SampleSite &site)
+int pageOf(const FakeNetworkAccessManager::Request &request)
 {
-    QList<QJsonObject> in;
-    for (const QJsonObject &entry : site.requestLog(QStringLiteral("filter_user")))
-        in.append(entry.value(QStringLiteral("in")).toObject());
-    return in;
+    return MemberDirectory::inOf(request).value(QStringLiteral("page")).toInt(-1);
 }
 
-QList<int> pagesAsked(const SampleSite &site)
-{
-    QList<int> pages;
-    for (const QJsonObject &in : listRequests(site))
-        pages.append(in.value(QStringLiteral("page")).toInt(-1));
-    return pages;
-}
+// A page cut off halfway, as a dropped connection leaves it.
+const QByteArray CutPage = QByteArrayLiteral("{\"users\": [{\"info_user\": {\"first_n");
 
 int endOfListLines()
 {
@@ -105,8 +92,8 @@ class TestUserDirectory : public QObject
 private:
     VCUserList *openList()
     {
-        m_mainPage->goUsersList(QStringLiteral("کاربران"));
-        auto *list = qobject_cast<VCUserList *>(m_nav->topViewController());
+        m_home.page->goUsersList(QStringLiteral("کاربران"));
+        auto *list = qobject_cast<VCUserList *>(m_home.nav->topViewController());
         return list && QTest::qWaitForWindowExposed(list) ? list : nullptr;
     }
 
@@ -116,50 +103,53 @@ private:
         return list->model()->rowCount() == 30 && list->loading()->isHidden();
     }
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    // Answers the list requests from the members, the first request for
+    // the given page (of any list) with the failure instead.
+    void failPageOnce(int page, const FakeReply::Answer &failure)
+    {
+        const QJsonArray members = MemberDirectory::members();
+        m_net.route("POST", QStringLiteral("*/?zolvex_filter_user"),
+            [members, page, failure, failed = false](const FakeNetworkAccessManager::Request &request) mutable {
+                if (!failed && pageOf(request) == page) {
+                    failed = true;
+                    return failure;
+                }
+                return MemberDirectory::answer(members, request);
+            });
+    }
+
+    TestDataFolder m_data;
+    FakeNetworkAccessManager m_net;
+    HomePageFixture m_home;
     NavigationController *m_nav = nullptr;
-    VC_MainPage *m_mainPage = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        AppSetting().UpdateSetting(readFile(QStringLiteral(SAMPLE_SITE_DATA "/settings.json")));
+        QVERIFY(m_data.reset());
+        QVERIFY(TestDataFolder::storeSettings());
         ImageLoader::useMemorySource();
 
-        QVERIFY(m_site.start());
-        ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
-        ServiceRoots::setServices(m_site.baseUrl());
-        Storyboard *main = Storyboard::named(QStringLiteral("Main"));
-        main->clear();
-        DirectoryScreens::registerScreens(main);
-        WebScreens::registerScreens(main);
-
-        HomeBlockFactory::Makers none;
-        none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
-        none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
-        none.fourBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
-        none.postList
-            = [](VC_MainPage *, CVHList::Kind, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
-        none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
-        HomeBlockFactory::setMakers(none);
-        m_mainPage = new VC_MainPage;
-        m_nav = new NavigationController(m_mainPage);
-        m_nav->resize(360, 520);
-        m_nav->show();
+        NetworkAccess::setManager(&m_net);
+        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+        ServiceRoots::setServices(QStringLiteral("http://site.test"));
+        // The web page a tap opens is the fixture's recording stand-in.
+        m_home.setUp(360, 520);
+        DirectoryScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
+        m_nav = m_home.nav.get();
         QVERIFY(QTest::qWaitForWindowExposed(m_nav));
     }
 
     void init()
     {
-        SettingProfRegister().onCompleteData({}, readFile(QStringLiteral(SAMPLE_SITE_DATA "/register_form.json")));
+        SettingProfRegister().onCompleteData({}, fixtureText(QStringLiteral("directory/data/register_form.json")));
         LogRecorder::startRecording();
         MessageBarRecorder::startRecording();
         ToastRecorder::startRecording();
-        m_site.reset();
+        m_net.clearRoutes();
+        MemberDirectory::route(m_net);
+        m_net.clearRequests();
+        HomePageFixture::forgetOpened();
     }
 
     void cleanup()
@@ -169,14 +159,14 @@ private slots:
         m_nav->popToRootViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EventQueue::drain();
+        m_net.releaseHeld();
+        QVERIFY(m_net.settle());
     }
 
     void cleanupTestCase()
     {
-        delete m_nav;
-        HomeBlockFactory::resetMakers();
+        m_home.tearDown();
         NetworkAccess::resetManager();
-        m_site.stop();
         ServiceRoots::reset();
         ImageLoader::useNetwork();
     }
@@ -224,7 +214,7 @@ private slots:
         QCOMPARE(UserListModel::nameOf(m), name);
         QCOMPARE(QString::fromUtf8(UserListModel::pictureOf(m).toEncoded()), picture);
         QCOMPARE(UserListModel::profileUrlOf(m), profile);
-        ServiceRoots::setServices(m_site.baseUrl());
+        ServiceRoots::setServices(QStringLiteral("http://site.test"));
 
         UserListModel model;
         model.reset(-1);
@@ -279,22 +269,21 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->title(), QStringLiteral("کاربران"));
         QTRY_VERIFY(firstTwoPagesIn(list));
-        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
-        const QJsonObject first = listRequests(m_site).first();
+        QCOMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1 }));
+        const QJsonObject first = MemberDirectory::listRequests(m_net).first();
         QCOMPARE(first,
             (QJsonObject { { QStringLiteral("user_meta"), QString() }, { QStringLiteral("page"), 0 },
                 { QStringLiteral("count"), 15 } }));
-        QVERIFY(m_site.requestLog(QStringLiteral("filter_user"))
-                    .first()
-                    .value(QStringLiteral("target"))
-                    .toString()
-                    .endsWith(QStringLiteral("/?zolvex_filter_user")));
+        const FakeNetworkAccessManager::Request post = m_net.requests().first();
+        QCOMPARE(post.method, QByteArray("POST"));
+        QVERIFY(post.url.toString().startsWith(QStringLiteral("http://site.test/")));
+        QVERIFY(post.url.toString().endsWith(QStringLiteral("/?zolvex_filter_user")));
         QCOMPARE(endOfListLines(), 1);
 
         RowListView *table = list->tableV();
         table->scrollToRow(8); // rows 8 to 14
         EventQueue::drain();
-        QCOMPARE(pagesAsked(m_site).size(), 2); // row 15 not shown yet
+        QCOMPARE(MemberDirectory::pagesAsked(m_net).size(), 2); // row 15 not shown yet
         table->scrollToRow(15);
         QTRY_COMPARE(list->model()->rowCount(), 42);
         table->scrollToRow(30);
@@ -303,7 +292,7 @@ private slots:
         for (int row = 0; row < 42; row += 5)
             table->scrollToRow(row);
         EventQueue::drain();
-        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1, 2, 3 }));
+        QCOMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1, 2, 3 }));
         QCOMPARE(endOfListLines(), 3);
         QCOMPARE(
             metaOf(list->model()->member(41)).value(QStringLiteral("user_login")).toString(), QStringLiteral("yashar"));
@@ -318,7 +307,7 @@ private slots:
         VCUserList *list = openList();
         QVERIFY(list);
         QTRY_VERIFY(firstTwoPagesIn(list));
-        m_site.clearLog();
+        m_net.clearRequests();
         list->btnFilter()->click();
         auto *form = qobject_cast<VCUserFilter *>(m_nav->topViewController());
         QVERIFY(form);
@@ -346,7 +335,7 @@ private slots:
             { QStringLiteral("member_code"), QStringLiteral("ثبت نشده") } };
         QCOMPARE(list->filter(), expected);
         QTRY_VERIFY(list->model()->hasEnded());
-        QCOMPARE(listRequests(m_site).first(),
+        QCOMPARE(MemberDirectory::listRequests(m_net).first(),
             (QJsonObject { { QStringLiteral("user_meta"), expected }, { QStringLiteral("page"), 0 },
                 { QStringLiteral("count"), 15 } }));
         QCOMPARE(list->model()->rowCount(), 6);
@@ -354,28 +343,38 @@ private slots:
             QCOMPARE(metaOf(m).value(QStringLiteral("city")).toString(), Tehran);
 
         // An empty filter is the whole list again.
-        m_site.clearLog();
+        m_net.clearRequests();
         list->setFilter({});
         QTRY_VERIFY(firstTwoPagesIn(list));
-        QCOMPARE(listRequests(m_site).first().value(QStringLiteral("user_meta")), QJsonValue(QString()));
+        QCOMPARE(
+            MemberDirectory::listRequests(m_net).first().value(QStringLiteral("user_meta")), QJsonValue(QString()));
     }
 
     // A page still on its way when a filter is applied never lands in the
     // filtered list.
     void filterAppliedWhileAPageIsOnItsWay()
     {
-        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("filter_user") },
-            { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("status"), 200 },
-            { QStringLiteral("delay_ms"), 800 }, { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+        // Every page 1 is held until the test lets it go.
+        const QJsonArray members = MemberDirectory::members();
+        m_net.route("POST", QStringLiteral("*/?zolvex_filter_user"),
+            [members](const FakeNetworkAccessManager::Request &request) {
+                FakeReply::Answer answer = MemberDirectory::answer(members, request);
+                if (pageOf(request) == 1)
+                    answer.mode = FakeReply::Mode::Held;
+                return answer;
+            });
         VCUserList *list = openList();
         QVERIFY(list);
         QTRY_COMPARE(list->model()->rowCount(), 15);
-        QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+        QTRY_COMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1 }));
+        QVERIFY(m_net.settle());
         QVERIFY(list->loading()->isVisible()); // page 1 is still on its way
         QCOMPARE(list->model()->rowCount(), 15);
-        // The filtered page 1 is held up as long as the old one, so the old
-        // reply would have come by the time the filtered list ends.
         list->setFilter(QJsonObject { { QStringLiteral("city"), QStringLiteral("شیراز") } });
+        QTRY_COMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1, 0, 1 }));
+        QVERIFY(!list->model()->hasEnded());
+        // The old page 1 answers first (unless it was given up), then the filtered one.
+        m_net.releaseHeld();
         QTRY_VERIFY(list->model()->hasEnded());
         QTRY_VERIFY(list->loading()->isHidden());
         QCOMPARE(list->model()->rowCount(), 10);
@@ -388,22 +387,22 @@ private slots:
     // paging goes on from there.
     void failedPageIsAskedForAgain_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<FakeReply::Answer>("failure");
         QTest::addColumn<QStringList>("bars");
-        QTest::newRow("error status") << QStringLiteral("error") << QStringList { QStringLiteral("کد:500") };
-        QTest::newRow("not JSON") << QStringLiteral("badjson") << QStringList();
+        QTest::newRow("error status") << FakeNetworkAccessManager::bytes(
+            "<html><body><h1>500 Internal Server Error</h1></body></html>", 500)
+                                      << QStringList { QStringLiteral("کد:500") };
+        QTest::newRow("not JSON") << FakeNetworkAccessManager::bytes(CutPage) << QStringList();
     }
 
     void failedPageIsAskedForAgain()
     {
-        QFETCH(QString, mode);
+        QFETCH(FakeReply::Answer, failure);
         QFETCH(QStringList, bars);
-        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("filter_user") },
-            { QStringLiteral("mode"), mode }, { QStringLiteral("status"), 500 }, { QStringLiteral("times"), 1 },
-            { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+        failPageOnce(1, failure);
         VCUserList *list = openList();
         QVERIFY(list);
-        QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+        QTRY_COMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1 }));
         QTRY_VERIFY(list->loading()->isHidden());
         QTRY_VERIFY(list->model()->isRetrying());
         QStringList shown;
@@ -416,42 +415,45 @@ private slots:
         // Rows short of the end ask for nothing.
         list->tableV()->scrollToRow(3);
         EventQueue::drain();
-        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+        QCOMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1 }));
         list->tableV()->scrollToRow(14); // the end of the list
         QTRY_VERIFY(list->model()->rowCount() >= 30);
-        QCOMPARE(pagesAsked(m_site).mid(0, 3), (QList<int> { 0, 1, 1 }));
+        QCOMPARE(MemberDirectory::pagesAsked(m_net).mid(0, 3), (QList<int> { 0, 1, 1 }));
         list->tableV()->scrollToRow(15);
         QTRY_COMPARE(list->model()->rowCount(), 42);
         list->tableV()->scrollToRow(30);
         QTRY_VERIFY(list->model()->hasEnded());
-        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1, 1, 2, 3 }));
+        QCOMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1, 1, 2, 3 }));
     }
 
     // The end of the list already in view when a page fails: scrolling to
     // the end again asks for it.
     void failedPageWithTheEndInView()
     {
-        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("filter_user") },
-            { QStringLiteral("mode"), QStringLiteral("badjson") }, { QStringLiteral("times"), 1 },
-            { QStringLiteral("delay_ms"), 300 }, { QStringLiteral("match"), QStringLiteral("\"page\": 2") } }));
+        FakeReply::Answer cut = FakeNetworkAccessManager::bytes(CutPage);
+        cut.mode = FakeReply::Mode::Held; // on its way until let go
+        failPageOnce(2, cut);
         VCUserList *list = openList();
         QVERIFY(list);
         QTRY_VERIFY(firstTwoPagesIn(list));
         RowListView *table = list->tableV();
         table->scrollToRow(15); // asks for page 2, which will not be a page
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+        QTRY_COMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1, 2 }));
+        QVERIFY(m_net.settle());
         QVERIFY(!list->model()->isRetrying()); // still on its way
+        QCOMPARE(m_net.releaseHeld(), 1);
         QTRY_VERIFY(list->model()->isRetrying());
         EventQueue::drain();
-        QCOMPARE(pagesAsked(m_site), (QList<int> { 0, 1, 2 }));
+        QCOMPARE(MemberDirectory::pagesAsked(m_net), (QList<int> { 0, 1, 2 }));
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() - 5);
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
         QTRY_COMPARE(list->model()->rowCount(), 42);
-        QCOMPARE(pagesAsked(m_site).mid(0, 4), (QList<int> { 0, 1, 2, 2 }));
+        QCOMPARE(MemberDirectory::pagesAsked(m_net).mid(0, 4), (QList<int> { 0, 1, 2, 2 }));
     }
 
     // A tap opens the member's page of the profile site in the in-app web
-    // page, which loads it.
+    // page (that the page loads it from the site is a flow test's).
     void tapOpensTheProfilePage()
     {
         VCUserList *list = openList();
@@ -460,11 +462,10 @@ private slots:
         list->tableV()->selectRow(2);
         ViewController *page = m_nav->presentedViewController();
         QVERIFY(page);
-        QCOMPARE(page->property("value").toString(), m_site.baseUrl() + QStringLiteral("/cprofile/zahra"));
+        QCOMPARE(page->property("value").toString(), QStringLiteral("http://site.test/cprofile/zahra"));
         QCOMPARE(page->property("type").toInt(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("cprofile")).isEmpty(), 20000);
-        QCOMPARE(m_site.requestLog(QStringLiteral("cprofile")).first().value(QStringLiteral("path")).toString(),
-            QStringLiteral("/cprofile/zahra"));
+        QCOMPARE(
+            HomePageFixture::opened(), QStringList { QStringLiteral("web http://site.test/cprofile/zahra type=1") });
     }
 
     // The form's fields for a document of every type: the account fields
@@ -473,7 +474,7 @@ private slots:
     // nothing typed hands back the hidden default only.
     void filterFormFieldsOfEveryType()
     {
-        SettingProfRegister().onCompleteData({}, readFile(QFINDTESTDATA("data/every_type_form.json")));
+        SettingProfRegister().onCompleteData({}, fixtureText(QStringLiteral("directory/data/every_type_form.json")));
         const QStringList kept { QStringLiteral("nick"), QStringLiteral("bio"), QStringLiteral("city"),
             QStringLiteral("gender"), QStringLiteral("location"), QStringLiteral("photo"), QStringLiteral("color"),
             QStringLiteral("code"), QStringLiteral("phone") };

@@ -1,6 +1,6 @@
 // The picture element: scaling and encoding for the upload, the site's
-// replies, and the upload against the sample site (the body checked by
-// decoding it at the site), its failures, a second choice during an upload,
+// replies, and the upload answered by the fake network (the body checked by
+// decoding it as a site does), its failures, a second choice during an upload,
 // pictures far larger than memory allows to decode whole, and a choice made
 // in the real file dialog.
 
@@ -8,14 +8,13 @@
 #include "forms/FeImage.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/PhotoPicker.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/ToastView.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
 #include <QApplication>
@@ -23,9 +22,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -105,14 +104,24 @@ QByteArray flatJpeg(const QSize &size)
     return out;
 }
 
+const QString Site = QStringLiteral("http://site.test");
+
 QByteArray fetch(const QString &url)
 {
-    QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(url))));
+    std::unique_ptr<QNetworkReply> reply(NetworkAccess::manager()->get(QNetworkRequest(QUrl(url))));
     QSignalSpy done(reply.get(), &QNetworkReply::finished);
     if (!done.wait(10000))
         return {};
     return reply->readAll();
+}
+
+// The picture an upload request sent: its "in" field decoded as a site
+// decodes a form ("+" is a space), then the Base64 of "base".
+QByteArray sentPicture(const FakeNetworkAccessManager::Request &request)
+{
+    const QJsonObject in
+        = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8()).object();
+    return QByteArray::fromBase64(in.value(QStringLiteral("base")).toString().toLatin1());
 }
 
 } // namespace
@@ -143,18 +152,57 @@ private slots:
 
 private:
     std::unique_ptr<FeImage> makeElement();
+    // The upload requests made, oldest first.
+    QList<FakeNetworkAccessManager::Request> uploads() const;
+    // Uploads stored and served back ("/uploads/<n>.jpg"), unless a case
+    // answers them otherwise.
+    void routeUploads();
+    // Stores an upload's picture and answers with its new address.
+    FakeReply::Answer storeUpload(const FakeNetworkAccessManager::Request &request);
 
-    SampleSite m_site;
-    QTemporaryDir m_dir;
+    TestDataFolder m_data;
+    FakeNetworkAccessManager m_net;
+    QList<QByteArray> m_stored;
 };
+
+QList<FakeNetworkAccessManager::Request> TestFeImage::uploads() const
+{
+    QList<FakeNetworkAccessManager::Request> made;
+    for (const FakeNetworkAccessManager::Request &request : m_net.requests()) {
+        if (request.url.toString().endsWith(QStringLiteral("/?zolvex_upload_base64")))
+            made.append(request);
+    }
+    return made;
+}
+
+void TestFeImage::routeUploads()
+{
+    m_net.clearRoutes();
+    m_stored.clear();
+    m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"),
+        [this](const FakeNetworkAccessManager::Request &r) { return storeUpload(r); });
+    m_net.route("GET", QStringLiteral("*/uploads/*.jpg"), [this](const FakeNetworkAccessManager::Request &r) {
+        const int n = r.url.fileName().section(QLatin1Char('.'), 0, 0).toInt();
+        if (n < 1 || n > m_stored.size())
+            return FakeNetworkAccessManager::bytes(QByteArray(), 404);
+        return FakeNetworkAccessManager::bytes(m_stored.at(n - 1));
+    });
+}
+
+FakeReply::Answer TestFeImage::storeUpload(const FakeNetworkAccessManager::Request &request)
+{
+    m_stored.append(sentPicture(request));
+    const QString url = Site + QStringLiteral("/uploads/%1.jpg").arg(m_stored.size());
+    return FakeNetworkAccessManager::bytes(QJsonDocument(
+        QJsonObject { { QStringLiteral("status"), true },
+            { QStringLiteral("url"), url } }).toJson(QJsonDocument::Compact));
+}
 
 void TestFeImage::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
-    QVERIFY(m_site.start());
-    ServiceRoots::setSite(m_site.baseUrl());
+    QVERIFY(m_data.reset());
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(Site);
     ImageLoader::useMemorySource();
     ImageLoader::addMemoryPicture(QUrl(OldUrl), redPng());
     ToastRecorder::startRecording();
@@ -163,7 +211,8 @@ void TestFeImage::initTestCase()
 
 void TestFeImage::init()
 {
-    m_site.reset();
+    routeUploads();
+    m_net.clearRequests();
     ToastRecorder::clearRecorded();
     MessageBarRecorder::clearRecorded();
     ImageLoader::clearRequestedUrls();
@@ -176,6 +225,7 @@ void TestFeImage::cleanup()
 
 void TestFeImage::cleanupTestCase()
 {
+    NetworkAccess::resetManager();
     ServiceRoots::reset();
 }
 
@@ -293,15 +343,14 @@ void TestFeImage::uploadReachesTheSite()
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
     QVERIFY(!element->loading()->isVisible());
     const QString url = element->getValue();
-    QVERIFY2(url.startsWith(m_site.baseUrl() + QStringLiteral("/uploads/")), qPrintable(url));
+    QVERIFY2(url.startsWith(Site + QStringLiteral("/uploads/")), qPrintable(url));
     QVERIFY(element->isReqValid());
 
-    const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("upload"));
+    const QList<FakeNetworkAccessManager::Request> log = uploads();
     QCOMPARE(log.size(), 1);
-    QCOMPARE(log.first().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
-    // decoded the way the site decodes forms ("+" is a space): still the same bytes
-    const QByteArray sent
-        = QByteArray::fromBase64(log.first().value(QStringLiteral("in"))[QStringLiteral("base")].toString().toLatin1());
+    QCOMPARE(log.first().method, QByteArray("POST"));
+    // decoded the way a site decodes forms ("+" is a space): still the same bytes
+    const QByteArray sent = sentPicture(log.first());
     const QByteArray jpeg = expectedJpeg(fixture("photo.png"));
     QVERIFY(!jpeg.isEmpty());
     QVERIFY(jpeg.toBase64().contains('+')); // the character a form decoder would turn into a space
@@ -314,20 +363,22 @@ void TestFeImage::uploadReachesTheSite()
 // picture again.
 void TestFeImage::uploadFailures_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<FakeReply::Answer>("answer");
     QTest::addColumn<QString>("toast");
     QTest::addColumn<QString>("bar");
-    QTest::newRow("status 500") << "error"
+    QTest::newRow("status 500") << FakeNetworkAccessManager::bytes(
+        "<html><body><h1>500 Internal Server Error</h1></body></html>", 500)
                                 << ""
                                 << "کد:500";
-    QTest::newRow("broken JSON") << "badjson" << FeImage::uploadFailedText() << "";
-    QTest::newRow("empty body") << "empty" << FeImage::uploadFailedText() << "";
+    QTest::newRow("broken JSON") << FakeNetworkAccessManager::bytes(R"({"status":true,"url":"http://site.te)")
+                                 << FeImage::uploadFailedText() << "";
+    QTest::newRow("empty body") << FakeNetworkAccessManager::bytes(QByteArray()) << FeImage::uploadFailedText() << "";
 }
 
 void TestFeImage::uploadFailures()
 {
-    QFETCH(QString, mode);
-    QVERIFY(m_site.setSwitch(QStringLiteral("upload"), mode, 500));
+    QFETCH(FakeReply::Answer, answer);
+    m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"), answer);
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
     QVERIFY(element->isUploading());
@@ -354,16 +405,23 @@ void TestFeImage::notAPicture()
     QCOMPARE(toasts(), QStringList { FeImage::notPictureText() });
     QVERIFY(!element->isUploading());
     QCOMPARE(element->getValue(), OldUrl);
-    QVERIFY(m_site.requestLog(QStringLiteral("upload")).isEmpty());
+    QVERIFY(m_net.settle());
+    QVERIFY(m_net.requests().isEmpty());
 }
 
 // A second choice while the first still uploads: the value is the second
 // picture's, whatever order the replies would come in.
 void TestFeImage::newestChoiceWins()
 {
-    QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("upload") },
-        { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 800 },
-        { QStringLiteral("times"), 1 } }));
+    // The first upload's answer is held back until after the second's.
+    int upload = 0;
+    m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"),
+        [this, upload](const FakeNetworkAccessManager::Request &r) mutable {
+            FakeReply::Answer answer = storeUpload(r);
+            if (upload++ == 0)
+                answer.mode = FakeReply::Mode::Held;
+            return answer;
+        });
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
     QTemporaryDir dir;
@@ -371,6 +429,11 @@ void TestFeImage::newestChoiceWins()
     QVERIFY(QImage(fixture("photo.png")).mirrored(true, false).save(second));
     element->pickedFile(second);
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
+    QCOMPARE(uploads().size(), 2);
+    m_net.releaseHeld(); // the first answer, if it is still awaited
+    QVERIFY(m_net.settle());
+    QVERIFY(!element->isUploading());
+    QCOMPARE(element->getValue(), Site + QStringLiteral("/uploads/2.jpg"));
     QCOMPARE(fetch(element->getValue()), expectedJpeg(second));
     QVERIFY(expectedJpeg(second) != expectedJpeg(fixture("photo.png")));
 }
@@ -410,11 +473,10 @@ void TestFeImage::bigPictures()
     QVERIFY(toasts().isEmpty());
     QVERIFY(element->isUploading());
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
-    QVERIFY2(element->getValue().startsWith(m_site.baseUrl()), qPrintable(element->getValue()));
-    const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("upload"));
+    QVERIFY2(element->getValue().startsWith(Site), qPrintable(element->getValue()));
+    const QList<FakeNetworkAccessManager::Request> log = uploads();
     QCOMPARE(log.size(), 1);
-    const QImage uploaded = QImage::fromData(
-        QByteArray::fromBase64(log.first().value(QStringLiteral("in"))[QStringLiteral("base")].toString().toLatin1()));
+    const QImage uploaded = QImage::fromData(sentPicture(log.first()));
     QCOMPARE(uploaded.size(), sent);
     // Flat grey it was, flat grey it stays.
     QVERIFY(qAbs(qGray(uploaded.pixel(0, 0)) - 128) <= 2);
@@ -476,7 +538,7 @@ void TestFeImage::choiceInTheRealDialog()
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
     QTRY_VERIFY(element->isUploading());
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
-    QVERIFY(element->getValue().startsWith(m_site.baseUrl() + QStringLiteral("/uploads/")));
+    QVERIFY(element->getValue().startsWith(Site + QStringLiteral("/uploads/")));
 }
 
 QTEST_MAIN(TestFeImage)

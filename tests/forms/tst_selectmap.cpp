@@ -1,4 +1,4 @@
-// The map picker against the sample site's tiles, in the real web engine:
+// The map picker in the real web engine, its tiles drawn by the test:
 // the page reports a tap's point through the channel, the first location fix
 // (a recorded NMEA log replayed) places the marker only when no tap came
 // first, and location updates stop after that fix or when the screen goes.
@@ -11,20 +11,19 @@
 #include "platform/map/MapComponent.h"
 #include "platform/map/MapMarker.h"
 #include "platform/navigation/NavigationController.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/web/WebView.h"
 #include "support/LogRecorder.h"
-#include "support/SampleSite.h"
+#include "support/MapTileScheme.h"
+#include "support/TestDataFolder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QNmeaPositionInfoSource>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -132,8 +131,8 @@ private:
     void waitForTiles(MapComponent *map);
     void shoot(const QString &name);
 
-    SampleSite m_site;
-    QTemporaryDir m_dir;
+    TestDataFolder m_data;
+    MapTileScheme *m_tiles = nullptr;
     std::unique_ptr<NavigationController> m_navigation;
     QPointer<FeMap> m_element;
     QPointer<HeldNmeaSource> m_source;
@@ -142,11 +141,8 @@ private:
 
 void TestSelectMap::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
-    QVERIFY(m_site.start());
-    MapComponent::setTileTemplate(m_site.baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+    QVERIFY(m_data.reset());
+    m_tiles = MapTileScheme::install();
     LocationService::setFactory([this](QObject *parent) {
         m_source = new HeldNmeaSource(parent);
         return m_source.data();
@@ -160,7 +156,7 @@ void TestSelectMap::init()
 {
     LogRecorder::startRecording();
     LogRecorder::clearRecorded();
-    m_site.clearLog();
+    m_tiles->clearRequested();
 }
 
 void TestSelectMap::cleanup()
@@ -214,8 +210,8 @@ void TestSelectMap::tapsReportTheirPoint()
     waitForTiles(map);
     QCOMPARE(map->engineView()->url(), QUrl(QStringLiteral("qrc:///map/map.html")));
     bool zoom15 = false;
-    for (const QJsonObject &request : m_site.requestLog(QStringLiteral("tiles")))
-        zoom15 = zoom15 || request.value(QStringLiteral("target")).toString().startsWith(QLatin1String("/tiles/15/"));
+    for (const QString &tile : m_tiles->requested())
+        zoom15 = zoom15 || tile.startsWith(QLatin1String("15/"));
     QVERIFY(zoom15);
     QVERIFY(qAbs(pointUnder(map, QPoint(map->width() / 2, map->height() / 2)).x() - 35.7) < 1e-4);
     shoot(QStringLiteral("map-picker"));
@@ -302,5 +298,14 @@ void TestSelectMap::leavingStopsTheSearch()
     QCOMPARE(m_element->getValue(), QStringLiteral("0.000000,0.000000"));
 }
 
-QTEST_MAIN(TestSelectMap)
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    MapTileScheme::registerScheme();
+    WebView::prepareEngine();
+    QApplication app(argc, argv);
+    TestSelectMap test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_selectmap.moc"

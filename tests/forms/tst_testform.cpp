@@ -1,7 +1,7 @@
-// A form holding one element of each kind, made from the sample site's
-// registration form document, used the way a reader would: typing, a
-// choice on the picker, a point on the map picker, a picture uploaded; then
-// the submit's checks and values. Screenshots of the form and of the open
+// A form holding one element of each kind, made from a site's registration
+// form document (a fixture, answered by the fake network), used the way a
+// reader would: typing, a choice on the picker, a point on the map picker, a
+// picture uploaded; then the submit's checks and values. Screenshots of the form and of the open
 // choice picker:
 //
 //     SITE_READER_SHOTS_DIR=/tmp/shots ctest -R forms/tst_testform
@@ -20,22 +20,25 @@
 #include "platform/map/LocationService.h"
 #include "platform/map/MapComponent.h"
 #include "platform/navigation/NavigationController.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/web/WebView.h"
 #include "platform/widgets/ChoicePicker.h"
 #include "platform/widgets/PhotoPicker.h"
 #include "platform/widgets/ToastView.h"
-#include "support/SampleSite.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/MapTileScheme.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QtTest>
@@ -55,20 +58,22 @@ private slots:
 private:
     void shoot(const QString &name);
 
-    SampleSite m_site;
-    QTemporaryDir m_dir;
+    TestDataFolder m_data;
+    FakeNetworkAccessManager m_net;
     std::unique_ptr<NavigationController> m_navigation;
     QString m_shots;
 };
 
 void TestTestForm::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
-    QVERIFY(m_site.start());
-    ServiceRoots::setSite(m_site.baseUrl());
-    MapComponent::setTileTemplate(m_site.baseUrl() + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+    QVERIFY(m_data.reset());
+    NetworkAccess::setManager(&m_net);
+    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_net.route("GET", QStringLiteral("*/zolvex/get_register_form"),
+        FakeNetworkAccessManager::file(QStringLiteral("forms/data/register_form.json")));
+    m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"),
+        FakeNetworkAccessManager::bytes(R"({"status":true,"url":"http://site.test/uploads/1.jpg"})"));
+    MapTileScheme::install();
     LocationService::setFactory([](QObject *) { return nullptr; }); // a device without a position source
     PhotoPicker::setChooser([] { return QStringLiteral(TESTS_SOURCE_DIR "/forms/data/photo.png"); });
     ToastRecorder::startRecording();
@@ -82,6 +87,7 @@ void TestTestForm::cleanupTestCase()
     m_navigation.reset();
     PhotoPicker::setChooser({});
     LocationService::setFactory({});
+    NetworkAccess::resetManager();
     ServiceRoots::reset();
 }
 
@@ -162,7 +168,7 @@ void TestTestForm::oneOfEachKind()
     image->clickImage();
     QTRY_VERIFY(image->isUploading());
     QTRY_VERIFY_WITH_TIMEOUT(!image->isUploading(), 10000);
-    QVERIFY(image->getValue().startsWith(m_site.baseUrl() + QStringLiteral("/uploads/")));
+    QCOMPARE(image->getValue(), QStringLiteral("http://site.test/uploads/1.jpg"));
     shoot(QStringLiteral("form"));
 
     // the submit: every check passes, and each name gets its value
@@ -176,7 +182,12 @@ void TestTestForm::oneOfEachKind()
         QStringList({ QStringLiteral("user_login=reader1"), QStringLiteral("bio=کتاب‌خوان"),
             QStringLiteral("city=شیراز"), QStringLiteral("location=35.750000,51.500000"),
             QStringLiteral("avatar_file=") + image->getValue() }));
-    QCOMPARE(m_site.requestLog(QStringLiteral("upload")).size(), 1);
+    const QList<FakeNetworkAccessManager::Request> uploads = m_net.requests("POST");
+    QCOMPARE(uploads.size(), 1);
+    QVERIFY(uploads.first().url.toString().endsWith(QStringLiteral("/?zolvex_upload_base64")));
+    const QJsonObject in
+        = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(uploads.first().body, "in").toUtf8()).object();
+    QVERIFY(!QImage::fromData(QByteArray::fromBase64(in.value(QStringLiteral("base")).toString().toLatin1())).isNull());
 
     // without the required user name the submit stops there, with its message
     text->txtText()->clear();
@@ -184,5 +195,14 @@ void TestTestForm::oneOfEachKind()
     QCOMPARE(ToastRecorder::recorded().last().text, QStringLiteral("نام کاربری را وارد کنید"));
 }
 
-QTEST_MAIN(TestTestForm)
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    MapTileScheme::registerScheme();
+    WebView::prepareEngine();
+    QApplication app(argc, argv);
+    TestTestForm test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_testform.moc"
