@@ -57,6 +57,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 namespace
 {
@@ -101,6 +102,9 @@ QByteArray fixtureBytes(const QString &name)
 
 // The body page of the screen has loaded (the busy indicator is gone).
 #define WAIT_LOADED(screen) QTRY_VERIFY_WITH_TIMEOUT((screen)->loading()->isHidden(), EngineStartMs)
+// The body page has been painted: the engine drops taps and wheel turns that
+// come before, and under load that paint can come well after the load.
+#define WAIT_PAINTED(screen) QTRY_VERIFY_WITH_TIMEOUT(hasPainted((screen)->webview()), SiteMs)
 
 const QString LikeList = QStringLiteral("like_list");
 const QString FavList = QStringLiteral("fav_list");
@@ -279,6 +283,7 @@ private slots:
     {
         VC_ShowPost *screen = openRecord(longPost());
         WAIT_LOADED(screen);
+        WAIT_PAINTED(screen);
         QScrollBar *bar = screen->linerL()->verticalScrollBar();
         QCOMPARE(bar->value(), 0);
         QWidget *viewport = screen->linerL()->viewport();
@@ -599,6 +604,7 @@ private slots:
         QFETCH(QString, handed);
         VC_ShowPost *screen = openRecord(longPost());
         WAIT_LOADED(screen);
+        WAIT_PAINTED(screen);
         const QString html = screen->webview()->html();
         const QUrl shownUrl = screen->webview()->url();
         QSignalSpy finished(screen->webview(), &WebView::loadDidFinish);
@@ -865,6 +871,21 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 10000);
     }
 
+    // Whether the page has been painted, as an earlier question to it
+    // answered; asks again.
+    bool hasPainted(WebView *web)
+    {
+        if (m_paintedView != web) {
+            m_paintedView = web;
+            m_painted = std::make_shared<bool>(false);
+        }
+        if (*m_painted)
+            return true;
+        web->runJavaScript(QStringLiteral("performance.getEntriesByType('paint').length > 0"),
+            [painted = m_painted](const QVariant &answer) { *painted = *painted || answer.toBool(); });
+        return false;
+    }
+
     // The requests sent to one of the site's post routes ("post/get",
     // "post/like", "post/visit"), oldest first.
     QList<Request> siteRequests(const QString &route) const
@@ -891,6 +912,8 @@ private:
 
     FakeNetworkAccessManager m_net;
     TestDataFolder m_data;
+    QPointer<WebView> m_paintedView;
+    std::shared_ptr<bool> m_painted;
     NavigationController *m_nav = nullptr;
 };
 
