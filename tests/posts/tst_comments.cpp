@@ -1,10 +1,10 @@
-// The comment list and the comment form against the sample site: the list
+// The comment list and the comment form, answered by a fake site: the list
 // request, the rows, broken and failed replies, sending exactly what was
 // typed, the answers that count as sent, and taps while a send is out.
 
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
 #include "core/AppSetting.h"
@@ -15,8 +15,6 @@
 #include "platform/navigation/NavigationItem.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -32,6 +30,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,7 +40,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -81,6 +79,37 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
+using Request = FakeNetworkAccessManager::Request;
+
+const QString ListRoute = QStringLiteral("*/?gcomments&in=*");
+const QString SendRoute = QStringLiteral("*/?scomments&in=*");
+
+// The "in" object of a request, decoded as the site decodes it.
+QJsonObject inOf(const Request &request)
+{
+    return QJsonDocument::fromJson(
+        FakeNetworkAccessManager::formValue(request.url.query(QUrl::FullyEncoded).toUtf8(), "in").toUtf8())
+        .object();
+}
+
+QJsonArray commentsOf(const QString &fixture)
+{
+    return QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("posts/data/") + fixture))
+        .object()
+        .value(QStringLiteral("comments"))
+        .toArray();
+}
+
+// The same answer, held until the test releases it.
+FakeNetworkAccessManager::Responder held(const FakeNetworkAccessManager::Responder &responder)
+{
+    return [responder](const Request &request) {
+        FakeReply::Answer answer = responder(request);
+        answer.mode = FakeReply::Mode::Held;
+        return answer;
+    };
+}
+
 QStringList toastTexts()
 {
     QStringList texts;
@@ -105,12 +134,10 @@ class TestComments : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        QVERIFY(m_site.start());
-        ServiceRoots::setSite(m_site.baseUrl());
-        AppSetting().UpdateSetting(QString::fromUtf8(readFile(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"))));
+        QVERIFY(m_data.reset());
+        NetworkAccess::setManager(&m_net);
+        ServiceRoots::setSite(QStringLiteral("http://site.test"));
+        QVERIFY(TestDataFolder::storeSettings());
         Storyboard::named(QStringLiteral("Main"))->clear();
         PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
 
@@ -122,6 +149,14 @@ private slots:
 
     void init()
     {
+        // The site's comments, newest first; posts 3 and 26 have none yet.
+        m_comments = { { 42, commentsOf(QStringLiteral("comments_42.json")) },
+            { 1, commentsOf(QStringLiteral("comments_1.json")) }, { 3, QJsonArray() }, { 26, QJsonArray() } };
+        m_net.clearRoutes();
+        m_net.clearRequests();
+        m_net.route("GET", ListRoute, [this](const Request &request) { return listAnswer(request); });
+        m_net.route("GET", SendRoute, [this](const Request &request) { return sendAnswer(request); });
+        m_net.route("POST", QStringLiteral("*/post/visit"), FakeNetworkAccessManager::bytes(R"({"success": true})"));
         ToastRecorder::startRecording();
         MessageBarRecorder::startRecording();
     }
@@ -130,7 +165,9 @@ private slots:
     {
         m_nav->popToRootViewController(false);
         QTRY_COMPARE(m_nav->viewControllers().size(), 1);
-        m_site.reset();
+        // Answers still held go to the closed screens now, not into the next case.
+        m_net.releaseHeld();
+        QVERIFY(m_net.settle());
         ToastRecorder::stopRecording();
         MessageBarRecorder::stopRecording();
     }
@@ -138,8 +175,7 @@ private slots:
     void cleanupTestCase()
     {
         delete m_nav;
-        NetworkAccess::resetManager();
-        m_site.stop();
+        NetworkAccess::setManager(nullptr);
         ServiceRoots::reset();
     }
 
@@ -177,7 +213,7 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->post_id(), 42);
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
-        QCOMPARE(m_site.requestLog(QStringLiteral("gcomments")).size(), 1);
+        QCOMPARE(sentTo(QStringLiteral("gcomments")).size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(screen->loading()->isHidden(), EngineStartMs);
     }
 
@@ -188,14 +224,14 @@ private slots:
         VCComment *list = openList(42);
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 3, SiteMs);
 
-        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("gcomments"));
+        const QList<Request> log = sentTo(QStringLiteral("gcomments"));
         QCOMPARE(log.size(), 1);
-        const QJsonObject in = log.first().value(QStringLiteral("in")).toObject();
-        QCOMPARE(in,
+        QCOMPARE(log.first().method, QByteArray("GET"));
+        QCOMPARE(inOf(log.first()),
             (QJsonObject { { QStringLiteral("Post_id"), QStringLiteral("42") },
                 { QStringLiteral("Count"), QStringLiteral("500") },
                 { QStringLiteral("LastCount"), QStringLiteral("0") } }));
-        QVERIFY(log.first().value(QStringLiteral("target")).toString().contains(QStringLiteral("/?gcomments&in=")));
+        QVERIFY(log.first().url.toString(QUrl::FullyEncoded).contains(QStringLiteral("/?gcomments&in=")));
 
         // Newest first, as the site sends them.
         RowListView *table = list->tableV();
@@ -274,23 +310,22 @@ private slots:
     // only a request without an answer shows the message bar.
     void brokenListReplies_data()
     {
-        QTest::addColumn<QString>("mode");
-        QTest::addColumn<int>("status");
+        QTest::addColumn<FakeReply::Answer>("answer");
         QTest::addColumn<bool>("messageBar");
-        QTest::newRow("cut in half") << QStringLiteral("badjson") << 200 << false;
-        QTest::newRow("no body") << QStringLiteral("empty") << 200 << false;
-        QTest::newRow("bytes not UTF-8") << QStringLiteral("binary") << 200 << false;
-        QTest::newRow("error page 500") << QStringLiteral("error") << 500 << false;
-        QTest::newRow("error page 404") << QStringLiteral("error") << 404 << false;
-        QTest::newRow("dropped") << QStringLiteral("drop") << 500 << true;
+        const QByteArray list = TestDataFolder::fixture(QStringLiteral("posts/data/comments_42.json"));
+        QTest::newRow("cut in half") << FakeNetworkAccessManager::bytes(list.left(list.size() / 2)) << false;
+        QTest::newRow("no body") << FakeNetworkAccessManager::bytes(QByteArray()) << false;
+        QTest::newRow("bytes not UTF-8") << FakeNetworkAccessManager::bytes("\xFF\xFE") << false;
+        QTest::newRow("error page 500") << FakeNetworkAccessManager::bytes("<html>500</html>", 500) << false;
+        QTest::newRow("error page 404") << FakeNetworkAccessManager::bytes("<html>404</html>", 404) << false;
+        QTest::newRow("dropped") << FakeReply::Answer { FakeReply::Mode::Drop, 0, {}, {} } << true;
     }
 
     void brokenListReplies()
     {
-        QFETCH(QString, mode);
-        QFETCH(int, status);
+        QFETCH(FakeReply::Answer, answer);
         QFETCH(bool, messageBar);
-        QVERIFY(m_site.setSwitch(QStringLiteral("gcomments"), mode, status));
+        m_net.route("GET", ListRoute, answer);
         VCComment *list = openList(42);
         if (messageBar) {
             QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, SiteMs);
@@ -309,53 +344,34 @@ private slots:
     // that it brings.
     void atMostFiveHundred()
     {
-        QTemporaryDir data;
-        QVERIFY(data.isValid());
-        const QDir source(QStringLiteral(SAMPLE_SITE_DATA));
-        for (const QString &name : source.entryList({ QStringLiteral("*.json") }, QDir::Files))
-            QVERIFY(QFile::copy(source.filePath(name), data.filePath(name)));
-        QJsonArray many;
-        for (int i = 0; i < 510; ++i)
+        QJsonArray many; // newest first
+        for (int i = 509; i >= 0; --i)
             many.append(QJsonObject { { QStringLiteral("Comment_author"), QStringLiteral("خواننده %1").arg(i) },
                 { QStringLiteral("Comment_date"), QStringLiteral("2024-06-01 10:00:00") },
                 { QStringLiteral("Comment_content"), QStringLiteral("نظر شمارهٔ %1").arg(i) } });
-        QFile::remove(data.filePath(QStringLiteral("comments.json")));
-        QFile file(data.filePath(QStringLiteral("comments.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            QJsonDocument(QJsonObject { { QStringLiteral("comments"), QJsonObject { { QStringLiteral("7"), many } } } })
-                .toJson());
-        file.close();
-
-        SampleSite big(data.path());
-        QVERIFY(big.start());
-        ServiceRoots::setSite(big.baseUrl());
+        m_comments.insert(7, many);
         VCComment *list = openList(7);
         QTRY_COMPARE_WITH_TIMEOUT(list->arr().size(), 500, SiteMs);
         QCOMPARE(list->arr().first().value(QStringLiteral("Comment_author")).toString(), QStringLiteral("خواننده 509"));
         list->tableV()->verticalScrollBar()->setValue(list->tableV()->verticalScrollBar()->maximum());
         QTRY_VERIFY(cellOf(list->tableV(), 499));
         QVERIFY(list->tableV()->builtRowCount() < 30);
-        QCOMPARE(big.requestLog(QStringLiteral("gcomments")).size(), 1);
-        m_nav->popToRootViewController(false);
-        QTRY_COMPARE(m_nav->viewControllers().size(), 1);
-        ServiceRoots::setSite(m_site.baseUrl());
-        NetworkAccess::resetManager();
+        QCOMPARE(sentTo(QStringLiteral("gcomments")).size(), 1);
     }
 
     // A list closed before its reply: the reply is dropped with the screen.
     void closedListDropsItsReply()
     {
-        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("gcomments") },
-            { QStringLiteral("mode"), QStringLiteral("delay") }, { QStringLiteral("delay_ms"), 400 },
-            { QStringLiteral("times"), 2 } }));
+        m_net.route("GET", ListRoute, held([this](const Request &request) { return listAnswer(request); }));
         QPointer<VCComment> first = openList(42);
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("gcomments")).size(), 1, SiteMs);
+        QTRY_COMPARE(sentTo(QStringLiteral("gcomments")).size(), 1);
         m_nav->popViewController(false);
         QTRY_VERIFY(first.isNull());
-        // A second list asked later, with the same delay, answers after the first would have.
+        // A second list asked later: its answer comes after the first one's.
         VCComment *second = openList(42);
-        QTRY_COMPARE_WITH_TIMEOUT(second->arr().size(), 3, SiteMs);
+        QTRY_COMPARE(sentTo(QStringLiteral("gcomments")).size(), 2);
+        m_net.releaseHeld();
+        QTRY_COMPARE(second->arr().size(), 3);
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
     }
 
@@ -385,12 +401,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_nav->topViewController(), list, SiteMs);
         QCOMPARE(toastTexts(), QStringList { SentMessage });
         QCOMPARE(ToastRecorder::recorded().first().duration, ToastView::LongDuration);
-        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("scomments"));
+        const QList<Request> log = sentTo(QStringLiteral("scomments"));
         QCOMPARE(log.size(), 1);
-        QCOMPARE(
-            log.first().value(QStringLiteral("in")).toObject(), sentComment(email, name, text, QStringLiteral("42")));
+        QCOMPARE(log.first().method, QByteArray("GET"));
+        QCOMPARE(inOf(log.first()), sentComment(email, name, text, QStringLiteral("42")));
         // Back on the list, nothing is fetched again.
-        QCOMPARE(m_site.requestLog(QStringLiteral("gcomments")).size(), 1);
+        QCOMPARE(sentTo(QStringLiteral("gcomments")).size(), 1);
 
         // The site kept it as typed: a new list shows it first.
         VCComment *again = openList(42);
@@ -400,18 +416,16 @@ private slots:
         QCOMPARE(cellOf(again->tableV(), 0)->lbl_name()->text(), name);
     }
 
-    // Empty fields are not checked: the request still goes.
-    // Empty fields still go out as empty texts; the sample site refuses an
-    // empty comment with its own message, and the form stays.
+    // Empty fields are not checked: they still go out as empty texts; the
+    // site refuses an empty comment with its own message, and the form stays.
     void emptyFieldsStillSend()
     {
         VC_SendComment *form = openForm(42);
         form->send();
         QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList { QStringLiteral("متن نظر خالی است") }, SiteMs);
-        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("scomments"));
+        const QList<Request> log = sentTo(QStringLiteral("scomments"));
         QCOMPARE(log.size(), 1);
-        QCOMPARE(log.first().value(QStringLiteral("in")).toObject(),
-            sentComment(QString(), QString(), QString(), QStringLiteral("42")));
+        QCOMPARE(inOf(log.first()), sentComment(QString(), QString(), QString(), QStringLiteral("42")));
         QCOMPARE(m_nav->topViewController(), form);
     }
 
@@ -421,7 +435,7 @@ private slots:
     void refusedCommentKeepsTheForm_data()
     {
         QTest::addColumn<int>("postId");
-        QTest::addColumn<QByteArray>("answer"); // empty: the sample site answers
+        QTest::addColumn<QByteArray>("answer"); // empty: the site's own answer
         QTest::addColumn<QString>("toast");
         QTest::newRow("site: no such post") << 999999 << QByteArray() << QStringLiteral("نوشته پیدا نشد");
         QTest::newRow("no error text") << 42 << QByteArray(R"({"success": false})") << FailedMessage;
@@ -438,11 +452,8 @@ private slots:
         QFETCH(int, postId);
         QFETCH(QByteArray, answer);
         QFETCH(QString, toast);
-        FakeNetworkAccessManager net;
-        if (!answer.isEmpty()) {
-            net.route("GET", QStringLiteral("*scomments*"), FakeNetworkAccessManager::bytes(answer));
-            NetworkAccess::setManager(&net);
-        }
+        if (!answer.isEmpty())
+            m_net.route("GET", SendRoute, FakeNetworkAccessManager::bytes(answer));
         VC_SendComment *form = openForm(postId);
         form->txtName()->setText(QStringLiteral("پرستو"));
         form->txtEmail()->setText(QStringLiteral("p@example.com"));
@@ -461,14 +472,8 @@ private slots:
         // The reader may send again: a second request leaves.
         form->send();
         QVERIFY(form->isSending());
-        if (!answer.isEmpty()) {
-            QTRY_COMPARE(net.requests().size(), 2);
-            QTRY_COMPARE(toastTexts().size(), 2);
-            NetworkAccess::setManager(nullptr);
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("scomments")).size(), 2, SiteMs);
-            QTRY_COMPARE_WITH_TIMEOUT(toastTexts().size(), 2, SiteMs);
-        }
+        QTRY_COMPARE(sentTo(QStringLiteral("scomments")).size(), 2);
+        QTRY_COMPARE(toastTexts().size(), 2);
         QCOMPARE(m_nav->topViewController(), form);
     }
 
@@ -476,25 +481,23 @@ private slots:
     // form with its texts, and the reader can send again.
     void failedSendKeepsTheForm_data()
     {
-        QTest::addColumn<QString>("mode");
-        QTest::addColumn<int>("status");
+        QTest::addColumn<FakeReply::Answer>("answer");
         QTest::addColumn<bool>("messageBar");
-        QTest::newRow("error page 500") << QStringLiteral("error") << 500 << false;
-        QTest::newRow("error page 404") << QStringLiteral("error") << 404 << false;
-        QTest::newRow("error page 403") << QStringLiteral("error") << 403 << false;
-        QTest::newRow("dropped") << QStringLiteral("drop") << 500 << true;
+        QTest::newRow("error page 500") << FakeNetworkAccessManager::bytes("<html>500</html>", 500) << false;
+        QTest::newRow("error page 404") << FakeNetworkAccessManager::bytes("<html>404</html>", 404) << false;
+        QTest::newRow("error page 403") << FakeNetworkAccessManager::bytes("<html>403</html>", 403) << false;
+        QTest::newRow("dropped") << FakeReply::Answer { FakeReply::Mode::Drop, 0, {}, {} } << true;
     }
 
     void failedSendKeepsTheForm()
     {
-        QFETCH(QString, mode);
-        QFETCH(int, status);
+        QFETCH(FakeReply::Answer, answer);
         QFETCH(bool, messageBar);
         VC_SendComment *form = openForm(26);
         form->txtName()->setText(QStringLiteral("پرستو"));
         form->txtEmail()->setText(QStringLiteral("p@example.com"));
         form->txtMSG()->setPlainText(QStringLiteral("دوباره می‌فرستم"));
-        QVERIFY(m_site.setSwitch(QStringLiteral("scomments"), mode, status));
+        m_net.route("GET", SendRoute, answer);
 
         QTest::mouseClick(form->btn_send(), Qt::LeftButton);
         QVERIFY(form->isSending());
@@ -509,12 +512,13 @@ private slots:
         QCOMPARE(MessageBarRecorder::recorded().size(), messageBar ? 1 : 0);
 
         // The site is back: the same form sends and closes.
-        QVERIFY(m_site.setSwitch(QStringLiteral("*"), QStringLiteral("off")));
-        m_site.clearLog();
+        m_net.route("GET", SendRoute, [this](const Request &request) { return sendAnswer(request); });
+        m_net.clearRequests();
         QTest::mouseClick(form->btn_send(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 1, SiteMs);
         QCOMPARE(toastTexts(), (QStringList { FailedMessage, SentMessage }));
-        QCOMPARE(m_site.requestLog(QStringLiteral("scomments")).size(), 1);
+        QCOMPARE(sentTo(QStringLiteral("scomments")).size(), 1);
+        QCOMPARE(m_comments.value(26).size(), 1);
     }
 
     // Taps while a send is out send nothing more.
@@ -522,12 +526,15 @@ private slots:
     {
         VC_SendComment *form = openForm(42);
         form->txtMSG()->setPlainText(QStringLiteral("یک بار"));
-        QVERIFY(m_site.setSwitch(QStringLiteral("scomments"), QStringLiteral("delay"), 200, 500));
+        m_net.route("GET", SendRoute, held([this](const Request &request) { return sendAnswer(request); }));
         QTest::mouseClick(form->btn_send(), Qt::LeftButton);
         QTest::mouseClick(form->btn_send(), Qt::LeftButton);
         form->send();
+        QVERIFY(m_net.settle());
+        QCOMPARE(sentTo(QStringLiteral("scomments")).size(), 1);
+        QCOMPARE(m_net.releaseHeld(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers().size(), 1, SiteMs);
-        QCOMPARE(m_site.requestLog(QStringLiteral("scomments")).size(), 1);
+        QCOMPARE(sentTo(QStringLiteral("scomments")).size(), 1);
         QCOMPARE(toastTexts(), QStringList { SentMessage });
     }
 
@@ -535,15 +542,19 @@ private slots:
     void closedFormDropsItsReply()
     {
         QPointer<VC_SendComment> form = openForm(42);
-        QVERIFY(m_site.setSwitch(QStringLiteral("scomments"), QStringLiteral("delay"), 200, 400));
+        form->txtMSG()->setPlainText(QStringLiteral("دیر رسید"));
+        m_net.route("GET", SendRoute, held([this](const Request &request) { return sendAnswer(request); }));
         form->send();
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("scomments")).size(), 1, SiteMs);
+        QTRY_COMPARE(sentTo(QStringLiteral("scomments")).size(), 1);
         m_nav->popViewController(false);
         QTRY_VERIFY(form.isNull());
-        // A list asked now, with the same delay, answers after the form's would have.
-        QVERIFY(m_site.setSwitch(QStringLiteral("gcomments"), QStringLiteral("delay"), 200, 400));
+        // A list asked now: its answer comes after the form's.
+        m_net.route("GET", ListRoute, held([this](const Request &request) { return listAnswer(request); }));
         VCComment *list = openList(42);
-        QTRY_VERIFY_WITH_TIMEOUT(list->arr().size() >= 3, SiteMs);
+        QTRY_COMPARE(sentTo(QStringLiteral("gcomments")).size(), 1);
+        m_net.releaseHeld();
+        QTRY_VERIFY(list->arr().size() >= 3);
+        QVERIFY(m_net.settle());
         QVERIFY(ToastRecorder::recorded().isEmpty());
         QCOMPARE(m_nav->topViewController(), list);
     }
@@ -662,6 +673,59 @@ private slots:
     }
 
 private:
+    // The site's comment list of a post: "Count" comments from "LastCount" on.
+    FakeReply::Answer listAnswer(const Request &request) const
+    {
+        const QJsonObject in = inOf(request);
+        const QJsonArray all = m_comments.value(in.value(QStringLiteral("Post_id")).toString().toInt());
+        const int skip = qMax(0, in.value(QStringLiteral("LastCount")).toString().toInt());
+        int count = in.value(QStringLiteral("Count")).toString().toInt();
+        if (count <= 0)
+            count = int(all.size());
+        QJsonArray page;
+        for (qsizetype i = skip; i < all.size() && page.size() < count; ++i)
+            page.append(all.at(i));
+        return FakeNetworkAccessManager::bytes(
+            QJsonDocument(QJsonObject { { QStringLiteral("comments"), page } }).toJson());
+    }
+
+    // The site keeps a comment on a post it knows (published at once, the
+    // newest first) and refuses an empty one.
+    FakeReply::Answer sendAnswer(const Request &request)
+    {
+        const QJsonObject in = inOf(request);
+        const auto refused = [](const QString &error) {
+            return FakeNetworkAccessManager::bytes(
+                QJsonDocument(QJsonObject { { QStringLiteral("success"), false }, { QStringLiteral("error"), error } })
+                    .toJson());
+        };
+        const int postId = in.value(QStringLiteral("comment_post_id")).toString().toInt();
+        if (!m_comments.contains(postId))
+            return refused(QStringLiteral("نوشته پیدا نشد"));
+        const QString content = in.value(QStringLiteral("comment_content")).toString();
+        if (content.trimmed().isEmpty())
+            return refused(QStringLiteral("متن نظر خالی است"));
+        const QJsonObject comment { { QStringLiteral("Comment_author"), in.value(QStringLiteral("comment_author")) },
+            { QStringLiteral("Comment_date"), QStringLiteral("2024-06-01 10:00:00") },
+            { QStringLiteral("Comment_content"), content } };
+        m_comments[postId].prepend(comment);
+        return FakeNetworkAccessManager::bytes(QJsonDocument(
+            QJsonObject { { QStringLiteral("success"), true }, { QStringLiteral("comment"), comment },
+                { QStringLiteral("received"),
+                    in } }).toJson());
+    }
+
+    // The requests of one action of the site ("gcomments", "scomments").
+    QList<Request> sentTo(const QString &action) const
+    {
+        QList<Request> sent;
+        for (const Request &request : m_net.requests()) {
+            if (request.url.query(QUrl::FullyEncoded).startsWith(action + QLatin1Char('&')))
+                sent.append(request);
+        }
+        return sent;
+    }
+
     VCComment *openList(int postId)
     {
         auto *list = qobject_cast<VCComment *>(
@@ -686,8 +750,9 @@ private:
         return form;
     }
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    FakeNetworkAccessManager m_net;
+    TestDataFolder m_data;
+    QHash<int, QJsonArray> m_comments;
     NavigationController *m_nav = nullptr;
 };
 

@@ -1,13 +1,16 @@
-// The filtered post list against the sample site: what each caller's
+// The filtered post list, answered by a fake site: what each caller's
 // filter looks like when the site receives it, the pages asked for as rows
 // come into view, failed and odd replies, rows without pictures, the tap
 // that opens the post screen, and replies that come after the list closed.
 
 #include "support/DelegateRecorder.h"
 #include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
+#include "support/PictureProbe.h"
+#include "support/TestDataFolder.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -18,8 +21,6 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -30,22 +31,72 @@
 #include "posts/PostScreens.h"
 #include "posts/VC_FilterPosts.h"
 #include "posts/VC_ShowPost.h"
-#include "shell/HomeBlockFactory.h"
 #include "shell/VC_MainPage.h"
 
 #include <QAbstractItemModelTester>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
 {
 
+using Request = FakeNetworkAccessManager::Request;
+
 const QJsonValue None(QJsonValue::Undefined);
+const QString PostGetRoute = QStringLiteral("*/wp-json/zolvex/api/v1/post/get");
+
+QJsonObject inOf(const Request &request)
+{
+    return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8()).object();
+}
+
+int idOf(const QJsonValue &value)
+{
+    return value.isString() ? value.toString().toInt() : value.toInt();
+}
+
+// The site's page of posts: those of the "post_id" filter in its order (or
+// every post when there is none), "count" of them from page "page".
+FakeReply::Answer postPage(const Request &request)
+{
+    static const QJsonArray all
+        = QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("posts/data/post_list.json")))
+              .object()
+              .value(QStringLiteral("post"))
+              .toArray();
+    const QJsonObject in = inOf(request);
+    const QJsonValue wanted = in.value(QStringLiteral("filter")).toObject().value(QStringLiteral("post_id"));
+    QJsonArray found;
+    if (wanted.isArray()) {
+        for (const QJsonValue &id : wanted.toArray()) {
+            for (const QJsonValue &post : all) {
+                if (idOf(post.toObject().value(QStringLiteral("id"))) == idOf(id))
+                    found.append(post);
+            }
+        }
+    } else {
+        found = all;
+    }
+    const int count = in.value(QStringLiteral("count")).toInt();
+    const int first = in.value(QStringLiteral("page")).toInt() * count;
+    QJsonArray page;
+    for (int i = first; i < found.size() && i < first + count; ++i)
+        page.append(found.at(i));
+    return FakeNetworkAccessManager::bytes(QJsonDocument(QJsonObject { { QStringLiteral("post"), page } }).toJson());
+}
+
+// The same answer, held until the test releases it.
+FakeNetworkAccessManager::Responder held(const FakeNetworkAccessManager::Responder &responder)
+{
+    return [responder](const Request &request) {
+        FakeReply::Answer answer = responder(request);
+        answer.mode = FakeReply::Mode::Held;
+        return answer;
+    };
+}
 
 QJsonArray ids(int from, int to)
 {
@@ -55,11 +106,21 @@ QJsonArray ids(int from, int to)
     return list;
 }
 
-QList<int> pagesAsked(const SampleSite &site)
+QList<Request> postGets(const FakeNetworkAccessManager &net)
+{
+    QList<Request> gets;
+    for (const Request &request : net.requests("POST")) {
+        if (request.url.path().endsWith(QLatin1String("/post/get")))
+            gets.append(request);
+    }
+    return gets;
+}
+
+QList<int> pagesAsked(const FakeNetworkAccessManager &net)
 {
     QList<int> pages;
-    for (const QJsonObject &entry : site.requestLog(QStringLiteral("post/get")))
-        pages.append(entry.value(QStringLiteral("in")).toObject().value(QStringLiteral("page")).toInt(-1));
+    for (const Request &request : postGets(net))
+        pages.append(inOf(request).value(QStringLiteral("page")).toInt(-1));
     return pages;
 }
 
@@ -117,43 +178,30 @@ private:
         }
     }
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    FakeNetworkAccessManager m_net;
+    TestDataFolder m_data;
+    HomePageFixture m_home;
     NavigationController *m_nav = nullptr;
     VC_MainPage *m_mainPage = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        QFile settings(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
-        QVERIFY(settings.open(QIODevice::ReadOnly));
-        AppSetting().UpdateSetting(QString::fromUtf8(settings.readAll()));
+        QVERIFY(m_data.reset());
+        QVERIFY(TestDataFolder::storeSettings());
         ImageLoader::useMemorySource();
-
-        QVERIFY(m_site.start());
-        ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
-        Storyboard *main = Storyboard::named(QStringLiteral("Main"));
-        main->clear();
-        ListScreens::registerScreens(main);
-        PostScreens::registerScreens(main);
+        NetworkAccess::setManager(&m_net);
+        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
 
         // The main page as the callers' hub, with an empty home column so that
-        // its blocks ask the site nothing.
-        HomeBlockFactory::Makers none;
-        none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
-        none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
-        none.fourBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
-        none.postList
-            = [](VC_MainPage *, CVHList::Kind, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
-        none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
-        HomeBlockFactory::setMakers(none);
-        m_mainPage = new VC_MainPage;
-        m_nav = new NavigationController(m_mainPage);
-        m_nav->resize(360, 520);
-        m_nav->show();
+        // its blocks ask the site nothing; the lists and posts it opens are
+        // the real screens.
+        m_home.setUp(360, 520);
+        Storyboard *main = Storyboard::named(QStringLiteral("Main"));
+        ListScreens::registerScreens(main);
+        PostScreens::registerScreens(main);
+        m_mainPage = m_home.page;
+        m_nav = m_home.nav.get();
         QVERIFY(QTest::qWaitForWindowExposed(m_nav));
     }
 
@@ -164,27 +212,30 @@ private slots:
         LogRecorder::clearRecorded();
         MessageBarRecorder::startRecording();
         MessageBarRecorder::clearRecorded();
-        // Requests of the last test's screens may still be on their way to
-        // the site, and nothing on this side tells when they have landed: a
-        // short bounded wait before its log is cleared.
-        QTest::qWait(50);
-        m_site.reset();
+        m_net.clearRoutes();
+        m_net.clearRequests();
+        m_net.route("POST", PostGetRoute, postPage);
+        m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/visit"),
+            FakeNetworkAccessManager::bytes(R"({"success": true})"));
+        m_net.route("GET", QStringLiteral("*/pics/*"),
+            FakeNetworkAccessManager::bytes(PictureProbe::png(PictureProbe::discPicture(QSize(64, 36), 20))));
     }
 
     void cleanup()
     {
         m_nav->popToRootViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Answers still held go to the closed screens now, not into the next case.
+        m_net.releaseHeld();
+        QVERIFY(m_net.settle());
         EventQueue::drain();
         PrefSetting().WriteKey(QStringLiteral("fav_list"), None);
     }
 
     void cleanupTestCase()
     {
-        delete m_nav;
-        HomeBlockFactory::resetMakers();
-        NetworkAccess::resetManager();
-        m_site.stop();
+        m_home.tearDown();
+        NetworkAccess::setManager(nullptr);
         ServiceRoots::reset();
         ImageLoader::useNetwork();
     }
@@ -238,9 +289,9 @@ private slots:
         VC_FilterPosts *list = topList();
         QVERIFY(list);
         QTRY_VERIFY(list->loading()->isHidden());
-        const QList<QJsonObject> log = m_site.requestLog(QStringLiteral("post/get"));
+        const QList<Request> log = postGets(m_net);
         QVERIFY(!log.isEmpty());
-        QCOMPARE(log.first().value(QStringLiteral("in")).toObject(), expected);
+        QCOMPARE(inOf(log.first()), expected);
     }
 
     // Page 0 at load; page 1 when row 0 is built, before any scrolling; page
@@ -272,13 +323,13 @@ private slots:
         QVERIFY(list);
         QTRY_VERIFY(list->loading()->isHidden());
         if (postIds.size() > 15) {
-            QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+            QTRY_COMPARE(pagesAsked(m_net), (QList<int> { 0, 1 }));
             QVERIFY2(list->tableV()->builtRowCount() < 10, "rows out of view were built");
         }
         scrollThrough(list);
         EventQueue::drain();
         QCOMPARE(postGetsSent(), pages.size());
-        QTRY_COMPARE(pagesAsked(m_site), pages);
+        QTRY_COMPARE(pagesAsked(m_net), pages);
         QTRY_COMPARE(linesStartingWith(QStringLiteral("COUNT=")), counts);
         const int found = pages.size() == 1 ? 0 : int(postIds.size());
         QCOMPARE(list->arr().size(), found);
@@ -293,14 +344,16 @@ private slots:
         list->tableV()->scrollToSection(15);
         EventQueue::drain();
         QCOMPARE(postGetsSent(), pages.size());
-        QCOMPARE(pagesAsked(m_site), pages);
+        QCOMPARE(pagesAsked(m_net), pages);
     }
 
     void failedPageEndsTheList()
     {
-        QVERIFY(m_site.setSwitch(QJsonObject { { QStringLiteral("route"), QStringLiteral("post/get") },
-            { QStringLiteral("mode"), QStringLiteral("error") }, { QStringLiteral("status"), 500 },
-            { QStringLiteral("match"), QStringLiteral("\"page\": 1") } }));
+        m_net.route("POST", PostGetRoute, [](const Request &request) {
+            if (inOf(request).value(QStringLiteral("page")).toInt() == 1)
+                return FakeNetworkAccessManager::bytes("<html>500</html>", 500);
+            return postPage(request);
+        });
         VC_FilterPosts *list = open(QString(), None, None, None, QString());
         QTRY_COMPARE(MessageBarRecorder::recorded().size(), 1);
         QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
@@ -308,7 +361,7 @@ private slots:
         scrollThrough(list);
         EventQueue::drain();
         QCOMPARE(postGetsSent(), 2);
-        QTRY_COMPARE(pagesAsked(m_site), (QList<int> { 0, 1 }));
+        QTRY_COMPARE(pagesAsked(m_net), (QList<int> { 0, 1 }));
         QCOMPARE(list->arr().size(), 15);
     }
 
@@ -371,12 +424,15 @@ private slots:
     // An unreadable reply at load: logged as "COUNT=0", no rows, no crash.
     void unreadableReply()
     {
-        QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("badjson"), 200));
+        m_net.route("POST", PostGetRoute, [](const Request &request) {
+            const QByteArray body = postPage(request).body;
+            return FakeNetworkAccessManager::bytes(body.left(body.size() / 2));
+        });
         VC_FilterPosts *list = open(QString(), None, None, None, QStringLiteral("سلام"));
         QTRY_VERIFY(list->loading()->isHidden());
         QTRY_COMPARE(linesStartingWith(QStringLiteral("COUNT=")), QStringList { QStringLiteral("COUNT=0") });
         QCOMPARE(list->tableV()->builtRowCount(), 0);
-        QCOMPARE(pagesAsked(m_site), QList<int> { 0 });
+        QCOMPARE(pagesAsked(m_net), QList<int> { 0 });
     }
 
     // A row whose post has no picture (null, "" or missing) shows the
@@ -406,9 +462,10 @@ private slots:
             QVERIFY2(samePicture(cell->img_pic(), placeholder), qPrintable(QStringLiteral("row %1").arg(s)));
         }
         QVERIFY(reused);
-        // A late picture of an earlier post never lands in a reused row. No
-        // event marks a picture that does not land: a short bounded wait.
-        QTest::qWait(200);
+        // A late picture of an earlier post never lands in a reused row: every
+        // answer asked for has arrived by now.
+        QVERIFY(m_net.settle());
+        EventQueue::drain();
         for (int s = 8; s <= 10; ++s)
             QVERIFY(samePicture(table->visibleCell(s)->img_pic(), placeholder));
     }
@@ -420,7 +477,7 @@ private slots:
         VC_FilterPosts *list = open(QString(), ids(10, 20), None, None, QString());
         QTRY_COMPARE(list->arr().size(), 11);
         QTRY_VERIFY(list->loading()->isHidden());
-        m_site.clearLog();
+        m_net.clearRequests();
         LogRecorder::clearRecorded();
         Cell1 *cell = list->tableV()->visibleCell(2);
         QVERIFY(cell);
@@ -433,25 +490,30 @@ private slots:
         // Nothing of the list or the post went out (the visit does).
         QVERIFY(LogRecorder::recorded().filter(QStringLiteral("/post/get")).isEmpty());
         QVERIFY(LogRecorder::recorded().filter(QStringLiteral("?apost")).isEmpty());
-        QCOMPARE(m_site.requestLog(QStringLiteral("apost")).size(), 0);
-        QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 0);
+        for (const Request &request : m_net.requests()) {
+            const QString url = request.url.toString(QUrl::FullyEncoded);
+            QVERIFY2(
+                !url.contains(QLatin1String("?apost")) && !url.contains(QLatin1String("/post/get")), qPrintable(url));
+        }
     }
 
     // A reply that arrives after the list has closed is dropped.
     void replyAfterTheListClosed()
     {
-        QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("delay"), 200, 400));
+        m_net.route("POST", PostGetRoute, held(postPage));
         QPointer<VC_FilterPosts> list = open(QString(), None, None, None, QString());
         QVERIFY(list);
-        QTRY_COMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
+        QTRY_COMPARE(postGets(m_net).size(), 1);
         m_nav->popViewController(false);
         QTRY_VERIFY(list.isNull());
-        // A page asked for after the close, as slow as the first, has come:
-        // the first one's answer had its turn.
+        // A page asked for after the close has come: the first one's answer,
+        // released before it, had its turn.
         DelegateRecorder probe;
         GetData fetcher;
         fetcher.setGdata_delegate(&probe);
         fetcher.getByPost(LInkMaker().getPostLink(), LInkMaker().getPostParms(0, 15, QString(), {}, {}, {}, QString()));
+        QTRY_COMPARE(postGets(m_net).size(), 2);
+        m_net.releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 5000);
         QVERIFY(probe.calls.first().completed);
         QVERIFY(linesStartingWith(QStringLiteral("COUNT=")).isEmpty());

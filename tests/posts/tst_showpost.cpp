@@ -1,16 +1,17 @@
-// The post screen against the sample site: opened by record and by id, the
+// The post screen, answered by a fake site: opened by record and by id, the
 // body page, like, favourite, share, links tapped in the body, and replies
 // that arrive after the screen has gone. The web engine is slow to start:
 // every case shares one process.
 
 #include "support/DelegateRecorder.h"
 #include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
-#include "support/SampleSite.h"
 #include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
+#include "support/TestDataFolder.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -24,9 +25,6 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/SystemUrlHandler.h"
@@ -52,7 +50,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -60,12 +57,40 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 namespace
 {
 
 constexpr int EngineStartMs = 60000; // the first page starts the engine
 constexpr int SiteMs = 10000;
+
+using Request = FakeNetworkAccessManager::Request;
+
+const QString Site = QStringLiteral("http://site.test");
+const QString ApiRoute = QStringLiteral("*/wp-json/zolvex/api/v1/");
+
+QJsonObject inOf(const Request &request)
+{
+    return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8()).object();
+}
+
+// The site's answer to a post request: post 12 of the fixture, no other.
+FakeReply::Answer postGet(const Request &request)
+{
+    const QJsonValue ids = inOf(request).value(QStringLiteral("filter")).toObject().value(QStringLiteral("post_id"));
+    if (ids == QJsonValue(QJsonArray { 12 }))
+        return FakeNetworkAccessManager::file(QStringLiteral("posts/data/post_12.json"));
+    return FakeNetworkAccessManager::bytes(R"({"post": []})");
+}
+
+// The site's answer to a like or a visit: what was sent, and success.
+FakeReply::Answer accepted(const Request &request)
+{
+    QJsonObject answer = inOf(request);
+    answer.insert(QStringLiteral("success"), true);
+    return FakeNetworkAccessManager::bytes(QJsonDocument(answer).toJson());
+}
 
 QByteArray fixtureBytes(const QString &name)
 {
@@ -77,6 +102,9 @@ QByteArray fixtureBytes(const QString &name)
 
 // The body page of the screen has loaded (the busy indicator is gone).
 #define WAIT_LOADED(screen) QTRY_VERIFY_WITH_TIMEOUT((screen)->loading()->isHidden(), EngineStartMs)
+// The body page has been painted: the engine drops taps and wheel turns that
+// come before, and under load that paint can come well after the load.
+#define WAIT_PAINTED(screen) QTRY_VERIFY_WITH_TIMEOUT(hasPainted((screen)->webview()), SiteMs)
 
 const QString LikeList = QStringLiteral("like_list");
 const QString FavList = QStringLiteral("fav_list");
@@ -90,12 +118,9 @@ class TestShowPost : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        Bundle::resetInfoValues();
-        QVERIFY(m_site.start());
-        ServiceRoots::setSite(m_site.baseUrl());
+        QVERIFY(m_data.reset());
+        NetworkAccess::setManager(&m_net);
+        ServiceRoots::setSite(Site);
         Storyboard::named(QStringLiteral("Main"))->clear();
         PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
 
@@ -107,6 +132,13 @@ private slots:
 
     void init()
     {
+        m_net.clearRoutes();
+        m_net.clearRequests();
+        m_net.route("POST", ApiRoute + QStringLiteral("post/get"), postGet);
+        m_net.route("POST", ApiRoute + QStringLiteral("post/like"), accepted);
+        m_net.route("POST", ApiRoute + QStringLiteral("post/visit"), accepted);
+        m_net.route("GET", QStringLiteral("*/pics/*"),
+            FakeNetworkAccessManager::bytes(PictureProbe::png(PictureProbe::discPicture(QSize(64, 36), 20))));
         const PrefSetting pref;
         pref.WriteKey(LikeList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
@@ -120,19 +152,10 @@ private slots:
     void cleanup()
     {
         m_nav->popToRootViewController(false);
-        // Screens that left the stack are deleted, and their last requests
-        // reach the site before its log is cleared: no event marks that, so
-        // the log is read until it stays the same for 100 ms (slow builds, such
-        // as the sanitised one, need longer than a fixed short wait).
-        qsizetype seen = -1;
-        for (int poll = 0; poll < 50; ++poll) {
-            const qsizetype now = m_site.requestLog().size();
-            if (now == seen)
-                break;
-            seen = now;
-            QTest::qWait(100);
-        }
-        m_site.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Answers still held go to the closed screens now, not into the next case.
+        m_net.releaseHeld();
+        QVERIFY(m_net.settle());
         SystemUrlRecorder::stopRecording();
         ShareSheetRecorder::stopRecording();
         MessageBarRecorder::stopRecording();
@@ -142,8 +165,7 @@ private slots:
     void cleanupTestCase()
     {
         delete m_nav;
-        NetworkAccess::resetManager();
-        m_site.stop();
+        NetworkAccess::setManager(nullptr);
         ServiceRoots::reset();
     }
 
@@ -197,14 +219,14 @@ private slots:
                 VC_ShowPost::visitParagraph(QStringLiteral("40"))));
 
         // One visit, no post request.
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/visit")).size(), 1, SiteMs);
         QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { QStringLiteral("post_id"), 29 } }));
-        QVERIFY(m_site.requestLog(QStringLiteral("post/get")).isEmpty());
+        QVERIFY(siteRequests(QStringLiteral("post/get")).isEmpty());
 
         // The picture comes from the site, sized to the column.
         const int width = screen->linerL()->contentsRect().width();
         QCOMPARE(screen->img_pic()->height(), qRound(width * 9.0 / 16.0));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("pics")).isEmpty(), SiteMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!pictureRequests().isEmpty(), SiteMs);
 
         // Column order: header, busy indicator, body, field list, author.
         QCOMPARE(screen->linerL()->itemCount(), 5);
@@ -239,7 +261,7 @@ private slots:
     // disc on a picture twice as wide as high stays round.
     void headerPictureKeepsItsAspect()
     {
-        const QUrl url(m_site.baseUrl() + QStringLiteral("/pics/disc-200x100.png"));
+        const QUrl url(Site + QStringLiteral("/pics/disc-200x100.png"));
         ImageLoader::useMemorySource();
         const auto restore = qScopeGuard([] { ImageLoader::useNetwork(); });
         ImageLoader::addMemoryPicture(url, PictureProbe::png(PictureProbe::discPicture(QSize(200, 100), 80)));
@@ -261,6 +283,7 @@ private slots:
     {
         VC_ShowPost *screen = openRecord(longPost());
         WAIT_LOADED(screen);
+        WAIT_PAINTED(screen);
         QScrollBar *bar = screen->linerL()->verticalScrollBar();
         QCOMPARE(bar->value(), 0);
         QWidget *viewport = screen->linerL()->viewport();
@@ -314,53 +337,58 @@ private slots:
         auto *screen = qobject_cast<VC_ShowPost *>(m_nav->topViewController());
         QVERIFY(screen);
         QTRY_VERIFY_WITH_TIMEOUT(screen->isFilled(), SiteMs);
-        const QList<QJsonObject> gets = m_site.requestLog(QStringLiteral("post/get"));
+        const QList<Request> gets = siteRequests(QStringLiteral("post/get"));
         QCOMPARE(gets.size(), 1);
-        QCOMPARE(gets.first().value(QStringLiteral("in")).toObject(),
+        QCOMPARE(::inOf(gets.first()),
             (QJsonObject {
                 { QStringLiteral("filter"), QJsonObject { { QStringLiteral("post_id"), QJsonArray { 12 } } } },
                 { QStringLiteral("page"), 0 }, { QStringLiteral("count"), 1 } }));
         QCOMPARE(screen->lbl_title()->text(), QStringLiteral("شروع برنامه‌نویسی با پایتون"));
         QCOMPARE(screen->post()->getID(), 12);
         QCOMPARE(screen->dic_post().toObject().value(QStringLiteral("id")).toInt(), 12);
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/visit")).size(), 1, SiteMs);
         QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { QStringLiteral("post_id"), 12 } }));
         WAIT_LOADED(screen);
         QVERIFY(screen->webview()->html().contains(screen->post()->getContent()));
-        QCOMPARE(m_site.requestLog(QStringLiteral("post/get")).size(), 1);
+        QCOMPARE(siteRequests(QStringLiteral("post/get")).size(), 1);
     }
 
     // The by-id request fails or brings no post: the screen stays unfilled,
     // busy, and its buttons do nothing.
     void byIdWithoutPost_data()
     {
-        QTest::addColumn<QString>("mode"); // a switch of the site, or "" for none
+        QTest::addColumn<bool>("ownAnswer"); // false: the site's answer for that id
+        QTest::addColumn<FakeReply::Answer>("answer");
         QTest::addColumn<int>("postId");
         QTest::addColumn<QString>("bar"); // the message bar, or "" for none
-        QTest::newRow("status 500") << "error" << 12 << QStringLiteral("کد:500");
-        QTest::newRow("dropped") << "drop" << 12 << QStringLiteral("کد:0");
-        QTest::newRow("no body") << "empty" << 12 << QString();
-        QTest::newRow("broken JSON") << "badjson" << 12 << QString();
-        QTest::newRow("no such post") << "" << 99999 << QString();
+        const QByteArray post = TestDataFolder::fixture(QStringLiteral("posts/data/post_12.json"));
+        QTest::newRow("status 500") << true << FakeNetworkAccessManager::bytes("<html>500</html>", 500) << 12
+                                    << QStringLiteral("کد:500");
+        QTest::newRow("dropped") << true << FakeReply::Answer { FakeReply::Mode::Drop, 0, {}, {} } << 12
+                                 << QStringLiteral("کد:0");
+        QTest::newRow("no body") << true << FakeNetworkAccessManager::bytes(QByteArray()) << 12 << QString();
+        QTest::newRow("broken JSON") << true << FakeNetworkAccessManager::bytes(post.left(post.size() / 2)) << 12
+                                     << QString();
+        QTest::newRow("no such post") << false << FakeReply::Answer() << 99999 << QString();
     }
 
     void byIdWithoutPost()
     {
-        QFETCH(QString, mode);
+        QFETCH(bool, ownAnswer);
+        QFETCH(FakeReply::Answer, answer);
         QFETCH(int, postId);
         QFETCH(QString, bar);
-        if (!mode.isEmpty())
-            QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), mode, 500));
+        if (ownAnswer)
+            m_net.route("POST", ApiRoute + QStringLiteral("post/get"), answer);
         VC_ShowPost *screen = openId(postId);
-        // (Qt's HTTP stack may send a request again once when the connection drops.)
-        QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("post/get")).isEmpty(), SiteMs);
+        QTRY_COMPARE(siteRequests(QStringLiteral("post/get")).size(), 1);
         if (!bar.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(MessageBarRecorder::recorded().size(), 1, SiteMs);
             QCOMPARE(MessageBarRecorder::recorded().first().text, bar);
         }
-        // A reply that fills nothing leaves no trace to wait for: a short
-        // bounded wait for it to be taken.
-        QTest::qWait(300);
+        // The answer has been taken by now, whether it filled anything or not.
+        QVERIFY(m_net.settle());
+        QCOMPARE(siteRequests(QStringLiteral("post/get")).size(), 1);
         QVERIFY(!screen->isFilled());
         QVERIFY(!screen->loading()->isHidden());
         QCOMPARE(screen->linerL()->itemCount(), 0);
@@ -371,8 +399,8 @@ private slots:
         QVERIFY(ShareSheetRecorder::recorded().isEmpty());
         QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
         QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
-        QVERIFY(m_site.requestLog(QStringLiteral("post/like")).isEmpty());
-        QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
+        QVERIFY(siteRequests(QStringLiteral("post/like")).isEmpty());
+        QVERIFY(siteRequests(QStringLiteral("post/visit")).isEmpty());
     }
 
     // Replies of every shape that holds no post object leave the screen unfilled.
@@ -410,7 +438,7 @@ private slots:
         VC_ShowPost *screen = openId(-1);
         EventQueue::drain();
         QVERIFY(LogRecorder::recorded().filter(QStringLiteral("Request-")).isEmpty()); // nothing went out
-        QVERIFY(m_site.requestLog().isEmpty());
+        QVERIFY(m_net.requests().isEmpty());
         QVERIFY(!screen->isFilled());
         QVERIFY(!screen->gd());
         QVERIFY(!screen->loading()->isHidden());
@@ -430,14 +458,14 @@ private slots:
         QVERIFY(screen->isLikeSelected());
         QCOMPARE(screen->btnLike()->text(), IconFont::glyph(QStringLiteral("fa-heart")));
         QCOMPARE(PrefSetting().ReadArrKey(LikeList), (QJsonArray { 30 }));
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/like")).size(), 1, SiteMs);
         QCOMPARE(inOf(QStringLiteral("post/like"), 0),
             (QJsonObject { { QStringLiteral("post_id"), 30 }, { QStringLiteral("like"), 1 } }));
 
         screen->btnLike()->click();
         QVERIFY(!screen->isLikeSelected());
         QVERIFY(PrefSetting().ReadArrKey(LikeList).isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 2, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/like")).size(), 2, SiteMs);
         QCOMPARE(inOf(QStringLiteral("post/like"), 1),
             (QJsonObject { { QStringLiteral("post_id"), 30 }, { QStringLiteral("like"), 0 } }));
         QCOMPARE(screen->lblLike()->text(), QStringLiteral("2")); // the count never changes
@@ -458,7 +486,7 @@ private slots:
         QVERIFY(PrefSetting().ReadArrKey(FavList).isEmpty());
         EventQueue::drain();
         QCOMPARE(sentTo(QStringLiteral("post/like")), 3); // favourites send nothing
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 3, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/like")).size(), 3, SiteMs);
     }
 
     void likeSwitch_data()
@@ -576,6 +604,7 @@ private slots:
         QFETCH(QString, handed);
         VC_ShowPost *screen = openRecord(longPost());
         WAIT_LOADED(screen);
+        WAIT_PAINTED(screen);
         const QString html = screen->webview()->html();
         const QUrl shownUrl = screen->webview()->url();
         QSignalSpy finished(screen->webview(), &WebView::loadDidFinish);
@@ -682,7 +711,7 @@ private slots:
         const QString shots = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
-            QTRY_VERIFY_WITH_TIMEOUT(!m_site.requestLog(QStringLiteral("pics")).isEmpty(), SiteMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!pictureRequests().isEmpty(), SiteMs);
             m_nav->grab().save(QStringLiteral("%1/post-font-%2.png").arg(shots).arg(setting));
         }
     }
@@ -725,12 +754,12 @@ private slots:
             QStringLiteral("<p>x</p>") + (line ? VC_ShowPost::visitParagraph(QStringLiteral("12")) : QString())
                 + QStringLiteral("</body> \n</html> \n"));
         if (request) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/visit")).size(), 1, SiteMs);
+            QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/visit")).size(), 1, SiteMs);
             QCOMPARE(inOf(QStringLiteral("post/visit"), 0), (QJsonObject { { QStringLiteral("post_id"), 31 } }));
         } else {
             EventQueue::drain(); // the visit goes out as the screen fills, or never
             QCOMPARE(sentTo(QStringLiteral("post/visit")), 0);
-            QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
+            QVERIFY(siteRequests(QStringLiteral("post/visit")).isEmpty());
         }
     }
 
@@ -740,22 +769,26 @@ private slots:
     // nothing; one closed while its body loads goes quietly too.
     void closedWithReplyInFlight()
     {
-        QVERIFY(m_site.setSwitch(QStringLiteral("post/get"), QStringLiteral("delay"), 200, 1200));
+        m_net.route("POST", ApiRoute + QStringLiteral("post/get"), [](const Request &request) {
+            FakeReply::Answer answer = postGet(request);
+            answer.mode = FakeReply::Mode::Held;
+            return answer;
+        });
         QPointer<VC_ShowPost> screen = openId(12);
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/get")).size(), 1, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/get")).size(), 1, SiteMs);
         m_nav->popViewController(false);
         QTRY_VERIFY(screen.isNull());
         waitForLaterReply(LInkMaker().getPostLink(),
             LInkMaker().getPostParms(0, 1, QString(), QJsonArray { 12 }, QJsonArray(), QJsonArray(), QString()));
         QCOMPARE(sentTo(QStringLiteral("post/visit")), 0);
-        QVERIFY(m_site.requestLog(QStringLiteral("post/visit")).isEmpty());
+        QVERIFY(siteRequests(QStringLiteral("post/visit")).isEmpty());
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
 
         QPointer<VC_ShowPost> loading = openRecord(longPost());
         loading->clickLike(); // a like request in flight too
         m_nav->popViewController(false);
         QTRY_VERIFY(loading.isNull());
-        QTRY_COMPARE_WITH_TIMEOUT(m_site.requestLog(QStringLiteral("post/like")).size(), 1, SiteMs);
+        QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/like")).size(), 1, SiteMs);
         waitForLaterReply(LInkMaker().getLikeURL(), LInkMaker().getLikeParms(0, 12));
         QCOMPARE(m_nav->viewControllers().size(), 1);
     }
@@ -764,7 +797,7 @@ private:
     QJsonObject fixture(const QString &name) const
     {
         QByteArray bytes = fixtureBytes(name);
-        bytes.replace("{{BASE}}", m_site.baseUrl().toUtf8());
+        bytes.replace("{{BASE}}", Site.toUtf8());
         return QJsonDocument::fromJson(bytes).object();
     }
     QJsonObject longPost() const { return fixture(QStringLiteral("long_post.json")); }
@@ -823,25 +856,64 @@ private:
         return sent;
     }
 
-    // Sends a request of the same kind as one in flight and waits for its
-    // answer: the earlier request's answer (as slow or quicker) has had its
-    // turn by then.
-    static void waitForLaterReply(const QString &url, const QString &body)
+    // Sends a request of the same kind as one in flight, releases every
+    // held answer and waits for its own: the earlier request's answer, given
+    // before it, has had its turn by then.
+    void waitForLaterReply(const QString &url, const QString &body)
     {
         DelegateRecorder probe;
         GetData fetcher;
         fetcher.setGdata_delegate(&probe);
+        const qsizetype before = m_net.requests().size();
         fetcher.getByPost(url, body);
+        QTRY_COMPARE(m_net.requests().size(), before + 1);
+        m_net.releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 1, 10000);
     }
 
-    QJsonObject inOf(const QString &route, int index) const
+    // Whether the page has been painted, as an earlier question to it
+    // answered; asks again.
+    bool hasPainted(WebView *web)
     {
-        return m_site.requestLog(route).at(index).value(QStringLiteral("in")).toObject();
+        if (m_paintedView != web) {
+            m_paintedView = web;
+            m_painted = std::make_shared<bool>(false);
+        }
+        if (*m_painted)
+            return true;
+        web->runJavaScript(QStringLiteral("performance.getEntriesByType('paint').length > 0"),
+            [painted = m_painted](const QVariant &answer) { *painted = *painted || answer.toBool(); });
+        return false;
     }
 
-    QTemporaryDir m_dir;
-    SampleSite m_site;
+    // The requests sent to one of the site's post routes ("post/get",
+    // "post/like", "post/visit"), oldest first.
+    QList<Request> siteRequests(const QString &route) const
+    {
+        QList<Request> sent;
+        for (const Request &request : m_net.requests()) {
+            if (request.url.path().endsWith(QStringLiteral("/wp-json/zolvex/api/v1/") + route))
+                sent.append(request);
+        }
+        return sent;
+    }
+
+    QList<Request> pictureRequests() const
+    {
+        QList<Request> sent;
+        for (const Request &request : m_net.requests("GET")) {
+            if (request.url.path().startsWith(QLatin1String("/pics/")))
+                sent.append(request);
+        }
+        return sent;
+    }
+
+    QJsonObject inOf(const QString &route, int index) const { return ::inOf(siteRequests(route).at(index)); }
+
+    FakeNetworkAccessManager m_net;
+    TestDataFolder m_data;
+    QPointer<WebView> m_paintedView;
+    std::shared_ptr<bool> m_painted;
     NavigationController *m_nav = nullptr;
 };
 
@@ -849,6 +921,10 @@ int main(int argc, char *argv[])
 {
     qputenv("TZ", "UTC");
     tzset();
+    // The body page reaches no host: what it links to (a picture in the body)
+    // fails at once, as nothing here answers for the site.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --host-resolver-rules=\"MAP * ~NOTFOUND\"");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     WebView::prepareEngine();
     QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-// The purchase screen and the subscription screen against the sample site:
+// The purchase screen and the subscription screen, answered by a fake site:
 // rows, picks and their toasts, the payment page and the way back, the
 // days and orders with their Persian dates, and the failures of both
 // requests.
@@ -11,10 +11,9 @@
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/store/AppPaths.h"
+#include "platform/network/NetworkAccess.h"
 #include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
@@ -23,8 +22,9 @@
 #include "shop/CellPaymentsHistory.h"
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
+#include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
-#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
 #include <QFile>
@@ -32,7 +32,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -42,6 +41,9 @@ namespace
 {
 
 constexpr int SiteMs = 10000;
+
+const QString SettingRoute = QStringLiteral("*/zolvex/meta_sale_setting");
+const QString UserInfoRoute = QStringLiteral("*/zolvex/meta_sale_uinfo");
 
 QString fixture(const QString &name)
 {
@@ -69,6 +71,27 @@ ObjPost samplePost()
         QJsonObject { { QStringLiteral("id"), 24 }, { QStringLiteral("Post_title"), QStringLiteral("یادگیری زبان") } });
 }
 
+// The first half of a fixture, as a reply cut off in transfer.
+FakeReply::Answer cutInHalf(const QString &fixture)
+{
+    const QByteArray body = TestDataFolder::fixture(fixture);
+    return FakeNetworkAccessManager::bytes(body.left(body.size() / 2));
+}
+
+// The site's account of a reader's subscription, by the "username" sent.
+FakeReply::Answer userInfo(const FakeNetworkAccessManager::Request &request)
+{
+    const QString user = QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(request.body, "in").toUtf8())
+                             .object()
+                             .value(QStringLiteral("username"))
+                             .toString();
+    if (user == QLatin1String("ali"))
+        return FakeNetworkAccessManager::file(QStringLiteral("shop/data/uinfo_ali.json"));
+    if (user == QStringLiteral("سارا"))
+        return FakeNetworkAccessManager::file(QStringLiteral("shop/data/uinfo_sara.json"));
+    return FakeNetworkAccessManager::bytes(R"({"success": false, "msg": "no such reader"})");
+}
+
 ObjPostMeta sampleMeta()
 {
     ObjPostMeta meta;
@@ -81,6 +104,18 @@ ObjPostMeta sampleMeta()
 
 } // namespace
 
+// Stands in for the payment page: keeps what it was opened with and loads
+// nothing.
+class PaymentPage : public ViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(int type MEMBER type)
+public:
+    QString value;
+    int type = 0;
+};
+
 class TestShopScreens : public QObject
 {
     Q_OBJECT
@@ -89,18 +124,26 @@ private slots:
     void initTestCase()
     {
         qputenv("TZ", "UTC");
-        QVERIFY(m_site.start());
         MainStoryboard::registerAll();
+        Storyboard::named(QStringLiteral("Main"))->registerScreen<PaymentPage>(QStringLiteral("VC_Webview"));
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
+        NetworkAccess::setManager(&m_net);
+        ServiceRoots::setSite(QStringLiteral("http://site.test"));
+    }
+
+    void cleanupTestCase()
+    {
+        NetworkAccess::setManager(nullptr);
+        ServiceRoots::reset();
     }
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setDataDir(m_dir->path());
-        UserDefaults::resetStandard();
-        ServiceRoots::setSite(m_site.baseUrl());
-        m_site.reset();
+        QVERIFY(m_data.reset());
+        m_net.clearRoutes();
+        m_net.clearRequests();
+        m_net.route("GET", SettingRoute, FakeNetworkAccessManager::file(QStringLiteral("shop/data/sale_setting.json")));
+        m_net.route("POST", UserInfoRoute, userInfo);
         ToastRecorder::startRecording();
         ToastRecorder::clearRecorded();
         MessageBarRecorder::startRecording();
@@ -117,8 +160,6 @@ private slots:
         MessageBarRecorder::stopRecording();
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        UserDefaults::resetStandard();
-        m_dir.reset();
     }
 
     // Subscription mode: the plans as the site gives them, the gateway as the
@@ -137,7 +178,10 @@ private slots:
         QCOMPARE(order->planRowText(2), QStringLiteral("اشتراک 365 روزه  | 400000 تومان"));
         QCOMPARE(order->methodCount(), 1);
         QCOMPARE(order->methodRowText(0), QStringLiteral("درگاه پرداخت اینترنتی"));
-        QCOMPARE(order->url_setting(), m_site.baseUrl() + QStringLiteral("//zolvex/meta_sale_setting"));
+        QCOMPARE(order->url_setting(), QStringLiteral("http://site.test//zolvex/meta_sale_setting"));
+        QCOMPARE(m_net.requests().size(), 1);
+        QCOMPARE(m_net.requests().first().method, QByteArray("GET"));
+        QCOMPARE(m_net.requests().first().url.toString(), order->url_setting());
 
         order->clickSubmit();
         order->tableMethod()->selectRow(0);
@@ -173,10 +217,11 @@ private slots:
         order->tableMethod()->selectRow(0);
         order->clickSubmit();
         QCOMPARE(order->paymentUrl(),
-            m_site.baseUrl()
-                + QStringLiteral(
-                    "//zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22maryam%22%2C"
-                    "%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D"));
+            QStringLiteral(
+                "http://site.test"
+
+                "//zolvex/meta_sale_pay?in=%7B%22gateway%22%3A%22zarinpal%22%2C%22username%22%3A%22maryam%22%2C"
+                "%22type%22%3A%22single%22%2C%22post%22%3A%2224%22%2C%22meta_key%22%3A%22audio_24%22%7D"));
         QVERIFY(order->goPayed());
     }
 
@@ -201,8 +246,8 @@ private slots:
         QFETCH(int, plans);
         QFETCH(int, methods);
         QFETCH(QString, method);
-        QVERIFY(m_site.setSwitch(
-            QStringLiteral("meta_sale_setting"), QStringLiteral("error"), 404)); // the fixture stands in for the site
+        m_net.route("GET", SettingRoute,
+            FakeNetworkAccessManager::bytes("<html>404</html>", 404)); // the fixture stands in for the site
         VCSubmitOrder *order = pushOrder(true);
         QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
         order->handleSetting(fixture(file));
@@ -217,18 +262,18 @@ private slots:
     // and a submit asks for a plan.
     void saleSettingsFailures_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<FakeReply::Answer>("answer");
         QTest::addColumn<int>("bars");
-        QTest::newRow("error page") << "error" << 0;
-        QTest::newRow("dropped") << "drop" << 1;
-        QTest::newRow("broken JSON") << "badjson" << 0;
+        QTest::newRow("error page") << FakeNetworkAccessManager::bytes("<html>500</html>", 500) << 0;
+        QTest::newRow("dropped") << FakeReply::Answer { FakeReply::Mode::Drop, 0, {}, {} } << 1;
+        QTest::newRow("broken JSON") << cutInHalf(QStringLiteral("shop/data/sale_setting.json")) << 0;
     }
 
     void saleSettingsFailures()
     {
-        QFETCH(QString, mode);
+        QFETCH(FakeReply::Answer, answer);
         QFETCH(int, bars);
-        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_setting"), mode, 500));
+        m_net.route("GET", SettingRoute, answer);
         VCSubmitOrder *order = pushOrder(true);
         QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
         QCOMPARE(order->planCount(), 0);
@@ -293,7 +338,10 @@ private slots:
         QCOMPARE(shop->lblDay()->text(), QStringLiteral("12 روز از اشتراک شما باقی مانده است"));
         QCOMPARE(shop->rowText(1).split(QLatin1Char('\n')).size(), 4);
         QCOMPARE(shop->rowText(1).split(QLatin1Char('\n')).last(), QStringLiteral("زمان : ۱۴۰۲/۱۲/۱۹   16:00"));
-        QCOMPARE(m_site.requestLog(QStringLiteral("meta_sale_uinfo")).size(), 2);
+        const QList<FakeNetworkAccessManager::Request> asked = m_net.requests("POST");
+        QCOMPARE(asked.size(), 2);
+        for (const FakeNetworkAccessManager::Request &request : asked)
+            QVERIFY(request.url.path().endsWith(QLatin1String("/zolvex/meta_sale_uinfo")));
 
         shop->clickBuy();
         auto *order = qobject_cast<VCSubmitOrder *>(m_nav->topViewController());
@@ -324,22 +372,26 @@ private slots:
     // cannot be read included.
     void subscriptionScreenFailures_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<FakeReply::Answer>("answer");
         QTest::addColumn<QString>("bar");
-        QTest::newRow("error status") << "error" << QStringLiteral("کد:500");
-        QTest::newRow("dropped") << "drop" << QStringLiteral("کد:0");
-        QTest::newRow("broken JSON") << "badjson" << FileShopSetting::UnreadableReplyText;
-        QTest::newRow("empty body") << "empty" << FileShopSetting::UnreadableReplyText;
-        QTest::newRow("binary body") << "binary" << FileShopSetting::UnreadableReplyText;
+        QTest::newRow("error status") << FakeNetworkAccessManager::bytes("<html>500</html>", 500)
+                                      << QStringLiteral("کد:500");
+        QTest::newRow("dropped") << FakeReply::Answer { FakeReply::Mode::Drop, 0, {}, {} } << QStringLiteral("کد:0");
+        QTest::newRow("broken JSON") << cutInHalf(QStringLiteral("shop/data/uinfo_ali.json"))
+                                     << FileShopSetting::UnreadableReplyText;
+        QTest::newRow("empty body") << FakeNetworkAccessManager::bytes(QByteArray())
+                                    << FileShopSetting::UnreadableReplyText;
+        QTest::newRow("binary body") << FakeNetworkAccessManager::bytes("\xFF\xFE")
+                                     << FileShopSetting::UnreadableReplyText;
     }
 
     void subscriptionScreenFailures()
     {
-        QFETCH(QString, mode);
+        QFETCH(FakeReply::Answer, answer);
         QFETCH(QString, bar);
         UserSetting().setLogin(true);
         PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
-        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_uinfo"), mode, 500));
+        m_net.route("POST", UserInfoRoute, answer);
         VCManageShop *shop = pushShop();
         QVERIFY(!shop->loading()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(shop->loading()->isHidden(), SiteMs);
@@ -427,7 +479,7 @@ private slots:
     {
         QFETCH(QString, uniqid);
         QFETCH(QString, sent);
-        QVERIFY(m_site.setSwitch(QStringLiteral("meta_sale_setting"), QStringLiteral("error"), 404));
+        m_net.route("GET", SettingRoute, FakeNetworkAccessManager::bytes("<html>404</html>", 404));
         VCSubmitOrder *order = pushOrder(true);
         QTRY_VERIFY_WITH_TIMEOUT(order->loading()->isHidden(), SiteMs);
         // The id of the second plan; the first one's number must not stand in.
@@ -472,8 +524,8 @@ private:
         return shop;
     }
 
-    SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeNetworkAccessManager m_net;
+    TestDataFolder m_data;
     std::unique_ptr<NavigationController> m_nav;
     QPointer<ViewController> m_opener;
 };
