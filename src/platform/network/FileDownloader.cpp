@@ -501,6 +501,9 @@ void FileDownloader::sendHop(Transfer *transfer, const QUrl &url)
         });
         return;
     }
+    // libcurl is opened (and its global state set up) here, on the main
+    // thread, before the first transfer's thread uses it.
+    CurlLibrary::get();
     m_pool.start([hop] { hop->run(hop); });
 }
 
