@@ -6,6 +6,11 @@
 // home page's time (the benchmark's time), the bare window's time and their
 // ratio.
 //
+// The bare window of "ratio" runs in this program, so it loads and relocates
+// every library the application links, as the home page does. A second bare
+// window, in a program linking Qt Widgets only (startup_bare_window), gives
+// "qt_bare_ms" and "qt_ratio": the home page against Qt's own start.
+//
 // The benchmark runs itself as the child process: "--child bare T0" or
 // "--child home DATA_DIR ROOT T0", where T0 is the parent's monotonic clock
 // in nanoseconds at the spawn; the child prints the nanoseconds from T0 to
@@ -193,9 +198,11 @@ int runChild(int argc, char **argv)
     return 2;
 }
 
-// Nanoseconds the child reported, or -1; what it printed in *output.
-qint64 spawnChild(std::vector<std::string> args, std::string *output = nullptr)
+// Nanoseconds the child reported, or -1; what it printed in *output. The
+// child is this program unless another is named.
+qint64 spawnChild(std::vector<std::string> args, std::string *output = nullptr, const std::string &program = {})
 {
+    const std::string &self = program.empty() ? g_self : program;
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
@@ -205,7 +212,7 @@ qint64 spawnChild(std::vector<std::string> args, std::string *output = nullptr)
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-    args.insert(args.begin(), { g_self, "--child" });
+    args.insert(args.begin(), { self, "--child" });
     args.push_back(std::to_string(monotonicNs()));
     std::vector<char *> argv;
     for (std::string &a : args)
@@ -213,7 +220,7 @@ qint64 spawnChild(std::vector<std::string> args, std::string *output = nullptr)
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, g_self.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (rc != 0) {
@@ -349,19 +356,22 @@ void BM_StartupToHomePage(benchmark::State &state)
         return;
     }
     double bareTotal = 0;
+    double qtBareTotal = 0;
     double homeTotal = 0;
     std::vector<std::pair<std::string, double>> steps;
     int runs = 0;
     for (auto _ : state) {
         const qint64 bare = spawnChild({ "bare" });
+        const qint64 qtBare = spawnChild({ "bare" }, nullptr, QT_BARE_WINDOW_BIN);
         std::string output;
         const qint64 home = spawnChild({ "home", start.dir.path().toStdString(), start.root.toStdString() }, &output);
-        if (bare < 0 || home < 0) {
+        if (bare < 0 || qtBare < 0 || home < 0) {
             state.SkipWithError("a child did not report");
             return;
         }
         state.SetIterationTime(double(home) / 1e9);
         bareTotal += double(bare);
+        qtBareTotal += double(qtBare);
         homeTotal += double(home);
         addSteps(output, &steps);
         ++runs;
@@ -370,6 +380,8 @@ void BM_StartupToHomePage(benchmark::State &state)
         state.counters["bare_ms"] = bareTotal / runs / 1e6;
         state.counters["home_ms"] = homeTotal / runs / 1e6;
         state.counters["ratio"] = homeTotal / bareTotal;
+        state.counters["qt_bare_ms"] = qtBareTotal / runs / 1e6;
+        state.counters["qt_ratio"] = homeTotal / qtBareTotal;
         double stepsTotal = 0;
         for (const auto &[name, ns] : steps) {
             state.counters[name + "_ms"] = ns / runs / 1e6;

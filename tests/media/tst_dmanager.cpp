@@ -5,6 +5,7 @@
 #include "media/DManager.h"
 #include "media/ObjFile.h"
 #include "platform/network/CookieStore.h"
+#include "platform/network/CurlLibrary.h"
 #include "platform/network/FileDownloader.h"
 #include "platform/store/AppPaths.h"
 #include "platform/system/PlatformLog.h"
@@ -94,6 +95,7 @@ private slots:
     void dictionaryForm_data();
     void dictionaryForm();
 
+    void libcurlOpensWithTheFirstDownload();
     void downloadToCompletion_data();
     void downloadToCompletion();
     void secondStartWhileRunningDoesNothing();
@@ -251,6 +253,24 @@ void TstDManager::dictionaryForm()
         { QStringLiteral("title"), QJsonValue::Null }, { QStringLiteral("image"), QStringLiteral("i") } });
     odd.setArr_index(3);
     QCOMPARE(odd.getDic(), (QJsonObject { { QStringLiteral("image"), QStringLiteral("i") } }));
+}
+
+// The downloader exists from the start, but libcurl (and the libraries it
+// pulls in) joins the process only when a transfer first runs.
+void TstDManager::libcurlOpensWithTheFirstDownload()
+{
+    QVERIFY(!CurlLibrary::isLoaded());
+    Recorder rec;
+    DManager dm;
+    dm.setUrl(url(QStringLiteral("/media/1.bin")));
+    dm.setDelegate(&rec);
+    QVERIFY(!dm.checkExist());
+    QVERIFY(!CurlLibrary::isLoaded());
+    QVERIFY(dm.downloadFile());
+    QTRY_VERIFY_WITH_TIMEOUT(rec.ended(), 20000);
+    QCOMPARE(rec.errors, QStringList());
+    QVERIFY(CurlLibrary::isLoaded());
+    QVERIFY(CurlLibrary::get());
 }
 
 void TstDManager::downloadToCompletion_data()

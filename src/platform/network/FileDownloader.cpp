@@ -1,6 +1,7 @@
 #include "platform/network/FileDownloader.h"
 
 #include "platform/network/CookieStore.h"
+#include "platform/network/CurlLibrary.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
 #include "platform/system/PlatformLog.h"
@@ -14,7 +15,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <curl/curl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -23,7 +23,6 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace
 {
@@ -37,6 +36,15 @@ constexpr int PollIntervalMs = 100;
 const QString HttpErrorMessage = QStringLiteral("سایت فایل را نفرستاد (HTTP %1)");
 const QString CutMessage = QStringLiteral("اتصال پیش از رسیدن همهٔ فایل قطع شد");
 const QString SilentMessage = QStringLiteral("سایت پاسخ نداد");
+// libcurl's words for a failure; a hop fails with CURLE_FAILED_INIT, which
+// needs none, when the library could not be opened.
+QString curlErrorText(CURLcode code)
+{
+    if (const CurlLibrary *curl = CurlLibrary::get())
+        return QString::fromLatin1(curl->easy_strerror(code));
+    return QStringLiteral("libcurl unavailable");
+}
+
 const QString SlowMessage = QStringLiteral("دریافت فایل بیش از اندازه کند بود");
 const QString DiskMessage = QStringLiteral("فضای خالی دیسک کافی نیست");
 const QString WriteMessage = QStringLiteral("فایل روی دیسک نوشته نشد");
@@ -247,25 +255,29 @@ void FileDownloader::Hop::postProgress(const std::shared_ptr<Hop> &self)
 void FileDownloader::Hop::run(const std::shared_ptr<Hop> &self)
 {
     char errorText[CURL_ERROR_SIZE] = {};
-    CURL *easy = curl_easy_init();
-    CURLM *multi = curl_multi_init();
-    if (!easy || !multi) {
+    const CurlLibrary *curl = CurlLibrary::get();
+    CURL *easy = curl ? curl->easy_init() : nullptr;
+    CURLM *multi = curl ? curl->multi_init() : nullptr;
+    if (!curl) {
+        result = CURLE_FAILED_INIT;
+        curlError = CurlLibrary::errorString();
+    } else if (!easy || !multi) {
         result = CURLE_FAILED_INIT;
     } else {
-        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // hop by hop, by the main thread
-        curl_easy_setopt(easy, CURLOPT_PROXY, ""); // as the application's other requests: no proxy
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Hop::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Hop::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+        curl->easy_setopt(easy, CURLOPT_URL, url.constData());
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // hop by hop, by the main thread
+        curl->easy_setopt(easy, CURLOPT_PROXY, ""); // as the application's other requests: no proxy
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+        curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Hop::onHeader);
+        curl->easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Hop::onBody);
+        curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl->easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
         if (!cookieHeader.isEmpty())
-            curl_easy_setopt(easy, CURLOPT_COOKIE, cookieHeader.constData());
-        curl_multi_add_handle(multi, easy);
+            curl->easy_setopt(easy, CURLOPT_COOKIE, cookieHeader.constData());
+        curl->multi_add_handle(multi, easy);
 
         const qint64 start = nowMs();
         lastByteMs = start;
@@ -274,7 +286,7 @@ void FileDownloader::Hop::run(const std::shared_ptr<Hop> &self)
         qint64 reported = 0;
         int running = 1;
         while (running) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
+            if (curl->multi_perform(multi, &running) != CURLM_OK)
                 break;
             if (received != reported) {
                 reported = received;
@@ -300,22 +312,22 @@ void FileDownloader::Hop::run(const std::shared_ptr<Hop> &self)
                 windowStart = now;
                 windowBytes = received;
             }
-            curl_multi_poll(multi, nullptr, 0, PollIntervalMs, nullptr);
+            curl->multi_poll(multi, nullptr, 0, PollIntervalMs, nullptr);
         }
         int left = 0;
-        while (CURLMsg *message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg *message = curl->multi_info_read(multi, &left)) {
             if (message->msg == CURLMSG_DONE)
                 result = message->data.result;
         }
         if (running && stop == Stop::None)
             result = CURLE_RECV_ERROR;
         curlError = QString::fromLocal8Bit(errorText);
-        curl_multi_remove_handle(multi, easy);
+        curl->multi_remove_handle(multi, easy);
     }
     if (easy)
-        curl_easy_cleanup(easy);
+        curl->easy_cleanup(easy);
     if (multi)
-        curl_multi_cleanup(multi);
+        curl->multi_cleanup(multi);
     if (fd >= 0) {
         ::close(fd);
         fd = -1;
@@ -331,8 +343,6 @@ FileDownloader::FileDownloader(QObject *parent)
     : QObject(parent)
     , m_transferTimeoutMs(NetworkAccess::TransferTimeoutMs)
 {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_pool.setMaxThreadCount(64);
     qAddPostRoutine(&FileDownloader::stopAll);
 }
@@ -491,6 +501,9 @@ void FileDownloader::sendHop(Transfer *transfer, const QUrl &url)
         });
         return;
     }
+    // libcurl is opened (and its global state set up) here, on the main
+    // thread, before the first transfer's thread uses it.
+    CurlLibrary::get();
     m_pool.start([hop] { hop->run(hop); });
 }
 
@@ -591,7 +604,7 @@ void FileDownloader::onHopEnded(const std::shared_ptr<Hop> &hop)
     if (hop->result != CURLE_OK) {
         // A body cut short of its length or of its last chunk ends here too.
         fail(transfer, CutMessage,
-            QString::fromLatin1(curl_easy_strerror(hop->result))
+            curlErrorText(hop->result)
                 + (hop->curlError.isEmpty() ? QString() : QStringLiteral(": ") + hop->curlError));
         return;
     }
