@@ -33,6 +33,7 @@
 #include "signin/VCChangePass.h"
 #include "signin/VCLogin.h"
 #include "support/DelegateRecorder.h"
+#include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
@@ -145,9 +146,7 @@ void TestAccounts::initTestCase()
     QVERIFY(m_site.start());
     MainStoryboard::registerAll();
     // No blocks: the home column plays no part here.
-    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+    HomePageFixture::useEmptyColumn();
 }
 
 void TestAccounts::init()

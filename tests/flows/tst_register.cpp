@@ -40,6 +40,7 @@
 #include "shell/VC_Menu.h"
 #include "signin/VCLogin.h"
 #include "support/DelegateRecorder.h"
+#include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
@@ -155,9 +156,7 @@ void TestRegister::initTestCase()
 {
     QVERIFY(m_site.start());
     MainStoryboard::registerAll();
-    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+    HomePageFixture::useEmptyColumn();
     LocationService::setFactory([](QObject *) { return nullptr; });
     PhotoPicker::setChooser([] { return QStringLiteral(TESTS_SOURCE_DIR "/forms/data/photo.png"); });
 }

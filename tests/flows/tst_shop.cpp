@@ -35,6 +35,7 @@
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
 #include "support/DelegateRecorder.h"
+#include "support/HomePageFixture.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 #include "support/ToastRecorder.h"
@@ -144,9 +145,7 @@ void TestShop::initTestCase()
     Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     for (const QString &id : { QStringLiteral("VCDownloadManager"), QStringLiteral("VCPlayer") })
         main->registerScreen(id, [id]() -> ViewController * { return new FileScreen(id); });
-    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+    HomePageFixture::useEmptyColumn();
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
 
     // The site's settings document, for the site's colours and font.

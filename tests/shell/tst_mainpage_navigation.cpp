@@ -3,6 +3,7 @@
 // to the system, and the login and subscription checks that replace the
 // navigation stack.
 
+#include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/ToastRecorder.h"
@@ -152,9 +153,7 @@ void TestMainPageNavigation::init()
     Destination::made.clear();
     g_userInfoUpdates = 0;
     // No blocks: the column plays no part here.
-    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+    HomePageFixture::useEmptyColumn();
     LogRecorder::startRecording();
     SystemUrlRecorder::startRecording();
     ToastRecorder::startRecording();

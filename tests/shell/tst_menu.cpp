@@ -3,6 +3,7 @@
 // share text, row icons, the login header, and quitting.
 
 #include "support/EventQueue.h"
+#include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
 #include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
@@ -217,9 +218,7 @@ void TestMenu::init()
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
     Bundle::setInfoValue(QStringLiteral("CFBundleName"), QStringLiteral("سایت‌خوان"));
     g_profileMenus = 0;
-    HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, auto &) { return HomeBlock(); }, [](auto *, auto &) { return HomeBlock(); },
-        [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
+    HomePageFixture::useEmptyColumn();
     ImageLoader::useMemorySource();
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();

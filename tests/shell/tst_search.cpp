@@ -2,6 +2,7 @@
 // toast, and the list it opens with the phrase as the site receives it.
 
 #include "support/FakeNetworkAccessManager.h"
+#include "support/HomePageFixture.h"
 #include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
@@ -92,14 +93,7 @@ private slots:
         ListScreens::registerScreens(main);
 
         // The main page with an empty home column: its blocks ask nothing.
-        HomeBlockFactory::Makers none;
-        none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
-        none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
-        none.fourBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
-        none.postList
-            = [](VC_MainPage *, CVHList::Kind, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
-        none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
-        HomeBlockFactory::setMakers(none);
+        HomePageFixture::useEmptyColumn();
         m_mainPage = new VC_MainPage;
         m_nav = new NavigationController(m_mainPage);
         m_nav->resize(360, 520);

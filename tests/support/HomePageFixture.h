@@ -96,6 +96,18 @@ public:
         main->registerSegue(QStringLiteral("VC_MainPage"), QStringLiteral("goShowPost"), QStringLiteral("VC_ShowPost"));
         OpenedScreen::opened.clear();
 
+        useEmptyColumn();
+
+        page = new VC_MainPage;
+        nav = std::make_unique<NavigationController>(page);
+        nav->resize(width, height);
+        nav->show();
+    }
+
+    // Makes every home block maker build nothing, so that a main page's
+    // column stays empty and its blocks ask the site nothing.
+    static void useEmptyColumn()
+    {
         HomeBlockFactory::Makers none;
         none.slider = [](VC_MainPage *, const QJsonArray &) { return HomeBlock(); };
         none.oneBanner = [](VC_MainPage *, const QJsonObject &) { return HomeBlock(); };
@@ -104,11 +116,6 @@ public:
             = [](VC_MainPage *, CVHList::Kind, const QJsonValue &, const QJsonValue &) { return HomeBlock(); };
         none.allPosts = [](VC_MainPage *, bool) { return HomeBlock(); };
         HomeBlockFactory::setMakers(none);
-
-        page = new VC_MainPage;
-        nav = std::make_unique<NavigationController>(page);
-        nav->resize(width, height);
-        nav->show();
     }
 
     void tearDown()
