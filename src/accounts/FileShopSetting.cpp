@@ -47,7 +47,7 @@ void FileShopSetting::updateUserInfo(QObject *target, std::function<void()> done
     request->getByPost(refresh->m_urlUpdate, body);
 }
 
-void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data)
+void FileShopSetting::onCompleteData(const FetchedReply &reply)
 {
     const std::shared_ptr<GetData> request = m_gd.lock();
     if (request && request->URL() != m_urlUpdate)
@@ -56,7 +56,7 @@ void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data
         PlatformLog::write(lcStore(), QStringLiteral("User information reply dropped: asked for another session"));
         return;
     }
-    const bool stored = handleUpdateUserInfo(str_data);
+    const bool stored = handleUpdateUserInfo(reply.text);
     // A failed connection or status has its bar from the request; an answer
     // that cannot be read gets the same kind of bar here.
     if (!stored)

@@ -60,7 +60,7 @@ public:
     static void clear();
 
     // ---- GetDataDelegate ----
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
 private:

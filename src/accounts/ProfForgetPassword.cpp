@@ -40,13 +40,13 @@ void ProfForgetPassword::hideIndicator()
         m_button->setEnabled(true);
 }
 
-void ProfForgetPassword::onCompleteData(const QByteArray &, const QString &str_data)
+void ProfForgetPassword::onCompleteData(const FetchedReply &reply)
 {
     hideIndicator();
     if (m_channel == Channel::Sms)
-        handleSMSResult(str_data);
+        handleSMSResult(reply.text);
     else
-        handleEmeilResult(str_data);
+        handleEmeilResult(reply.text);
 }
 
 void ProfForgetPassword::onError(int)

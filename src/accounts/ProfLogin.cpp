@@ -37,9 +37,9 @@ QString ProfLogin::connectionProblemText()
     return QStringLiteral("مشکلی پیش آمده است اتصال اینترنت را چک کنید");
 }
 
-void ProfLogin::onCompleteData(const QByteArray &, const QString &str_data)
+void ProfLogin::onCompleteData(const FetchedReply &reply)
 {
-    handleResult(str_data);
+    handleResult(reply.text);
 }
 
 void ProfLogin::onError(int)

@@ -64,10 +64,10 @@ public:
     {
     }
 
-    void onCompleteData(const QByteArray &, const QString &str_data) override
+    void onCompleteData(const FetchedReply &reply) override
     {
         if (m_screen)
-            m_screen->handleReply(m_kind, m_request, str_data);
+            m_screen->handleReply(m_kind, m_request, reply.text);
     }
 
     void onError(int) override

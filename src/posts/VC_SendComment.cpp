@@ -200,7 +200,7 @@ void VC_SendComment::mousePressEvent(QMouseEvent *event)
     ViewController::mousePressEvent(event);
 }
 
-void VC_SendComment::onCompleteData(const QByteArray &, const QString &str_data)
+void VC_SendComment::onCompleteData(const FetchedReply &reply)
 {
     const int status = m_gd->status();
     if (status < 200 || status > 299) {
@@ -208,7 +208,7 @@ void VC_SendComment::onCompleteData(const QByteArray &, const QString &str_data)
         return;
     }
     QString error;
-    if (isRefusal(str_data, &error)) {
+    if (isRefusal(reply.text, &error)) {
         failed(error);
         return;
     }

@@ -290,11 +290,11 @@ void VCSubmitOrder::refreshSetting()
 
 // ---- Sale settings ------------------------------------------------------------
 
-void VCSubmitOrder::onCompleteData(const QByteArray &, const QString &str_data)
+void VCSubmitOrder::onCompleteData(const FetchedReply &reply)
 {
     m_loading->hide();
     if (m_gd->URL() == m_urlSetting)
-        handleSetting(str_data);
+        handleSetting(reply.text);
 }
 
 void VCSubmitOrder::onError(int)

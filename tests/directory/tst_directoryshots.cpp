@@ -78,7 +78,7 @@ void TstDirectoryShots::initTestCase()
 
     // The site's look and registration form, as the application stores them at start.
     AppSetting().UpdateSetting(fetch(QStringLiteral("//?setting")));
-    SettingProfRegister().onCompleteData({}, fetch(QStringLiteral("/zolvex/get_register_form")));
+    SettingProfRegister().onCompleteData(FetchedReply::fromText(fetch(QStringLiteral("/zolvex/get_register_form"))));
     QVERIFY(!SettingProfRegister().getFrom(false).isEmpty());
 
     m_nav = new NavigationController(new ViewController);

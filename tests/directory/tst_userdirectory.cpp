@@ -154,7 +154,8 @@ private slots:
 
     void init()
     {
-        SettingProfRegister().onCompleteData({}, readFile(QStringLiteral(SAMPLE_SITE_DATA "/register_form.json")));
+        SettingProfRegister().onCompleteData(
+            FetchedReply::fromText(readFile(QStringLiteral(SAMPLE_SITE_DATA "/register_form.json"))));
         LogRecorder::startRecording();
         MessageBarRecorder::startRecording();
         ToastRecorder::startRecording();
@@ -472,7 +473,8 @@ private slots:
     // nothing typed hands back the hidden default only.
     void filterFormFieldsOfEveryType()
     {
-        SettingProfRegister().onCompleteData({}, readFile(QFINDTESTDATA("data/every_type_form.json")));
+        SettingProfRegister().onCompleteData(
+            FetchedReply::fromText(readFile(QFINDTESTDATA("data/every_type_form.json"))));
         const QStringList kept { QStringLiteral("nick"), QStringLiteral("bio"), QStringLiteral("city"),
             QStringLiteral("gender"), QStringLiteral("location"), QStringLiteral("photo"), QStringLiteral("color"),
             QStringLiteral("code"), QStringLiteral("phone") };
