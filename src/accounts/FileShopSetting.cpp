@@ -10,8 +10,6 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 
-#include <QJsonDocument>
-
 const QString FileShopSetting::StoreKey = QStringLiteral("user_file_shop_info");
 const QString FileShopSetting::UnreadableReplyText = QStringLiteral("پاسخ نامعتبر از سرور");
 const QString FileShopSetting::UnreadableReplyAction = QStringLiteral("خطا در اتصال به سرور");
@@ -56,7 +54,7 @@ void FileShopSetting::onCompleteData(const FetchedReply &reply)
         PlatformLog::write(lcStore(), QStringLiteral("User information reply dropped: asked for another session"));
         return;
     }
-    const bool stored = handleUpdateUserInfo(reply.text);
+    const bool stored = handleUpdateUserInfo(reply);
     // A failed connection or status has its bar from the request; an answer
     // that cannot be read gets the same kind of bar here.
     if (!stored)
@@ -83,13 +81,16 @@ void FileShopSetting::onError(int)
 
 bool FileShopSetting::handleUpdateUserInfo(const QString &reply)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    return handleUpdateUserInfo(FetchedReply::fromText(reply));
+}
+
+bool FileShopSetting::handleUpdateUserInfo(const FetchedReply &reply)
+{
+    if (!reply.json.isObject()) {
         PlatformLog::write(lcStore(), QStringLiteral("User information reply refused: not a JSON object"));
         return false;
     }
-    return PrefSetting().WriteKey(StoreKey, reply);
+    return PrefSetting().WriteKey(StoreKey, reply.text);
 }
 
 void FileShopSetting::clear()

@@ -44,7 +44,7 @@ void ProfForgetPassword::onCompleteData(const FetchedReply &reply)
 {
     hideIndicator();
     if (m_channel == Channel::Sms)
-        handleSMSResult(reply.text);
+        handleSMSResult(reply.json);
     else
         handleEmeilResult(reply.text);
 }
@@ -56,7 +56,12 @@ void ProfForgetPassword::onError(int)
 
 void ProfForgetPassword::handleSMSResult(const QString &text)
 {
-    const QJsonValue result = Values::get(ParseData().toDic(text), QStringLiteral("result"));
+    handleSMSResult(ParseData().toDic(text));
+}
+
+void ProfForgetPassword::handleSMSResult(const QJsonValue &document)
+{
+    const QJsonValue result = Values::get(document, QStringLiteral("result"));
     if (AccountReplies::isTrue(Values::get(result, QStringLiteral("status"))))
         AppSetting().showToast(QStringLiteral("تغییر رمز برای شما پیامک شد"), false);
     else

@@ -41,6 +41,7 @@ public:
     void onError(int code) override;
     // Reads a reply text (see above).
     void handleResult(const QString &text);
+    void handleResult(const QJsonValue &reply);
 
     static QString connectionProblemText();
 

@@ -79,7 +79,7 @@ void SettingProfRegister::onCompleteData(const FetchedReply &reply)
             return;
         }
     }
-    if (!isRegisterFormDocument(reply.text)) {
+    if (reply.text.isNull() || !Values::get(reply.json, KeyForm).isArray()) {
         PlatformLog::write(lcAccounts(), QStringLiteral("Register form not updated: the reply is not a form document"));
         return;
     }

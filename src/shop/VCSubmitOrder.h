@@ -59,6 +59,7 @@ public:
     // the plans as they come, and the gateway's entry (with "name") as the
     // only method; a reply without that entry offers no method.
     void handleSetting(const QString &reply);
+    void handleSetting(const FetchedReply &reply);
 
     // ---- Lists ----
     int planCount() const { return int(m_arrServices.size()); }
