@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
-
 #include <QUrl>
+
 #include <atomic>
 
 namespace
