@@ -1,10 +1,13 @@
 // Comments: the main thread's time from a reply of 100,000 comments to the
-// first rows on screen, one wheel step over a list holding a 10 MB comment,
-// and opening that comment's whole text.
+// first rows on screen (parsed on the main thread, and fetched as the screen
+// fetches them, parsed on a worker), one wheel step over a list holding a
+// 10 MB comment, and opening that comment's whole text.
 
 #include "app/AppStart.h"
+#include "core/GetData.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
+#include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
 #include "posts/CommentListModel.h"
@@ -19,11 +22,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
 
 #include <unistd.h>
 
@@ -103,6 +112,131 @@ void BM_OpenHundredThousandComments(benchmark::State &state)
     state.counters["reply_MB"] = double(text.toUtf8().size()) / 1e6;
 }
 BENCHMARK(BM_OpenHundredThousandComments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Answers every request on the loopback with one body, from a thread of its
+// own.
+class BodyServer : public QObject
+{
+public:
+    explicit BodyServer(QByteArray body)
+        : m_server(this)
+        , m_body(std::move(body))
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                        + QByteArray::number(m_body.size()) + "\r\n\r\n");
+                    socket->write(m_body);
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    // On the server's thread.
+    void listen()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        m_port = m_server.serverPort();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1//?comments").arg(m_port); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+    std::atomic<int> m_port = 0;
+};
+
+// Shows a fetched reply in the comment table, as the comment screen does.
+class TableFiller : public GetDataDelegate
+{
+public:
+    explicit TableFiller(CommentListModel &model)
+        : m_model(model)
+    {
+    }
+    void onCompleteData(const FetchedReply &reply) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        if (const auto *rows = std::any_cast<QList<QJsonObject>>(&reply.parsed))
+            m_model.setRows(*rows);
+        deliveryMs = double(timer.nsecsElapsed()) / 1e6;
+        done = true;
+    }
+    void onError(int) override { failed = done = true; }
+
+    double deliveryMs = 0;
+    bool done = false;
+    bool failed = false;
+
+private:
+    CommentListModel &m_model;
+};
+
+// The comment screen's path: the reply of 100,000 comments (33 MB, just
+// under the reply cap) comes over the loopback, is parsed and walked into
+// rows on a worker, and the rows are handed to the list. The time is the
+// main thread's from delivery to the first rows placed; "longest_stall_ms"
+// is the longest the main thread went without handling its events from the
+// request's start to the first rows (the reading of the body included).
+void BM_FetchHundredThousandComments(benchmark::State &state)
+{
+    QJsonArray comments;
+    for (int i = 0; i < 100000; ++i)
+        comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
+    const QByteArray body = reply(comments).toUtf8();
+    QThread serverThread;
+    auto *server = new BodyServer(body);
+    server->moveToThread(&serverThread);
+    QObject::connect(&serverThread, &QThread::finished, server, &QObject::deleteLater);
+    serverThread.start();
+    QMetaObject::invokeMethod(
+        server, [server] { server->listen(); }, Qt::BlockingQueuedConnection);
+
+    CommentTable table;
+    double longestStall = 0;
+    for (auto _ : state) {
+        table.model.clear();
+        settle();
+        TableFiller filler(table.model);
+        GetData fetcher;
+        fetcher.setGdata_delegate(&filler);
+        fetcher.setReplyParser(
+            [](const FetchedReply &reply) { return std::any(CommentListModel::rowsOf(reply.json)); });
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        ticker.start();
+        fetcher.get(server->url());
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (filler.done)
+                loop.quit();
+        });
+        poll.start(1);
+        loop.exec();
+        longestStall = std::max(longestStall, double(sinceTick.nsecsElapsed()) / 1e6);
+        if (filler.failed || table.view.visibleRows().isEmpty())
+            state.SkipWithError("no rows shown");
+        state.SetIterationTime(filler.deliveryMs / 1e3);
+    }
+    state.counters["longest_stall_ms"] = longestStall;
+    state.counters["rows"] = table.view.rowCount();
+    state.counters["reply_MB"] = double(body.size()) / 1e6;
+    NetworkAccess::resetManager();
+    serverThread.quit();
+    serverThread.wait();
+}
+BENCHMARK(BM_FetchHundredThousandComments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same without the parse: the model's reset to the first rows placed.
 void BM_ShowHundredThousandParsedComments(benchmark::State &state)

@@ -91,7 +91,7 @@ void BM_StripLongReply(benchmark::State &state)
         timer.start();
         auto *strip = new CVHList(CVHList::Kind::Strip, nullptr);
         strip->show();
-        strip->onCompleteData(QByteArray(), reply);
+        strip->onCompleteData(FetchedReply::fromText(reply));
         settle();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         growth = std::max(growth, residentKiB() - before);

@@ -119,10 +119,10 @@ public:
         : m_loop(loop)
     {
     }
-    void onCompleteData(const QByteArray &data, const QString &str_data) override
+    void onCompleteData(const FetchedReply &reply) override
     {
-        bytes = data.size();
-        benchmark::DoNotOptimize(str_data);
+        bytes = reply.data.size();
+        benchmark::DoNotOptimize(reply.text);
         m_loop.quit();
     }
     void onError(int) override

@@ -10,8 +10,6 @@
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 
-#include <QJsonDocument>
-
 const QString FileShopSetting::StoreKey = QStringLiteral("user_file_shop_info");
 const QString FileShopSetting::UnreadableReplyText = QStringLiteral("پاسخ نامعتبر از سرور");
 const QString FileShopSetting::UnreadableReplyAction = QStringLiteral("خطا در اتصال به سرور");
@@ -47,7 +45,7 @@ void FileShopSetting::updateUserInfo(QObject *target, std::function<void()> done
     request->getByPost(refresh->m_urlUpdate, body);
 }
 
-void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data)
+void FileShopSetting::onCompleteData(const FetchedReply &reply)
 {
     const std::shared_ptr<GetData> request = m_gd.lock();
     if (request && request->URL() != m_urlUpdate)
@@ -56,7 +54,7 @@ void FileShopSetting::onCompleteData(const QByteArray &, const QString &str_data
         PlatformLog::write(lcStore(), QStringLiteral("User information reply dropped: asked for another session"));
         return;
     }
-    const bool stored = handleUpdateUserInfo(str_data);
+    const bool stored = handleUpdateUserInfo(reply);
     // A failed connection or status has its bar from the request; an answer
     // that cannot be read gets the same kind of bar here.
     if (!stored)
@@ -83,13 +81,16 @@ void FileShopSetting::onError(int)
 
 bool FileShopSetting::handleUpdateUserInfo(const QString &reply)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    return handleUpdateUserInfo(FetchedReply::fromText(reply));
+}
+
+bool FileShopSetting::handleUpdateUserInfo(const FetchedReply &reply)
+{
+    if (!reply.json.isObject()) {
         PlatformLog::write(lcStore(), QStringLiteral("User information reply refused: not a JSON object"));
         return false;
     }
-    return PrefSetting().WriteKey(StoreKey, reply);
+    return PrefSetting().WriteKey(StoreKey, reply.text);
 }
 
 void FileShopSetting::clear()

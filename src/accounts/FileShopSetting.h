@@ -56,11 +56,12 @@ public:
     // Stores a reply when it is a JSON object; false (storing nothing)
     // otherwise.
     static bool handleUpdateUserInfo(const QString &reply);
+    static bool handleUpdateUserInfo(const FetchedReply &reply);
     // Forgets the stored copy; refreshes still in flight are dropped.
     static void clear();
 
     // ---- GetDataDelegate ----
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
 private:

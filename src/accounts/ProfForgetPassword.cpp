@@ -40,13 +40,13 @@ void ProfForgetPassword::hideIndicator()
         m_button->setEnabled(true);
 }
 
-void ProfForgetPassword::onCompleteData(const QByteArray &, const QString &str_data)
+void ProfForgetPassword::onCompleteData(const FetchedReply &reply)
 {
     hideIndicator();
     if (m_channel == Channel::Sms)
-        handleSMSResult(str_data);
+        handleSMSResult(reply.json);
     else
-        handleEmeilResult(str_data);
+        handleEmeilResult(reply.text);
 }
 
 void ProfForgetPassword::onError(int)
@@ -56,7 +56,12 @@ void ProfForgetPassword::onError(int)
 
 void ProfForgetPassword::handleSMSResult(const QString &text)
 {
-    const QJsonValue result = Values::get(ParseData().toDic(text), QStringLiteral("result"));
+    handleSMSResult(ParseData().toDic(text));
+}
+
+void ProfForgetPassword::handleSMSResult(const QJsonValue &document)
+{
+    const QJsonValue result = Values::get(document, QStringLiteral("result"));
     if (AccountReplies::isTrue(Values::get(result, QStringLiteral("status"))))
         AppSetting().showToast(QStringLiteral("تغییر رمز برای شما پیامک شد"), false);
     else

@@ -26,11 +26,12 @@ public:
     // Sends the request and shows the indicator; returns at once.
     static void newPassword(const QString &userName, ProgressIndicator *loading, QWidget *button = nullptr);
 
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // The SMS reply: {"result": {"status", "msg"}}.
     static void handleSMSResult(const QString &text);
+    static void handleSMSResult(const QJsonValue &document);
     // The e-mail reply: the plain text "1" on success.
     static void handleEmeilResult(const QString &text);
 

@@ -37,9 +37,9 @@ QString ProfLogin::connectionProblemText()
     return QStringLiteral("مشکلی پیش آمده است اتصال اینترنت را چک کنید");
 }
 
-void ProfLogin::onCompleteData(const QByteArray &, const QString &str_data)
+void ProfLogin::onCompleteData(const FetchedReply &reply)
 {
-    handleResult(str_data);
+    handleResult(reply.json);
 }
 
 void ProfLogin::onError(int)
@@ -56,7 +56,11 @@ void ProfLogin::end()
 
 void ProfLogin::handleResult(const QString &text)
 {
-    const QJsonValue reply = ParseData().toDic(text);
+    handleResult(ParseData().toDic(text));
+}
+
+void ProfLogin::handleResult(const QJsonValue &reply)
+{
     const bool accepted = reply.isObject() && Values::intValue(Values::get(reply, QStringLiteral("error"))) == 1;
     const QString message = AccountReplies::messageOf(reply);
     // A success says nothing when the site says nothing.

@@ -37,10 +37,11 @@ public:
     ProfLogin(const QString &uname, const QString &pass, QObject *target, std::function<void()> completion,
         std::function<void()> ended = {}, QObject *page = nullptr);
 
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
     // Reads a reply text (see above).
     void handleResult(const QString &text);
+    void handleResult(const QJsonValue &reply);
 
     static QString connectionProblemText();
 

@@ -68,7 +68,7 @@ void SettingProfRegister::updateFrom()
     request->get(LinkMakerProfRegister().getRegisterFrom());
 }
 
-void SettingProfRegister::onCompleteData(const QByteArray &, const QString &str_data)
+void SettingProfRegister::onCompleteData(const FetchedReply &reply)
 {
     // A GET delivers error pages too: only a 2xx answer is a document, as
     // for the settings documents.
@@ -79,11 +79,11 @@ void SettingProfRegister::onCompleteData(const QByteArray &, const QString &str_
             return;
         }
     }
-    if (!isRegisterFormDocument(str_data)) {
+    if (reply.text.isNull() || !Values::get(reply.json, KeyForm).isArray()) {
         PlatformLog::write(lcAccounts(), QStringLiteral("Register form not updated: the reply is not a form document"));
         return;
     }
-    PrefSetting().WriteKey(KeyForm, str_data);
+    PrefSetting().WriteKey(KeyForm, reply.text);
 }
 
 void SettingProfRegister::onError(int) { }

@@ -28,7 +28,7 @@ public:
     // "register_form" list that came with a 2xx status (when the request is
     // known); anything else (an error status, an error page, broken JSON)
     // leaves the stored copy as it was.
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // The fields of the stored form, in order; empty when nothing usable is

@@ -62,9 +62,9 @@ void ObjCollection::setAV(int event)
     request->getByPost(reportUrl(), reportBody(event));
 }
 
-void ObjCollection::onCompleteData(const QByteArray &, const QString &str_data)
+void ObjCollection::onCompleteData(const FetchedReply &reply)
 {
-    const QJsonValue id = Values::get(Values::get(toDic(str_data), QStringLiteral("av")), InstallIdKey);
+    const QJsonValue id = Values::get(Values::get(reply.json, QStringLiteral("av")), InstallIdKey);
     // Only a text or a number is an identifier.
     if (!id.isString() && !id.isDouble())
         return;

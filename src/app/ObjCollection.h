@@ -23,7 +23,7 @@ public:
 
     // Keeps the answer's identifier; one longer than MaxInstallIdLength
     // characters is ignored and logged.
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // The stored "install_id" as text, or "0" when there is none.

@@ -4,7 +4,6 @@
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
-#include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "core/Values.h"
@@ -57,10 +56,10 @@ public:
     {
     }
     void setFetcher(GetData *fetcher) { m_fetcher = fetcher; }
-    void onCompleteData(const QByteArray &, const QString &str_data) override
+    void onCompleteData(const FetchedReply &reply) override
     {
         if (m_screen && m_screen->isCurrentFetcher(m_request, m_fetcher))
-            m_screen->onCompleteData(m_request, str_data);
+            m_screen->onCompleteData(m_request, reply);
     }
     void onError(int code) override
     {
@@ -367,7 +366,7 @@ bool VCTest::isCurrentFetcher(Request request, const GetData *fetcher) const
     return fetcher && m_requests[int(request)] == fetcher;
 }
 
-void VCTest::onCompleteData(Request request, const QString &str_data)
+void VCTest::onCompleteData(Request request, const FetchedReply &reply)
 {
     int status = 0;
     if (GetData *fetcher = m_requests[int(request)]) {
@@ -386,7 +385,7 @@ void VCTest::onCompleteData(Request request, const QString &str_data)
         // Only a settings document of a successful answer is stored; the
         // splash fetches again anyway.
         if (status >= 200 && status < 300)
-            AppSetting().UpdateSetting(str_data);
+            AppSetting().UpdateSetting(reply.text);
         else
             PlatformLog::write(
                 lcSettings(), QStringLiteral("Rejected document for setting_data: status %1").arg(status));
@@ -395,7 +394,7 @@ void VCTest::onCompleteData(Request request, const QString &str_data)
     case Request::Catalogue: {
         m_loadingDemoApps->hide();
         arr_demo_apps = QJsonArray();
-        const QJsonValue list = Values::get(ParseData().toDic(str_data), QStringLiteral("ios_demo_wp"));
+        const QJsonValue list = Values::get(reply.json, QStringLiteral("ios_demo_wp"));
         for (const QJsonValue &entry : list.toArray()) {
             if (entry.isObject())
                 arr_demo_apps.append(entry);
@@ -406,9 +405,8 @@ void VCTest::onCompleteData(Request request, const QString &str_data)
     case Request::LookUp: {
         m_loading->hide();
         setBusy(false);
-        const QJsonValue reply = ParseData().toDic(str_data);
-        const QJsonValue url = Values::get(reply, QStringLiteral("url"));
-        const QString error = Values::text(Values::get(reply, QStringLiteral("error")));
+        const QJsonValue url = Values::get(reply.json, QStringLiteral("url"));
+        const QString error = Values::text(Values::get(reply.json, QStringLiteral("error")));
         if (url.isString() && ServiceRoots::isWebUrl(url.toString())) {
             prepareURL(url.toString());
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FetchedReply.h"
 #include "platform/navigation/ViewController.h"
 
 #include <QJsonArray>
@@ -47,7 +48,7 @@ public:
     void prepareURL(const QString &a);
 
     // The outcome of each request.
-    void onCompleteData(Request request, const QString &str_data);
+    void onCompleteData(Request request, const FetchedReply &reply);
     // Whether fetcher is the one in flight for that request.
     bool isCurrentFetcher(Request request, const GetData *fetcher) const;
     void onError(Request request, int code);

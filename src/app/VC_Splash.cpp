@@ -127,7 +127,7 @@ void VC_Splash::update_setting()
     SettingProfRegister().updateFrom();
 }
 
-void VC_Splash::onCompleteData(const QByteArray &, const QString &str_data)
+void VC_Splash::onCompleteData(const FetchedReply &reply)
 {
     if (m_finished || !gData)
         return;
@@ -141,7 +141,7 @@ void VC_Splash::onCompleteData(const QByteArray &, const QString &str_data)
     if (url == str_update_setting_link) {
         PlatformLog::write(lcSettings(), QStringLiteral("Setting API"));
         if (storable)
-            apps->UpdateSetting(str_data);
+            apps->UpdateSetting(reply.text);
         else
             PlatformLog::write(
                 lcSettings(), QStringLiteral("Rejected document for setting_data: status %1").arg(status));
@@ -149,7 +149,7 @@ void VC_Splash::onCompleteData(const QByteArray &, const QString &str_data)
     } else if (url == str_update_appost_link) {
         PlatformLog::write(lcSettings(), QStringLiteral("APPOST API"));
         if (storable)
-            apps->UpdateAppost(str_data);
+            apps->UpdateAppost(reply.text);
         else
             PlatformLog::write(
                 lcSettings(), QStringLiteral("Rejected document for appost_data: status %1").arg(status));

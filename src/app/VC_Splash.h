@@ -34,7 +34,7 @@ public:
     void update_setting();
     void afterUpdateSetting();
 
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     QLabel *imgSplash() const { return img_splash; }

@@ -8,8 +8,11 @@
 #include "platform/widgets/MessageBar.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
+#include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
+
+#include <atomic>
 
 namespace
 {
@@ -17,18 +20,6 @@ namespace
 const QString ConnectionErrorText = QStringLiteral("خطای اتصال");
 const QString ConnectionErrorAction = QStringLiteral("اتصال به اینترنت را چک کنید");
 const QString ServerErrorAction = QStringLiteral("خطا در اتصال به سرور");
-
-// The body as UTF-8 text; a null text when the bytes are not valid UTF-8.
-QString utf8Text(const QByteArray &data)
-{
-    if (data.isEmpty())
-        return QStringLiteral("");
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(data);
-    if (decoder.hasError())
-        return QString();
-    return text;
-}
 
 // Hands the last hold on a fetcher to the event loop, so that a fetcher kept
 // alive by its request is destroyed after its delivery has returned, on a
@@ -43,6 +34,35 @@ void releaseLater(const std::shared_ptr<GetData> &hold)
 
 } // namespace
 
+// A request's outcome waiting for its turn to be delivered.
+struct GetData::Outcome {
+    enum class Kind {
+        Data, // the body goes to onCompleteData
+        NoAnswer, // no HTTP answer: the bar of a lost connection (GET) or "کد:0" (POST)
+        Refused, // a POST answered with another status than 200, or cut short
+    };
+    Kind kind = Kind::Data;
+    Method method = Method::Get;
+    int status = 0;
+    FetchedReply reply;
+    // False while the body is parsed on a worker thread.
+    bool ready = true;
+    std::shared_ptr<ParseJob> job;
+    // The hold of a request on a fetcher made with create().
+    std::shared_ptr<GetData> hold;
+};
+
+// A body decoded and parsed on a worker thread. The worker reads data,
+// parser and cancelled and fills reply; the fetcher is read on the main
+// thread only, once the worker has handed the job back.
+struct GetData::ParseJob {
+    QByteArray data;
+    ReplyParser parser;
+    FetchedReply reply;
+    std::atomic_bool cancelled = false;
+    QPointer<GetData> fetcher;
+};
+
 GetData::GetData(QObject *parent)
     : QObject(parent)
 {
@@ -50,6 +70,11 @@ GetData::GetData(QObject *parent)
 
 GetData::~GetData()
 {
+    // A parse still running is not finished for nobody.
+    for (const std::shared_ptr<Outcome> &outcome : m_outcomes) {
+        if (outcome->job)
+            outcome->job->cancelled = true;
+    }
     // Requests end with their fetcher: nothing is delivered afterwards.
     for (const QPointer<HttpTransfer> &transfer : std::as_const(m_transfers)) {
         if (transfer) {
@@ -118,8 +143,11 @@ void GetData::start(Method method, const QString &url, const QString &parms)
         QMetaObject::invokeMethod(
             this,
             [this, method, keepAlive] {
-                releaseLater(keepAlive);
-                failWithoutAnswer(method);
+                auto outcome = std::make_shared<Outcome>();
+                outcome->kind = Outcome::Kind::NoAnswer;
+                outcome->method = method;
+                outcome->hold = keepAlive;
+                queue(std::move(outcome));
             },
             Qt::QueuedConnection);
         return;
@@ -141,11 +169,10 @@ void GetData::start(Method method, const QString &url, const QString &parms)
     auto *transfer = new HttpTransfer;
     m_transfers.append(transfer);
     connect(transfer, &HttpTransfer::finished, this, [this, transfer, method, keepAlive] {
-        releaseLater(keepAlive);
-        // Drops this connection (and its hold on the fetcher) once the
-        // delivery below has returned.
+        // Drops this connection once finish has returned; the hold on the
+        // fetcher passes to the request's outcome.
         QObject::disconnect(transfer, nullptr, this, nullptr);
-        finish(transfer, method);
+        finish(transfer, method, keepAlive);
     });
     transfer->start(request);
 }
@@ -165,33 +192,121 @@ bool GetData::changesSite(Method method, const QUrl &url)
     return url.path().endsWith(QLatin1String("/zolvex/generate_password"));
 }
 
-void GetData::finish(HttpTransfer *transfer, Method method)
+void GetData::finish(HttpTransfer *transfer, Method method, const std::shared_ptr<GetData> &hold)
 {
     m_transfers.removeAll(transfer);
     m_transfers.removeAll(nullptr);
     transfer->deleteLater();
 
-    const bool answered = transfer->answered();
+    auto outcome = std::make_shared<Outcome>();
+    outcome->method = method;
+    outcome->hold = hold;
     // A POST reports the status of any response, even one whose body broke off.
-    const int status = transfer->status();
-    const QByteArray body = transfer->body();
-    m_status = status;
+    outcome->status = transfer->status();
+    if (method == Method::Get)
+        outcome->kind = transfer->answered() ? Outcome::Kind::Data : Outcome::Kind::NoAnswer;
+    else
+        outcome->kind = transfer->answered() && outcome->status == 200 ? Outcome::Kind::Data : Outcome::Kind::Refused;
+    if (outcome->kind != Outcome::Kind::Data) {
+        queue(std::move(outcome));
+        return;
+    }
 
-    if (method == Method::Get) {
-        if (answered) {
-            deliverData(body);
-        } else {
-            failWithoutAnswer(method);
+    const QByteArray body = transfer->body();
+    if (body.size() <= ParseOffThreadBytes) {
+        outcome->reply = FetchedReply::fromData(body);
+        if (m_replyParser)
+            outcome->reply.parsed = m_replyParser(outcome->reply);
+        queue(std::move(outcome));
+        return;
+    }
+
+    auto job = std::make_shared<ParseJob>();
+    job->data = body;
+    job->parser = m_replyParser;
+    job->fetcher = this;
+    outcome->job = job;
+    outcome->ready = false;
+    queue(std::move(outcome));
+    QThreadPool::globalInstance()->start([job] {
+        if (!job->cancelled) {
+            job->reply = FetchedReply::fromData(job->data);
+            if (job->parser && !job->cancelled)
+                job->reply.parsed = job->parser(job->reply);
         }
+        if (QCoreApplication *app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app,
+                [job] {
+                    if (GetData *fetcher = job->fetcher.data())
+                        fetcher->parsed(job);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void GetData::queue(std::shared_ptr<Outcome> outcome)
+{
+    m_outcomes.push_back(std::move(outcome));
+    drain();
+}
+
+void GetData::parsed(const std::shared_ptr<ParseJob> &job)
+{
+    for (const std::shared_ptr<Outcome> &outcome : m_outcomes) {
+        if (outcome->job == job) {
+            outcome->reply = std::move(job->reply);
+            outcome->job.reset();
+            outcome->ready = true;
+        }
+    }
+    drain();
+}
+
+void GetData::drain()
+{
+    // A delegate that runs an event loop of its own gets the next outcome
+    // only once it has returned.
+    if (m_draining)
+        return;
+    m_draining = true;
+    const QPointer<GetData> self(this);
+    while (!m_outcomes.empty() && m_outcomes.front()->ready) {
+        const std::shared_ptr<Outcome> outcome = m_outcomes.front();
+        m_outcomes.pop_front();
+        // A fetcher kept alive by this request is released after the delivery.
+        releaseLater(outcome->hold);
+        outcome->hold.reset();
+        deliver(*outcome);
+        if (!self)
+            return;
+    }
+    m_draining = false;
+}
+
+void GetData::deliver(Outcome &outcome)
+{
+    switch (outcome.kind) {
+    case Outcome::Kind::Data: {
+        m_status = outcome.status;
+        // Keeps an owned delegate alive through the call even if the
+        // callback replaces it.
+        const std::shared_ptr<GetDataDelegate> owned = m_ownedDelegate;
+        if (GetDataDelegate *delegate = gdata_delegate())
+            delegate->onCompleteData(outcome.reply);
         return;
     }
-    if (answered && status == 200) {
-        deliverData(body);
+    case Outcome::Kind::NoAnswer:
+        failWithoutAnswer(outcome.method);
+        return;
+    case Outcome::Kind::Refused:
+        m_status = outcome.status;
+        PlatformLog::write(lcNetwork(), QStringLiteral("Response is Nil"));
+        showError(outcome.status);
+        deliverError();
         return;
     }
-    PlatformLog::write(lcNetwork(), QStringLiteral("Response is Nil"));
-    showError(status);
-    deliverError();
 }
 
 void GetData::failWithoutAnswer(Method method)
@@ -211,15 +326,6 @@ void GetData::showError(long code)
 {
     const StartupTrace::Step step("message bars");
     MessageBar::show(QStringLiteral("کد:%1").arg(code), ServerErrorAction, Qt::red);
-}
-
-void GetData::deliverData(const QByteArray &data)
-{
-    // Keeps an owned delegate alive through the call even if the callback
-    // replaces it.
-    const std::shared_ptr<GetDataDelegate> owned = m_ownedDelegate;
-    if (GetDataDelegate *delegate = gdata_delegate())
-        delegate->onCompleteData(data, utf8Text(data));
 }
 
 void GetData::deliverError()

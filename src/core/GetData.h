@@ -7,20 +7,24 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 class HttpTransfer;
 class QUrl;
 
 // One HTTP request for a caller, its outcome reported to the delegate on the
-// main thread. A GET succeeds whenever any HTTP answer arrives (its body is
-// delivered even for an error status); a POST succeeds only with status 200
-// and a whole body. On failure the fetcher shows its own message bar, then
-// calls onError(-1). Only http and https URLs are fetched; any other text
-// fails as an unreachable address. Outcomes are always delivered later from
-// the event loop, never from within get()/getByPost(). The URL text is sent
-// as it is, except that Qt's HTTP stack merges runs of "/" in the path (the
-// doubled slash after the site root); the query goes unchanged.
+// main thread. The body is decoded and parsed once before the delegate gets
+// it (FetchedReply): on the main thread for a body up to ParseOffThreadBytes,
+// on a worker thread (the global QThreadPool) for a larger one, so that a
+// reply near the cap never holds the main thread. Outcomes reach the delegate
+// in the order their requests ended, whether or not a parse ran in between. A GET succeeds whenever any HTTP answer
+// arrives (its body is delivered even for an error status); a POST succeeds only with status 200 and a whole body. On
+// failure the fetcher shows its own message bar, then calls onError(-1). Only http and https URLs are fetched; any
+// other text fails as an unreachable address. Outcomes are always delivered later from the event loop, never from
+// within get()/getByPost(). The URL text is sent as it is, except that Qt's HTTP stack merges runs of "/" in the path
+// (the doubled slash after the site root); the query goes unchanged.
 //
 // Requests go out through HttpTransfer: redirects are followed within http
 // and https, each hop with the cookies of its own host; a request that has
@@ -56,6 +60,10 @@ class QUrl;
 //   auto request = GetData::create();
 //   request->setGdata_delegate(std::make_shared<SomeRecorder>());
 //   request->getByPost(url, body);
+//
+// A fetcher whose delegate walks a large parsed document into plain values
+// can have that walk done with the parse (setReplyParser); the delegate then
+// finds the result in FetchedReply::parsed.
 class GetData : public QObject, public std::enable_shared_from_this<GetData>
 {
     Q_OBJECT
@@ -65,6 +73,18 @@ public:
 
     // A fetcher kept alive by its requests in flight (see above).
     static std::shared_ptr<GetData> create();
+
+    // A body larger than this is decoded and parsed on a worker thread.
+    static constexpr qsizetype ParseOffThreadBytes = 256 * 1024;
+
+    // Makes the plain values that a delegate wants from a reply: called with
+    // every body this fetcher delivers, its text and JSON already filled in,
+    // before the delegate is called; the result goes to FetchedReply::parsed.
+    // It runs on a worker thread for a large body, so it may use only plain
+    // data (no QObject, no widget, nothing of the caller's that is not
+    // thread-safe). It is not called once the fetcher is destroyed.
+    using ReplyParser = std::function<std::any(const FetchedReply &reply)>;
+    void setReplyParser(ReplyParser parser) { m_replyParser = std::move(parser); }
 
     // Starts a GET; returns at once.
     void get(const QString &url);
@@ -93,12 +113,18 @@ private:
     enum class Method { Get, Post };
 
     void start(Method method, const QString &url, const QString &parms);
-    void finish(HttpTransfer *transfer, Method method);
+    void finish(HttpTransfer *transfer, Method method, const std::shared_ptr<GetData> &hold);
     // True for a request that changes something on the site: it is sent at
     // most once, never again by the HTTP layer after a lost connection.
     static bool changesSite(Method method, const QUrl &url);
+    struct Outcome;
+    struct ParseJob;
+    // Queues the outcome of a request that ended; delivered in order by drain().
+    void queue(std::shared_ptr<Outcome> outcome);
+    void parsed(const std::shared_ptr<ParseJob> &job);
+    void drain();
+    void deliver(Outcome &outcome);
     void failWithoutAnswer(Method method);
-    void deliverData(const QByteArray &data);
     void deliverError();
 
     QString m_url;
@@ -108,4 +134,8 @@ private:
     bool m_delegateIsObject = false;
     std::shared_ptr<GetDataDelegate> m_ownedDelegate;
     QList<QPointer<HttpTransfer>> m_transfers;
+    ReplyParser m_replyParser;
+    // Outcomes not yet delivered, oldest first; the first waits for its parse.
+    std::deque<std::shared_ptr<Outcome>> m_outcomes;
+    bool m_draining = false;
 };

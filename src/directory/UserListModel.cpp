@@ -26,7 +26,12 @@ UserListModel::UserListModel(QObject *parent)
 
 int UserListModel::takeReply(const QString &text)
 {
-    const QJsonValue list = Values::get(ParseData().toDic(text), QStringLiteral("users"));
+    return takeDocument(ParseData().toDic(text));
+}
+
+int UserListModel::takeDocument(const QJsonValue &document)
+{
+    const QJsonValue list = Values::get(document, QStringLiteral("users"));
     if (!list.isArray())
         return -1;
     const QJsonArray elements = list.toArray();

@@ -23,6 +23,8 @@ public:
     // elements of "users", -1 when the reply is not a page (it does not
     // parse, or "users" is not a list).
     int takeReply(const QString &text);
+    // The same for a reply already parsed (FetchedReply::json).
+    int takeDocument(const QJsonValue &document);
 
     QJsonObject member(int row) const { return item(row); }
 

@@ -138,10 +138,10 @@ void VCUserList::clickFilter()
     nav->pushViewController(form, true);
 }
 
-void VCUserList::onCompleteData(const QByteArray &, const QString &str_data)
+void VCUserList::onCompleteData(const FetchedReply &reply)
 {
     m_loading->hide();
-    if (m_model->takeReply(str_data) < 0) {
+    if (m_model->takeDocument(reply.json) < 0) {
         // Not a page: failed like a page without an answer.
         PlatformLog::write(lcScreens(), QStringLiteral("Member page unreadable"));
         m_model->retreat();

@@ -41,7 +41,7 @@ public:
     void clickFilter();
 
     // GetDataDelegate
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // The list's rows: filling a row, and a tap on it.

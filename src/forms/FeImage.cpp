@@ -194,20 +194,19 @@ void FeImage::endUpload()
     }
 }
 
-void FeImage::onCompleteData(const QByteArray &body, const QString &str_data)
+void FeImage::onCompleteData(const FetchedReply &reply)
 {
-    Q_UNUSED(str_data)
     endUpload();
-    const QJsonObject reply = QJsonDocument::fromJson(body).object();
-    if (AccountReplies::isTrue(reply.value(QLatin1String("status")))) {
-        const QString url = textOf(reply.value(QLatin1String("url")));
+    const QJsonObject answer = reply.json.toObject();
+    if (AccountReplies::isTrue(answer.value(QLatin1String("status")))) {
+        const QString url = textOf(answer.value(QLatin1String("url")));
         if (WebView::isWebUrl(QUrl(url, QUrl::TolerantMode))) {
             m_valueURL = url;
             return;
         }
         showToast(uploadFailedText());
     } else {
-        const QJsonValue msg = reply.value(QLatin1String("msg"));
+        const QJsonValue msg = answer.value(QLatin1String("msg"));
         const QString text = textOf(msg);
         showToast(text.isEmpty() || msg.isBool() ? uploadFailedText() : text);
     }

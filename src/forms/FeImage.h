@@ -43,7 +43,7 @@ public:
     void pickedFile(const QString &path);
     bool isUploading() const { return m_upload != nullptr; }
 
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     QLabel *img() const { return m_img; }

@@ -10,7 +10,6 @@
 #include "core/GetData.h"
 #include "core/GetDataDelegate.h"
 #include "core/LInkMaker.h"
-#include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
 #include "forms/FeImage.h"
@@ -64,10 +63,10 @@ public:
     {
     }
 
-    void onCompleteData(const QByteArray &, const QString &str_data) override
+    void onCompleteData(const FetchedReply &reply) override
     {
         if (m_screen)
-            m_screen->handleReply(m_kind, m_request, str_data);
+            m_screen->handleReply(m_kind, m_request, reply);
     }
 
     void onError(int) override
@@ -87,9 +86,9 @@ void toast(const QString &text)
     AppSetting().showToast(text, false);
 }
 
-QJsonObject resultOf(const QString &text)
+QJsonObject resultOf(const QJsonValue &document)
 {
-    return Values::get(ParseData().toDic(text), QStringLiteral("result")).toObject();
+    return Values::get(document, QStringLiteral("result")).toObject();
 }
 
 } // namespace
@@ -358,18 +357,23 @@ void VCProfRegister::setBusy(bool busy)
 
 void VCProfRegister::handleReply(RequestKind kind, int request, const QString &text)
 {
+    handleReply(kind, request, FetchedReply::fromText(text));
+}
+
+void VCProfRegister::handleReply(RequestKind kind, int request, const FetchedReply &reply)
+{
     if (request != m_lastRequest)
         return; // superseded
     setBusy(false);
     switch (kind) {
     case RequestKind::Sms:
-        handleSMSResult(text);
+        handleSMSResult(reply.json);
         return;
     case RequestKind::Register:
-        handleRegisterResult(text);
+        handleRegisterResult(reply.json);
         return;
     case RequestKind::Edit:
-        handleEditResult(text);
+        handleEditResult(reply.json);
         return;
     }
 }
@@ -381,9 +385,9 @@ void VCProfRegister::handleFailure(int request)
         setBusy(false);
 }
 
-void VCProfRegister::handleSMSResult(const QString &text)
+void VCProfRegister::handleSMSResult(const QJsonValue &document)
 {
-    const QJsonValue rand = resultOf(text).value(QStringLiteral("rand"));
+    const QJsonValue rand = resultOf(document).value(QStringLiteral("rand"));
     if (!rand.isString() || rand.toString().isEmpty()) {
         toast(QStringLiteral("در ارسال پیامک خطایی رخ داده است لطفا ورودی را چک کنید"));
         return;
@@ -448,9 +452,9 @@ QString VCProfRegister::transformString(const QString &text)
     return out;
 }
 
-void VCProfRegister::handleRegisterResult(const QString &text)
+void VCProfRegister::handleRegisterResult(const QJsonValue &document)
 {
-    const QJsonObject result = resultOf(text);
+    const QJsonObject result = resultOf(document);
     if (!AccountReplies::isTrue(result.value(QStringLiteral("status")))) {
         toast(AccountReplies::messageOf(result));
         return;
@@ -459,9 +463,9 @@ void VCProfRegister::handleRegisterResult(const QString &text)
     autoLogin();
 }
 
-void VCProfRegister::handleEditResult(const QString &text)
+void VCProfRegister::handleEditResult(const QJsonValue &document)
 {
-    const QJsonObject result = resultOf(text);
+    const QJsonObject result = resultOf(document);
     if (!AccountReplies::isTrue(result.value(QStringLiteral("status")))) {
         toast(AccountReplies::messageOf(result));
         return;

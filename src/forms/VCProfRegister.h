@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FetchedReply.h"
 #include "platform/navigation/ViewController.h"
 #include "platform/widgets/AlertSheet.h"
 #include "platform/widgets/AlertSheetInput.h"
@@ -82,6 +83,7 @@ public:
 
     // A reply or a failure of the request numbered `request`.
     void handleReply(RequestKind kind, int request, const QString &text);
+    void handleReply(RequestKind kind, int request, const FetchedReply &reply);
     void handleFailure(int request);
 
     // The elements that are checked and sent, in form order.
@@ -111,11 +113,11 @@ private:
     void sendSMS(const QString &mobile);
     void post(RequestKind kind, const QString &url, const QString &body);
     void setBusy(bool busy);
-    void handleSMSResult(const QString &text);
+    void handleSMSResult(const QJsonValue &document);
     void showCodeSheet();
     void confirmSmsCode();
-    void handleRegisterResult(const QString &text);
-    void handleEditResult(const QString &text);
+    void handleRegisterResult(const QJsonValue &document);
+    void handleEditResult(const QJsonValue &document);
     void autoLogin();
     void onLogedin();
     void completeLogin();

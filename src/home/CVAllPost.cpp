@@ -139,10 +139,10 @@ void CVAllPost::sendPageRequest()
     m_gd->getByPost(links.getPostLink(), body);
 }
 
-void CVAllPost::onCompleteData(const QByteArray &, const QString &str_data)
+void CVAllPost::onCompleteData(const FetchedReply &reply)
 {
     m_loading->hide();
-    m_model->takeReply(str_data);
+    m_model->takeDocument(reply.json);
 }
 
 void CVAllPost::onError(int)

@@ -245,7 +245,7 @@ void CVHList::readFilter(const QJsonValue &value)
     m_sort = sort.isString() || sort.isDouble() ? Values::describe(sort) : QString();
 }
 
-void CVHList::onCompleteData(const QByteArray &, const QString &str_data)
+void CVHList::onCompleteData(const FetchedReply &reply)
 {
     m_waitingForReply = false;
     m_replied = true;
@@ -253,7 +253,7 @@ void CVHList::onCompleteData(const QByteArray &, const QString &str_data)
         m_loading->hide();
     // The block shows at most a page of posts, whatever the reply holds:
     // only those are kept, and only they get tiles and pictures.
-    const QJsonValue posts = Values::get(ParseData().toDic(str_data), QStringLiteral("post"));
+    const QJsonValue posts = Values::get(reply.json, QStringLiteral("post"));
     const QJsonArray list = posts.toArray();
     QList<PostDictionary> shown;
     for (auto it = list.begin(); it != list.end() && shown.size() < PageCount; ++it) {

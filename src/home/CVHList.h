@@ -60,7 +60,7 @@ public:
     void setupList(const QJsonValue &value, const QJsonValue &title);
 
     // GetDataDelegate
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // The more button's action: the full list of the same filter.

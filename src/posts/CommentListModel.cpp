@@ -18,19 +18,9 @@ QString shownText(const QJsonValue &value)
     return QString();
 }
 
-} // namespace
-
-CommentListModel::CommentListModel(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
-
-void CommentListModel::setReply(const QString &text)
-{
-    setComments(Values::get(ParseData().toDic(text), QStringLiteral("comments")));
-}
-
-void CommentListModel::setComments(const QJsonValue &comments)
+// The rows of a "comments" value: all its elements when they are all
+// dictionaries, else none.
+QList<QJsonObject> listRows(const QJsonValue &comments)
 {
     QList<QJsonObject> rows;
     if (comments.isArray()) {
@@ -44,6 +34,33 @@ void CommentListModel::setComments(const QJsonValue &comments)
             rows.append(element.toObject());
         }
     }
+    return rows;
+}
+
+} // namespace
+
+CommentListModel::CommentListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void CommentListModel::setReply(const QString &text)
+{
+    setRows(rowsOf(ParseData().toDic(text)));
+}
+
+QList<QJsonObject> CommentListModel::rowsOf(const QJsonValue &document)
+{
+    return listRows(Values::get(document, QStringLiteral("comments")));
+}
+
+void CommentListModel::setComments(const QJsonValue &comments)
+{
+    setRows(listRows(comments));
+}
+
+void CommentListModel::setRows(QList<QJsonObject> rows)
+{
     beginResetModel();
     m_comments = std::move(rows);
     endResetModel();

@@ -13,7 +13,7 @@
 // anything but dictionaries gives no rows. A key that is missing or not a
 // text shows as an empty text (a number as its decimal form).
 //
-// Main thread only.
+// Main thread only, but for rowsOf.
 class CommentListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,6 +31,11 @@ public:
     void setReply(const QString &text);
     // Replaces the rows with the given comments; the same rules as a reply's list.
     void setComments(const QJsonValue &comments);
+    // The rows of a parsed reply (its "comments"), by the same rules. Plain
+    // data: it may run on any thread (a fetcher's reply parser).
+    static QList<QJsonObject> rowsOf(const QJsonValue &document);
+    // Replaces the rows with those that rowsOf made.
+    void setRows(QList<QJsonObject> rows);
     void clear();
 
     // The comment dictionaries, in order.

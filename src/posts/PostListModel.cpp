@@ -15,7 +15,12 @@ PostListModel::PostListModel(QObject *parent)
 
 int PostListModel::takeReply(const QString &text)
 {
-    const QJsonValue list = Values::get(ParseData().toDic(text), QStringLiteral("post"));
+    return takeDocument(ParseData().toDic(text));
+}
+
+int PostListModel::takeDocument(const QJsonValue &document)
+{
+    const QJsonValue list = Values::get(document, QStringLiteral("post"));
     if (!list.isArray())
         return 0;
     const QJsonArray elements = list.toArray();

@@ -3,6 +3,7 @@
 #include "platform/lists/PagedListModel.h"
 #include "posts/PostDictionary.h"
 
+#include <QJsonValue>
 #include <QString>
 
 // The posts of a post list (the all-posts block, the filtered list), paged
@@ -21,6 +22,8 @@ public:
     // ends the list. Answers the number of elements of "post" (0 when it is
     // not a list).
     int takeReply(const QString &text);
+    // The same for a reply already parsed (FetchedReply::json).
+    int takeDocument(const QJsonValue &document);
 
     PostDictionary post(int row) const { return item(row); }
 };

@@ -60,6 +60,8 @@ void VCComment::viewDidLoad()
     m_url = LInkMaker().getComments(m_postId, CommentCount, 0);
     m_gd = new GetData(this);
     m_gd->setGdata_delegate(this);
+    // A long list is walked into rows with its parse, off the main thread.
+    m_gd->setReplyParser([](const FetchedReply &reply) { return std::any(CommentListModel::rowsOf(reply.json)); });
     m_gd->get(m_url);
 }
 
@@ -103,9 +105,12 @@ QString VCComment::getPersianTime(const QString &date) const
     return CommentListModel::persianTime(date);
 }
 
-void VCComment::onCompleteData(const QByteArray &, const QString &str_data)
+void VCComment::onCompleteData(const FetchedReply &reply)
 {
-    m_model->setReply(str_data);
+    if (const auto *rows = std::any_cast<QList<QJsonObject>>(&reply.parsed))
+        m_model->setRows(*rows);
+    else
+        m_model->setRows(CommentListModel::rowsOf(reply.json));
 }
 
 void VCComment::onError(int)

@@ -50,7 +50,7 @@ public:
     QString getPersianTime(const QString &date) const;
 
     // GetDataDelegate
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // The rows' comment dictionaries, in reply order.

@@ -100,10 +100,10 @@ void VC_FilterPosts::addNewPost()
         m_gd->getByPost(links.getPostLink(), body);
 }
 
-void VC_FilterPosts::onCompleteData(const QByteArray &, const QString &str_data)
+void VC_FilterPosts::onCompleteData(const FetchedReply &reply)
 {
     m_loading->hide();
-    const int elements = m_model->takeReply(str_data);
+    const int elements = m_model->takeDocument(reply.json);
     PlatformLog::write(lcScreens(), QStringLiteral("COUNT=%1").arg(elements));
 }
 

@@ -52,7 +52,7 @@ public:
     void addNewPost();
 
     // GetDataDelegate
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // The list's rows: filling the row of a section, and a tap on it.

@@ -3,7 +3,6 @@
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
-#include "core/ParseData.h"
 #include "core/Values.h"
 #include "platform/lists/ScrollIndicator.h"
 #include "platform/navigation/NavigationController.h"
@@ -49,9 +48,8 @@ void styleField(LabeledTextField *field, const QString &placeholder, LabeledText
 // The site's refusal of a comment it answered with a 2xx status: an object
 // whose "success" is false. Its "error" text, trimmed, is what the reader is
 // told (empty when it gave none).
-bool isRefusal(const QString &reply, QString *error)
+bool isRefusal(const QJsonValue &doc, QString *error)
 {
-    const QJsonValue doc = ParseData().toDic(reply);
     const QJsonValue success = Values::get(doc, QStringLiteral("success"));
     if (!success.isBool() || success.toBool())
         return false;
@@ -200,7 +198,7 @@ void VC_SendComment::mousePressEvent(QMouseEvent *event)
     ViewController::mousePressEvent(event);
 }
 
-void VC_SendComment::onCompleteData(const QByteArray &, const QString &str_data)
+void VC_SendComment::onCompleteData(const FetchedReply &reply)
 {
     const int status = m_gd->status();
     if (status < 200 || status > 299) {
@@ -208,7 +206,7 @@ void VC_SendComment::onCompleteData(const QByteArray &, const QString &str_data)
         return;
     }
     QString error;
-    if (isRefusal(str_data, &error)) {
+    if (isRefusal(reply.json, &error)) {
         failed(error);
         return;
     }

@@ -49,7 +49,7 @@ public:
     bool isSending() const { return m_sending; }
 
     // GetDataDelegate
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     LabeledTextField *txtName() const { return m_txtName; }

@@ -6,7 +6,6 @@
 #include "core/GetData.h"
 #include "core/Helper.h"
 #include "core/LInkMaker.h"
-#include "core/ParseData.h"
 #include "core/Values.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
@@ -411,11 +410,11 @@ void VC_ShowPost::fitMetaList()
 
 // ---- Reply ------------------------------------------------------------------
 
-void VC_ShowPost::onCompleteData(const QByteArray &, const QString &str_data)
+void VC_ShowPost::onCompleteData(const FetchedReply &reply)
 {
     if (m_post)
         return; // filled once
-    const QJsonValue list = Values::get(ParseData().toDic(str_data), QStringLiteral("post"));
+    const QJsonValue list = Values::get(reply.json, QStringLiteral("post"));
     const QJsonValue first = Values::at(list, 0);
     if (!first.isObject())
         return;

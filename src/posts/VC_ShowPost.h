@@ -57,7 +57,7 @@ public:
     bool isFilled() const { return m_post.has_value(); }
 
     // ---- GetDataDelegate: the by-id request ----
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // ---- WebViewDelegate: the body page ----

@@ -3,7 +3,6 @@
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
-#include "core/ParseData.h"
 #include "core/Values.h"
 #include "platform/lists/ObjectListModel.h"
 #include "platform/lists/RowListView.h"
@@ -133,12 +132,12 @@ void VC_MenuCats::setAppreance()
 
 // ---- Reply ------------------------------------------------------------------
 
-void VC_MenuCats::onCompleteData(const QByteArray &, const QString &str_data)
+void VC_MenuCats::onCompleteData(const FetchedReply &reply)
 {
     // Only objects are categories: anything else in the list, a "cats" that
     // is not a list, or a reply that is not JSON at all leaves them out.
     arr_all.clear();
-    const QJsonValue cats = Values::get(ParseData().toDic(str_data), QStringLiteral("cats"));
+    const QJsonValue cats = Values::get(reply.json, QStringLiteral("cats"));
     if (cats.isArray()) {
         for (const QJsonValue &entry : cats.toArray()) {
             if (entry.isObject())

@@ -38,7 +38,7 @@ public:
 
     void setAppreance();
 
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     // Builds the level of parentCategory(); r is the level to go back to

@@ -4,7 +4,6 @@
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
-#include "core/ParseData.h"
 #include "core/Values.h"
 #include "platform/lists/ObjectListModel.h"
 #include "platform/lists/RowListView.h"
@@ -290,11 +289,11 @@ void VCSubmitOrder::refreshSetting()
 
 // ---- Sale settings ------------------------------------------------------------
 
-void VCSubmitOrder::onCompleteData(const QByteArray &, const QString &str_data)
+void VCSubmitOrder::onCompleteData(const FetchedReply &reply)
 {
     m_loading->hide();
     if (m_gd->URL() == m_urlSetting)
-        handleSetting(str_data);
+        handleSetting(reply);
 }
 
 void VCSubmitOrder::onError(int)
@@ -304,14 +303,19 @@ void VCSubmitOrder::onError(int)
 
 void VCSubmitOrder::handleSetting(const QString &reply)
 {
-    const QJsonValue doc = ParseData().toDic(reply);
+    handleSetting(FetchedReply::fromText(reply));
+}
+
+void VCSubmitOrder::handleSetting(const FetchedReply &reply)
+{
+    const QJsonValue &doc = reply.json;
     const QJsonValue success = Values::get(doc, QStringLiteral("success"));
     if (!(success.isBool() && success.toBool()))
         return;
     const QJsonValue saleData = Values::get(doc, QStringLiteral("data"));
     const QJsonValue plans = Values::get(saleData, QStringLiteral("vip_plans"));
     m_arrServices = plans.isArray() ? plans.toArray() : QJsonArray();
-    m_planIdNumbers = PlanIdScanner(reply).scan();
+    m_planIdNumbers = PlanIdScanner(reply.text).scan();
     QList<QJsonObject> planRecords;
     for (const QJsonValue &plan : std::as_const(m_arrServices))
         planRecords.append(plan.toObject());

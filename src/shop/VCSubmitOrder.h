@@ -53,12 +53,13 @@ public:
     void setMeta(const ObjPostMeta &meta) { m_meta = meta; }
 
     // ---- GetDataDelegate: the sale settings ----
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
     // Fills both lists from a sale settings reply whose "success" is true:
     // the plans as they come, and the gateway's entry (with "name") as the
     // only method; a reply without that entry offers no method.
     void handleSetting(const QString &reply);
+    void handleSetting(const FetchedReply &reply);
 
     // ---- Lists ----
     int planCount() const { return int(m_arrServices.size()); }

@@ -222,11 +222,11 @@ void VCChangePass::setRequestOut(bool out)
     m_btnChange->setEnabled(!out);
 }
 
-void VCChangePass::onCompleteData(const QByteArray &, const QString &str_data)
+void VCChangePass::onCompleteData(const FetchedReply &reply)
 {
     m_loading->hide();
     setRequestOut(false);
-    if (trimmedAscii(str_data) != QLatin1String("1")) {
+    if (trimmedAscii(reply.text) != QLatin1String("1")) {
         AppSetting().showToast(QStringLiteral("خطایی رخ داده ورودی ها را چک کنید"), false);
         return;
     }

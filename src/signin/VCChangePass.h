@@ -32,7 +32,7 @@ public:
     void clickChange();
     void hideKB();
 
-    void onCompleteData(const QByteArray &data, const QString &str_data) override;
+    void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
     LabeledTextField *txtEmail() const { return m_email; }

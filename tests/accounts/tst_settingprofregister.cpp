@@ -134,10 +134,10 @@ private slots:
     {
         QFETCH(QString, reply);
         const QString good = fixture(QStringLiteral("register_form.json"));
-        SettingProfRegister().onCompleteData(good.toUtf8(), good);
+        SettingProfRegister().onCompleteData(FetchedReply::fromText(good));
         QCOMPARE(storedForm(), good); // stored as received
 
-        SettingProfRegister().onCompleteData(reply.toUtf8(), reply);
+        SettingProfRegister().onCompleteData(FetchedReply::fromText(reply));
         QCOMPARE(storedForm(), good);
         SettingProfRegister().onError(-1);
         QCOMPARE(storedForm(), good);

@@ -201,16 +201,16 @@ private slots:
         QTest::addColumn<int>("minimum"); // marked-up texts the screen shows at least
 
         QTest::newRow("log-in screen: the user-name placeholder") << Fill([](TestSiteTexts *self, const QString &pic) {
-            SettingProfRegister().onCompleteData({}, markedUpForm(pic));
+            SettingProfRegister().onCompleteData(FetchedReply::fromText(markedUpForm(pic)));
             return static_cast<QWidget *>(self->push(QStringLiteral("VCLogin")));
         }) << 1;
         QTest::newRow("registration screen: every element's title") << Fill(
             [](TestSiteTexts *self, const QString &pic) {
-                SettingProfRegister().onCompleteData({}, markedUpForm(pic));
+                SettingProfRegister().onCompleteData(FetchedReply::fromText(markedUpForm(pic)));
                 return static_cast<QWidget *>(self->push(QStringLiteral("VCProfRegister")));
             }) << 6;
         QTest::newRow("member filter: every element's title") << Fill([](TestSiteTexts *self, const QString &pic) {
-            SettingProfRegister().onCompleteData({}, markedUpForm(pic));
+            SettingProfRegister().onCompleteData(FetchedReply::fromText(markedUpForm(pic)));
             return static_cast<QWidget *>(self->push(QStringLiteral("VCUserFilter")));
         }) << 4;
         QTest::newRow("subscription screen: order rows") << Fill([](TestSiteTexts *self, const QString &pic) {

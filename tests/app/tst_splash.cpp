@@ -568,7 +568,7 @@ void TestSplash::installAnswers()
     QFETCH(QString, id);
     QCOMPARE(ObjCollection::readInstallID(), QStringLiteral("0"));
     ObjCollection::saveInstallID(QStringLiteral("5"));
-    ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
+    ObjCollection::create()->onCompleteData(FetchedReply::fromText(answer));
     QCOMPARE(ObjCollection::readInstallID(), id);
     QVERIFY(MessageBarRecorder::recorded().isEmpty());
 }
@@ -591,7 +591,7 @@ void TestSplash::installAnswerLength()
     const QString id(length, u'ک');
     const QString answer = QStringLiteral(R"({"av":{"install_id":"%1"}})").arg(id);
     ObjCollection::saveInstallID(QStringLiteral("5"));
-    ObjCollection::create()->onCompleteData(answer.toUtf8(), answer);
+    ObjCollection::create()->onCompleteData(FetchedReply::fromText(answer));
     QCOMPARE(ObjCollection::readInstallID(), kept ? id : QStringLiteral("5"));
     const QStringList logged = LogRecorder::recorded().filter(QStringLiteral("install_id"));
     QCOMPARE(logged,

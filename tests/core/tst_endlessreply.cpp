@@ -10,11 +10,13 @@
 #include "platform/network/NetworkAccess.h"
 #include "platform/widgets/MessageBar.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace
@@ -25,7 +27,10 @@ constexpr qint64 Queued = 4 * Chunk; // what the server lets Qt hold for the soc
 constexpr int FailMs = 30000;
 
 // An HTTP server on the loopback whose every answer is 200 with a body of
-// the given shape, written only as fast as the client takes it.
+// the given shape, written only as fast as the client takes it. It may run
+// on a thread of its own (moveToThread before listen), so that it keeps
+// writing while the client's main thread is busy; url() and bodyWritten()
+// may be read from any thread.
 class BodyServer : public QObject
 {
     Q_OBJECT
@@ -38,7 +43,8 @@ public:
     };
 
     BodyServer(Shape shape, qint64 size = 0)
-        : m_shape(shape)
+        : m_server(this)
+        , m_shape(shape)
         , m_size(size)
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -51,11 +57,15 @@ public:
         });
     }
 
-    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
-    QString url(const QString &path) const
+    // On the server's thread.
+    bool listen()
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+        if (!m_server.listen(QHostAddress::LocalHost))
+            return false;
+        m_port = m_server.serverPort();
+        return true;
     }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
     qint64 bodyWritten() const { return m_written; }
     bool closedByClient() const { return m_closed; }
 
@@ -111,8 +121,20 @@ private:
     qint64 m_size = 0;
     QByteArray m_request;
     bool m_started = false;
-    qint64 m_written = 0;
-    bool m_closed = false;
+    std::atomic<int> m_port = 0;
+    std::atomic<qint64> m_written = 0;
+    std::atomic<bool> m_closed = false;
+};
+
+// A thread that is stopped when it goes, also when a test fails early.
+class ServerThread : public QThread
+{
+public:
+    ~ServerThread() override
+    {
+        quit();
+        wait();
+    }
 };
 
 } // namespace
@@ -187,6 +209,81 @@ private slots:
         // on both sides and Qt's read buffer hold.
         QVERIFY2(server.bodyWritten() < NetworkAccess::MaxReplyBytes + 24 * 1024 * 1024,
             qPrintable(QString::number(server.bodyWritten())));
+    }
+
+    void busyMainThreadReadsBounded_data()
+    {
+        QTest::addColumn<BodyServer::Shape>("shape");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<QString>("path");
+        using S = BodyServer::Shape;
+        const QString list = QStringLiteral("//?comments&in=%7B%22post_id%22%3A1%7D");
+        // Sent at most once: a GET with a body that cannot be rewound.
+        const QString send = QStringLiteral("//?scomments&in=%7B%22post_id%22%3A1%7D");
+        const QString login = QStringLiteral("//zolvex/login");
+        QTest::newRow("GET, chunked") << S::EndlessChunked << false << list;
+        QTest::newRow("GET, body until close") << S::EndlessUntilClose << false << list;
+        QTest::newRow("GET sent once, chunked") << S::EndlessChunked << false << send;
+        QTest::newRow("POST, chunked") << S::EndlessChunked << true << login;
+        QTest::newRow("POST, body until close") << S::EndlessUntilClose << true << login;
+        QTest::newRow("POST, huge length announced") << S::AnnouncedHuge << true << login;
+    }
+
+    // The server writes from a thread of its own while the main thread is
+    // held busy: what Qt's network thread reads ahead stays bounded by the
+    // read buffer and the sockets' buffers, however long the main thread
+    // does not look; then the request fails as usual.
+    void busyMainThreadReadsBounded()
+    {
+        QFETCH(BodyServer::Shape, shape);
+        QFETCH(bool, post);
+        QFETCH(QString, path);
+        constexpr qint64 Cap = 4 * 1024 * 1024;
+        constexpr qint64 Bound = Cap + 24 * 1024 * 1024;
+        NetworkAccess::setMaxReplyBytes(Cap);
+
+        ServerThread serverThread;
+        auto *server = new BodyServer(shape);
+        server->moveToThread(&serverThread);
+        connect(&serverThread, &QThread::finished, server, &QObject::deleteLater);
+        serverThread.start();
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            server, [&] { listening = server->listen(); }, Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+
+        DelegateRecorder recorder;
+        GetData fetcher;
+        fetcher.setGdata_delegate(&recorder);
+        if (post)
+            fetcher.getByPost(server->url(path), QStringLiteral("in={\"username\":\"ali\"}"));
+        else
+            fetcher.get(server->url(path));
+        QTRY_VERIFY_WITH_TIMEOUT(server->bodyWritten() > 0, FailMs);
+
+        // Busy: no event is handled here until the server has stopped
+        // writing for a while (held back by the client), or has written far
+        // too much.
+        QElapsedTimer busy;
+        busy.start();
+        QElapsedTimer still;
+        still.start();
+        qint64 seen = server->bodyWritten();
+        while (still.elapsed() < 500 && seen < Bound && busy.elapsed() < FailMs) {
+            QThread::msleep(10);
+            const qint64 now = server->bodyWritten();
+            if (now != seen) {
+                seen = now;
+                still.restart();
+            }
+        }
+        QVERIFY2(server->bodyWritten() < Bound, qPrintable(QString::number(server->bodyWritten())));
+
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.calls.size(), 1, FailMs);
+        QVERIFY(!recorder.calls.first().completed);
+        QTRY_VERIFY_WITH_TIMEOUT(server->closedByClient(), FailMs);
+        QVERIFY2(server->bodyWritten() < Bound, qPrintable(QString::number(server->bodyWritten())));
+        NetworkAccess::resetManager();
     }
 
     // At the cap the body is delivered whole; one byte more fails.

@@ -64,7 +64,7 @@ void TstDirectoryShots::initTestCase()
     // The site's look and registration form, as the application stores them at start.
     QVERIFY(TestDataFolder::storeSettings());
     SettingProfRegister().onCompleteData(
-        {}, QString::fromUtf8(TestDataFolder::fixture(QStringLiteral("directory/data/register_form.json"))));
+        FetchedReply::fromData(TestDataFolder::fixture(QStringLiteral("directory/data/register_form.json"))));
     QVERIFY(!SettingProfRegister().getFrom(false).isEmpty());
 
     m_nav = new NavigationController(new ViewController);

@@ -142,7 +142,8 @@ private slots:
 
     void init()
     {
-        SettingProfRegister().onCompleteData({}, fixtureText(QStringLiteral("directory/data/register_form.json")));
+        SettingProfRegister().onCompleteData(
+            FetchedReply::fromText(fixtureText(QStringLiteral("directory/data/register_form.json"))));
         LogRecorder::startRecording();
         MessageBarRecorder::startRecording();
         ToastRecorder::startRecording();
@@ -474,7 +475,8 @@ private slots:
     // nothing typed hands back the hidden default only.
     void filterFormFieldsOfEveryType()
     {
-        SettingProfRegister().onCompleteData({}, fixtureText(QStringLiteral("directory/data/every_type_form.json")));
+        SettingProfRegister().onCompleteData(
+            FetchedReply::fromText(fixtureText(QStringLiteral("directory/data/every_type_form.json"))));
         const QStringList kept { QStringLiteral("nick"), QStringLiteral("bio"), QStringLiteral("city"),
             QStringLiteral("gender"), QStringLiteral("location"), QStringLiteral("photo"), QStringLiteral("color"),
             QStringLiteral("code"), QStringLiteral("phone") };

@@ -744,7 +744,7 @@ void TestAccounts::changeReplies()
     QVERIFY(m_site.setSwitch(QStringLiteral("zaff_changepass"), QStringLiteral("delay"), 500, 8000));
     screen->btnChange()->click();
     QTRY_COMPARE(m_site.requestLog(QStringLiteral("zaff_changepass")).size(), 1);
-    screen->onCompleteData(reply.toUtf8(), reply);
+    screen->onCompleteData(FetchedReply::fromText(reply));
     QCOMPARE(toastTexts().contains(QStringLiteral("رمز با موفقیت تغییر کرد")), changed);
     QCOMPARE(UserSetting().getPassword(), pass);
     QCOMPARE(m_nav->topViewController() == screen, !changed);

@@ -503,7 +503,7 @@ void TestDemo::brokenLookUps()
         QTRY_VERIFY_WITH_TIMEOUT(!demo->isBusy(), ReplyMs);
     } else {
         demo->didSelectItem(1);
-        demo->onCompleteData(VCTest::Request::LookUp, reply);
+        demo->onCompleteData(VCTest::Request::LookUp, FetchedReply::fromText(reply));
         QVERIFY(!demo->isBusy());
     }
     QVERIFY(!demo->loading()->isVisible());

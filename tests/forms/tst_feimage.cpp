@@ -318,7 +318,7 @@ void TestFeImage::replies()
     QPixmap chosen(8, 8);
     chosen.fill(Qt::green);
     element->img()->setPixmap(chosen); // the picture just chosen
-    element->onCompleteData(reply, QString::fromUtf8(reply));
+    element->onCompleteData(FetchedReply::fromData(reply));
     QCOMPARE(element->getValue(), value);
     QCOMPARE(toasts(), toast.isEmpty() ? QStringList() : QStringList { toast });
     QVERIFY(!element->loading()->isVisible());

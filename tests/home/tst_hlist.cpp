@@ -291,7 +291,7 @@ void TestHList::gridPlacesTwoTilesALine()
     for (int i = 0; i < 10; ++i)
         posts.append(QJsonObject {
             { QStringLiteral("id"), i + 1 }, { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1) } });
-    grid->onCompleteData(QByteArray(), replyOf(posts));
+    grid->onCompleteData(FetchedReply::fromText(replyOf(posts)));
 
     QCOMPARE(grid->numberOfItems(), 10);
     CellCollectionView *collection = grid->collectionV();
@@ -320,7 +320,7 @@ void TestHList::stripScrollsSideways()
     for (int i = 0; i < 10; ++i)
         posts.append(QJsonObject {
             { QStringLiteral("id"), i + 1 }, { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1) } });
-    strip->onCompleteData(QByteArray(), replyOf(posts));
+    strip->onCompleteData(FetchedReply::fromText(replyOf(posts)));
 
     CellCollectionView *collection = strip->collectionV();
     QCOMPARE(collection->scrollDirection(), CellCollectionView::ScrollDirection::Horizontal);
@@ -445,8 +445,8 @@ void TestHList::replyShapes()
     CVHList list(CVHList::Kind::Strip, m_home.page);
     // An earlier reply is replaced as a whole.
     list.onCompleteData(
-        QByteArray(), replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("قبلی") } } }));
-    list.onCompleteData(reply.toUtf8(), reply);
+        FetchedReply::fromText(replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("قبلی") } } })));
+    list.onCompleteData(FetchedReply::fromText(reply));
     QVERIFY(list.loading()->isHidden());
     QStringList shown;
     for (int i = 0; i < list.collectionV()->cellCount(); ++i)
@@ -461,14 +461,13 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
     const QUrl redEscaped(QStringLiteral("http://127.0.0.1:9/img/red%20pic.png"));
     ImageLoader::addMemoryPicture(redEscaped, png(Qt::red));
     CVHList list(CVHList::Kind::Strip, m_home.page);
-    list.onCompleteData(QByteArray(),
-        replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("با عکس") },
-                      { QStringLiteral("Post_pic"), red.toString() } },
-            QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی عکس") },
-                { QStringLiteral("Post_pic"), QJsonValue::Null } },
-            QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی کلید") } },
-            QJsonObject {
-                { QStringLiteral("Post_title"), QStringLiteral("عدد") }, { QStringLiteral("Post_pic"), 5 } } }));
+    list.onCompleteData(FetchedReply::fromText(replyOf({ QJsonObject {
+                                                             { QStringLiteral("Post_title"), QStringLiteral("با عکس") },
+                                                             { QStringLiteral("Post_pic"), red.toString() } },
+        QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی عکس") },
+            { QStringLiteral("Post_pic"), QJsonValue::Null } },
+        QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی کلید") } },
+        QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("عدد") }, { QStringLiteral("Post_pic"), 5 } } })));
     QTRY_VERIFY(!showsPlaceholder(list.cellAt(0)->img_pic()));
     QCOMPARE(list.cellAt(0)->img_pic()->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
     for (int i = 1; i < 4; ++i) {
@@ -478,9 +477,9 @@ void TestHList::tileWithoutPictureShowsThePlaceholder()
     QCOMPARE(ImageLoader::requestedUrls(), QList<QUrl> { redEscaped });
 
     // The next reply's first post has no picture: no picture left over.
-    list.onCompleteData(QByteArray(),
-        replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی عکس") },
-            { QStringLiteral("Post_pic"), QJsonValue::Null } } }));
+    list.onCompleteData(
+        FetchedReply::fromText(replyOf({ QJsonObject { { QStringLiteral("Post_title"), QStringLiteral("بی عکس") },
+            { QStringLiteral("Post_pic"), QJsonValue::Null } } })));
     EventQueue::drain();
     QVERIFY(showsPlaceholder(list.cellAt(0)->img_pic()));
 }
@@ -508,7 +507,7 @@ void TestHList::longReplyCostsWhatTheBlockShows()
                 QStringLiteral("http://pics.test/%1-%2/%3.png").arg(int(kind)).arg(posts).arg(id) } });
     auto *block = new CVHList(kind, m_home.page, m_home.page->viewContainer());
     block->show();
-    block->onCompleteData(QByteArray(), replyOf(list));
+    block->onCompleteData(FetchedReply::fromText(replyOf(list)));
 
     QCOMPARE(block->numberOfItems(), 10);
     QCOMPARE(block->arr().size(), 10);
@@ -551,7 +550,7 @@ void TestHList::wheelOverAStripInTheColumn()
     for (int i = 0; i < 10; ++i)
         posts.append(QJsonObject {
             { QStringLiteral("id"), i + 1 }, { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1) } });
-    strip->onCompleteData(QByteArray(), replyOf(posts));
+    strip->onCompleteData(FetchedReply::fromText(replyOf(posts)));
 
     QScrollBar *columnBar = column.verticalScrollBar();
     QScrollBar *stripBar = strip->collectionV()->horizontalScrollBar();
@@ -613,7 +612,7 @@ void TestHList::dragMovesTheStrip()
     for (int i = 0; i < 10; ++i)
         posts.append(QJsonObject {
             { QStringLiteral("id"), i + 1 }, { QStringLiteral("Post_title"), QStringLiteral("نوشته %1").arg(i + 1) } });
-    strip->onCompleteData(QByteArray(), replyOf(posts));
+    strip->onCompleteData(FetchedReply::fromText(replyOf(posts)));
     QScrollBar *bar = strip->collectionV()->horizontalScrollBar();
     bar->setValue(bar->maximum() / 2);
     const int start = bar->value();

@@ -421,15 +421,13 @@ private slots:
         QFETCH(QByteArray, body);
         QScopedPointer<VC_ShowPost> screen(new VC_ShowPost);
         screen->loadViewIfNeeded(); // no dictionary, id -1: nothing asked
-        screen->onCompleteData(body, QString::fromUtf8(body));
+        screen->onCompleteData(FetchedReply::fromData(body));
         QVERIFY(!screen->isFilled());
-        screen->onCompleteData("{\"post\":[{\"id\":5,\"Post_title\":\"t\"}]}",
-            QStringLiteral("{\"post\":[{\"id\":5,\"Post_title\":\"t\"}]}"));
+        screen->onCompleteData(FetchedReply::fromText(QStringLiteral("{\"post\":[{\"id\":5,\"Post_title\":\"t\"}]}")));
         QVERIFY(screen->isFilled());
         QCOMPARE(screen->lbl_title()->text(), QStringLiteral("t"));
         // Filled once: a second reply changes nothing.
-        screen->onCompleteData("{\"post\":[{\"id\":6,\"Post_title\":\"u\"}]}",
-            QStringLiteral("{\"post\":[{\"id\":6,\"Post_title\":\"u\"}]}"));
+        screen->onCompleteData(FetchedReply::fromText(QStringLiteral("{\"post\":[{\"id\":6,\"Post_title\":\"u\"}]}")));
         QCOMPARE(screen->lbl_title()->text(), QStringLiteral("t"));
     }
 

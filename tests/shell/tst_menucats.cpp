@@ -62,10 +62,10 @@ public:
     int replies = 0;
     int errors = 0;
 
-    void onCompleteData(const QByteArray &bytes, const QString &str_data) override
+    void onCompleteData(const FetchedReply &reply) override
     {
         ++replies;
-        VC_MenuCats::onCompleteData(bytes, str_data);
+        VC_MenuCats::onCompleteData(reply);
     }
     void onError(int code) override
     {
@@ -466,7 +466,7 @@ void TestMenuCats::replyShapes()
     // it sends nothing).
     VC_MenuCats cats;
     cats.setVcmp(m_page);
-    cats.onCompleteData(reply, QString::fromUtf8(reply));
+    cats.onCompleteData(FetchedReply::fromData(reply));
     QCOMPARE(names(&cats), top);
     if (!tap.isEmpty()) {
         cats.didSelectRowAtIndexPath(names(&cats).indexOf(tap));
@@ -494,9 +494,9 @@ void TestMenuCats::screenshots()
         QSignalSpy done(&fetch, &QObject::destroyed);
         struct Store : GetDataDelegate {
             bool stored = false;
-            void onCompleteData(const QByteArray &, const QString &text) override
+            void onCompleteData(const FetchedReply &reply) override
             {
-                AppSetting().UpdateAppost(text);
+                AppSetting().UpdateAppost(reply.text);
                 stored = true;
             }
             void onError(int) override { }

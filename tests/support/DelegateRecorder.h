@@ -37,12 +37,12 @@ public:
     // Run inside each call, after it has been noted.
     std::function<void(const Call &)> then;
 
-    void onCompleteData(const QByteArray &data, const QString &str_data) override
+    void onCompleteData(const FetchedReply &reply) override
     {
         Call c = note();
         c.completed = true;
-        c.data = data;
-        c.text = str_data;
+        c.data = reply.data;
+        c.text = reply.text;
         calls.append(c);
         if (then)
             then(c);
@@ -78,10 +78,10 @@ private:
 class PlainRecorder : public GetDataDelegate
 {
 public:
-    void onCompleteData(const QByteArray &data, const QString &str_data) override
+    void onCompleteData(const FetchedReply &reply) override
     {
-        completed.append(data);
-        texts.append(str_data);
+        completed.append(reply.data);
+        texts.append(reply.text);
     }
     void onError(int code) override { errors.append(code); }
 

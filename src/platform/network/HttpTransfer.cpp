@@ -101,7 +101,23 @@ void HttpTransfer::send()
     }
     m_reply = reply;
     m_body.clear(); // a redirect's own body is not kept
-    reply->setReadBufferSize(std::min(ReadBufferBytes, m_maxBytes + 1));
+    const qint64 readBuffer = std::min(ReadBufferBytes, m_maxBytes + 1);
+    reply->setReadBufferSize(readBuffer);
+    // A request that sends a body is started by Qt only in the next pass of
+    // the event loop, and a read buffer set before that start is not applied
+    // to the answer that Qt's network thread reads (seen with chunked
+    // answers): that thread then reads as fast as the site sends, however
+    // slowly this thread takes the bytes. Set again from the call queued
+    // here, which runs right after that start, the limit holds.
+    if (post || m_request.delivery == Delivery::AtMostOnce) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, reply = QPointer<QNetworkReply>(reply), readBuffer] {
+                if (reply && reply == m_reply)
+                    reply->setReadBufferSize(readBuffer);
+            },
+            Qt::QueuedConnection);
+    }
     connect(reply, &QNetworkReply::metaDataChanged, this, &HttpTransfer::onMetaDataChanged);
     connect(reply, &QNetworkReply::readyRead, this, &HttpTransfer::onReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::downloadProgress);

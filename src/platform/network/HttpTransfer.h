@@ -26,7 +26,8 @@
 // - Each hop fails after NetworkAccess::transferTimeoutMs() without a byte;
 //   the whole request fails NetworkAccess::requestDeadlineMs() after start(),
 //   however steadily its bytes trickle in.
-// - The body is read as it arrives, through a bounded read buffer; a body
+// - The body is read as it arrives, through a bounded read buffer that also
+//   holds Qt's network thread back while this thread is busy; a body
 //   (announced or received) larger than the request's cap aborts the
 //   request, which ends without an answer (tooLarge()).
 //

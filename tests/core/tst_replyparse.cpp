@@ -1,0 +1,248 @@
+// The body of a reply is decoded and parsed once, before the delegate gets
+// it: on the main thread for a small body, on a worker thread beyond
+// GetData::ParseOffThreadBytes. The delegate is always called on the main
+// thread, in the order the requests ended; a fetcher destroyed while its
+// parse runs delivers nothing.
+#include "support/EventQueue.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/MessageBarRecorder.h"
+
+#include "core/GetData.h"
+#include "platform/network/NetworkAccess.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+
+// A JSON document {"pad":"aaa..."} of exactly size bytes (size >= 10).
+QByteArray documentOf(qsizetype size)
+{
+    return "{\"pad\":\"" + QByteArray(size - 10, 'a') + "\"}";
+}
+
+bool onMainThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Keeps every reply it is given, and whether it was called on the main thread.
+class ReplyKeeper : public QObject, public GetDataDelegate
+{
+    Q_OBJECT
+public:
+    struct Call {
+        bool completed = false;
+        FetchedReply reply;
+        bool onMainThread = false;
+    };
+
+    void onCompleteData(const FetchedReply &reply) override { note({ true, reply, onMainThread() }); }
+    void onError(int) override { note({ false, {}, onMainThread() }); }
+
+    QList<Call> calls;
+    // Also gets every call, for a test that outlives the keeper.
+    std::shared_ptr<QList<Call>> copies;
+
+private:
+    void note(const Call &call)
+    {
+        calls.append(call);
+        if (copies)
+            copies->append(call);
+    }
+};
+
+// A reply parser that notes the thread it ran on; for a body larger than
+// the threshold it waits until the test opens its gate. A test that fails
+// before opening it does not leave a worker waiting.
+struct GatedParser {
+    std::shared_ptr<QSemaphore> entered = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+
+    ~GatedParser() { gate->release(100); }
+
+    GetData::ReplyParser parser() const
+    {
+        return [entered = entered, gate = gate](const FetchedReply &reply) {
+            if (reply.data.size() > GetData::ParseOffThreadBytes) {
+                entered->release();
+                gate->acquire();
+            }
+            return std::any(onMainThread());
+        };
+    }
+};
+
+} // namespace
+
+class TestReplyParse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        MessageBarRecorder::startRecording();
+        MessageBarRecorder::clearRecorded();
+    }
+
+    void cleanup()
+    {
+        MessageBarRecorder::stopRecording();
+        NetworkAccess::resetManager();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    void bodyIsParsedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("parsedOnMainThread");
+        QTest::addColumn<bool>("isJson");
+
+        const qsizetype limit = GetData::ParseOffThreadBytes;
+        QTest::newRow("empty") << QByteArray() << true << false;
+        QTest::newRow("at the threshold") << documentOf(limit) << true << true;
+        QTest::newRow("one byte beyond") << documentOf(limit + 1) << false << true;
+        QTest::newRow("large, not UTF-8") << QByteArray(limit + 1, '\xff') << false << false;
+        QTest::newRow("large, not JSON") << QByteArray(limit + 1, 'a') << false << false;
+    }
+
+    // Text, JSON and the parser's value arrive together, on the main thread;
+    // the parser ran with the decoding, off the main thread for a large body.
+    void bodyIsParsedOnce()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, parsedOnMainThread);
+        QFETCH(bool, isJson);
+
+        FakeNetworkAccessManager net;
+        net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes(body));
+        NetworkAccess::setManager(&net);
+        ReplyKeeper keeper;
+        GetData fetcher;
+        fetcher.setGdata_delegate(&keeper);
+        fetcher.setReplyParser([](const FetchedReply &reply) {
+            // The parser sees the decoded reply.
+            return std::any(std::make_pair(onMainThread(), reply.json.isObject()));
+        });
+        fetcher.get(QStringLiteral("http://site.test//?zolvex_get_setting"));
+
+        QTRY_COMPARE(keeper.calls.size(), 1);
+        const ReplyKeeper::Call &call = keeper.calls.first();
+        QVERIFY(call.completed);
+        QVERIFY(call.onMainThread);
+        QCOMPARE(call.reply.data, body);
+        QCOMPARE(call.reply.text, FetchedReply::fromData(body).text);
+        QCOMPARE(call.reply.json.isObject(), isJson);
+        if (isJson)
+            QCOMPARE(call.reply.json.toObject().value(QStringLiteral("pad")).toString().size(), body.size() - 10);
+        else
+            QVERIFY(call.reply.json.isUndefined());
+        const auto *seen = std::any_cast<std::pair<bool, bool>>(&call.reply.parsed);
+        QVERIFY(seen);
+        QCOMPARE(seen->first, parsedOnMainThread);
+        QCOMPARE(seen->second, isJson);
+    }
+
+    // A small reply and a failure that end while a large body is parsed wait
+    // for it: the delegate hears the three in the order the requests ended,
+    // and the failure's bar shows with its call, not before.
+    void outcomesKeepTheirOrder()
+    {
+        FakeNetworkAccessManager net;
+        const QByteArray large = documentOf(GetData::ParseOffThreadBytes + 1);
+        net.route("GET", QStringLiteral("*large"), FakeNetworkAccessManager::bytes(large));
+        net.route("GET", QStringLiteral("*small"), FakeNetworkAccessManager::bytes("{\"small\":1}"));
+        net.route("POST", QStringLiteral("*"), FakeNetworkAccessManager::bytes("{}", 500));
+        NetworkAccess::setManager(&net);
+        ReplyKeeper keeper;
+        GatedParser parser;
+        GetData fetcher;
+        fetcher.setGdata_delegate(&keeper);
+        fetcher.setReplyParser(parser.parser());
+
+        fetcher.get(QStringLiteral("http://site.test/large"));
+        QTRY_VERIFY(parser.entered->available() > 0);
+        fetcher.get(QStringLiteral("http://site.test/small"));
+        fetcher.getByPost(QStringLiteral("http://site.test/post"), QStringLiteral("in=%7B%7D"));
+        QVERIFY(net.settle());
+        EventQueue::drain();
+        QVERIFY(keeper.calls.isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
+
+        parser.gate->release();
+        QTRY_COMPARE(keeper.calls.size(), 3);
+        QCOMPARE(keeper.calls.at(0).reply.data, large);
+        QCOMPARE(keeper.calls.at(1).reply.data, QByteArray("{\"small\":1}"));
+        QVERIFY(!keeper.calls.at(2).completed);
+        QCOMPARE(MessageBarRecorder::recorded().size(), 1);
+        QCOMPARE(MessageBarRecorder::recorded().first().text, QStringLiteral("کد:500"));
+        QCOMPARE(fetcher.status(), 500);
+    }
+
+    // The fetcher goes while its parse runs: nothing is delivered, the
+    // parser's result is dropped with the job, and no bar shows.
+    void destroyedWhileParsing()
+    {
+        FakeNetworkAccessManager net;
+        net.route(QByteArray(), QStringLiteral("*"),
+            FakeNetworkAccessManager::bytes(documentOf(GetData::ParseOffThreadBytes * 4)));
+        NetworkAccess::setManager(&net);
+        ReplyKeeper keeper;
+        GatedParser parser;
+        auto *fetcher = new GetData;
+        fetcher->setGdata_delegate(&keeper);
+        fetcher->setReplyParser(parser.parser());
+        fetcher->get(QStringLiteral("http://site.test//?comments"));
+        QTRY_VERIFY(parser.entered->available() > 0);
+        delete fetcher;
+        parser.gate->release();
+        QThreadPool::globalInstance()->waitForDone();
+        EventQueue::drain();
+        QVERIFY(keeper.calls.isEmpty());
+        QVERIFY(MessageBarRecorder::recorded().isEmpty());
+    }
+
+    // Fire and forget: the request holds its fetcher and delegate through
+    // the parse, and lets both go once it has delivered.
+    void requestHoldsItsFetcherThroughTheParse()
+    {
+        FakeNetworkAccessManager net;
+        const QByteArray large = documentOf(GetData::ParseOffThreadBytes * 2);
+        net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes(large));
+        NetworkAccess::setManager(&net);
+        GatedParser parser;
+        std::weak_ptr<GetData> fetcherSeen;
+        std::weak_ptr<ReplyKeeper> keeperSeen;
+        auto calls = std::make_shared<QList<ReplyKeeper::Call>>();
+        {
+            auto keeper = std::make_shared<ReplyKeeper>();
+            keeperSeen = keeper;
+            auto fetcher = GetData::create();
+            fetcherSeen = fetcher;
+            fetcher->setGdata_delegate(keeper);
+            fetcher->setReplyParser(parser.parser());
+            keeper->copies = calls;
+            fetcher->get(QStringLiteral("http://site.test//?comments"));
+        }
+        QTRY_VERIFY(parser.entered->available() > 0);
+        QVERIFY(!fetcherSeen.expired());
+        QVERIFY(!keeperSeen.expired());
+        parser.gate->release();
+        QTRY_VERIFY(fetcherSeen.expired());
+        QVERIFY(keeperSeen.expired());
+        QCOMPARE(calls->size(), 1);
+        QCOMPARE(calls->first().reply.data, large);
+    }
+};
+
+QTEST_MAIN(TestReplyParse)
+#include "tst_replyparse.moc"
