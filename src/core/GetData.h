@@ -19,12 +19,15 @@ class QUrl;
 // it (FetchedReply): on the main thread for a body up to ParseOffThreadBytes,
 // on a worker thread (the global QThreadPool) for a larger one, so that a
 // reply near the cap never holds the main thread. Outcomes reach the delegate
-// in the order their requests ended, whether or not a parse ran in between. A GET succeeds whenever any HTTP answer
-// arrives (its body is delivered even for an error status); a POST succeeds only with status 200 and a whole body. On
-// failure the fetcher shows its own message bar, then calls onError(-1). Only http and https URLs are fetched; any
-// other text fails as an unreachable address. Outcomes are always delivered later from the event loop, never from
-// within get()/getByPost(). The URL text is sent as it is, except that Qt's HTTP stack merges runs of "/" in the path
-// (the doubled slash after the site root); the query goes unchanged.
+// in the order their requests ended, whether or not a parse ran in between. A
+// GET succeeds whenever any HTTP answer arrives (its body is delivered even
+// for an error status); a POST succeeds only with status 200 and a whole
+// body. On failure the fetcher shows its own message bar, then calls
+// onError(-1). Only http and https URLs are fetched; any other text fails as
+// an unreachable address. Outcomes are always delivered later from the event
+// loop, never from within get()/getByPost(). The URL text is sent as it is,
+// except that Qt's HTTP stack merges runs of "/" in the path (the doubled
+// slash after the site root); the query goes unchanged.
 //
 // Requests go out through HttpTransfer: redirects are followed within http
 // and https, each hop with the cookies of its own host; a request that has
