@@ -295,6 +295,7 @@ void GetData::deliver(Outcome &outcome)
         const std::shared_ptr<GetDataDelegate> owned = m_ownedDelegate;
         if (GetDataDelegate *delegate = gdata_delegate())
             delegate->onCompleteData(outcome.reply);
+        releaseOffThread(std::move(outcome.reply));
         return;
     }
     case Outcome::Kind::NoAnswer:
@@ -307,6 +308,17 @@ void GetData::deliver(Outcome &outcome)
         deliverError();
         return;
     }
+}
+
+void GetData::releaseOffThread(FetchedReply &&reply)
+{
+    // Freeing the text and the parsed document of a reply near the cap takes
+    // longer than a frame: what the delegate did not keep goes on a worker.
+    if (reply.data.size() <= ParseOffThreadBytes)
+        return;
+    auto held = std::make_shared<FetchedReply>(std::move(reply));
+    reply = FetchedReply();
+    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
 }
 
 void GetData::failWithoutAnswer(Method method)

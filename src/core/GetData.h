@@ -127,6 +127,7 @@ private:
     void parsed(const std::shared_ptr<ParseJob> &job);
     void drain();
     void deliver(Outcome &outcome);
+    static void releaseOffThread(FetchedReply &&reply);
     void failWithoutAnswer(Method method);
     void deliverError();
 
