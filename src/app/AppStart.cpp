@@ -14,6 +14,7 @@
 #include "platform/store/SecretStore.h"
 #include "platform/style/BundledFonts.h"
 #include "platform/style/FontWarmUp.h"
+#include "platform/style/IconFont.h"
 #include "platform/system/AppResources.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/QuitOnSignal.h"
@@ -89,6 +90,7 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     // meanwhile on a worker); the others are added when first drawn.
     BundledFonts::registerFamily(selectedFamily);
     BundledFonts::registerFamily(defaultFamily);
+    IconFont::family();
     // The installed families are listed, and the screens' fonts (the
     // application's and the settings' face) resolved once, on the worker
     // while the window shows; the first text measured waits for the font
