@@ -86,8 +86,10 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     SecretStore::loadAtStartup();
     delegate.didFinishLaunchingWithOptions(args.launchOptions());
     // Only the faces a start draws in, the settings' own and the default
-    // one, added as late as the first text measured (fontconfig starts
-    // meanwhile on a worker); the others are added when first drawn.
+    // one, and the icon font: added just before the window shows, which
+    // measures the first text, so that fontconfig has the time to start on
+    // its worker. All before any text: a face added later empties the
+    // thread's font cache. The other bundled faces are added when first drawn.
     BundledFonts::registerFamily(selectedFamily);
     BundledFonts::registerFamily(defaultFamily);
     IconFont::family();
