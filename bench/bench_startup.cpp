@@ -17,11 +17,12 @@
 // its first paint and ends at once.
 //
 // The home child also prints, after that line, one line per step of its
-// start-up ("name nanoseconds", StartupTrace: fonts, documents, theme,
-// column, blocks, requests, menus, message bars, first paint, ...); each
-// step's time excludes the steps inside it. The benchmark reports their
-// means as counters, and "other" for the rest of the home page's time
-// (process start, Qt's own start, the wait for the refused connection).
+// start-up ("name nanoseconds", StartupTrace: fonts, font wait (for the
+// font worker), documents, theme, column, blocks, requests, menus, message
+// bars, first paint, ...); each step's time excludes the steps inside it.
+// The benchmark reports their means as counters, and "other" for the rest of
+// the home page's time (process start, Qt's own start, the wait for the
+// refused connection).
 //
 // Scrolling: "--child scroll DATA_DIR ROOT T0" opens the home page the same
 // way, lets the work its start queued be delivered, then scrolls its column

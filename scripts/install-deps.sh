@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake pkg-config make
   qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-multimedia-dev qt6-positioning-dev qt6-webchannel-dev libjs-leaflet
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libicu-dev libsqlite3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev qtkeychain-qt6-dev
+  libicu-dev libsqlite3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libfontconfig-dev qtkeychain-qt6-dev
   libbenchmark-dev curl clang-format ccache
   xvfb xauth
   fonts-font-awesome fonts-noto-core fonts-dejavu-core fonts-farsiweb fonts-freefarsi python3-fonttools

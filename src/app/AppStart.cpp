@@ -13,6 +13,8 @@
 #include "platform/store/Bundle.h"
 #include "platform/store/SecretStore.h"
 #include "platform/style/BundledFonts.h"
+#include "platform/style/FontWarmUp.h"
+#include "platform/style/IconFont.h"
 #include "platform/system/AppResources.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/QuitOnSignal.h"
@@ -27,6 +29,8 @@
 
 void AppStart::prepareEnvironment()
 {
+    // Fontconfig reads its configuration while the QApplication is made.
+    FontWarmUp::startConfiguration();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The web engine refuses to start its sandbox as root.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -61,11 +65,8 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     // launch steps; the initial screen's view loads when the window shows,
     // and the first activation follows from the event loop.
     AppResources::init();
-    // Only the faces a start draws in, the settings' own and the default
-    // one; the others are added when first drawn.
-    BundledFonts::registerFamily(AppSetting().getSelectedFont());
+    const QString selectedFamily = AppSetting().getSelectedFont();
     const QString defaultFamily = BundledFonts::families().value(0);
-    BundledFonts::registerFamily(defaultFamily);
     // Texts in no font of the site's draw numbers in Persian digits too.
     QFont font = QApplication::font();
     font.setFamilies({ defaultFamily, AppSetting::fallbackFontFamily() });
@@ -84,6 +85,22 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     MessageBar::setHostWindow(window);
     SecretStore::loadAtStartup();
     delegate.didFinishLaunchingWithOptions(args.launchOptions());
+    // Only the faces a start draws in, the settings' own and the default
+    // one, and the icon font: added just before the window shows, which
+    // measures the first text, so that fontconfig has the time to start on
+    // its worker. All before any text: a face added later empties the
+    // thread's font cache. The other bundled faces are added when first drawn.
+    BundledFonts::registerFamily(selectedFamily);
+    BundledFonts::registerFamily(defaultFamily);
+    IconFont::family();
+    // The installed families are listed, and the screens' fonts (the
+    // application's and the settings' face) resolved once, on the worker
+    // while the window shows; the first text measured waits for the font
+    // database's lock if that is not done.
+    QList<QStringList> startFonts { font.families() };
+    if (selectedFamily != defaultFamily)
+        startFonts.append(QStringList { selectedFamily });
+    FontWarmUp::startFontList(startFonts);
     window->show();
     QuitOnSignal::install();
     ApplicationLifecycle::instance().start();

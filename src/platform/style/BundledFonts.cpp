@@ -1,5 +1,6 @@
 #include "platform/style/BundledFonts.h"
 
+#include "platform/style/FontWarmUp.h"
 #include "platform/system/StartupTrace.h"
 
 #include <QFile>
@@ -74,6 +75,7 @@ void BundledFonts::registerFamily(const QString &family)
         return;
     done = true;
     const StartupTrace::Step step("fonts");
+    FontWarmUp::waitForConfiguration();
     ensureResources();
     QFontDatabase::addApplicationFont(QString::fromLatin1(face->file));
 }
