@@ -3,13 +3,11 @@
 // fetches them, parsed on a worker), one wheel step over a list holding a
 // 10 MB comment, and opening that comment's whole text.
 
-#include "app/AppStart.h"
+#include "BenchScreens.h"
 #include "core/GetData.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "posts/CommentListModel.h"
 #include "posts/VCComment.h"
 #include "posts/VCCommentText.h"
@@ -24,7 +22,6 @@
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
@@ -65,13 +62,6 @@ QString reply(const QJsonArray &comments)
 {
     return QString::fromUtf8(
         QJsonDocument(QJsonObject { { QStringLiteral("comments"), comments } }).toJson(QJsonDocument::Compact));
-}
-
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // The comment list's table as the screen sets it up, shown at a phone's size.
@@ -326,15 +316,5 @@ BENCHMARK(BM_OpenWholeTenMegabyteComment)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
-    AppStart::prepareEnvironment();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    AppPaths::setDataDir(dir.path());
-    UserDefaults::resetStandard();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runScreenBenchmarks(argc, argv);
 }

@@ -5,15 +5,13 @@
 // growth of the resident memory; the counters give the tiles and rows built
 // and the pictures asked for.
 
-#include "app/AppStart.h"
+#include "BenchScreens.h"
 #include "core/AppSetting.h"
 #include "directory/UserListModel.h"
 #include "home/CVHList.h"
 #include "home/CellCollectionView.h"
 #include "platform/lists/RowListView.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "shell/VC_Menu.h"
 
 #include <QApplication>
@@ -23,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -42,13 +39,6 @@ long residentKiB()
         return 0;
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 QString longReply(int count)
@@ -201,16 +191,5 @@ BENCHMARK(BM_MemberPageRepeated)
 
 int main(int argc, char **argv)
 {
-    AppStart::prepareEnvironment();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    AppPaths::setDataDir(dir.path());
-    UserDefaults::resetStandard();
-    ImageLoader::useMemorySource();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runScreenBenchmarks(argc, argv, [] { ImageLoader::useMemorySource(); });
 }

@@ -3,10 +3,8 @@
 // memory of a list of 1,000 rows against one of 15 (rows that are not shown
 // must not cost their widgets).
 
-#include "app/AppStart.h"
+#include "BenchScreens.h"
 #include "core/ParseData.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/web/WebView.h"
 #include "posts/Cell1.h"
 #include "posts/ObjPost.h"
@@ -22,7 +20,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -62,13 +59,6 @@ QString pageReply(int firstId, int count)
         posts.append(post(firstId + i));
     return QString::fromUtf8(
         QJsonDocument(QJsonObject { { QStringLiteral("post"), posts } }).toJson(QJsonDocument::Compact));
-}
-
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 struct ShownList {
@@ -153,15 +143,5 @@ BENCHMARK(BM_OpenPost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    AppStart::prepareEnvironment();
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    AppPaths::setDataDir(dir.path());
-    UserDefaults::resetStandard();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runScreenBenchmarks(argc, argv);
 }

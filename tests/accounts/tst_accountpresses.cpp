@@ -12,10 +12,8 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/RippleButton.h"
 #include "platform/widgets/ToastView.h"
@@ -23,6 +21,7 @@
 #include "signin/VCLogin.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
 #include <QFile>
@@ -30,7 +29,6 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -100,7 +98,7 @@ private:
     VCProfRegister *openForm(bool editMode);
     int requestsTo(const QString &part) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestDataFolder m_data;
     std::unique_ptr<FakeNetworkAccessManager> m_net;
     std::unique_ptr<NavigationController> m_nav;
     QPointer<Host> m_host;
@@ -113,9 +111,7 @@ void TestAccountPresses::initTestCase()
 
 void TestAccountPresses::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_data.reset());
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
     // Nothing listens there: the web pages fail at once.
     ServiceRoots::setSite(QStringLiteral("http://127.0.0.1:9/"));
@@ -143,9 +139,8 @@ void TestAccountPresses::cleanup()
     m_net.reset();
     ToastRecorder::stopRecording();
     MessageBarRecorder::stopRecording();
-    UserDefaults::resetStandard();
     ServiceRoots::reset();
-    m_dir.reset();
+    m_data.clear();
 }
 
 void TestAccountPresses::loggedInAs(const QString &password)

@@ -10,15 +10,14 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "posts/CellCF.h"
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
 #include "support/MessageBarRecorder.h"
+#include "support/TestDataFolder.h"
 #include "support/ToastRecorder.h"
 
 #include <QFile>
@@ -27,7 +26,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -150,7 +148,7 @@ private:
         return QTest::qWaitForWindowExposed(screen) ? screen : nullptr;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestDataFolder m_data;
     std::unique_ptr<NavigationController> m_nav;
     std::unique_ptr<QWidget> m_cell;
 
@@ -166,10 +164,7 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setDataDir(m_dir->path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_data.reset());
         ToastRecorder::startRecording();
         MessageBarRecorder::startRecording();
         m_nav = std::make_unique<NavigationController>(new ViewController);
@@ -185,8 +180,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ToastRecorder::stopRecording();
         MessageBarRecorder::stopRecording();
-        UserDefaults::resetStandard();
-        m_dir.reset();
+        m_data.clear();
     }
 
     void cleanupTestCase()
@@ -270,7 +264,7 @@ private slots:
     {
         QFETCH(Fill, fill);
         QFETCH(int, minimum);
-        const QString picture = m_dir->filePath(QStringLiteral("probe.png"));
+        const QString picture = m_data.filePath(QStringLiteral("probe.png"));
         QFile file(picture);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(64, 'x'));
@@ -294,7 +288,7 @@ private slots:
     // The probe itself: a label left in the automatic format opens the file.
     void probeSeesARichLabel()
     {
-        const QString picture = m_dir->filePath(QStringLiteral("probe.png"));
+        const QString picture = m_data.filePath(QStringLiteral("probe.png"));
         QFile file(picture);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();

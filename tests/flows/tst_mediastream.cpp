@@ -9,15 +9,13 @@
 #include "media/VCPlayer.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/PlayerView.h"
 #include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QMediaPlayer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -32,15 +30,13 @@ private slots:
     void streamsSeeksAndPlaysToTheEnd();
 
 private:
-    QTemporaryDir m_dir;
+    TestDataFolder m_data;
     SampleSite m_site;
 };
 
 void TstMediaStream::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_data.reset());
     MainStoryboard::registerAll();
     QVERIFY(m_site.start());
 }

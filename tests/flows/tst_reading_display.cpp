@@ -7,6 +7,7 @@
 // starts once per case, the web engine once for the program.
 
 #include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppStart.h"
@@ -18,9 +19,6 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/PushClient.h"
 #include "platform/web/WebView.h"
@@ -38,7 +36,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -115,7 +112,7 @@ private:
     QJsonObject samplePost(int id) const;
 
     SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestDataFolder m_data;
     std::unique_ptr<AppDelegate> m_delegate;
     QPointer<AppWindow> m_window;
 };
@@ -127,10 +124,7 @@ void TestReadingDisplay::initTestCase()
 
 void TestReadingDisplay::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
+    QVERIFY(m_data.reset());
     m_site.reset();
 }
 
@@ -142,8 +136,7 @@ void TestReadingDisplay::cleanup()
     PushClient::reset();
     NetworkAccess::resetManager();
     ApplicationLifecycle::instance().enterBackground();
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_data.clear();
 }
 
 void TestReadingDisplay::cleanupTestCase()
@@ -159,7 +152,7 @@ void TestReadingDisplay::launch(const QString &site, const QStringList &more)
     QString error;
     QVERIFY2(
         args.parse(QStringList { QStringLiteral("site-reader"), QStringLiteral("--site"), site,
-                       QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_dir->path() }
+                       QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_data.path() }
                 + more,
             &error),
         qPrintable(error));

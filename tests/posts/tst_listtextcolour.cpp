@@ -5,18 +5,16 @@
 #include "core/AppSetting.h"
 #include "platform/lists/RowListView.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "posts/Cell1.h"
 #include "posts/CellComment.h"
 
+#include "support/TestDataFolder.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -67,9 +65,7 @@ class TestListTextColour : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_data.reset());
         ImageLoader::useMemorySource();
         useDarkSite();
         QCOMPARE(AppSetting().getColor(QStringLiteral("CLR_LISTSTX")), QColor(Qt::white));
@@ -129,7 +125,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    TestDataFolder m_data;
 };
 
 QTEST_MAIN(TestListTextColour)

@@ -10,7 +10,6 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
@@ -21,12 +20,12 @@
 #include "posts/VC_ShowPost.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
+#include "support/TestDataFolder.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -68,9 +67,7 @@ class TestShowPostPaid : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_data.reset());
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
         ServiceRoots::setSite(QStringLiteral("http://site.test"));
         Storyboard::named(QStringLiteral("Main"))->clear();
@@ -208,7 +205,7 @@ private:
         return screen;
     }
 
-    QTemporaryDir m_dir;
+    TestDataFolder m_data;
     FakeNetworkAccessManager m_net;
     std::unique_ptr<NavigationController> m_nav;
 };

@@ -20,6 +20,17 @@ bool TestDataFolder::reset()
     return true;
 }
 
+void TestDataFolder::clear()
+{
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+QString TestDataFolder::filePath(const QString &name) const
+{
+    return m_dir ? m_dir->filePath(name) : QString();
+}
+
 QString TestDataFolder::path() const
 {
     return m_dir ? m_dir->path() : QString();

@@ -22,7 +22,12 @@ public:
     // it and forgets the stored preferences and info values. False when the
     // folder could not be made.
     bool reset();
+    // Forgets the stored preferences and removes the folder (e.g. in
+    // cleanup(), so that nothing of a case is left for the next).
+    void clear();
     QString path() const;
+    // A path inside the folder.
+    QString filePath(const QString &name) const;
 
     // Stores a settings document from a fixture (a path under tests/ or an
     // absolute one; by default the sample site's settings) as the site's

@@ -1,0 +1,36 @@
+#include "BenchScreens.h"
+
+#include "app/AppStart.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/UserDefaults.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int runScreenBenchmarks(int argc, char **argv, const std::function<void()> &prepare)
+{
+    AppStart::prepareEnvironment();
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppPaths::setDataDir(dir.path());
+    UserDefaults::resetStandard();
+    if (prepare)
+        prepare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
