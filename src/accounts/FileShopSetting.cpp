@@ -79,11 +79,6 @@ void FileShopSetting::onError(int)
         m_failed();
 }
 
-bool FileShopSetting::handleUpdateUserInfo(const QString &reply)
-{
-    return handleUpdateUserInfo(FetchedReply::fromText(reply));
-}
-
 bool FileShopSetting::handleUpdateUserInfo(const FetchedReply &reply)
 {
     if (!reply.json.isObject()) {

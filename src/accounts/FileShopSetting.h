@@ -55,7 +55,6 @@ public:
 
     // Stores a reply when it is a JSON object; false (storing nothing)
     // otherwise.
-    static bool handleUpdateUserInfo(const QString &reply);
     static bool handleUpdateUserInfo(const FetchedReply &reply);
     // Forgets the stored copy; refreshes still in flight are dropped.
     static void clear();

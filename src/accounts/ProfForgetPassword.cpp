@@ -5,7 +5,6 @@
 #include "accounts/SettingProfRegister.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
-#include "core/ParseData.h"
 #include "core/Values.h"
 #include "platform/widgets/ProgressIndicator.h"
 
@@ -52,11 +51,6 @@ void ProfForgetPassword::onCompleteData(const FetchedReply &reply)
 void ProfForgetPassword::onError(int)
 {
     hideIndicator();
-}
-
-void ProfForgetPassword::handleSMSResult(const QString &text)
-{
-    handleSMSResult(ParseData().toDic(text));
 }
 
 void ProfForgetPassword::handleSMSResult(const QJsonValue &document)

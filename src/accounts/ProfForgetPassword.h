@@ -30,7 +30,6 @@ public:
     void onError(int code) override;
 
     // The SMS reply: {"result": {"status", "msg"}}.
-    static void handleSMSResult(const QString &text);
     static void handleSMSResult(const QJsonValue &document);
     // The e-mail reply: the plain text "1" on success.
     static void handleEmeilResult(const QString &text);

@@ -6,7 +6,6 @@
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
-#include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
 
@@ -52,11 +51,6 @@ void ProfLogin::end()
 {
     if (m_ended && targetAlive())
         m_ended();
-}
-
-void ProfLogin::handleResult(const QString &text)
-{
-    handleResult(ParseData().toDic(text));
 }
 
 void ProfLogin::handleResult(const QJsonValue &reply)

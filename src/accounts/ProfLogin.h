@@ -39,8 +39,7 @@ public:
 
     void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
-    // Reads a reply text (see above).
-    void handleResult(const QString &text);
+    // Reads a reply document (see above).
     void handleResult(const QJsonValue &reply);
 
     static QString connectionProblemText();

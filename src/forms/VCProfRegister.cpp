@@ -355,11 +355,6 @@ void VCProfRegister::setBusy(bool busy)
 
 // ---- Replies ---------------------------------------------------------------------
 
-void VCProfRegister::handleReply(RequestKind kind, int request, const QString &text)
-{
-    handleReply(kind, request, FetchedReply::fromText(text));
-}
-
 void VCProfRegister::handleReply(RequestKind kind, int request, const FetchedReply &reply)
 {
     if (request != m_lastRequest)

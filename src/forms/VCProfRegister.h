@@ -82,7 +82,6 @@ public:
     static QString renewLoginText();
 
     // A reply or a failure of the request numbered `request`.
-    void handleReply(RequestKind kind, int request, const QString &text);
     void handleReply(RequestKind kind, int request, const FetchedReply &reply);
     void handleFailure(int request);
 

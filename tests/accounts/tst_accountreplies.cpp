@@ -106,7 +106,7 @@ private slots:
             // The session is stored before the completion runs.
             QVERIFY(UserSetting().hasLogin());
             ++completions;
-        }).handleResult(reply);
+        }).onCompleteData(FetchedReply::fromText(reply));
         QCOMPARE(toastTexts(), toast.isNull() ? QStringList() : QStringList { toast });
         QCOMPARE(UserSetting().hasLogin(), loggedIn);
         QCOMPARE(completions, loggedIn ? 1 : 0);
@@ -143,7 +143,7 @@ private slots:
         ProfLogin reader(
             QStringLiteral("ali"), QStringLiteral("x"), target.get(), [&] { ++completions; }, [&] { ++ends; }, &page);
         target.reset();
-        reader.handleResult(reply);
+        reader.onCompleteData(FetchedReply::fromText(reply));
         QCOMPARE(UserSetting().hasLogin(), loggedIn);
         QCOMPARE(completions, 0);
         QCOMPARE(ends, 0);
@@ -174,7 +174,7 @@ private slots:
         if (reply.isNull())
             reader.onError(-1);
         else
-            reader.handleResult(reply);
+            reader.onCompleteData(FetchedReply::fromText(reply));
         QStringList expected(completions, QStringLiteral("done"));
         expected.append(QStringLiteral("end"));
         QCOMPARE(calls, expected);
@@ -221,7 +221,7 @@ private slots:
     {
         QFETCH(QString, reply);
         QFETCH(QString, toast);
-        ProfForgetPassword::handleSMSResult(reply);
+        ProfForgetPassword::handleSMSResult(FetchedReply::fromText(reply).json);
         QCOMPARE(toastTexts(), QStringList { toast });
     }
 

@@ -194,7 +194,7 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(bool, stored);
         storeCopy(QStringLiteral(R"({"data":{"vip_time":40}})"));
-        QCOMPARE(FileShopSetting::handleUpdateUserInfo(reply), stored);
+        QCOMPARE(FileShopSetting::handleUpdateUserInfo(FetchedReply::fromText(reply)), stored);
         QCOMPARE(PrefSetting().ReadKey(FileShopSetting::StoreKey).toString(),
             stored ? reply : QStringLiteral(R"({"data":{"vip_time":40}})"));
     }

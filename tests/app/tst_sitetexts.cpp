@@ -218,7 +218,7 @@ private slots:
             const QJsonObject reply { { QStringLiteral("data"),
                 QJsonObject {
                     { QStringLiteral("vip_time"), 3 }, { QStringLiteral("orders"), QJsonArray { order, order } } } } };
-            FileShopSetting::handleUpdateUserInfo(QString::fromUtf8(QJsonDocument(reply).toJson()));
+            FileShopSetting::handleUpdateUserInfo(FetchedReply::fromData(QJsonDocument(reply).toJson()));
             shop->handleResult();
             return static_cast<QWidget *>(shop);
         }) << 2;

@@ -537,13 +537,13 @@ void TestRegister::unusableSmsReplies()
 {
     QFETCH(QString, reply);
     VCProfRegister *screen = openRegister();
-    screen->handleReply(VCProfRegister::RequestKind::Sms, screen->lastRequest(), reply);
+    screen->handleReply(VCProfRegister::RequestKind::Sms, screen->lastRequest(), FetchedReply::fromText(reply));
     QCOMPARE(toastTexts(), QStringList { SmsError });
     QVERIFY(!openSheet());
 
     ToastRecorder::clearRecorded();
     const QString good = QStringLiteral(R"({"result":{"rand":"1=74"}})");
-    screen->handleReply(VCProfRegister::RequestKind::Sms, screen->lastRequest() - 1, good);
+    screen->handleReply(VCProfRegister::RequestKind::Sms, screen->lastRequest() - 1, FetchedReply::fromText(good));
     QVERIFY(!openSheet());
     QCOMPARE(toastTexts(), QStringList());
 }
@@ -690,8 +690,8 @@ void TestRegister::editRefused()
 
     // A saved edit whose reply lacks the user objects keeps the stored user.
     ToastRecorder::clearRecorded();
-    screen->handleReply(
-        VCProfRegister::RequestKind::Edit, screen->lastRequest(), QStringLiteral(R"({"result":{"status":1}})"));
+    screen->handleReply(VCProfRegister::RequestKind::Edit, screen->lastRequest(),
+        FetchedReply::fromText(QStringLiteral(R"({"result":{"status":1}})")));
     QVERIFY(toastTexts().contains(QStringLiteral("حساب کاربری شما ویرایش شد")));
     QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("customer_data")), before);
     QVERIFY(!PrefSetting().ReadDicKey(QStringLiteral("usermeta")).toObject().isEmpty());
