@@ -1,5 +1,6 @@
 #include "posts/VC_SendComment.h"
 
+#include "accounts/AccountReplies.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
@@ -46,12 +47,15 @@ void styleField(LabeledTextField *field, const QString &placeholder, LabeledText
 }
 
 // The site's refusal of a comment it answered with a 2xx status: an object
-// whose "success" is false. Its "error" text, trimmed, is what the reader is
-// told (empty when it gave none).
+// whose "success" reads false by the rule of the account replies (false, 0,
+// "0", "false", ...). A reply without a "success" (or with a null or a
+// container there) counts as sent. Its "error" text, trimmed, is what the
+// reader is told (empty when it gave none).
 bool isRefusal(const QJsonValue &doc, QString *error)
 {
     const QJsonValue success = Values::get(doc, QStringLiteral("success"));
-    if (!success.isBool() || success.toBool())
+    const bool given = success.isBool() || success.isDouble() || success.isString();
+    if (!given || AccountReplies::isTrue(success))
         return false;
     *error = Values::text(Values::get(doc, QStringLiteral("error"))).trimmed();
     return true;

@@ -19,8 +19,9 @@ class RippleButton;
 // is outstanding the send button does nothing, so quick taps send one
 // comment. A comment counts as sent only when the site answers with a 2xx
 // status and does not refuse it: then the long toast "نظر شما ثبت و پس از
-// بازبینی منتشر میشود" and the form pops. A reply whose "success" is false is
-// a refusal: its "error" text (as plain text) or, without one, "خطایی پیش آمده
+// بازبینی منتشر میشود" and the form pops. A reply whose "success" reads
+// false (AccountReplies::isTrue: false, 0, "0", "false") is a refusal; one
+// without a "success" is not: its "error" text (as plain text) or, without one, "خطایی پیش آمده
 // است" shows as a long toast. A refusal, any other status, or no answer keeps
 // the form and the typed texts and lets the reader send again.
 //

@@ -477,6 +477,43 @@ private slots:
         QCOMPARE(m_nav->topViewController(), form);
     }
 
+    // "success" is read as the account replies read their status: a false
+    // boolean, a zero number or a text that reads false is a refusal; a true
+    // value, or none at all, is a comment sent.
+    void successIsReadAsTheAccountsReadIt_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("false") << QByteArray(R"({"success": false})") << false;
+        QTest::newRow("0") << QByteArray(R"({"success": 0})") << false;
+        QTest::newRow("text 0") << QByteArray(R"({"success": "0"})") << false;
+        QTest::newRow("text false") << QByteArray(R"({"success": "false"})") << false;
+        QTest::newRow("true") << QByteArray(R"({"success": true})") << true;
+        QTest::newRow("1") << QByteArray(R"({"success": 1})") << true;
+        QTest::newRow("text 1") << QByteArray(R"({"success": "1"})") << true;
+        QTest::newRow("no success") << QByteArray(R"({"id": 7})") << true;
+    }
+
+    void successIsReadAsTheAccountsReadIt()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, sent);
+        m_net.route("GET", SendRoute, FakeNetworkAccessManager::bytes(answer));
+        VC_SendComment *form = openForm(42);
+        form->txtName()->setText(QStringLiteral("پرستو"));
+        form->txtMSG()->setPlainText(QStringLiteral("نظر من"));
+        form->send();
+        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(), QStringList { sent ? SentMessage : FailedMessage }, SiteMs);
+        if (sent) {
+            QTRY_VERIFY(m_nav->topViewController() != form);
+            return;
+        }
+        QCOMPARE(m_nav->topViewController(), form);
+        QVERIFY(!form->isSending());
+        QCOMPARE(form->txtName()->text(), QStringLiteral("پرستو"));
+        QCOMPARE(form->txtMSG()->toPlainText(), QStringLiteral("نظر من"));
+    }
+
     // Only a 2xx answer counts as sent; an error page or no answer keeps the
     // form with its texts, and the reader can send again.
     void failedSendKeepsTheForm_data()
