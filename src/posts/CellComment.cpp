@@ -1,6 +1,7 @@
 #include "posts/CellComment.h"
 
 #include "core/AppSetting.h"
+#include "posts/BreakingLabel.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -20,15 +21,26 @@ constexpr int DefaultWidth = 360;
 
 const QString RightToLeftMark = QStringLiteral("\u200F");
 
-QLabel *makeLabel(QWidget *parent, const char *name, bool wrap)
+template<typename Label> Label *makeLabel(QWidget *parent, const char *name, bool wrap)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
+}
+
+// At most length characters of text, never half of a surrogate pair, with
+// an ellipsis when some were left out.
+QString leftPart(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length) + QChar(0x2026);
 }
 
 void setTextColor(QLabel *label, const QColor &color)
@@ -48,10 +60,15 @@ CellComment::CellComment(QWidget *parent)
 {
     setObjectName(QLatin1String(ReuseIdentifier));
     setLayoutDirection(Qt::RightToLeft);
-    m_lblName = makeLabel(this, "lbl_name", true);
-    m_lblTime = makeLabel(this, "lbl_time", false);
+    auto *name = makeLabel<BreakingLabel>(this, "lbl_name", true);
+    name->setMaximumLines(NameLines);
+    // The name starts at the row's leading edge whatever its own direction
+    // (a Latin name too stands at the right, away from the time).
+    name->setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading) | Qt::AlignTop);
+    m_lblName = name;
+    m_lblTime = makeLabel<QLabel>(this, "lbl_time", false);
     m_lblTime->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
-    m_lblContent = makeLabel(this, "lbl_content", true);
+    m_lblContent = makeLabel<BreakingLabel>(this, "lbl_content", true);
     awakeFromNib();
 }
 
@@ -79,7 +96,7 @@ void CellComment::awakeFromNib()
 
 void CellComment::setComment(const QString &name, const QString &time, const QString &content)
 {
-    m_lblName->setText(name);
+    m_lblName->setText(shownName(name));
     // A text without letters (the date and the time) would be laid out left
     // to right; a right-to-left mark in front makes the date read first.
     m_lblTime->setText(time.isEmpty() ? time : RightToLeftMark + time);
@@ -123,6 +140,22 @@ QString CellComment::cutText(const QString &content)
     while (!shown.isEmpty() && shown.back().isSpace())
         shown.chop(1);
     return shown;
+}
+
+QString CellComment::shownName(const QString &name)
+{
+    return leftPart(name, NameCharacters);
+}
+
+QString CellComment::shownTitle(const QString &name)
+{
+    QString title = leftPart(name, TitleCharacters);
+    // One line: line breaks read as blanks.
+    for (QChar &c : title) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return title;
 }
 
 QString CellComment::cutMark()

@@ -9,7 +9,10 @@ class QLabel;
 // The row of the comment list: the author's name at the leading edge, the
 // comment's Persian date and time at the other end of the same line, and
 // the comment's text under them, wrapped over as many lines as it needs.
-// Every text is shown as plain text, never as markup. The time label holds
+// Every text is shown as plain text, never as markup; a word wider than its
+// line is broken where the line ends (BreakingLabel). The name shows at most
+// NameLines lines, ending in an ellipsis when it goes on, and stands at the
+// row's leading edge whatever its own direction. The time label holds
 // the time text behind a right-to-left mark (U+200F), so that it reads
 // right to left like the rest of the row.
 //
@@ -30,6 +33,11 @@ public:
     static constexpr const char *ReuseIdentifier = "CellComment";
     static constexpr int ShownCharacters = 600;
     static constexpr int ShownLines = 12;
+    static constexpr int NameLines = 2;
+    // More than NameLines lines of the widest row can show.
+    static constexpr int NameCharacters = 400;
+    // More than a bar's title can show.
+    static constexpr int TitleCharacters = 200;
 
     explicit CellComment(QWidget *parent = nullptr);
 
@@ -40,6 +48,12 @@ public:
     static bool needsCut(const QString &content);
     // The start of a long text as a row shows it (without the mark).
     static QString cutText(const QString &content);
+    // A comment author's name as a row is given it: cut to NameCharacters
+    // characters (with an ellipsis), so that a name of any length costs a
+    // row no more than a long one.
+    static QString shownName(const QString &name);
+    // The same as a screen's title: TitleCharacters characters on one line.
+    static QString shownTitle(const QString &name);
     // The mark that ends a cut text: "… ادامهٔ نظر".
     static QString cutMark();
 

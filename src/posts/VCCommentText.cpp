@@ -2,6 +2,8 @@
 
 #include "core/AppSetting.h"
 #include "platform/lists/RowListView.h"
+#include "posts/BreakingLabel.h"
+#include "posts/CellComment.h"
 
 #include <QLabel>
 #include <QStringListModel>
@@ -11,6 +13,15 @@ namespace
 {
 
 constexpr int EstimatedPieceHeight = 200;
+constexpr int SidePadding = 14;
+// Above the first piece and below the last; none between pieces, so that a
+// paragraph cut into pieces reads as one.
+constexpr int EndPadding = 8;
+
+bool isBlank(QStringView line)
+{
+    return line.trimmed().isEmpty();
+}
 
 } // namespace
 
@@ -23,18 +34,21 @@ VCCommentText::VCCommentText(QWidget *parent)
     m_tableV->setObjectName(QStringLiteral("tableV"));
     m_tableV->setMeasuredRowHeights(EstimatedPieceHeight);
     m_tableV->setRowMaker([]() {
-        auto *label = new QLabel;
+        auto *label = new BreakingLabel;
         label->setObjectName(QStringLiteral("lbl_content"));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-        label->setContentsMargins(14, 4, 14, 4);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         AppSetting().setAllFonts(label, 13);
         return label;
     });
-    m_tableV->setRowFiller(
-        [](QWidget *row, const QModelIndex &index) { static_cast<QLabel *>(row)->setText(index.data().toString()); });
+    m_tableV->setRowFiller([this](QWidget *row, const QModelIndex &index) {
+        auto *label = static_cast<QLabel *>(row);
+        const QString piece = index.data().toString();
+        // A blank line keeps the height of a line.
+        label->setText(piece.isEmpty() ? QStringLiteral(" ") : piece);
+        const int last = m_model->rowCount() - 1;
+        label->setContentsMargins(
+            SidePadding, index.row() == 0 ? EndPadding : 0, SidePadding, index.row() == last ? EndPadding : 0);
+    });
     m_tableV->setModel(m_model);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -43,7 +57,7 @@ VCCommentText::VCCommentText(QWidget *parent)
 
 void VCCommentText::setComment(const QString &author, const QString &content)
 {
-    setTitle(author);
+    setTitle(CellComment::shownTitle(author));
     m_model->setStringList(inPieces(content));
 }
 
@@ -55,15 +69,30 @@ QStringList VCCommentText::pieces() const
 QStringList VCCommentText::inPieces(const QString &text)
 {
     QStringList out;
+    int blankRun = 0;
     const QStringView all(text);
     qsizetype start = 0;
     while (start < all.size()) {
         qsizetype newline = all.indexOf(QLatin1Char('\n'), start);
         if (newline < 0)
             newline = all.size();
-        while (start < newline) {
-            qsizetype end = newline;
-            qsizetype next = newline;
+        qsizetype lineEnd = newline;
+        if (lineEnd > start && all.at(lineEnd - 1) == u'\r')
+            --lineEnd;
+        if (isBlank(all.mid(start, lineEnd - start))) {
+            // Blank lines between paragraphs stay (at most MaxBlankLines in
+            // a row); those before the first and after the last go.
+            if (!out.isEmpty() && blankRun < MaxBlankLines) {
+                out.append(QString());
+                ++blankRun;
+            }
+            start = newline + 1;
+            continue;
+        }
+        blankRun = 0;
+        while (start < lineEnd) {
+            qsizetype end = lineEnd;
+            qsizetype next = lineEnd;
             if (end - start > PieceLength) {
                 // Break at the last blank of the piece, else at its length.
                 end = start + PieceLength;
@@ -85,5 +114,7 @@ QStringList VCCommentText::inPieces(const QString &text)
         }
         start = newline + 1;
     }
+    while (!out.isEmpty() && out.back().isEmpty())
+        out.removeLast();
     return out;
 }

@@ -8,15 +8,18 @@ class QStringListModel;
 class RowListView;
 
 // The whole text of one comment, for a comment too long to be shown whole in
-// its row: the author as the title, the text as plain text in a list of
-// pieces (its paragraphs, and a paragraph longer than PieceLength characters
-// in pieces that break at a word's end). The pieces are measured as they
+// its row: the author as the title (cut to one line), the text as plain text
+// in a list of pieces (its paragraphs and the blank lines between them, and
+// a paragraph longer than PieceLength characters in pieces that break at a
+// word's end). A word wider than the screen is broken where the line ends;
+// pieces follow each other without a gap. The pieces are measured as they
 // come into view, so a text of any length opens at once.
 class VCCommentText : public ViewController
 {
     Q_OBJECT
 public:
     static constexpr int PieceLength = 2000;
+    static constexpr int MaxBlankLines = 2;
 
     explicit VCCommentText(QWidget *parent = nullptr);
 
@@ -27,7 +30,9 @@ public:
 
     // text cut into its paragraphs, and each paragraph longer than
     // PieceLength into pieces at a blank where there is one (the blank is
-    // dropped); empty paragraphs are dropped.
+    // dropped). A blank line between paragraphs is an empty piece (at most
+    // MaxBlankLines in a row); blank lines before the first paragraph and
+    // after the last are dropped.
     static QStringList inPieces(const QString &text);
 
 private:

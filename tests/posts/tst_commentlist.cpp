@@ -7,6 +7,7 @@
 #include "platform/navigation/BarButtonItem.h"
 #include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
+#include "posts/BreakingLabel.h"
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
 #include "posts/VCComment.h"
@@ -116,6 +117,12 @@ private slots:
     void longCommentIsCut();
     void wholeTextInPieces_data();
     void wholeTextInPieces();
+    void wordsWiderThanTheLineBreak_data();
+    void wordsWiderThanTheLineBreak();
+    void wholeTextReadsAsWritten();
+    void namesStandAtTheLeadingEdge_data();
+    void namesStandAtTheLeadingEdge();
+    void hugeNamesAreCut();
 
 private:
     QTemporaryDir m_dir;
@@ -431,8 +438,12 @@ void TestCommentList::wholeTextInPieces_data()
     QTest::addColumn<QStringList>("pieces");
     QTest::newRow("paragraphs") << QStringLiteral("الف\nب")
                                 << QStringList { QStringLiteral("الف"), QStringLiteral("ب") };
-    QTest::newRow("empty lines dropped") << QStringLiteral("\nالف\n\n  \nب\n")
-                                         << QStringList { QStringLiteral("الف"), QStringLiteral("ب") };
+    QTest::newRow("blank lines kept between paragraphs") << QStringLiteral(
+        "\nالف\n\n  \nب\n\n") << QStringList { QStringLiteral("الف"), QString(), QString(), QStringLiteral("ب") };
+    QTest::newRow("long run of blank lines") << QStringLiteral("الف") + QStringLiteral("\n").repeated(1000)
+            + QStringLiteral("ب") << QStringList { QStringLiteral("الف"), QString(), QString(), QStringLiteral("ب") };
+    QTest::newRow("windows line ends") << QStringLiteral("الف\r\n\r\nب\r\n")
+                                       << QStringList { QStringLiteral("الف"), QString(), QStringLiteral("ب") };
     QTest::newRow("no blank") << QString(2 * n + 5, QLatin1Char('x'))
                               << QStringList { QString(n, QLatin1Char('x')), QString(n, QLatin1Char('x')),
                                      QString(5, QLatin1Char('x')) };
@@ -448,6 +459,178 @@ void TestCommentList::wholeTextInPieces()
     QFETCH(QString, text);
     QFETCH(QStringList, pieces);
     QCOMPARE(VCCommentText::inPieces(text), pieces);
+}
+
+// A word wider than the line (a long address, letters without a blank) is
+// broken where the line ends, in a row and in the whole text: every letter
+// is shown, each line within the label's width.
+void TestCommentList::wordsWiderThanTheLineBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole"); // in the whole text rather than a row
+    const QString url = QStringLiteral("https://example.com/") + QStringLiteral("path-segment/").repeated(12)
+        + QStringLiteral("?q=") + QString(60, QLatin1Char('z'));
+    QTest::newRow("address in a row") << QStringLiteral("ببینید ") + url + QStringLiteral(" پایان") << false;
+    QTest::newRow("600 letters in a row") << QString(CellComment::ShownCharacters, QChar(0x0628)) << false;
+    QTest::newRow("600 Latin letters in a row") << QString(CellComment::ShownCharacters, QLatin1Char('w')) << false;
+    QTest::newRow("2000-letter word in the whole text") << QString(2000, QChar(0x0633)) << true;
+    QTest::newRow("address in the whole text") << url << true;
+}
+
+void TestCommentList::wordsWiderThanTheLineBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    constexpr int Width = 360;
+    QLabel *label = nullptr;
+    CellComment cell;
+    VCCommentText screen;
+    if (whole) {
+        screen.setComment(QStringLiteral("x"), text);
+        screen.resize(Width, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(screen.tableV()->visibleRow(0));
+        label = qobject_cast<QLabel *>(screen.tableV()->visibleRow(0));
+    } else {
+        cell.setComment(QStringLiteral("x"), QString(), text);
+        cell.resize(Width, cell.heightForWidth(Width));
+        label = cell.lbl_content();
+    }
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    const QFontMetrics metrics = label->fontMetrics();
+    const QMargins margins = label->contentsMargins();
+    const int lineWidth = label->width() - margins.left() - margins.right();
+    // Tall enough for all of it: a plain word-wrapping label keeps such a
+    // word on one line and cuts it at its edge.
+    const int lines = metrics.horizontalAdvance(text) / lineWidth;
+    QVERIFY2(lines >= 2, qPrintable(QString::number(lines)));
+    QVERIFY2(label->heightForWidth(label->width()) >= lines * metrics.height(),
+        qPrintable(QStringLiteral("%1 < %2").arg(label->heightForWidth(label->width())).arg(lines * metrics.height())));
+    auto *breaking = qobject_cast<BreakingLabel *>(label);
+    QVERIFY(breaking);
+    const QStringList shown = breaking->shownLines(label->width());
+    QVERIFY(shown.size() > lines);
+    QCOMPARE(shown.join(QString()), QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator));
+    // A piece of joined letters measured alone may take another form at its
+    // ends: a letter's width of slack.
+    const int slack = 2 * metrics.horizontalAdvance(text.at(text.size() / 2));
+    for (const QString &line : shown)
+        QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= lineWidth + slack, qPrintable(line));
+    // The row is as tall as its text.
+    if (!whole)
+        QVERIFY(cell.heightForWidth(Width) >= label->heightForWidth(label->width()));
+}
+
+// The whole text keeps the comment's blank lines as lines of their own and
+// puts nothing between the pieces of one paragraph.
+void TestCommentList::wholeTextReadsAsWritten()
+{
+    const QString longParagraph = paragraph(60);
+    QVERIFY(longParagraph.size() > 2 * VCCommentText::PieceLength);
+    VCCommentText screen;
+    screen.setComment(QStringLiteral("x"), QStringLiteral("الف\n\nب\n") + longParagraph);
+    screen.resize(360, 4000);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    const QStringList pieces = screen.pieces();
+    QVERIFY(pieces.size() >= 5);
+    QCOMPARE(pieces.mid(0, 3), (QStringList { QStringLiteral("الف"), QString(), QStringLiteral("ب") }));
+    RowListView *view = screen.tableV();
+    QTRY_VERIFY(view->visibleRow(int(pieces.size()) - 1));
+    auto *first = qobject_cast<QLabel *>(view->visibleRow(0));
+    auto *blank = qobject_cast<QLabel *>(view->visibleRow(1));
+    auto *third = qobject_cast<QLabel *>(view->visibleRow(2));
+    QVERIFY(first && blank && third);
+    // The blank line is as tall as a line of text.
+    QCOMPARE(view->rectForRow(1).height(), view->rectForRow(2).height());
+    for (int row = 1; row + 1 < pieces.size(); ++row) {
+        auto *label = qobject_cast<QLabel *>(view->visibleRow(row));
+        QVERIFY(label);
+        QCOMPARE(label->contentsMargins().top(), 0);
+        QCOMPARE(label->contentsMargins().bottom(), 0);
+    }
+    QVERIFY(first->contentsMargins().top() > 0);
+    QVERIFY(qobject_cast<QLabel *>(view->visibleRow(int(pieces.size()) - 1))->contentsMargins().bottom() > 0);
+}
+
+// A name stands at the row's leading edge (the right) whatever its own
+// direction: a Latin name too, not beside the time at the left.
+void TestCommentList::namesStandAtTheLeadingEdge_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Persian") << QStringLiteral("مریم");
+    QTest::newRow("Latin") << QStringLiteral("John");
+    QTest::newRow("Latin then Persian") << QStringLiteral("Ali رضا");
+    QTest::newRow("digits") << QStringLiteral("12345");
+}
+
+void TestCommentList::namesStandAtTheLeadingEdge()
+{
+    QFETCH(QString, name);
+    CellComment cell;
+    cell.setComment(name, QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"), QStringLiteral("سلام"));
+    cell.resize(400, cell.heightForWidth(400));
+    cell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cell));
+    QLabel *label = cell.lbl_name();
+    QPalette black = label->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    black.setColor(QPalette::Window, Qt::white);
+    label->setPalette(black);
+    label->setAutoFillBackground(true);
+    const QImage image = label->grab().toImage();
+    int rightmost = -1;
+    int leftmost = image.width();
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 160) {
+                rightmost = std::max(rightmost, x);
+                leftmost = std::min(leftmost, x);
+            }
+    QVERIFY(rightmost >= 0);
+    const qreal ratio = image.devicePixelRatio();
+    QVERIFY2(rightmost >= image.width() - 6 * ratio,
+        qPrintable(QStringLiteral("ink %1..%2 of %3").arg(leftmost).arg(rightmost).arg(image.width())));
+    QVERIFY(label->geometry().right() > cell.width() * 3 / 4);
+}
+
+// A name of any length costs a row no more than a long one: it is cut to a
+// few lines ending in an ellipsis, and the whole text's title to one line.
+void TestCommentList::hugeNamesAreCut()
+{
+    const QString huge = QString(2000000, QChar(0x0645));
+    CellComment cell;
+    cell.setComment(huge, QStringLiteral("۱۴۰۲/۱۰/۲۵   18:30"), QStringLiteral("سلام"));
+    QVERIFY(cell.lbl_name()->text().size() <= CellComment::NameCharacters + 1);
+    QVERIFY(cell.lbl_name()->text().endsWith(QChar(0x2026)));
+    auto *name = qobject_cast<BreakingLabel *>(cell.lbl_name());
+    QVERIFY(name);
+    const QStringList lines = name->shownLines(360);
+    QCOMPARE(lines.size(), CellComment::NameLines);
+    // The ellipsis, or three dots where the face has no ellipsis.
+    QVERIFY(lines.last().contains(QChar(0x2026)) || lines.last().contains(QStringLiteral("...")));
+    QVERIFY(cell.heightForWidth(360) < 6 * cell.lbl_name()->fontMetrics().height());
+
+    // A name of many short lines shows two of them.
+    CellComment lined;
+    lined.setComment(QStringLiteral("سطر\n").repeated(50), QString(), QString());
+    QCOMPARE(qobject_cast<BreakingLabel *>(lined.lbl_name())->shownLines(360).size(), CellComment::NameLines);
+
+    VCCommentText screen;
+    screen.setComment(QStringLiteral("نام\n") + huge, QStringLiteral("متن"));
+    QVERIFY(screen.title().size() <= CellComment::TitleCharacters + 1);
+    QVERIFY(!screen.title().contains(QLatin1Char('\n')));
+    QVERIFY(screen.title().endsWith(QChar(0x2026)));
+
+    // A list holding such a row shows it.
+    CommentListModel model;
+    model.setComments(QJsonArray { comment(huge, QStringLiteral("سلام")), comment(QStringLiteral("b"), QString()) });
+    CommentTable table(&model, 400, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QTRY_VERIFY(table.cell(1));
+    QVERIFY(table.view.rectForRow(0).height() < 10 * table.cell(0)->lbl_name()->fontMetrics().height());
 }
 
 int main(int argc, char *argv[])

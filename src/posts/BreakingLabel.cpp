@@ -1,0 +1,176 @@
+#include "posts/BreakingLabel.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+// A width for sizeHint(), in average letters.
+constexpr int HintLetters = 40;
+
+} // namespace
+
+struct BreakingLabel::Layout {
+    QString text;
+    std::unique_ptr<QTextLayout> layout;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    Qt::Alignment alignment;
+    int lines = 0;
+    // The last line's text with its ellipsis, when lines were left out.
+    QString elided;
+    qreal height = 0;
+};
+
+BreakingLabel::BreakingLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+}
+
+void BreakingLabel::setMaximumLines(int lines)
+{
+    lines = std::max(0, lines);
+    if (lines == m_maximumLines)
+        return;
+    m_maximumLines = lines;
+    m_measuredWidth = -1;
+    updateGeometry();
+    update();
+}
+
+int BreakingLabel::textWidth(int width) const
+{
+    const QMargins margins = contentsMargins();
+    return std::max(1, width - margins.left() - margins.right() - 2 * margin());
+}
+
+int BreakingLabel::verticalMargins() const
+{
+    const QMargins margins = contentsMargins();
+    return margins.top() + margins.bottom() + 2 * margin();
+}
+
+void BreakingLabel::layOut(Layout &out, int width) const
+{
+    out.text = text();
+    // A line break in the text starts a new line of the same paragraph, as
+    // in a QLabel.
+    out.text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    out.direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    out.alignment = QStyle::visualAlignment(out.direction, alignment()) & Qt::AlignHorizontal_Mask;
+
+    QTextOption option;
+    option.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setTextDirection(out.direction);
+    option.setAlignment(out.alignment);
+    out.layout = std::make_unique<QTextLayout>(out.text, font());
+    out.layout->setTextOption(option);
+    out.layout->setCacheEnabled(true);
+    out.layout->beginLayout();
+    qreal y = 0;
+    out.lines = 0;
+    for (;;) {
+        QTextLine line = out.layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++out.lines;
+        if (m_maximumLines > 0 && out.lines == m_maximumLines) {
+            const qsizetype rest = line.textStart();
+            if (line.textStart() + line.textLength() < out.text.size()) {
+                QString last = out.text.mid(rest);
+                last.replace(QChar::LineSeparator, QLatin1Char(' '));
+                // One more letter than fits, so that the ellipsis shows even
+                // where the line's own text would fit.
+                out.elided = fontMetrics().elidedText(last + QChar(0x2026), Qt::ElideRight, width);
+            }
+            break;
+        }
+    }
+    out.layout->endLayout();
+    out.height = y;
+}
+
+QStringList BreakingLabel::shownLines(int width) const
+{
+    Layout laid;
+    layOut(laid, textWidth(width));
+    QStringList lines;
+    for (int i = 0; i < laid.lines; ++i) {
+        const QTextLine line = laid.layout->lineAt(i);
+        if (i == laid.lines - 1 && !laid.elided.isEmpty())
+            lines << laid.elided;
+        else
+            lines << laid.text.mid(line.textStart(), line.textLength());
+    }
+    return lines;
+}
+
+int BreakingLabel::heightForWidth(int width) const
+{
+    if (text().isEmpty())
+        return verticalMargins();
+    if (width != m_measuredWidth || text() != m_measuredText || font() != m_measuredFont) {
+        Layout laid;
+        layOut(laid, textWidth(width));
+        m_measuredText = text();
+        m_measuredFont = font();
+        m_measuredWidth = width;
+        m_measuredHeight = int(std::ceil(laid.height));
+    }
+    return m_measuredHeight + verticalMargins();
+}
+
+QSize BreakingLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    const int width = fontMetrics().averageCharWidth() * HintLetters + margins.left() + margins.right() + 2 * margin();
+    return QSize(width, heightForWidth(width));
+}
+
+QSize BreakingLabel::minimumSizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return QSize(fontMetrics().averageCharWidth() + margins.left() + margins.right() + 2 * margin(),
+        fontMetrics().height() + verticalMargins());
+}
+
+void BreakingLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        m_measuredWidth = -1;
+    QLabel::changeEvent(event);
+}
+
+void BreakingLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    if (text().isEmpty() || area.isEmpty())
+        return;
+    Layout laid;
+    layOut(laid, area.width());
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    painter.setPen(palette().color(group, foregroundRole()));
+    painter.setClipRect(area);
+    const int lastFull = laid.elided.isEmpty() ? laid.lines : laid.lines - 1;
+    for (int i = 0; i < lastFull; ++i)
+        laid.layout->lineAt(i).draw(&painter, area.topLeft());
+    if (!laid.elided.isEmpty()) {
+        const QTextLine line = laid.layout->lineAt(laid.lines - 1);
+        const QRect lineRect(area.left(), area.top() + int(line.y()), area.width(), int(std::ceil(line.height())));
+        painter.setLayoutDirection(laid.direction);
+        painter.drawText(lineRect, int(laid.alignment | Qt::AlignAbsolute | Qt::AlignVCenter), laid.elided);
+    }
+}

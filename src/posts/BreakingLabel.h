@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLabel>
+
+class QTextLayout;
+
+// A plain-text label for texts from the site (comment authors and texts).
+// Unlike a QLabel, a word wider than the line (a long address, a run of
+// letters without a blank) is broken where the line ends instead of running
+// past the label's edge; other lines still break between words. With
+// setMaximumLines() it shows at most that many lines, the last one ending in
+// an ellipsis when the text goes on.
+//
+// As in a QLabel, the text lays out in the direction of its first strong
+// letter, and a line break in the text starts a new line; a leading or
+// trailing alignment follows that direction unless it is given with
+// Qt::AlignAbsolute (so a row can place a Latin text at its own leading
+// edge). The text always starts at the top. The label wraps whatever
+// wordWrap() says, and does not offer selection.
+class BreakingLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit BreakingLabel(QWidget *parent = nullptr);
+
+    // At most this many lines are shown; 0 (the default) shows every line.
+    void setMaximumLines(int lines);
+    int maximumLines() const { return m_maximumLines; }
+
+    // The texts of the lines as shown at a width of the label (the last one
+    // elided when lines were left out), for checks.
+    QStringList shownLines(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Layout;
+    // Lays the text out for a text width (without the margins).
+    void layOut(Layout &layout, int textWidth) const;
+    int textWidth(int width) const;
+    int verticalMargins() const;
+
+    int m_maximumLines = 0;
+    // The last height measured, for its text, font and width.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
+};
