@@ -10,10 +10,13 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QGlyphRun>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -47,6 +50,8 @@ private slots:
     void saveFileWritesTheBytes();
     void sheetOverTheWindowCancels_data();
     void sheetOverTheWindowCancels();
+    void previewKeepsLatinLinesInOrder_data();
+    void previewKeepsLatinLinesInOrder();
 };
 
 void TestSystemSeams::cleanup()
@@ -251,6 +256,75 @@ void TestSystemSeams::sheetOverTheWindowCancels()
     QCOMPARE(rejected.size(), 1);
     QCOMPARE(shared.size(), 0);
     QTRY_VERIFY(!sheet);
+}
+
+// The preview lays its text out right to left: a line whose first strong
+// letter is Latin (the application's address) is isolated, so that it reads
+// in its own order, its trailing "/" at its right end; Persian lines stay
+// as they are.
+void TestSystemSeams::previewKeepsLatinLinesInOrder_data()
+{
+    QTest::addColumn<QString>("shared");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("address"); // the Latin line to check on screen, if any
+    const QString lri(QChar(0x2066));
+    const QString pdi(QChar(0x2069));
+    QTest::newRow("application's address")
+        << QStringLiteral("دریافت اپلیکیشن سایت \n http://127.0.0.1:8642/")
+        << QStringLiteral("دریافت اپلیکیشن سایت \n") + lri + QStringLiteral(" http://127.0.0.1:8642/") + pdi
+        << QStringLiteral("http://127.0.0.1:8642/");
+    QTest::newRow("address with a query")
+        << QStringLiteral("نوشته\nhttps://example.com/?p=12")
+        << QStringLiteral("نوشته\n") + lri + QStringLiteral("https://example.com/?p=12") + pdi
+        << QStringLiteral("https://example.com/?p=12");
+    QTest::newRow("Persian only") << QStringLiteral("سلام (دنیا)") << QStringLiteral("سلام (دنیا)") << QString();
+    QTest::newRow("digits only") << QStringLiteral("12/34") << QStringLiteral("12/34") << QString();
+    QTest::newRow("long text cut before it is isolated")
+        << QString(400, QLatin1Char('a'))
+        << lri + QString(ShareSheet::PreviewCharacters, QLatin1Char('a')) + QChar(0x2026) + pdi << QString();
+}
+
+void TestSystemSeams::previewKeepsLatinLinesInOrder()
+{
+    QFETCH(QString, shared);
+    QFETCH(QString, preview);
+    QFETCH(QString, address);
+    ShareSheet sheet({ Item::fromText(shared) });
+    auto *label = sheet.findChild<QLabel *>(QStringLiteral("preview"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), preview);
+    // What is copied is the text itself.
+    QCOMPARE(sheet.sharedText(), shared);
+    if (address.isEmpty())
+        return;
+
+    // Laid out as the label lays it out (one right-to-left paragraph), the
+    // address's first letter stands left of its last.
+    QString text = label->text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    QCOMPARE(option.textDirection(), Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(10000);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    const int first = int(text.indexOf(address));
+    const int last = first + int(address.size()) - 1;
+    // The middle of the glyph a letter is drawn with.
+    const auto middleOf = [&](int at) {
+        const QList<QGlyphRun> runs = layout.glyphRuns(at, 1);
+        return runs.isEmpty() ? -1.0 : runs.first().boundingRect().center().x();
+    };
+    QVERIFY(middleOf(first) >= 0 && middleOf(last) >= 0);
+    QVERIFY2(middleOf(first) < middleOf(last),
+        qPrintable(QStringLiteral("first letter at %1, last at %2").arg(middleOf(first)).arg(middleOf(last))));
 }
 
 QTEST_MAIN(TestSystemSeams)

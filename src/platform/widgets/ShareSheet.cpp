@@ -157,7 +157,7 @@ ShareSheet::ShareSheet(const QList<Item> &items, QWidget *parent)
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: #555;"));
-        label->setText(preview.size() > 300 ? preview.left(300) + QChar(0x2026) : preview);
+        label->setText(previewText(preview));
         layout->addWidget(label);
     }
     const QString buttonStyle
@@ -206,6 +206,31 @@ void ShareSheet::mousePressEvent(QMouseEvent *event)
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+QString ShareSheet::previewText(const QString &text)
+{
+    QString shown = text;
+    if (shown.size() > PreviewCharacters) {
+        qsizetype end = PreviewCharacters;
+        if (shown.at(end - 1).isHighSurrogate())
+            --end;
+        shown = shown.left(end) + QChar(0x2026);
+    }
+    QStringList lines = shown.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        // The first strong letter gives the line's direction.
+        for (const QChar c : std::as_const(line)) {
+            const QChar::Direction direction = c.direction();
+            if (direction == QChar::DirR || direction == QChar::DirAL)
+                break;
+            if (direction == QChar::DirL) {
+                line = QChar(0x2066) + line + QChar(0x2069);
+                break;
+            }
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString ShareSheet::sharedText() const

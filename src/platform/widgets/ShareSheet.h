@@ -59,6 +59,13 @@ public:
 
     // The texts and links as one text, one per line, in their order.
     QString sharedText() const;
+    // The sheet's preview of a shared text: its first PreviewCharacters
+    // characters (with an ellipsis when there are more), each line whose
+    // first strong letter is Latin (an address) isolated left to right
+    // (U+2066 ... U+2069), so that the sheet's right-to-left preview does
+    // not move its trailing "/" or "?" to the line's other end.
+    static QString previewText(const QString &text);
+    static constexpr int PreviewCharacters = 300;
 
     // Shows a sheet over parent's window (it closes and deletes itself after a
     // choice or a cancel) and returns it; the caller does not wait for it.
