@@ -1,10 +1,14 @@
 // Comments: the main thread's time from a reply of 100,000 comments to the
 // first rows on screen (parsed on the main thread, and fetched as the screen
 // fetches them, parsed on a worker), one wheel step over a list holding a
-// 10 MB comment, and opening that comment's whole text.
+// 10 MB comment, and opening that comment's whole text; a list whose author
+// has a name of 2,000,000 letters; the memory the process keeps after
+// opening a list of 100,000 comments ten times.
 
 #include "BenchScreens.h"
 #include "core/GetData.h"
+#include "core/ReplyWorker.h"
+#include "core/ServiceRoots.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
 #include "platform/network/NetworkAccess.h"
@@ -43,6 +47,42 @@ long residentKiB()
         return 0;
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The process's peak resident memory since the last resetPeakResident().
+long peakResidentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Runs the event loop until done() holds (or a minute has gone).
+template<typename Done> bool waitFor(Done done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    poll.start(2);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 QJsonObject comment(int i, const QString &content)
@@ -131,7 +171,8 @@ public:
         m_server.listen(QHostAddress::LocalHost);
         m_port = m_server.serverPort();
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1//?comments").arg(m_port); }
+    QString url() const { return root() + QStringLiteral("//?comments"); }
+    QString root() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
 
 private:
     QTcpServer m_server;
@@ -311,6 +352,127 @@ void BM_OpenWholeTenMegabyteComment(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenWholeTenMegabyteComment)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A list of 40 comments whose one author has a name of 2,000,000 letters
+// (a reply of 4 MB): from the model's reset to the first rows placed and
+// painted, with the huge row in view; then the whole text of its comment,
+// titled with that name.
+void BM_OpenListWithTwoMillionLetterAuthor(benchmark::State &state)
+{
+    const QString huge(2000000, QChar(0x0645));
+    QJsonArray comments;
+    for (int i = 0; i < 40; ++i) {
+        QJsonObject row = comment(i, sentence(i));
+        if (i == 1)
+            row.insert(QStringLiteral("Comment_author"), huge);
+        comments.append(row);
+    }
+    CommentTable table;
+    double wholeTextMs = 0;
+    for (auto _ : state) {
+        table.model.clear();
+        settle();
+        QElapsedTimer timer;
+        timer.start();
+        table.model.setComments(comments);
+        table.view.repaint();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!table.view.visibleRows().contains(1))
+            state.SkipWithError("the row is not shown");
+
+        QElapsedTimer whole;
+        whole.start();
+        auto *screen = new VCCommentText;
+        screen->setComment(huge, sentence(1));
+        screen->resize(390, 844);
+        screen->show();
+        screen->repaint();
+        wholeTextMs = std::max(wholeTextMs, double(whole.nsecsElapsed()) / 1e6);
+        delete screen;
+        settle();
+    }
+    state.counters["whole_text_ms"] = wholeTextMs;
+}
+BENCHMARK(BM_OpenListWithTwoMillionLetterAuthor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The comment screen opened ten times on a post whose reply holds 100,000
+// comments (33 MB, near the reply cap), each time closed once its rows show,
+// as a reader going back and opening it again. Reports the process's
+// resident memory before the first opening, after the first and after the
+// last (each once the screen is gone and its reply freed), and the peak over
+// the ten; the time is that of the ten openings.
+void BM_OpenNearCapCommentListTenTimes(benchmark::State &state)
+{
+    QByteArray body;
+    {
+        QJsonArray comments;
+        for (int i = 0; i < 100000; ++i)
+            comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
+        body = reply(comments).toUtf8();
+    }
+    QThread serverThread;
+    auto *server = new BodyServer(body);
+    server->moveToThread(&serverThread);
+    QObject::connect(&serverThread, &QThread::finished, server, &QObject::deleteLater);
+    serverThread.start();
+    QMetaObject::invokeMethod(
+        server, [server] { server->listen(); }, Qt::BlockingQueuedConnection);
+    ServiceRoots::setSite(server->root());
+
+    // The screen gone, its reply is freed on a worker: wait for the memory
+    // to settle.
+    const auto afterClosing = [] {
+        long last = residentKiB();
+        for (int i = 0; i < 50; ++i) {
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+            const long now = residentKiB();
+            if (i >= 5 && std::abs(now - last) < 1024)
+                break;
+            last = now;
+        }
+        return residentKiB();
+    };
+
+    // What earlier benchmarks left free in the process does not count.
+    ReplyWorker::giveBackFreeMemory();
+    const long before = afterClosing();
+    resetPeakResident();
+    long afterFirst = 0;
+    long afterLast = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int visit = 0; visit < 10; ++visit) {
+            auto *screen = new VCComment;
+            screen->setPost_id(1);
+            screen->resize(390, 844);
+            screen->show();
+            screen->loadViewIfNeeded();
+            if (!waitFor([screen] { return screen->arr().size() == 100000; }))
+                state.SkipWithError("the list did not open");
+            screen->repaint();
+            delete screen;
+            state.PauseTiming();
+            const long now = afterClosing();
+            state.ResumeTiming();
+            if (visit == 0)
+                afterFirst = now;
+            afterLast = now;
+        }
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["before_MB"] = double(before) / 1024;
+    state.counters["after_first_MB"] = double(afterFirst) / 1024;
+    state.counters["final_MB"] = double(afterLast) / 1024;
+    state.counters["peak_MB"] = double(peakResidentKiB()) / 1024;
+    state.counters["reply_MB"] = double(body.size()) / 1e6;
+    NetworkAccess::resetManager();
+    serverThread.quit();
+    serverThread.wait();
+}
+BENCHMARK(BM_OpenNearCapCommentListTenTimes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

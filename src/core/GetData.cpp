@@ -1,6 +1,7 @@
 #include "core/GetData.h"
 
 #include "core/LogMask.h"
+#include "core/ReplyWorker.h"
 #include "core/ServiceRoots.h"
 #include "platform/network/HttpTransfer.h"
 #include "platform/system/PlatformLog.h"
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <atomic>
@@ -228,7 +228,7 @@ void GetData::finish(HttpTransfer *transfer, Method method, const std::shared_pt
     outcome->job = job;
     outcome->ready = false;
     queue(std::move(outcome));
-    QThreadPool::globalInstance()->start([job] {
+    ReplyWorker::run([job] {
         if (!job->cancelled) {
             job->reply = FetchedReply::fromData(job->data);
             if (job->parser && !job->cancelled)
@@ -316,9 +316,8 @@ void GetData::releaseOffThread(FetchedReply &&reply)
     // longer than a frame: what the delegate did not keep goes on a worker.
     if (reply.data.size() <= ParseOffThreadBytes)
         return;
-    auto held = std::make_shared<FetchedReply>(std::move(reply));
+    ReplyWorker::release(std::move(reply));
     reply = FetchedReply();
-    QThreadPool::globalInstance()->start([held]() mutable { held.reset(); });
 }
 
 void GetData::failWithoutAnswer(Method method)

@@ -17,8 +17,9 @@ class QUrl;
 // One HTTP request for a caller, its outcome reported to the delegate on the
 // main thread. The body is decoded and parsed once before the delegate gets
 // it (FetchedReply): on the main thread for a body up to ParseOffThreadBytes,
-// on a worker thread (the global QThreadPool) for a larger one, so that a
-// reply near the cap never holds the main thread. Outcomes reach the delegate
+// on the ReplyWorker's thread for a larger one, so that a reply near the cap
+// never holds the main thread; what the delegate did not keep of a large
+// reply is freed there too, and the memory given back. Outcomes reach the delegate
 // in the order their requests ended, whether or not a parse ran in between. A
 // GET succeeds whenever any HTTP answer arrives (its body is delivered even
 // for an error status); a POST succeeds only with status 200 and a whole

@@ -1,6 +1,7 @@
 #include "posts/CommentListModel.h"
 
 #include "core/ParseData.h"
+#include "core/ReplyWorker.h"
 #include "core/Values.h"
 #include "core/ZVDateConverter.h"
 
@@ -44,6 +45,19 @@ CommentListModel::CommentListModel(QObject *parent)
 {
 }
 
+CommentListModel::~CommentListModel()
+{
+    releaseRows(std::move(m_comments));
+}
+
+void CommentListModel::releaseRows(QList<QJsonObject> &&rows)
+{
+    // Freeing a long list's rows takes longer than a frame, and leaves its
+    // memory with the worker that parsed them: they go back there.
+    if (rows.size() >= LongListRows)
+        ReplyWorker::release(std::move(rows));
+}
+
 void CommentListModel::setReply(const QString &text)
 {
     setRows(rowsOf(ParseData().toDic(text)));
@@ -62,8 +76,9 @@ void CommentListModel::setComments(const QJsonValue &comments)
 void CommentListModel::setRows(QList<QJsonObject> rows)
 {
     beginResetModel();
-    m_comments = std::move(rows);
+    QList<QJsonObject> old = std::exchange(m_comments, std::move(rows));
     endResetModel();
+    releaseRows(std::move(old));
 }
 
 void CommentListModel::clear()

@@ -13,7 +13,8 @@
 // anything but dictionaries gives no rows. A key that is missing or not a
 // text shows as an empty text (a number as its decimal form).
 //
-// Main thread only, but for rowsOf.
+// Main thread only, but for rowsOf. The rows of a long list, once replaced
+// or when the model goes, are freed on the ReplyWorker.
 class CommentListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -25,7 +26,11 @@ public:
         DateRole, // "Comment_date" as sent
     };
 
+    // Rows of a list at least this long are freed on the ReplyWorker.
+    static constexpr int LongListRows = 1000;
+
     explicit CommentListModel(QObject *parent = nullptr);
+    ~CommentListModel() override;
 
     // Replaces the rows with the "comments" of a reply text.
     void setReply(const QString &text);
@@ -52,5 +57,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    static void releaseRows(QList<QJsonObject> &&rows);
+
     QList<QJsonObject> m_comments;
 };

@@ -8,6 +8,7 @@
 #include "support/MessageBarRecorder.h"
 
 #include "core/GetData.h"
+#include "core/ReplyWorker.h"
 #include "platform/network/NetworkAccess.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,9 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -98,7 +101,7 @@ private slots:
     {
         MessageBarRecorder::stopRecording();
         NetworkAccess::resetManager();
-        QThreadPool::globalInstance()->waitForDone();
+        ReplyWorker::waitForDone();
     }
 
     void bodyIsParsedOnce_data()
@@ -188,6 +191,60 @@ private slots:
         QCOMPARE(fetcher.status(), 500);
     }
 
+    // Large replies of several fetchers, fetched at once, are parsed one
+    // after another on one and the same worker thread (the memory they leave
+    // stays with that thread's allocation pool), never on the main thread;
+    // the worker gives the memory back once a reply is freed.
+    void largeRepliesShareOneWorker()
+    {
+        FakeNetworkAccessManager net;
+        net.route(
+            "GET", QStringLiteral("*"), FakeNetworkAccessManager::bytes(documentOf(GetData::ParseOffThreadBytes * 2)));
+        NetworkAccess::setManager(&net);
+        auto threads = std::make_shared<QList<QThread *>>();
+        auto running = std::make_shared<std::atomic<int>>(0);
+        auto overlapped = std::make_shared<std::atomic<bool>>(false);
+        ReplyKeeper keeper;
+        std::vector<std::unique_ptr<GetData>> fetchers;
+        constexpr int Count = 6;
+        for (int i = 0; i < Count; ++i) {
+            auto fetcher = std::make_unique<GetData>();
+            fetcher->setGdata_delegate(&keeper);
+            fetcher->setReplyParser([threads, running, overlapped](const FetchedReply &) {
+                if (running->fetch_add(1) > 0)
+                    *overlapped = true;
+                QThread::msleep(5);
+                QThread *thread = QThread::currentThread();
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [threads, thread] { threads->append(thread); }, Qt::QueuedConnection);
+                running->fetch_sub(1);
+                return std::any();
+            });
+            fetcher->get(QStringLiteral("http://site.test//?comments&%1").arg(i));
+            fetchers.push_back(std::move(fetcher));
+        }
+        QTRY_COMPARE(keeper.calls.size(), Count);
+        QTRY_COMPARE(threads->size(), Count);
+        QVERIFY(!*overlapped);
+        for (QThread *thread : std::as_const(*threads)) {
+            QCOMPARE(thread, threads->first());
+            QVERIFY(thread != QCoreApplication::instance()->thread());
+        }
+        // What is freed goes to the same thread.
+        auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+        struct NotesItsThread {
+            std::shared_ptr<std::atomic<QThread *>> at;
+            ~NotesItsThread()
+            {
+                if (at)
+                    *at = QThread::currentThread();
+            }
+        };
+        ReplyWorker::release(std::make_shared<NotesItsThread>(NotesItsThread { freedOn }));
+        QVERIFY(ReplyWorker::waitForDone(10000));
+        QCOMPARE(freedOn->load(), threads->first());
+    }
+
     // The fetcher goes while its parse runs: nothing is delivered, the
     // parser's result is dropped with the job, and no bar shows.
     void destroyedWhileParsing()
@@ -205,7 +262,7 @@ private slots:
         QTRY_VERIFY(parser.entered->available() > 0);
         delete fetcher;
         parser.gate->release();
-        QThreadPool::globalInstance()->waitForDone();
+        ReplyWorker::waitForDone();
         EventQueue::drain();
         QVERIFY(keeper.calls.isEmpty());
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
