@@ -1,6 +1,12 @@
 #include "posts/BreakingLabel.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -153,10 +159,150 @@ void BreakingLabel::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
 }
 
+QRect BreakingLabel::textArea() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+void BreakingLabel::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    setCursor(selectable ? Qt::IBeamCursor : Qt::ArrowCursor);
+    setFocusPolicy(selectable ? Qt::ClickFocus : Qt::NoFocus);
+    if (!selectable)
+        clearSelection();
+}
+
+std::pair<int, int> BreakingLabel::selection() const
+{
+    if (m_anchor < 0 || m_position < 0 || m_anchor == m_position || text() != m_selectedIn)
+        return { 0, 0 };
+    const int size = int(text().size());
+    return { std::clamp(std::min(m_anchor, m_position), 0, size), std::clamp(std::max(m_anchor, m_position), 0, size) };
+}
+
+QString BreakingLabel::selectedText() const
+{
+    const auto [start, end] = selection();
+    return text().mid(start, end - start);
+}
+
+void BreakingLabel::selectAll()
+{
+    m_selectedIn = text();
+    m_anchor = 0;
+    m_position = int(text().size());
+    update();
+}
+
+void BreakingLabel::copy() const
+{
+    const QString selected = selectedText();
+    if (!selected.isEmpty())
+        QGuiApplication::clipboard()->setText(selected);
+}
+
+void BreakingLabel::clearSelection()
+{
+    if (m_anchor < 0 && m_position < 0)
+        return;
+    m_anchor = m_position = -1;
+    update();
+}
+
+int BreakingLabel::positionAt(const QPoint &point) const
+{
+    const QRect area = textArea();
+    Layout laid;
+    layOut(laid, std::max(1, area.width()));
+    const qreal y = point.y() - area.top();
+    if (laid.lines == 0 || y < 0)
+        return 0;
+    for (int i = 0; i < laid.lines; ++i) {
+        const QTextLine line = laid.layout->lineAt(i);
+        if (y < line.y() + line.height())
+            return line.xToCursor(point.x() - area.left());
+    }
+    return int(text().size());
+}
+
+void BreakingLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_selectable || event->button() != Qt::LeftButton) {
+        QLabel::mousePressEvent(event);
+        return;
+    }
+    m_selectedIn = text();
+    m_anchor = m_position = positionAt(event->position().toPoint());
+    m_selecting = true;
+    update();
+    event->accept();
+}
+
+void BreakingLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_selecting) {
+        QLabel::mouseMoveEvent(event);
+        return;
+    }
+    m_position = positionAt(event->position().toPoint());
+    update();
+    event->accept();
+}
+
+void BreakingLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_selecting) {
+        QLabel::mouseReleaseEvent(event);
+        return;
+    }
+    m_selecting = false;
+    m_position = positionAt(event->position().toPoint());
+    update();
+    event->accept();
+}
+
+void BreakingLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (m_selectable && event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    if (m_selectable && event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void BreakingLabel::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_selectable) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    QAction *copyAction = menu.addAction(QStringLiteral("کپی"), this, &BreakingLabel::copy);
+    copyAction->setEnabled(!selectedText().isEmpty());
+    menu.addAction(QStringLiteral("انتخاب همه"), this, &BreakingLabel::selectAll);
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+void BreakingLabel::focusOutEvent(QFocusEvent *event)
+{
+    // The menu takes the focus for a while: the selection stays for it.
+    if (event->reason() != Qt::PopupFocusReason)
+        clearSelection();
+    QLabel::focusOutEvent(event);
+}
+
 void BreakingLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QRect area = textArea();
     if (text().isEmpty() || area.isEmpty())
         return;
     Layout laid;
@@ -165,6 +311,16 @@ void BreakingLabel::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(group, foregroundRole()));
     painter.setClipRect(area);
     const int lastFull = laid.elided.isEmpty() ? laid.lines : laid.lines - 1;
+    const auto [start, end] = selection();
+    if (end > start && laid.elided.isEmpty()) {
+        QTextLayout::FormatRange selected;
+        selected.start = start;
+        selected.length = end - start;
+        selected.format.setBackground(palette().brush(group, QPalette::Highlight));
+        selected.format.setForeground(palette().brush(group, QPalette::HighlightedText));
+        laid.layout->draw(&painter, area.topLeft(), { selected });
+        return;
+    }
     for (int i = 0; i < lastFull; ++i)
         laid.layout->lineAt(i).draw(&painter, area.topLeft());
     if (!laid.elided.isEmpty()) {

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <utility>
+
 class QTextLayout;
 
 // A plain-text label for texts from the site (comment authors and texts).
@@ -16,7 +18,11 @@ class QTextLayout;
 // trailing alignment follows that direction unless it is given with
 // Qt::AlignAbsolute (so a row can place a Latin text at its own leading
 // edge). The text always starts at the top. The label wraps whatever
-// wordWrap() says, and does not offer selection.
+// wordWrap() says.
+//
+// A selectable label (setSelectable) lets the reader select a part of its
+// text with the mouse (or all of it with the select-all keys or its menu)
+// and copy it; QLabel's own text interaction stays off.
 class BreakingLabel : public QLabel
 {
     Q_OBJECT
@@ -26,6 +32,13 @@ public:
     // At most this many lines are shown; 0 (the default) shows every line.
     void setMaximumLines(int lines);
     int maximumLines() const { return m_maximumLines; }
+
+    void setSelectable(bool selectable);
+    bool isSelectable() const { return m_selectable; }
+    // The selected part of the text (empty without a selection).
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
 
     // The texts of the lines as shown at a width of the label (the last one
     // elided when lines were left out), for checks.
@@ -39,6 +52,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Layout;
@@ -46,8 +65,20 @@ private:
     void layOut(Layout &layout, int textWidth) const;
     int textWidth(int width) const;
     int verticalMargins() const;
+    QRect textArea() const;
+    // The text position under a point of the label.
+    int positionAt(const QPoint &point) const;
+    // The selection as [start, end) of the current text; empty when none.
+    std::pair<int, int> selection() const;
+    void clearSelection();
 
     int m_maximumLines = 0;
+    bool m_selectable = false;
+    bool m_selecting = false;
+    int m_anchor = -1;
+    int m_position = -1;
+    // The text the selection was made in; another text has none.
+    QString m_selectedIn;
     // The last height measured, for its text, font and width.
     mutable QString m_measuredText;
     mutable QFont m_measuredFont;

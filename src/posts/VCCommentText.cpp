@@ -37,6 +37,7 @@ VCCommentText::VCCommentText(QWidget *parent)
         auto *label = new BreakingLabel;
         label->setObjectName(QStringLiteral("lbl_content"));
         label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+        label->setSelectable(true);
         AppSetting().setAllFonts(label, 13);
         return label;
     });

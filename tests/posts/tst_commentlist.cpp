@@ -14,6 +14,7 @@
 #include "posts/VCCommentText.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
@@ -120,6 +121,7 @@ private slots:
     void wordsWiderThanTheLineBreak_data();
     void wordsWiderThanTheLineBreak();
     void wholeTextReadsAsWritten();
+    void wholeTextCanBeCopied();
     void namesStandAtTheLeadingEdge_data();
     void namesStandAtTheLeadingEdge();
     void hugeNamesAreCut();
@@ -553,6 +555,42 @@ void TestCommentList::wholeTextReadsAsWritten()
     }
     QVERIFY(first->contentsMargins().top() > 0);
     QVERIFY(qobject_cast<QLabel *>(view->visibleRow(int(pieces.size()) - 1))->contentsMargins().bottom() > 0);
+}
+
+// The whole text can be selected with the mouse, or all of a piece with
+// the keys, and copied; a row reused for another piece has no selection.
+void TestCommentList::wholeTextCanBeCopied()
+{
+    VCCommentText screen;
+    screen.setComment(QStringLiteral("x"), QStringLiteral("first piece of text\n") + QString(900, QLatin1Char('w')));
+    screen.resize(360, 600);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_VERIFY(screen.tableV()->visibleRow(1));
+    auto *first = qobject_cast<BreakingLabel *>(screen.tableV()->visibleRow(0));
+    auto *second = qobject_cast<BreakingLabel *>(screen.tableV()->visibleRow(1));
+    QVERIFY(first && second && first->isSelectable());
+
+    // A drag from the left end to the right end of the first line.
+    const int y = first->contentsRect().top() + first->fontMetrics().height() / 2;
+    QTest::mousePress(first, Qt::LeftButton, {}, QPoint(1, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(first->width() - 1, y),
+        first->mapToGlobal(QPointF(first->width() - 1, y)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(first, &move);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(first->width() - 1, y));
+    QCOMPARE(first->selectedText(), QStringLiteral("first piece of text"));
+    QTest::keySequence(first, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first piece of text"));
+
+    // All of a piece broken over many lines.
+    second->setFocus();
+    QTest::keySequence(second, QKeySequence::SelectAll);
+    QTest::keySequence(second, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString(900, QLatin1Char('w')));
+
+    // Another text in the same label starts without a selection.
+    second->setText(QStringLiteral("other"));
+    QVERIFY(second->selectedText().isEmpty());
 }
 
 // A name stands at the row's leading edge (the right) whatever its own

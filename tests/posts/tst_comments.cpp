@@ -677,12 +677,24 @@ private slots:
         for (const QJsonObject &comment : list->arr())
             comments.append(comment);
         QJsonObject longOne = comments.at(0).toObject();
-        longOne.insert(QStringLiteral("Comment_content"), whole);
+        longOne.insert(QStringLiteral("Comment_content"),
+            whole.left(300) + QStringLiteral("\n\n") + QString(700, QChar(0x0633)) + QStringLiteral("\n\n") + whole);
         comments.insert(1, longOne);
+        // A Latin name with an address, and letters without a blank.
+        QJsonObject latin = comments.at(0).toObject();
+        latin.insert(QStringLiteral("Comment_author"), QStringLiteral("John Smith"));
+        latin.insert(QStringLiteral("Comment_content"),
+            QStringLiteral("ببینید https://example.com/") + QStringLiteral("a-long-path-segment/").repeated(8)
+                + QStringLiteral(" پایان"));
+        comments.insert(0, latin);
+        QJsonObject unbroken = comments.at(0).toObject();
+        unbroken.insert(QStringLiteral("Comment_author"), QString(600, QChar(0x0645)));
+        unbroken.insert(QStringLiteral("Comment_content"), QString(300, QChar(0x0628)));
+        comments.insert(1, unbroken);
         list->model()->setComments(comments);
-        QTRY_VERIFY(cellOf(list->tableV(), 1));
+        QTRY_VERIFY(cellOf(list->tableV(), 2));
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-list-cut.png")));
-        list->didSelectRow(1);
+        list->didSelectRow(3);
         QTRY_VERIFY(qobject_cast<VCCommentText *>(m_nav->topViewController()));
         QVERIFY(m_nav->grab().save(dir + QStringLiteral("/comment-whole.png")));
         m_nav->popViewController(false);
