@@ -1,9 +1,9 @@
 #include "platform/lists/RowListView.h"
 
 #include "platform/lists/ObjectListModel.h"
+#include "platform/lists/PressableWidget.h"
 #include "platform/lists/ScrollIndicator.h"
 #include "platform/lists/WidgetUpdates.h"
-#include "platform/widgets/PressableWidget.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
