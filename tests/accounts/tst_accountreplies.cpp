@@ -7,10 +7,10 @@
 #include "accounts/UserSetting.h"
 #include "core/PrefSetting.h"
 #include "platform/store/AppPaths.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/widgets/ToastView.h"
+#include "support/MemorySecretBackend.h"
 #include "support/ToastRecorder.h"
 
 #include <QJsonObject>

@@ -7,11 +7,11 @@
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/widgets/MessageBar.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
 #include "support/TestDataFolder.h"
 

@@ -4,10 +4,10 @@
 #include "core/PrefSetting.h"
 #include "platform/store/AppPaths.h"
 #include "platform/store/KeychainSecretBackend.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/PlatformLog.h"
+#include "support/MemorySecretBackend.h"
 
 #include <QCborValue>
 #include <QSignalSpy>

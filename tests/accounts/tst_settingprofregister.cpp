@@ -8,13 +8,13 @@
 #include "platform/network/CookieStore.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/AlertSheet.h"
 #include "platform/widgets/ToastView.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/MemorySecretBackend.h"
 #include "support/ToastRecorder.h"
 
 #include <QCborValue>

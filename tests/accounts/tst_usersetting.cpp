@@ -5,11 +5,11 @@
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/store/AppPaths.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/AccountSignInClient.h"
 #include "platform/system/PlatformLog.h"
+#include "support/MemorySecretBackend.h"
 
 #include <QCborValue>
 #include <QFile>
