@@ -9,16 +9,4 @@
 # failing status; the real source tree passes.
 set -uo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-CHECK="$HERE/../../scripts/check-layers.sh"
-
-out="$(bash "$CHECK" "$HERE/data/tree")"
-rc=$?
-if [[ $rc -ne 1 ]]; then
-  echo "fixture tree: status $rc, expected 1"
-  exit 1
-fi
-if ! diff -u "$HERE/expected.txt" <(printf '%s\n' "$out"); then
-  echo "fixture tree: reported includes differ"
-  exit 1
-fi
-bash "$CHECK" "$HERE/../../src" || { echo "source tree: includes point up"; exit 1; }
+exec bash "$HERE/../support/check-tree-script.sh" "$HERE/../../scripts/check-layers.sh" "$HERE/data/tree" "$HERE/expected.txt"
