@@ -9,6 +9,25 @@
 #include "support/SystemUrlRecorder.h"
 #include "support/ToastRecorder.h"
 
+namespace
+{
+
+struct RecorderCalls {
+    TestEnvironment::Recorder flag;
+    void (*start)();
+    void (*stop)();
+};
+
+const RecorderCalls RecorderTable[] = {
+    { TestEnvironment::Log, &LogRecorder::startRecording, &LogRecorder::stopRecording },
+    { TestEnvironment::Toasts, &ToastRecorder::startRecording, &ToastRecorder::stopRecording },
+    { TestEnvironment::SystemUrls, &SystemUrlRecorder::startRecording, &SystemUrlRecorder::stopRecording },
+    { TestEnvironment::ShareSheets, &ShareSheetRecorder::startRecording, &ShareSheetRecorder::stopRecording },
+    { TestEnvironment::MessageBars, &MessageBarRecorder::startRecording, &MessageBarRecorder::stopRecording },
+};
+
+} // namespace
+
 TestEnvironment::TestEnvironment(Recorders recorders)
     : m_recorders(recorders)
 {
@@ -33,16 +52,10 @@ void TestEnvironment::clear()
 
 void TestEnvironment::startRecording()
 {
-    if (m_recorders.testFlag(Log))
-        LogRecorder::startRecording();
-    if (m_recorders.testFlag(Toasts))
-        ToastRecorder::startRecording();
-    if (m_recorders.testFlag(SystemUrls))
-        SystemUrlRecorder::startRecording();
-    if (m_recorders.testFlag(ShareSheets))
-        ShareSheetRecorder::startRecording();
-    if (m_recorders.testFlag(MessageBars))
-        MessageBarRecorder::startRecording();
+    for (const RecorderCalls &recorder : RecorderTable) {
+        if (m_recorders.testFlag(recorder.flag))
+            recorder.start();
+    }
     m_recording = true;
 }
 
@@ -51,16 +64,10 @@ void TestEnvironment::stopRecording()
     if (!m_recording)
         return;
     m_recording = false;
-    if (m_recorders.testFlag(Log))
-        LogRecorder::stopRecording();
-    if (m_recorders.testFlag(Toasts))
-        ToastRecorder::stopRecording();
-    if (m_recorders.testFlag(SystemUrls))
-        SystemUrlRecorder::stopRecording();
-    if (m_recorders.testFlag(ShareSheets))
-        ShareSheetRecorder::stopRecording();
-    if (m_recorders.testFlag(MessageBars))
-        MessageBarRecorder::stopRecording();
+    for (const RecorderCalls &recorder : RecorderTable) {
+        if (m_recorders.testFlag(recorder.flag))
+            recorder.stop();
+    }
 }
 
 void TestEnvironment::setServiceRoots(const QString &site, const QString &services)
