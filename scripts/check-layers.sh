@@ -7,10 +7,15 @@
 # pairs Layers.txt allows for now in its "both" rows, and such a row whose
 # folders no longer include each other is reported too. A folder under the
 # tree that is in no layer is an error, so that a new folder gets its row.
+# Its "part" rows (part folder/sub-folder rank) order the sub-folders of a
+# folder under the same rule; once a folder has them, each of its sub-folders
+# needs one.
 # In a tree built by CMake (a CMakeLists.txt at its top, which must read
 # Layers.txt), each layer folder with sources has a CMakeLists.txt that names
 # every .h and .cpp file in it and its sub-folders (by its path inside the
-# folder, e.g. network/HttpTransfer.cpp; app/main.cpp excepted).
+# folder, e.g. network/HttpTransfer.cpp; app/main.cpp excepted) and adds
+# them to the library that src/CMakeLists.txt reads from the table
+# (${layer_library}), never to one it names itself.
 #
 # Usage: scripts/check-layers.sh [SOURCE_ROOT]   (default: src/ of the repository)
 # Prints each include that points the wrong way; exits 1 when there is one.
@@ -29,6 +34,8 @@ fi
 
 status=0
 declare -A LEVEL=()
+declare -A RANK=()     # "folder/sub-folder" -> rank, from the "part" rows
+declare -A HAS_PARTS=() # folders with "part" rows
 declare -A ALLOWED=() # "a b" and "b a" of each "both" row
 BOTH_ROWS=()         # "line a b" of each "both" row
 lineno=0
@@ -39,10 +46,13 @@ while read -r first second third rest; do
     ALLOWED["$second $third"]=1
     ALLOWED["$third $second"]=1
     BOTH_ROWS+=("$lineno $second $third")
+  elif [[ "$first" == part && "$second" =~ ^[A-Za-z_]+/[A-Za-z_]+$ && "$third" =~ ^[0-9]+$ ]]; then
+    RANK[$second]=$third
+    HAS_PARTS[${second%%/*}]=1
   elif [[ "$second" =~ ^[0-9]+$ && -n "$third" ]]; then
     LEVEL[$first]=$second
   else
-    echo "src/Layers.txt:$lineno: not a row (folder layer library, or both folder folder)"
+    echo "src/Layers.txt:$lineno: not a row (folder layer library, part folder/sub-folder rank, or both folder folder)"
     status=1
   fi
 done <"$TABLE"
@@ -52,7 +62,17 @@ for dir in "$ROOT"/*/; do
   if [[ -z "${LEVEL[$folder]+x}" ]]; then
     echo "src/$folder: folder in no layer (add it to src/Layers.txt)"
     status=1
+    continue
   fi
+  [[ -n "${HAS_PARTS[$folder]+x}" ]] || continue
+  for sub in "$dir"*/; do
+    [[ -d "$sub" ]] || continue
+    part="$folder/$(basename "$sub")"
+    if [[ -z "${RANK[$part]+x}" ]]; then
+      echo "src/$part: sub-folder with no rank (add a part row to src/Layers.txt)"
+      status=1
+    fi
+  done
 done
 
 # The includes between two folders of one layer, "from to" -> the lines.
@@ -73,6 +93,20 @@ while IFS= read -r -d '' file; do
       status=1
     elif ((LEVEL[$to] == LEVEL[$from])) && [[ "$to" != "$from" ]]; then
       ACROSS["$from $to"]+="src/$rel:$lineno: $line"$'\n'
+    fi
+    # Within a folder whose sub-folders are ranked: the same rule by rank.
+    [[ "$to" == "$from" && -n "${HAS_PARTS[$from]+x}" ]] || continue
+    rest="${rel#*/}"
+    [[ "$rest" == */* ]] || continue
+    from_part="$from/${rest%%/*}"
+    [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<][A-Za-z_]+/([A-Za-z_]+)/ ]] || continue
+    to_part="$from/${BASH_REMATCH[1]}"
+    [[ -n "${RANK[$from_part]+x}" && -n "${RANK[$to_part]+x}" ]] || continue
+    if ((RANK[$to_part] > RANK[$from_part])); then
+      echo "src/$rel:$lineno: $line  ($to_part is above $from_part)"
+      status=1
+    elif ((RANK[$to_part] == RANK[$from_part])) && [[ "$to_part" != "$from_part" ]]; then
+      ACROSS["$from_part $to_part"]+="src/$rel:$lineno: $line"$'\n'
     fi
   done <"$file"
 done < <(find "$ROOT" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z)
@@ -111,6 +145,10 @@ if [[ -f "$ROOT/CMakeLists.txt" ]]; then
       echo "src/$folder: no CMakeLists.txt lists its files"
       status=1
       continue
+    fi
+    if grep -Eq 'target_sources\(' "$list" && grep -E 'target_sources\(' "$list" | grep -vq 'target_sources(${layer_library}[[:space:]]'; then
+      echo "src/$folder/CMakeLists.txt: names its library (add the files to \${layer_library}, read from src/Layers.txt)"
+      status=1
     fi
     while IFS= read -r file; do
       name="${file#"$dir"}" # the path inside the folder: a file of a sub-folder is listed with it

@@ -70,7 +70,7 @@ ViewController *makeScreen(const QString &identifier)
 void setScreenProperty(ViewController *screen, const char *name, const QVariant &value)
 {
     if (screen->metaObject()->indexOfProperty(name) < 0)
-        qWarning("%s has no property %s", screen->metaObject()->className(), name);
+        qCWarning(lcSettings, "%s has no property %s", screen->metaObject()->className(), name);
     screen->setProperty(name, value);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/PressableWidget.h"
+#include "platform/lists/PressableWidget.h"
 
 #include <QColor>
 

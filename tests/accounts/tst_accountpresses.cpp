@@ -12,7 +12,6 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/RippleButton.h"
@@ -20,8 +19,8 @@
 #include "signin/VCChangePass.h"
 #include "signin/VCLogin.h"
 #include "support/FakeNetworkAccessManager.h"
-#include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
+#include "support/MemorySecretBackend.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QFile>
@@ -98,7 +97,7 @@ private:
     VCProfRegister *openForm(bool editMode);
     int requestsTo(const QString &part) const;
 
-    TestDataFolder m_data;
+    TestEnvironment m_data { TestEnvironment::Toasts | TestEnvironment::MessageBars };
     std::unique_ptr<FakeNetworkAccessManager> m_net;
     std::unique_ptr<NavigationController> m_nav;
     QPointer<Host> m_host;
@@ -120,9 +119,7 @@ void TestAccountPresses::init()
     QFile form(QStringLiteral(TESTS_SOURCE_DIR "/accounts/data/account_form.json"));
     QVERIFY(form.open(QIODevice::ReadOnly));
     PrefSetting().WriteKey(QStringLiteral("register_form"), QString::fromUtf8(form.readAll()));
-    ToastRecorder::startRecording();
-    ToastRecorder::clearRecorded();
-    MessageBarRecorder::startRecording();
+    m_data.startRecording();
     m_host = new Host;
     m_nav = std::make_unique<NavigationController>(m_host);
     m_nav->resize(360, 640);
@@ -137,8 +134,7 @@ void TestAccountPresses::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     NetworkAccess::resetManager();
     m_net.reset();
-    ToastRecorder::stopRecording();
-    MessageBarRecorder::stopRecording();
+    m_data.stopRecording();
     ServiceRoots::reset();
     m_data.clear();
 }

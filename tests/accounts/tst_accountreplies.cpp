@@ -6,15 +6,13 @@
 #include "accounts/ProfLogin.h"
 #include "accounts/UserSetting.h"
 #include "core/PrefSetting.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/ToastView.h"
+#include "support/MemorySecretBackend.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -49,19 +47,15 @@ class TestAccountReplies : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setDataDir(m_dir->path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_env.reset());
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-        ToastRecorder::startRecording();
-        ToastRecorder::clearRecorded();
+        m_env.startRecording();
     }
 
     void cleanup()
     {
-        ToastRecorder::stopRecording();
-        UserDefaults::resetStandard();
-        m_dir.reset();
+        m_env.stopRecording();
+        m_env.clear();
     }
 
     void loginReply_data()
@@ -246,7 +240,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Toasts };
 };
 
 QTEST_MAIN(TestAccountReplies)

@@ -7,13 +7,13 @@
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/widgets/MessageBar.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -77,13 +77,12 @@ private slots:
     {
         QVERIFY(m_data.reset());
         ServiceRoots::setSite(QStringLiteral("https://s.example:8443/site"));
-        MessageBarRecorder::startRecording();
-        MessageBarRecorder::clearRecorded();
+        m_data.startRecording();
     }
 
     void cleanup()
     {
-        MessageBarRecorder::stopRecording();
+        m_data.stopRecording();
         NetworkAccess::resetManager();
         ServiceRoots::reset();
         UserDefaults::resetStandard();
@@ -374,7 +373,7 @@ private:
     }
 
     FakeNetworkAccessManager m_net;
-    TestDataFolder m_data;
+    TestEnvironment m_data { TestEnvironment::MessageBars };
 };
 
 QTEST_MAIN(TestFileShopSetting)

@@ -2,13 +2,11 @@
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -65,10 +63,7 @@ class TestLinkMakerProfRegister : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        Bundle::resetInfoValues();
+        QVERIFY(m_env.reset());
         ServiceRoots::setSite(QStringLiteral("https://s.example"));
     }
 
@@ -246,7 +241,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    TestEnvironment m_env;
 };
 
 QTEST_GUILESS_MAIN(TestLinkMakerProfRegister)

@@ -1,17 +1,16 @@
 #include "support/EventQueue.h"
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/PrefSetting.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/KeychainSecretBackend.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/PlatformLog.h"
+#include "support/MemorySecretBackend.h"
 
 #include <QCborValue>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -39,7 +38,7 @@ class TestSecretStore : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env;
     MemorySecretBackend *m_fake = nullptr; // owned by the SecretStore
 
     SecretStore &store() { return SecretStore::instance(); }
@@ -47,10 +46,7 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setDataDir(m_dir->path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_env.reset());
         auto fake = std::make_unique<MemorySecretBackend>();
         m_fake = fake.get();
         store().setBackend(std::move(fake));
@@ -61,8 +57,7 @@ private slots:
         LogRecorder::stopRecording();
         store().setBackend(std::make_unique<MemorySecretBackend>());
         m_fake = nullptr;
-        UserDefaults::resetStandard();
-        m_dir.reset();
+        m_env.clear();
     }
 
     void loadsOnceThenAnswersFromMemory()

@@ -7,14 +7,14 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/CookieStore.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/AlertSheet.h"
 #include "platform/widgets/ToastView.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/MemorySecretBackend.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QCborValue>
@@ -22,12 +22,10 @@
 #include <QNetworkCookie>
 #include <QTcpServer>
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -35,10 +33,7 @@ namespace
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/accounts/data/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return TestEnvironment::fixtureText(QStringLiteral("accounts/data/") + name);
 }
 
 QString storedForm()
@@ -91,21 +86,17 @@ class TestSettingProfRegister : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        AppPaths::setDataDir(m_dir->path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_env.reset());
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-        ToastRecorder::startRecording();
-        ToastRecorder::clearRecorded();
+        m_env.startRecording();
     }
 
     void cleanup()
     {
         for (AlertSheet *sheet : AlertSheet::openSheets())
             delete sheet;
-        ToastRecorder::stopRecording();
-        UserDefaults::resetStandard();
-        m_dir.reset();
+        m_env.stopRecording();
+        m_env.clear();
     }
 
     void nothingStored()
@@ -400,7 +391,7 @@ private:
         return names;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Toasts };
 };
 
 QTEST_MAIN(TestSettingProfRegister)

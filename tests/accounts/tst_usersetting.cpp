@@ -1,21 +1,20 @@
 #include "support/EventQueue.h"
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "accounts/UserSetting.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/AccountSignInClient.h"
 #include "platform/system/PlatformLog.h"
+#include "support/MemorySecretBackend.h"
 
 #include <QCborValue>
 #include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -71,7 +70,7 @@ class TestUserSetting : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env;
     MemorySecretBackend *m_secrets = nullptr; // owned by the SecretStore
 
     // The state a login reply leaves behind.
@@ -88,10 +87,7 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        AppPaths::setDataDir(m_dir->path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_env.reset());
         auto backend = std::make_unique<MemorySecretBackend>();
         m_secrets = backend.get();
         SecretStore::instance().setBackend(std::move(backend));
@@ -105,8 +101,7 @@ private slots:
         ServiceRoots::reset();
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
         m_secrets = nullptr;
-        UserDefaults::resetStandard();
-        m_dir.reset();
+        m_env.clear();
     }
 
     void nothingStored()

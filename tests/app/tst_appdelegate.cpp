@@ -1,13 +1,12 @@
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "app/AppDelegate.h"
 #include "app/LaunchArguments.h"
 #include "core/PrefSetting.h"
 #include "platform/map/MapComponent.h"
 #include "platform/network/CookieStore.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/PersistentContainer.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/PlatformLog.h"
@@ -15,7 +14,6 @@
 
 #include <QJsonDocument>
 #include <QNetworkCookie>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestAppDelegate : public QObject
@@ -37,7 +35,7 @@ private slots:
     void launchArgumentValues();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env;
 };
 
 void TestAppDelegate::initTestCase()
@@ -47,17 +45,14 @@ void TestAppDelegate::initTestCase()
 
 void TestAppDelegate::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     PushClient::reset();
     CookieStore::shared()->removeAll();
 }
 
 void TestAppDelegate::cleanup()
 {
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 void TestAppDelegate::pushTarget_data()

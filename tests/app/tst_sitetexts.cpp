@@ -10,15 +10,13 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "posts/CellCF.h"
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
-#include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
-#include "support/ToastRecorder.h"
+#include "support/MemorySecretBackend.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -148,7 +146,7 @@ private:
         return QTest::qWaitForWindowExposed(screen) ? screen : nullptr;
     }
 
-    TestDataFolder m_data;
+    TestEnvironment m_data { TestEnvironment::Toasts | TestEnvironment::MessageBars };
     std::unique_ptr<NavigationController> m_nav;
     std::unique_ptr<QWidget> m_cell;
 
@@ -165,8 +163,7 @@ private slots:
     void init()
     {
         QVERIFY(m_data.reset());
-        ToastRecorder::startRecording();
-        MessageBarRecorder::startRecording();
+        m_data.startRecording();
         m_nav = std::make_unique<NavigationController>(new ViewController);
         m_nav->resize(360, 640);
         m_nav->show();
@@ -178,8 +175,7 @@ private slots:
         m_cell.reset();
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToastRecorder::stopRecording();
-        MessageBarRecorder::stopRecording();
+        m_data.stopRecording();
         m_data.clear();
     }
 

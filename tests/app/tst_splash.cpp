@@ -6,7 +6,7 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "app/MainStoryboard.h"
 #include "app/ObjCollection.h"
@@ -160,7 +160,7 @@ private:
     }
 
     FakeNetworkAccessManager m_net;
-    TestDataFolder m_data;
+    TestEnvironment m_data { TestEnvironment::MessageBars | TestEnvironment::Log };
     std::unique_ptr<VC_Splash> m_splash;
 };
 
@@ -191,8 +191,7 @@ void TestSplash::init()
     ImageLoader::useMemorySource();
     ImageLoader::clearRequestedUrls();
     ImageLoader::clearMemoryCache();
-    MessageBarRecorder::startRecording();
-    LogRecorder::startRecording();
+    m_data.startRecording();
     g_segues.clear();
 }
 
@@ -200,8 +199,7 @@ void TestSplash::cleanup()
 {
     m_splash.reset();
     NetworkAccess::resetManager();
-    MessageBarRecorder::stopRecording();
-    LogRecorder::stopRecording();
+    m_data.stopRecording();
     ImageLoader::useNetwork();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
@@ -336,7 +334,7 @@ void TestSplash::failures()
     const bool settings = route == QLatin1String("setting");
     m_net.route("GET", settings ? SettingRoute : MenuRoute,
         failing(mode,
-            TestDataFolder::fixture(
+            TestEnvironment::fixture(
                 settings ? QStringLiteral("app/data/settings.json") : QStringLiteral("app/data/appost.json"))));
     showSplash();
     activate();
@@ -409,7 +407,7 @@ void TestSplash::overlappingActivations()
 {
     // The first settings answer waits until the second run is over.
     auto settingsAsked = std::make_shared<int>(0);
-    const QByteArray document = TestDataFolder::fixture(QStringLiteral("app/data/settings.json"));
+    const QByteArray document = TestEnvironment::fixture(QStringLiteral("app/data/settings.json"));
     m_net.route("GET", SettingRoute, [settingsAsked, document](const FakeNetworkAccessManager::Request &) {
         FakeReply::Answer answer = FakeNetworkAccessManager::bytes(document);
         if (++*settingsAsked == 1)

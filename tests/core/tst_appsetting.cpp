@@ -1,18 +1,16 @@
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/ColorParser.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/ToastView.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -28,10 +25,7 @@ namespace
 
 QString fixture(const QString &name)
 {
-    QFile f(QStringLiteral(TESTS_SOURCE_DIR "/core/data/appsetting/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QString::fromUtf8(f.readAll());
+    return TestEnvironment::fixtureText(QStringLiteral("core/data/appsetting/") + name);
 }
 
 QString settingsWith(const QJsonArray &appSet)
@@ -105,27 +99,24 @@ private slots:
 private:
     void store(const QString &key, const QJsonValue &text) { PrefSetting().WriteKey(key, text); }
 
-    QTemporaryDir m_dir;
+    TestEnvironment m_env { TestEnvironment::Log };
 };
 
 void TestAppSetting::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
 }
 
 void TestAppSetting::init()
 {
     for (const char *key : { "setting_data", "appost_data", "has_login" })
         PrefSetting().WriteKey(QString::fromLatin1(key), QJsonValue(QJsonValue::Undefined));
-    LogRecorder::startRecording();
-    LogRecorder::clearRecorded();
+    m_env.startRecording();
 }
 
 void TestAppSetting::cleanup()
 {
-    LogRecorder::stopRecording();
+    m_env.stopRecording();
 }
 
 void TestAppSetting::getValue_data()

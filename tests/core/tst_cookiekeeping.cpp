@@ -3,14 +3,13 @@
 // cookie removed before the archive was rewritten stays removed.
 #include "core/AppSetting.h"
 #include "platform/network/CookieStore.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QNetworkCookie>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -74,18 +73,14 @@ class TestCookieKeeping : public QObject
 private slots:
     void init()
     {
-        m_dir.reset(new QTemporaryDir);
-        QVERIFY(m_dir->isValid());
-        AppPaths::setDataDir(m_dir->path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_env.reset());
         CookieStore::shared()->removeAll();
     }
 
     void cleanup()
     {
         CookieStore::shared()->removeAll();
-        UserDefaults::resetStandard();
-        m_dir.reset();
+        m_env.clear();
     }
 
     void cookiesSurviveANewProcess()
@@ -151,7 +146,7 @@ private:
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("COOKIE_CHILD_MODE"), QString::fromLatin1(mode));
-        env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_dir->path());
+        env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_env.path());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         if (!child.waitForFinished(30000))
@@ -159,7 +154,7 @@ private:
         return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env;
 };
 
 int main(int argc, char *argv[])

@@ -1,18 +1,16 @@
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/PlatformLog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -71,9 +69,7 @@ class TestLInkMaker : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
+        QVERIFY(m_env.reset());
         init();
     }
 
@@ -81,8 +77,8 @@ private slots:
     {
         Bundle::resetInfoValues();
         ServiceRoots::reset();
-        ServiceRoots::setSite(QStringLiteral("https://s.example/"));
-        ServiceRoots::setServices(QStringLiteral("http://services.example"));
+        TestEnvironment::setServiceRoots(
+            QStringLiteral("https://s.example/"), QStringLiteral("http://services.example"));
     }
 
     // Table rows are built between tests: leave the roots set.
@@ -347,7 +343,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
+    TestEnvironment m_env;
 };
 
 QTEST_GUILESS_MAIN(TestLInkMaker)

@@ -1,8 +1,8 @@
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/PlatformLog.h"
 
@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -114,20 +113,17 @@ private slots:
     void killedWriterLeavesAConsistentStore();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env;
 };
 
 void TestPrefSetting::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
 }
 
 void TestPrefSetting::cleanup()
 {
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 void TestPrefSetting::emptyResults()
@@ -232,7 +228,7 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     QProcess holder;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PREF_CHILD_MODE"), QStringLiteral("hold-lock"));
-    env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_dir->path());
+    env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_env.path());
     holder.setProcessEnvironment(env);
     holder.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(holder.waitForStarted());
@@ -280,7 +276,7 @@ void TestPrefSetting::kindsSurviveANewProcess()
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PREF_CHILD_MODE"), QStringLiteral("write-kinds"));
-    env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_dir->path());
+    env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_env.path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(30000));
@@ -318,7 +314,7 @@ void TestPrefSetting::damagedFileIsMovedAside()
 {
     PrefSetting().WriteKey(QStringLiteral("before"), QStringLiteral("x"));
     UserDefaults::resetStandard();
-    const QString file = QDir(m_dir->path()).filePath(UserDefaults::standardFileName());
+    const QString file = QDir(m_env.path()).filePath(UserDefaults::standardFileName());
     QFile::remove(file + QStringLiteral("-wal"));
     QFile::remove(file + QStringLiteral("-shm"));
     {
@@ -332,9 +328,9 @@ void TestPrefSetting::damagedFileIsMovedAside()
     LogRecorder::stopRecording();
     QVERIFY(LogRecorder::recorded().join(QLatin1Char('\n')).contains(QStringLiteral("moved aside")));
     const QStringList aside
-        = QDir(m_dir->path()).entryList({ UserDefaults::standardFileName() + QStringLiteral(".damaged-*") });
+        = QDir(m_env.path()).entryList({ UserDefaults::standardFileName() + QStringLiteral(".damaged-*") });
     QCOMPARE(aside.size(), 1);
-    QCOMPARE(QFileInfo(QDir(m_dir->path()).filePath(aside.first())).size(), 8192); // kept as it was
+    QCOMPARE(QFileInfo(QDir(m_env.path()).filePath(aside.first())).size(), 8192); // kept as it was
     pref.WriteKey(QStringLiteral("after"), QStringLiteral("y"));
     QCOMPARE(pref.ReadKey(QStringLiteral("after")), QJsonValue(QStringLiteral("y")));
 }
@@ -385,13 +381,13 @@ void TestPrefSetting::writesFromAnotherThread()
 void TestPrefSetting::killedWriterLeavesAConsistentStore()
 {
     UserDefaults::resetStandard();
-    const QString file = QDir(m_dir->path()).filePath(UserDefaults::standardFileName());
+    const QString file = QDir(m_env.path()).filePath(UserDefaults::standardFileName());
     int lastSeen = 0;
     for (int round = 0; round < 50; ++round) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PREF_CHILD_MODE"), QStringLiteral("churn"));
-        env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_dir->path());
+        env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_env.path());
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());

@@ -2,16 +2,14 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/navigation/ViewController.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // Stand-ins for the screens the openers make: every property a screen
 // takes is written down, in order, with whether the view had loaded yet.
-class OpenedScreen : public ViewController
+class OpenerTarget : public ViewController
 {
     Q_OBJECT
     Q_PROPERTY(QString value READ value WRITE setValue)
@@ -28,7 +26,7 @@ public:
     static inline QStringList calls;
     static inline int made = 0;
 
-    OpenedScreen() { ++made; }
+    OpenerTarget() { ++made; }
 
     QString value() const { return m_value; }
     void setValue(const QString &v)
@@ -128,16 +126,14 @@ private slots:
     void noControllerOrNoScreenShowsNothing();
 
 private:
-    QTemporaryDir m_dir;
+    TestEnvironment m_env;
     NavigationController *m_nav = nullptr;
     ViewController *m_root = nullptr;
 };
 
 void TestScreenOpeners::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
 }
 
 void TestScreenOpeners::init()
@@ -145,9 +141,9 @@ void TestScreenOpeners::init()
     Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     main->clear();
     for (const char *id : { "VC_Webview", "VC_ShowPost", "VCPlayer", "VC_FilterPosts", "VCDownloadManager" })
-        main->registerScreen<OpenedScreen>(QString::fromLatin1(id));
-    OpenedScreen::calls.clear();
-    OpenedScreen::made = 0;
+        main->registerScreen<OpenerTarget>(QString::fromLatin1(id));
+    OpenerTarget::calls.clear();
+    OpenerTarget::made = 0;
     m_root = new ViewController;
     m_nav = new NavigationController(m_root);
     m_nav->resize(390, 844);
@@ -198,9 +194,9 @@ void TestScreenOpeners::opener()
         apps.goDownloadManager(file, m_nav);
 
     // Properties in their order, all before the view loads; then pushed.
-    QCOMPARE(OpenedScreen::calls, calls);
+    QCOMPARE(OpenerTarget::calls, calls);
     QCOMPARE(m_nav->viewControllers().size(), 2);
-    auto *screen = qobject_cast<OpenedScreen *>(m_nav->topViewController());
+    auto *screen = qobject_cast<OpenerTarget *>(m_nav->topViewController());
     QVERIFY(screen);
     QCOMPARE(screen->storyboardIdentifier(), identifier);
     QVERIFY(screen->isAppeared());
@@ -230,14 +226,14 @@ void TestScreenOpeners::opener()
         apps.goDownloadManager(QVariant(), m_nav);
     QCOMPARE(m_nav->viewControllers().size(), 3);
     QVERIFY(m_nav->topViewController() != screen);
-    QCOMPARE(OpenedScreen::made, 2);
+    QCOMPARE(OpenerTarget::made, 2);
 }
 
 void TestScreenOpeners::filterPostWithOnlyASearch()
 {
     AppSetting().goFilterPost(QString(QStringLiteral("")), QJsonValue(QJsonValue::Undefined),
         QJsonValue(QJsonValue::Undefined), QJsonValue(QJsonValue::Undefined), QStringLiteral("x"), m_nav);
-    auto *screen = qobject_cast<OpenedScreen *>(m_nav->topViewController());
+    auto *screen = qobject_cast<OpenerTarget *>(m_nav->topViewController());
     QVERIFY(screen);
     QCOMPARE(screen->filterSerach(), QStringLiteral("x"));
     QCOMPARE(screen->sort(), QString(QStringLiteral("")));
@@ -250,9 +246,9 @@ void TestScreenOpeners::webViewIsPresentedOverTheNavigation()
 {
     // From a screen on the stack, as the main page does.
     AppSetting().goWebView(QStringLiteral("http://127.0.0.1:8080/page"), 1, m_root);
-    QCOMPARE(OpenedScreen::calls,
+    QCOMPARE(OpenerTarget::calls,
         (QStringList { QStringLiteral("value"), QStringLiteral("type"), QStringLiteral("viewDidLoad") }));
-    auto *page = qobject_cast<OpenedScreen *>(m_nav->presentedViewController());
+    auto *page = qobject_cast<OpenerTarget *>(m_nav->presentedViewController());
     QVERIFY(page);
     QCOMPARE(page->storyboardIdentifier(), QStringLiteral("VC_Webview"));
     QCOMPARE(page->value(), QStringLiteral("http://127.0.0.1:8080/page"));
@@ -275,7 +271,7 @@ void TestScreenOpeners::noControllerOrNoScreenShowsNothing()
     apps.goPlayer(QVariant(), nullptr);
     apps.goFilterPost(QStringLiteral(""), {}, {}, {}, QStringLiteral("x"), nullptr);
     apps.goDownloadManager(QVariant(), nullptr);
-    QCOMPARE(OpenedScreen::made, 0);
+    QCOMPARE(OpenerTarget::made, 0);
 
     // A screen nobody registered.
     Storyboard::named(QStringLiteral("Main"))->clear();

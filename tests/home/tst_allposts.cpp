@@ -7,7 +7,7 @@
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
@@ -55,7 +55,7 @@ QList<int> pagesAsked(const FakeNetworkAccessManager &net)
 QJsonArray firstPosts(int n)
 {
     const QJsonObject posts
-        = QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("home/data/posts.json"))).object();
+        = QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("home/data/posts.json"))).object();
     QJsonArray list = posts.value(QStringLiteral("post")).toArray();
     while (list.size() > n)
         list.removeLast();
@@ -113,7 +113,7 @@ private:
         return block;
     }
 
-    TestDataFolder m_data;
+    TestEnvironment m_data { TestEnvironment::Log | TestEnvironment::MessageBars };
     std::unique_ptr<FakeNetworkAccessManager> m_net;
     // The main page of the blocks: not loaded, standing in a phone-sized
     // window of its own that gives the screen's size.
@@ -124,7 +124,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_data.reset());
-        QVERIFY(TestDataFolder::storeSettings());
+        QVERIFY(TestEnvironment::storeSettings());
         QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_LISTSTX")).toString(), QStringLiteral("#263238"));
         ImageLoader::useMemorySource();
 
@@ -135,10 +135,7 @@ private slots:
 
     void init()
     {
-        LogRecorder::startRecording();
-        LogRecorder::clearRecorded();
-        MessageBarRecorder::startRecording();
-        MessageBarRecorder::clearRecorded();
+        m_data.startRecording();
         m_net = std::make_unique<FakeNetworkAccessManager>();
         NetworkAccess::setManager(m_net.get());
         ServiceRoots::setSite(QStringLiteral("http://site.test/"));

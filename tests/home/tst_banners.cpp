@@ -1,4 +1,5 @@
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "support/HomePageFixture.h"
 
@@ -9,9 +10,7 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/system/PlatformLog.h"
 
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -20,10 +19,8 @@ namespace
 // The "value" texts of four-banner elements, by name.
 QString fourBannerValue(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/home/data/banners.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(name).toString();
+    const QByteArray bytes = TestEnvironment::fixture(QStringLiteral("home/data/banners.json"));
+    return QJsonDocument::fromJson(bytes).object().value(name).toString();
 }
 
 QJsonValue json(const QString &text)
@@ -69,15 +66,13 @@ private slots:
     void fourBannerTaps();
 
 private:
-    QTemporaryDir m_dir;
+    TestEnvironment m_env { TestEnvironment::Log };
     HomePageFixture m_home;
 };
 
 void TestBanners::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     ImageLoader::useMemorySource();
     ImageLoader::setHoldingReplies(true);
 }
@@ -87,14 +82,13 @@ void TestBanners::init()
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
     m_home.setUp();
-    LogRecorder::startRecording();
-    LogRecorder::clearRecorded();
+    m_env.startRecording();
 }
 
 void TestBanners::cleanup()
 {
     ImageLoader::deliverHeld();
-    LogRecorder::stopRecording();
+    m_env.stopRecording();
     m_home.tearDown();
 }
 

@@ -5,7 +5,7 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/HomePictures.h"
 #include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -20,7 +20,6 @@
 #include "home/CellVertical.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/Bundle.h"
 #include "platform/system/PlatformClock.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -69,7 +68,7 @@ QByteArray png(const QColor &color)
 // The site's posts (46 of them, some without a picture).
 QJsonArray samplePosts()
 {
-    return QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("home/data/posts.json")))
+    return QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("home/data/posts.json")))
         .object()
         .value(QStringLiteral("post"))
         .toArray();
@@ -184,7 +183,7 @@ private:
     // The sample settings as the site sends them, its address written in.
     bool storeSampleSettings();
 
-    TestDataFolder m_data;
+    TestEnvironment m_data { TestEnvironment::MessageBars };
     FakeNetworkAccessManager m_net;
     HomePageFixture m_home;
 };
@@ -207,15 +206,14 @@ void TestHList::init()
         });
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    MessageBarRecorder::startRecording();
-    MessageBarRecorder::clearRecorded();
+    m_data.startRecording();
     m_home.setUp();
 }
 
 void TestHList::cleanup()
 {
     m_home.tearDown();
-    MessageBarRecorder::stopRecording();
+    m_data.stopRecording();
 }
 
 void TestHList::cleanupTestCase()
@@ -253,7 +251,7 @@ QJsonObject TestHList::lastPostIn() const
 
 bool TestHList::storeSampleSettings()
 {
-    QByteArray settings = TestDataFolder::fixture(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
+    QByteArray settings = TestEnvironment::fixture(QStringLiteral(SAMPLE_SITE_DATA "/settings.json"));
     AppSetting().UpdateSetting(QString::fromUtf8(settings.replace("{{BASE}}", "http://site.test")));
     return AppSetting().getMainPageElements().isArray();
 }

@@ -4,6 +4,7 @@
 // them, with the replies that arrived meanwhile, and their taps work.
 
 #include "support/HomePageFixture.h"
+#include "support/TestEnvironment.h"
 
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
@@ -17,7 +18,6 @@
 #include "home/CellVertical.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/Bundle.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/StackItem.h"
 #include "platform/widgets/StackScrollView.h"
@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -142,19 +141,15 @@ private slots:
 private:
     StackScrollView *column() const { return m_page->linearLayoutView(); }
 
-    QTemporaryDir m_dir;
-    FakeNetworkAccessManager m_net;
+    TestEnvironment m_env { TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
 
 void TestLongColumn::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
-    NetworkAccess::setManager(&m_net);
+    QVERIFY(m_env.reset());
     ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     ImageLoader::useMemorySource();
 }
@@ -169,7 +164,7 @@ void TestLongColumn::init()
         });
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    MessageBarRecorder::startRecording();
+    m_env.startRecording();
 
     Storyboard *main = Storyboard::named(QStringLiteral("Main"));
     main->clear();
@@ -193,7 +188,7 @@ void TestLongColumn::cleanup()
 {
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    MessageBarRecorder::stopRecording();
+    m_env.stopRecording();
 }
 
 void TestLongColumn::cleanupTestCase()

@@ -1,4 +1,5 @@
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "support/HomePageFixture.h"
 
@@ -11,11 +12,9 @@
 #include "platform/widgets/ImageCarousel.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -23,10 +22,7 @@ namespace
 
 QJsonObject fixture()
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/home/data/slides.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("home/data/slides.json"))).object();
 }
 
 QJsonArray slides(const QString &name)
@@ -71,15 +67,13 @@ private:
     std::unique_ptr<CVSlider> makeSlider(const QJsonArray &list, bool show = true);
     void swipe(CVSlider *slider, bool toTheLeft);
 
-    QTemporaryDir m_dir;
+    TestEnvironment m_env;
     HomePageFixture m_home;
 };
 
 void TestSlider::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     ImageLoader::useMemorySource();
 }
 

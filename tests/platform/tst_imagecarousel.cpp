@@ -1,7 +1,7 @@
 #include "support/EventQueue.h"
+#include "support/TestEnvironment.h"
 
 #include "platform/network/ImageLoader.h"
-#include "platform/store/AppPaths.h"
 #include "platform/system/PlatformClock.h"
 #include "platform/widgets/ImageCarousel.h"
 #include "platform/widgets/ImageCarouselDataSource.h"
@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -74,7 +73,7 @@ private:
     void makeCarousel(int count, bool show = true, const QString &name = QStringLiteral("s"));
     void drag(QPoint from, QPoint to);
 
-    QTemporaryDir m_dir;
+    TestEnvironment m_env;
     std::unique_ptr<ImageCarousel> m_carousel;
     Slides m_slides;
     Recorder m_recorder;
@@ -82,8 +81,7 @@ private:
 
 void TestImageCarousel::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
+    QVERIFY(m_env.reset());
     ImageLoader::useMemorySource();
 }
 

@@ -1,14 +1,13 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestEnvironment.h"
 
 #include <QBuffer>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace
@@ -31,37 +30,6 @@ QColor shown(const QLabel &label)
     return pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(0, 0);
 }
 
-// A one-route HTTP server: "/pic.png" answers a red picture, anything else 404.
-class PictureServer : public QTcpServer
-{
-public:
-    PictureServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    const QByteArray request = socket->readAll();
-                    const bool found = request.startsWith("GET /pic.png ");
-                    ++hits;
-                    const QByteArray body = found ? png(Qt::red) : QByteArray("missing");
-                    socket->write((found ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
-                                         : "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n")
-                        + QByteArray("Content-Length: ") + QByteArray::number(body.size())
-                        + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-    int hits = 0;
-};
-
 } // namespace
 
 class TestImageLoader : public QObject
@@ -82,7 +50,7 @@ private slots:
     void network();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env;
     QPixmap m_placeholder;
     const QUrl m_red { QStringLiteral("https://site.example/red.png") };
     const QUrl m_blue { QStringLiteral("https://site.example/blue.png") };
@@ -91,8 +59,7 @@ private:
 
 void TestImageLoader::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
+    QVERIFY(m_env.reset());
     ImageLoader::clearMemoryCache();
     ImageLoader::useMemorySource();
     ImageLoader::addMemoryPicture(m_red, png(Qt::red));
@@ -270,24 +237,25 @@ void TestImageLoader::notFetched()
 void TestImageLoader::network()
 {
     ImageLoader::useNetwork();
-    PictureServer server;
-    QVERIFY(server.isListening());
+    LocalHttpServer server;
+    QVERIFY(server.start());
+    server.route(QStringLiteral("/pic.png"), LocalHttpServer::Answer::bytes(png(Qt::red), "image/png"));
     QSignalSpy loaded(ImageLoader::instance(), &ImageLoader::loaded);
 
     QLabel view, missing;
-    ImageLoader::setImageWithURL(&view, server.url(QStringLiteral("/pic.png")), m_placeholder);
-    ImageLoader::setImageWithURL(&missing, server.url(QStringLiteral("/gone.png")), m_placeholder);
+    ImageLoader::setImageWithURL(&view, QUrl(server.url(QStringLiteral("/pic.png"))), m_placeholder);
+    ImageLoader::setImageWithURL(&missing, QUrl(server.url(QStringLiteral("/gone.png"))), m_placeholder);
     QTRY_COMPARE(loaded.size(), 2);
     QCOMPARE(shown(view), QColor(Qt::red));
     QCOMPARE(missing.pixmap().toImage(), m_placeholder.toImage());
 
     // The picture is now on disk; a new start reads it without a transfer.
     ImageLoader::clearMemoryCache();
-    const int hits = server.hits;
+    const qsizetype hits = server.requests().size();
     QLabel again;
-    ImageLoader::setImageWithURL(&again, server.url(QStringLiteral("/pic.png")));
+    ImageLoader::setImageWithURL(&again, QUrl(server.url(QStringLiteral("/pic.png"))));
     QCOMPARE(shown(again), QColor(Qt::red));
-    QCOMPARE(server.hits, hits);
+    QCOMPARE(server.requests().size(), hits);
     NetworkAccess::resetManager();
 }
 

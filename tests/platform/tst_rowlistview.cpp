@@ -5,8 +5,8 @@
 
 #include "platform/lists/ObjectListModel.h"
 #include "platform/lists/PagedListModel.h"
+#include "platform/lists/PressableWidget.h"
 #include "platform/lists/RowListView.h"
-#include "platform/widgets/PressableWidget.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonObject>

@@ -10,7 +10,6 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/MemorySecretBackend.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/widgets/AlertSheet.h"
@@ -19,6 +18,7 @@
 #include "posts/VCComment.h"
 #include "posts/VC_ShowPost.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
 #include "support/TestDataFolder.h"
 

@@ -3,6 +3,7 @@
 // bar buttons with their side screens, and the title rule.
 
 #include "support/LogRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "app/MainStoryboard.h"
 #include "core/PrefSetting.h"
@@ -12,9 +13,7 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/StackScrollView.h"
@@ -26,7 +25,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -182,7 +180,7 @@ private:
     void store(const QString &doc) { PrefSetting().WriteKey(QStringLiteral("setting_data"), doc); }
     QList<QRect> frames() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Log };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
@@ -201,24 +199,20 @@ void TestMainPageColumn::initTestCase()
 
 void TestMainPageColumn::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
+    QVERIFY(m_env.reset());
     NavigationBarAppearance::shared().reset();
     g_blocks.clear();
     g_searchScreens = 0;
     useRecordingBlocks();
-    LogRecorder::startRecording();
+    m_env.startRecording();
 }
 
 void TestMainPageColumn::cleanup()
 {
-    LogRecorder::stopRecording();
+    m_env.stopRecording();
     m_nav.reset();
     HomeBlockFactory::resetMakers();
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 // The page at the bottom of a navigation controller on a screen of the size.

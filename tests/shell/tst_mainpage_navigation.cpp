@@ -6,15 +6,13 @@
 #include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
 #include "support/SystemUrlRecorder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "app/MainStoryboard.h"
 #include "core/PrefSetting.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/PlatformLog.h"
@@ -27,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -127,7 +124,7 @@ private:
     Destination *top() const { return qobject_cast<Destination *>(m_nav->topViewController()); }
     QList<ViewController *> stack() const { return m_nav->viewControllers(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::SystemUrls | TestEnvironment::Toasts };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
@@ -146,30 +143,22 @@ void TestMainPageNavigation::initTestCase()
 
 void TestMainPageNavigation::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
+    QVERIFY(m_env.reset());
     Destination::made.clear();
     g_userInfoUpdates = 0;
     // No blocks: the column plays no part here.
     HomePageFixture::useEmptyColumn();
-    LogRecorder::startRecording();
-    SystemUrlRecorder::startRecording();
-    ToastRecorder::startRecording();
+    m_env.startRecording();
 }
 
 void TestMainPageNavigation::cleanup()
 {
-    LogRecorder::stopRecording();
-    SystemUrlRecorder::stopRecording();
-    ToastRecorder::stopRecording();
+    m_env.stopRecording();
     VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 VC_MainPage *TestMainPageNavigation::showPage()

@@ -7,6 +7,7 @@
 #include "support/LogRecorder.h"
 #include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "accounts/UserSetting.h"
@@ -19,7 +20,6 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/CookieStore.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/Bundle.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
@@ -35,7 +35,6 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,7 +44,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -115,10 +113,7 @@ public:
 
 QByteArray readFixture(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/shell/data/menus/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
+    return TestEnvironment::fixture(QStringLiteral("shell/data/menus/") + name);
 }
 
 QByteArray png(const QColor &color)
@@ -188,7 +183,8 @@ private:
     CellMenu *shownCell(VC_Menu *menu, int row) const;
     QStringList effects() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::SystemUrls | TestEnvironment::ShareSheets
+        | TestEnvironment::Toasts };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
@@ -205,16 +201,12 @@ void TestMenu::initTestCase()
         ++g_profileMenus;
         g_profileMenuPage = page;
     });
-    ServiceRoots::setSite(QStringLiteral("http://127.0.0.1:8080/"));
-    ServiceRoots::setServices(QStringLiteral("http://avatar.test"));
+    TestEnvironment::setServiceRoots(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("http://avatar.test"));
 }
 
 void TestMenu::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
+    QVERIFY(m_env.reset());
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
     Bundle::setInfoValue(QStringLiteral("CFBundleName"), QStringLiteral("سایت‌خوان"));
     g_profileMenus = 0;
@@ -224,24 +216,17 @@ void TestMenu::init()
     ImageLoader::clearRequestedUrls();
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture(QStringLiteral("settings.json"))));
     AppSetting().UpdateAppost(QString::fromUtf8(readFixture(QStringLiteral("appost.json"))));
-    LogRecorder::startRecording();
-    SystemUrlRecorder::startRecording();
-    ShareSheetRecorder::startRecording();
-    ToastRecorder::startRecording();
+    m_env.startRecording();
 }
 
 void TestMenu::cleanup()
 {
-    LogRecorder::stopRecording();
-    SystemUrlRecorder::stopRecording();
-    ShareSheetRecorder::stopRecording();
-    ToastRecorder::stopRecording();
+    m_env.stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();
     ImageLoader::useNetwork();
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 VC_MainPage *TestMenu::showPage(bool loggedIn)

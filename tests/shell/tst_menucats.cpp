@@ -36,7 +36,7 @@
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +127,7 @@ private:
     int requestsTo(const QString &end) const;
 
     FakeNetworkAccessManager m_net;
-    TestDataFolder m_data;
+    TestEnvironment m_data { TestEnvironment::MessageBars | TestEnvironment::Log };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
@@ -154,14 +154,12 @@ void TestMenuCats::init()
     m_net.route("GET", QStringLiteral("*//?cats"),
         FakeNetworkAccessManager::file(QStringLiteral("shell/data/menus/categories.json")));
     m_net.route("POST", QStringLiteral("*/post/get"), FakeNetworkAccessManager::bytes(R"({"post":[]})"));
-    MessageBarRecorder::startRecording();
-    LogRecorder::startRecording();
+    m_data.startRecording();
 }
 
 void TestMenuCats::cleanup()
 {
-    MessageBarRecorder::stopRecording();
-    LogRecorder::stopRecording();
+    m_data.stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();

@@ -3,7 +3,7 @@
 
 #include "support/FakeNetworkAccessManager.h"
 #include "support/HomePageFixture.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "core/AppSetting.h"
@@ -45,7 +45,7 @@ FakeReply::Answer searchPosts(const FakeNetworkAccessManager::Request &request)
     const QString phrase
         = inOf(request.body).value(QStringLiteral("filter")).toObject().value(QStringLiteral("search")).toString();
     const QJsonArray posts
-        = QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("shell/data/search_posts.json")))
+        = QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("shell/data/search_posts.json")))
               .object()
               .value(QStringLiteral("post"))
               .toArray();
@@ -73,7 +73,7 @@ private:
         return qobject_cast<VC_Search *>(m_nav->topViewController());
     }
 
-    TestDataFolder m_data;
+    TestEnvironment m_data { TestEnvironment::Toasts };
     FakeNetworkAccessManager m_net;
     NavigationController *m_nav = nullptr;
     VC_MainPage *m_mainPage = nullptr;
@@ -82,7 +82,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_data.reset());
-        QVERIFY(TestDataFolder::storeSettings());
+        QVERIFY(TestEnvironment::storeSettings());
         ImageLoader::useMemorySource();
 
         m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"), &searchPosts);
@@ -103,8 +103,7 @@ private slots:
 
     void init()
     {
-        ToastRecorder::startRecording();
-        ToastRecorder::clearRecorded();
+        m_data.startRecording();
         m_net.clearRequests();
     }
 
@@ -112,7 +111,7 @@ private slots:
     {
         m_nav->popToRootViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ToastRecorder::stopRecording();
+        m_data.stopRecording();
     }
 
     void cleanupTestCase()

@@ -6,14 +6,13 @@
 #include "support/EventQueue.h"
 #include "support/PictureProbe.h"
 #include "support/SystemUrlRecorder.h"
+#include "support/TestEnvironment.h"
 #include "support/WebViewProbe.h"
 
 #include "core/AppSetting.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/SystemUrlHandler.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -25,7 +24,6 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -168,7 +166,7 @@ private:
     bool stackIntact() const;
 
     PageServer m_server;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::SystemUrls };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<ViewController> m_root;
     QPointer<ViewController> m_purchase;
@@ -196,21 +194,18 @@ void TestWebviewPage::initTestCase()
 
 void TestWebviewPage::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     AppSetting().UpdateSetting(Look);
-    SystemUrlRecorder::startRecording();
+    m_env.startRecording();
     m_server.targets.clear();
 }
 
 void TestWebviewPage::cleanup()
 {
-    SystemUrlRecorder::stopRecording();
+    m_env.stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 void TestWebviewPage::showStack()

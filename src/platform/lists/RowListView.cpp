@@ -1,9 +1,9 @@
 #include "platform/lists/RowListView.h"
 
 #include "platform/lists/ObjectListModel.h"
+#include "platform/lists/PressableWidget.h"
 #include "platform/lists/ScrollIndicator.h"
 #include "platform/lists/WidgetUpdates.h"
-#include "platform/widgets/PressableWidget.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -101,38 +101,31 @@ void RowListView::setRowIdentity(RowKey key, RowBusy busy)
 
 void RowListView::setGapHeight(int height)
 {
-    m_gapHeight = std::max(0, height);
-    if (m_measured)
-        rebuildTree();
+    m_heights.setGap(height);
     updateScrollRange();
     layoutRows();
 }
 
 void RowListView::setRowHeight(int height)
 {
-    m_rowHeight = std::max(1, height);
-    m_heightForWidth = {};
-    m_measured = false;
-    resetHeights();
+    m_heights.setFixed(height);
+    m_anchorRow = -1;
     updateScrollRange();
     layoutRows();
 }
 
 void RowListView::setRowHeightForWidth(RowHeightForWidth height)
 {
-    m_heightForWidth = std::move(height);
-    m_measured = false;
-    resetHeights();
+    m_heights.setFollowingWidth(std::move(height));
+    m_anchorRow = -1;
     updateScrollRange();
     layoutRows();
 }
 
 void RowListView::setMeasuredRowHeights(int estimate)
 {
-    m_estimate = std::clamp(estimate, 1, MaximumRowHeight);
-    m_heightForWidth = {};
-    m_measured = true;
-    resetHeights();
+    m_heights.setMeasured(estimate);
+    m_anchorRow = -1;
     updateScrollRange();
     layoutRows();
 }
@@ -147,107 +140,31 @@ void RowListView::setGapColor(const QColor &color)
     viewport()->update();
 }
 
-int RowListView::uniformHeight() const
+const RowHeights &RowListView::heights() const
 {
-    if (m_heightForWidth)
-        return std::clamp(m_heightForWidth(viewport()->width()), 1, MaximumRowHeight);
-    return m_rowHeight;
-}
-
-int RowListView::uniformStride() const
-{
-    return m_gapHeight + uniformHeight();
+    m_heights.setWidth(viewport()->width());
+    return m_heights;
 }
 
 int RowListView::rowHeight() const
 {
-    return m_measured ? m_estimate : uniformHeight();
+    return heights().commonHeight();
 }
 
 int RowListView::heightOfRow(int row) const
 {
-    if (!m_measured)
-        return uniformHeight();
-    return row >= 0 && size_t(row) < m_heights.size() ? m_heights[size_t(row)] : m_estimate;
+    return heights().height(row);
 }
 
 bool RowListView::isRowMeasured(int row) const
 {
-    if (!m_measured)
-        return row >= 0 && row < m_rows;
-    return row >= 0 && size_t(row) < m_isMeasured.size() && m_isMeasured[size_t(row)];
+    return m_heights.isRowMeasured(row);
 }
 
-// --- Measured heights ------------------------------------------------------
-
-void RowListView::resetHeights()
+void RowListView::resetHeights(int rows)
 {
     m_anchorRow = -1;
-    if (!m_measured) {
-        m_heights.clear();
-        m_isMeasured.clear();
-        m_tree.clear();
-        return;
-    }
-    m_heights.assign(size_t(m_rows), m_estimate);
-    m_isMeasured.assign(size_t(m_rows), false);
-    rebuildTree();
-}
-
-void RowListView::insertHeights(int first, int count)
-{
-    if (!m_measured)
-        return;
-    first = std::clamp(first, 0, int(m_heights.size()));
-    m_heights.insert(m_heights.begin() + first, size_t(count), m_estimate);
-    m_isMeasured.insert(m_isMeasured.begin() + first, size_t(count), false);
-    rebuildTree();
-}
-
-void RowListView::forgetHeights(int first, int last)
-{
-    if (!m_measured)
-        return;
-    // The heights stay as estimates, so that nothing moves until the rows
-    // are measured again.
-    first = std::max(0, first);
-    last = std::min(last, int(m_isMeasured.size()) - 1);
-    for (int row = first; row <= last; ++row)
-        m_isMeasured[size_t(row)] = false;
-}
-
-void RowListView::rebuildTree()
-{
-    // A Fenwick tree of the rows' strides: m_tree[i] holds the sum of the
-    // strides of rows (i - lowbit(i), i], counted from 1.
-    const size_t n = m_heights.size();
-    m_tree.assign(n + 1, 0);
-    for (size_t i = 1; i <= n; ++i) {
-        m_tree[i] += m_gapHeight + m_heights[i - 1];
-        const size_t parent = i + (i & (~i + 1));
-        if (parent <= n)
-            m_tree[parent] += m_tree[i];
-    }
-}
-
-void RowListView::setMeasuredHeight(int row, int height)
-{
-    const size_t at = size_t(row);
-    m_isMeasured[at] = true;
-    const qint64 delta = qint64(height) - m_heights[at];
-    if (delta == 0)
-        return;
-    m_heights[at] = height;
-    for (size_t i = at + 1; i < m_tree.size(); i += i & (~i + 1))
-        m_tree[i] += delta;
-}
-
-qint64 RowListView::prefix(int row) const
-{
-    qint64 sum = 0;
-    for (size_t i = size_t(std::clamp(row, 0, int(m_heights.size()))); i > 0; i -= i & (~i + 1))
-        sum += m_tree[i];
-    return sum;
+    m_heights.reset(rows);
 }
 
 int RowListView::measure(QWidget *widget, int width) const
@@ -260,43 +177,22 @@ int RowListView::measure(QWidget *widget, int width) const
 
 int RowListView::rowTop(int row) const
 {
-    if (!m_measured)
-        return clampedToInt(qint64(row) * uniformStride());
-    return clampedToInt(prefix(row));
+    return clampedToInt(heights().top(row));
 }
 
 int RowListView::rowAt(int offset) const
 {
-    if (m_rows <= 0)
-        return 0;
-    if (!m_measured)
-        return std::clamp(offset / uniformStride(), 0, m_rows - 1);
-    // The number of rows that end at or above offset: a descent through the
-    // tree.
-    size_t position = 0;
-    qint64 rest = std::max(0, offset);
-    size_t step = 1;
-    while (step * 2 <= m_heights.size())
-        step *= 2;
-    for (; step > 0; step /= 2) {
-        if (position + step <= m_heights.size() && m_tree[position + step] <= rest) {
-            position += step;
-            rest -= m_tree[position];
-        }
-    }
-    return std::min(int(position), m_rows - 1);
+    return heights().rowAt(offset);
 }
 
 int RowListView::contentHeight() const
 {
-    if (!m_measured)
-        return clampedToInt(qint64(m_rows) * uniformStride());
-    return clampedToInt(prefix(m_rows));
+    return clampedToInt(heights().total());
 }
 
 QRect RowListView::rectForRow(int row) const
 {
-    return QRect(0, rowTop(row) + m_gapHeight, viewport()->width(), heightOfRow(row));
+    return QRect(0, rowTop(row) + gapHeight(), viewport()->width(), heightOfRow(row));
 }
 
 // --- Model changes -----------------------------------------------------------
@@ -304,8 +200,7 @@ QRect RowListView::rectForRow(int row) const
 void RowListView::reloadData()
 {
     detachVisibleRows();
-    m_rows = m_model ? std::max(0, m_model->rowCount()) : 0;
-    resetHeights();
+    resetHeights(m_model ? std::max(0, m_model->rowCount()) : 0);
     updateScrollRange();
     layoutRows();
     releaseDetached();
@@ -316,12 +211,14 @@ void RowListView::rowsInserted(int first, int last)
     // Rows added below the rows in view leave those rows as they are.
     const QList<int> shown = visibleRows();
     const int count = m_model ? std::max(0, m_model->rowCount()) : 0;
-    if (m_measured && count - m_rows != last - first + 1) {
+    if (m_heights.isMeasured() && count - rowCount() != last - first + 1) {
         reloadData();
         return;
     }
-    insertHeights(first, count - m_rows);
-    m_rows = count;
+    if (m_heights.isMeasured())
+        m_heights.insert(first, last - first + 1);
+    else
+        m_heights.reset(count);
     if (!shown.isEmpty() && first <= shown.last()) {
         detachVisibleRows();
         m_anchorRow = -1;
@@ -336,11 +233,11 @@ void RowListView::rowsInserted(int first, int last)
 
 void RowListView::rowsChanged(int first, int last)
 {
-    if (!m_model || m_model->rowCount() != m_rows) {
+    if (!m_model || m_model->rowCount() != rowCount()) {
         reloadData();
         return;
     }
-    forgetHeights(first, last);
+    m_heights.forget(first, last);
     detachVisibleRows();
     updateScrollRange();
     layoutRows();
@@ -409,12 +306,12 @@ int RowListView::pinnedRowCount() const
 
 void RowListView::scrollToRow(int row)
 {
-    verticalScrollBar()->setValue(rowTop(std::clamp(row, 0, std::max(0, m_rows - 1))));
+    verticalScrollBar()->setValue(rowTop(std::clamp(row, 0, std::max(0, rowCount() - 1))));
 }
 
 void RowListView::selectRow(int row)
 {
-    if (row >= 0 && row < m_rows)
+    if (row >= 0 && row < rowCount())
         emit rowTapped(row);
 }
 
@@ -462,11 +359,14 @@ void RowListView::layoutRows()
     QScrollBar *bar = verticalScrollBar();
     const int height = viewport()->height();
     const int width = viewport()->width();
-    const bool canShow = m_model && m_maker && !isHidden() && height > 0 && width > 0 && m_rows > 0;
+    const int rows = rowCount();
+    const int gap = gapHeight();
+    const bool measured = m_heights.isMeasured();
+    const bool canShow = m_model && m_maker && !isHidden() && height > 0 && width > 0 && rows > 0;
 
-    if (m_measured && canShow && width != m_measuredWidth) {
+    if (measured && canShow && width != m_measuredWidth) {
         // Heights measured at another width are only estimates now.
-        forgetHeights(0, m_rows - 1);
+        m_heights.forget(0, rows - 1);
         m_measuredWidth = width;
     }
 
@@ -493,7 +393,7 @@ void RowListView::layoutRows()
         // view's bottom.
         last = first - 1;
         qint64 top = rowTop(first);
-        for (int row = first; row < m_rows && top + m_gapHeight < qint64(offset) + height; ++row) {
+        for (int row = first; row < rows && top + gap < qint64(offset) + height; ++row) {
             QWidget *widget = m_visible.value(row);
             if (!widget) {
                 widget = buildRow(row);
@@ -502,12 +402,12 @@ void RowListView::layoutRows()
                 m_visible.insert(row, widget);
                 wantsMore = wantsMore || m_model->index(row, 0).data(ObjectListModel::FetchTriggerRole).toBool();
             }
-            if (m_measured && !m_isMeasured[size_t(row)])
-                setMeasuredHeight(row, measure(widget, width));
-            top += m_gapHeight + heightOfRow(row);
+            if (measured && !m_heights.isRowMeasured(row))
+                m_heights.setMeasuredHeight(row, measure(widget, width));
+            top += gap + heightOfRow(row);
             last = row;
         }
-        if (!m_measured)
+        if (!measured)
             break;
 
         // What stood in view stays in place: a list at its end stays at its
@@ -518,18 +418,18 @@ void RowListView::layoutRows()
         if (atEnd)
             target = bar->maximum();
         else if (m_anchorRow >= first && m_anchorRow <= last)
-            target = clampedToInt(offset + prefix(m_anchorRow) - m_anchorTop);
+            target = clampedToInt(offset + m_heights.top(m_anchorRow) - m_anchorTop);
         m_anchorRow = first;
-        m_anchorTop = prefix(first);
+        m_anchorTop = m_heights.top(first);
         if (target == bar->value() && bar->value() == offset)
             break;
         bar->setValue(target);
         m_anchorRow = rowAt(bar->value());
-        m_anchorTop = prefix(m_anchorRow);
+        m_anchorTop = m_heights.top(m_anchorRow);
     }
     if (canShow) {
         m_anchorRow = first;
-        m_anchorTop = m_measured ? prefix(first) : 0;
+        m_anchorTop = measured ? m_heights.top(first) : 0;
     }
 
     for (auto it = m_visible.begin(); it != m_visible.end();) {
@@ -548,10 +448,10 @@ void RowListView::layoutRows()
         QWidget *widget = m_visible.value(row);
         const int rowHeight = heightOfRow(row);
         if (widget) {
-            widget->setGeometry(0, top + m_gapHeight - offset, width, rowHeight);
+            widget->setGeometry(0, top + gap - offset, width, rowHeight);
             widget->show();
         }
-        top += m_gapHeight + rowHeight;
+        top += gap + rowHeight;
     }
     if (m_indicator->isVisible())
         m_indicator->raise();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/lists/RowHeights.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -9,7 +11,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <vector>
 
 class ScrollIndicator;
 
@@ -26,11 +27,9 @@ class ScrollIndicator;
 //   widget (heightForWidth at the list's width, else its size hint) when it
 //   first comes into view, and the height is kept until the list's width or
 //   the row's data change. Rows not yet measured count with an estimate, so
-//   opening a list of any length measures only the rows in view. Places are
-//   summed in a tree (a Fenwick tree), so finding the rows in view and the
-//   place of a row costs a logarithm of the length, never a walk over the
-//   model.
-// With one height for every row a row's place is plain arithmetic.
+//   opening a list of any length measures only the rows in view.
+// The heights and places are a RowHeights value: finding the rows in view
+// and the place of a row never walks over the model.
 //
 // Row widgets exist only for the rows in view: the row maker makes one when
 // no spare row is at hand, the row filler fills it from the model's index
@@ -68,7 +67,7 @@ public:
     using RowBusy = std::function<bool(QWidget *row)>;
 
     // The tallest row the list gives room to.
-    static constexpr int MaximumRowHeight = 1 << 20;
+    static constexpr int MaximumRowHeight = RowHeights::MaximumRowHeight;
 
     explicit RowListView(QWidget *parent = nullptr);
     ~RowListView() override;
@@ -82,7 +81,7 @@ public:
     void setRowIdentity(RowKey key, RowBusy busy = {});
 
     void setGapHeight(int height);
-    int gapHeight() const { return m_gapHeight; }
+    int gapHeight() const { return m_heights.gap(); }
     // Every row height points high.
     void setRowHeight(int height);
     // Every row as high as height gives for the list's width.
@@ -90,7 +89,7 @@ public:
     // A height per row, measured as rows come into view; estimate stands for
     // rows not yet measured.
     void setMeasuredRowHeights(int estimate);
-    bool hasMeasuredRowHeights() const { return m_measured; }
+    bool hasMeasuredRowHeights() const { return m_heights.isMeasured(); }
     // The height of every row (the estimate when rows are measured).
     int rowHeight() const;
     // A row's height: measured, estimated or the common one.
@@ -104,7 +103,7 @@ public:
     void reloadData();
 
     // The model's rows as of the last change the list has seen.
-    int rowCount() const { return m_rows; }
+    int rowCount() const { return m_heights.rowCount(); }
     // The widget showing that row, or nullptr when the row is out of view.
     QWidget *visibleRow(int row) const;
     // The rows whose widgets are built, in order.
@@ -136,17 +135,10 @@ private:
     // gap or body holds a content offset.
     int rowTop(int row) const;
     int rowAt(int offset) const;
-    int uniformStride() const;
-    int uniformHeight() const;
-
-    // Measured heights: one height per row plus a Fenwick tree of the
-    // strides (gap and height) for prefix sums.
-    void resetHeights();
-    void insertHeights(int first, int count);
-    void forgetHeights(int first, int last);
-    void setMeasuredHeight(int row, int height);
-    void rebuildTree();
-    qint64 prefix(int row) const;
+    // The heights, asked at the viewport's width.
+    const RowHeights &heights() const;
+    // The row count, every measured height forgotten.
+    void resetHeights(int rows);
     int measure(QWidget *widget, int width) const;
 
     void connectModel();
@@ -171,18 +163,12 @@ private:
     RowFiller m_filler;
     RowKey m_key;
     RowBusy m_busy;
-    int m_rows = 0;
     // Whether the list has been on screen (rows are built only from then on).
     bool m_hasShown = false;
-    int m_gapHeight = 0;
-    int m_rowHeight = 44;
-    RowHeightForWidth m_heightForWidth;
-    bool m_measured = false;
-    int m_estimate = 44;
+    // The row count as of the last model change the list has seen, and the
+    // rows' heights (a common one's width set only where it is read).
+    mutable RowHeights m_heights;
     int m_measuredWidth = -1;
-    std::vector<int> m_heights;
-    std::vector<bool> m_isMeasured;
-    std::vector<qint64> m_tree;
     QColor m_gapColor;
     ScrollIndicator *m_indicator = nullptr;
     QMap<int, QPointer<QWidget>> m_visible;

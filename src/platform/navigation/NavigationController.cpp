@@ -1,6 +1,7 @@
 #include "platform/navigation/NavigationController.h"
 
 #include "platform/navigation/NavigationBar.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -129,7 +130,7 @@ void NavigationController::pushViewController(ViewController *screen, bool anima
     if (!screen || screen == this || m_stack.contains(screen))
         return;
     if (screen->parentViewController() || screen->presentingViewController()) {
-        qWarning("A screen that is already shown cannot be pushed");
+        qCWarning(lcNavigation, "A screen that is already shown cannot be pushed");
         return;
     }
     ViewController *oldTop = topViewController();
@@ -168,7 +169,7 @@ void NavigationController::setViewControllers(const QList<ViewController *> &scr
         if (!vc || vc == this || next.contains(vc))
             continue;
         if (!current.contains(vc) && (vc->parentViewController() || vc->presentingViewController())) {
-            qWarning("A screen that is already shown cannot join a navigation stack");
+            qCWarning(lcNavigation, "A screen that is already shown cannot join a navigation stack");
             continue;
         }
         next.append(vc);

@@ -3,6 +3,7 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/navigation/Storyboard.h"
+#include "platform/system/PlatformLog.h"
 
 #include <QEvent>
 #include <QHideEvent>
@@ -175,12 +176,13 @@ void ViewController::performSegue(const QString &identifier, QObject *sender)
     Storyboard *board = m_storyboard ? m_storyboard : Storyboard::named(QStringLiteral("Main"));
     const std::optional<Storyboard::Segue> segue = board->segue(this, identifier);
     if (!segue) {
-        qWarning("No segue \"%s\" from %s", qPrintable(identifier), metaObject()->className());
+        qCWarning(lcNavigation, "No segue \"%s\" from %s", qPrintable(identifier), metaObject()->className());
         return;
     }
     ViewController *destination = board->instantiateViewController(segue->destination);
     if (!destination) {
-        qWarning("Segue \"%s\": no screen \"%s\"", qPrintable(identifier), qPrintable(segue->destination));
+        qCWarning(
+            lcNavigation, "Segue \"%s\": no screen \"%s\"", qPrintable(identifier), qPrintable(segue->destination));
         return;
     }
     prepareForSegue(identifier, destination, sender);
@@ -214,7 +216,7 @@ void ViewController::presentViewController(ViewController *screen, bool animated
     if (!screen || screen == this)
         return;
     if (screen->m_presenting || screen->m_parentController) {
-        qWarning("A screen that is already shown cannot be presented");
+        qCWarning(lcNavigation, "A screen that is already shown cannot be presented");
         return;
     }
     ViewController *host = outermostContainer()->topmostPresented();

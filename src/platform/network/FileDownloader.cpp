@@ -1,6 +1,7 @@
 #include "platform/network/FileDownloader.h"
 
 #include "platform/network/CookieStore.h"
+#include "platform/network/CurlHop.h"
 #include "platform/network/CurlLibrary.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
@@ -15,12 +16,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -29,22 +26,11 @@ namespace
 
 // Progress is handed on when it moved by a thousandth, or after this long.
 constexpr qint64 ProgressIntervalMs = 100;
-// How often a transfer's thread looks at its clock and its cancel flag.
-constexpr int PollIntervalMs = 100;
 
 // What the reader is told.
 const QString HttpErrorMessage = QStringLiteral("سایت فایل را نفرستاد (HTTP %1)");
 const QString CutMessage = QStringLiteral("اتصال پیش از رسیدن همهٔ فایل قطع شد");
 const QString SilentMessage = QStringLiteral("سایت پاسخ نداد");
-// libcurl's words for a failure; a hop fails with CURLE_FAILED_INIT, which
-// needs none, when the library could not be opened.
-QString curlErrorText(CURLcode code)
-{
-    if (const CurlLibrary *curl = CurlLibrary::get())
-        return QString::fromLatin1(curl->easy_strerror(code));
-    return QStringLiteral("libcurl unavailable");
-}
-
 const QString SlowMessage = QStringLiteral("دریافت فایل بیش از اندازه کند بود");
 const QString DiskMessage = QStringLiteral("فضای خالی دیسک کافی نیست");
 const QString WriteMessage = QStringLiteral("فایل روی دیسک نوشته نشد");
@@ -66,84 +52,9 @@ QString folderPath(const QString &directoryName)
     return QDir(base).filePath(QFileInfo(directoryName).fileName());
 }
 
-qint64 fileSystemFreeSpace(const QString &folder)
-{
-    struct statvfs info {
-    };
-    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
-        return -1;
-    const long double bytes = static_cast<long double>(info.f_bavail) * static_cast<long double>(info.f_frsize);
-    return bytes >= static_cast<long double>(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                                 : static_cast<qint64>(bytes);
-}
-
 QPointer<FileDownloader> s_shared;
 
-qint64 nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
-
-// One request of a transfer (the first, or a redirect's next hop), shared
-// between the main thread and the thread that runs it. The fields above
-// `cancelled` are set before the thread starts and only read there; the
-// results are written by that thread and read on the main thread only after
-// it has posted the end.
-struct FileDownloader::Hop {
-    enum class Stop { None, NotWanted, Cancelled, Silent, Slow, Disk, Write };
-
-    QByteArray url;
-    QByteArray cookieHeader;
-    int fd = -1; // the temporary file, a descriptor of the hop's own
-    QString folder;
-    int idleTimeoutMs = 0;
-    qint64 diskMargin = 0;
-    FreeSpaceReader freeSpace;
-    qint64 rateFloor = 0;
-    int rateWindowMs = 0;
-
-    std::atomic<bool> cancelled { false };
-    std::atomic<qint64> received { 0 };
-    std::atomic<qint64> expected { -1 };
-    std::atomic<bool> progressPosted { false };
-
-    // Results.
-    Stop stop = Stop::None;
-    CURLcode result = CURLE_OK;
-    QString curlError;
-    int status = 0;
-    QByteArray location;
-    QList<QByteArray> setCookies;
-
-    // The thread's own.
-    qint64 contentLength = -1;
-    qint64 lastByteMs = 0;
-    QPointer<FileDownloader> downloader;
-
-    ~Hop()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-    bool roomFor(qint64 bytes) const
-    {
-        if (diskMargin <= 0)
-            return true;
-        const qint64 free = freeSpace ? freeSpace(folder) : fileSystemFreeSpace(folder);
-        if (free < 0)
-            return true;
-        return bytes <= free - diskMargin;
-    }
-
-    void postProgress(const std::shared_ptr<Hop> &self);
-    void run(const std::shared_ptr<Hop> &self);
-    static size_t onHeader(char *data, size_t size, size_t count, void *user);
-    static size_t onBody(char *data, size_t size, size_t count, void *user);
-};
 
 struct FileDownloader::Transfer {
     QString urlText;
@@ -157,7 +68,7 @@ struct FileDownloader::Transfer {
     double lastFraction = -2;
     QUrl hopUrl;
     int redirects = 0;
-    std::shared_ptr<Hop> hop;
+    std::shared_ptr<CurlHop> hop;
     QElapsedTimer started;
     QElapsedTimer sinceReport;
 
@@ -167,177 +78,6 @@ struct FileDownloader::Transfer {
             hop->cancelled = true; // its thread ends at its next look; the file is gone already
     }
 };
-
-// Called for each header line of each answer (interim ones included).
-size_t FileDownloader::Hop::onHeader(char *data, size_t size, size_t count, void *user)
-{
-    auto *hop = static_cast<Hop *>(user);
-    const size_t bytes = size * count;
-    hop->lastByteMs = nowMs();
-    const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        const QList<QByteArray> parts = line.split(' ');
-        hop->status = parts.size() > 1 ? parts.at(1).toInt() : 0;
-        hop->location.clear();
-        hop->contentLength = -1;
-        return bytes;
-    }
-    if (line.isEmpty()) {
-        if (hop->status >= 100 && hop->status < 200)
-            return bytes; // an interim answer; the real one follows
-        if (hop->status < 200 || hop->status >= 300) {
-            hop->stop = Stop::NotWanted; // a redirect or an error page: its body is not the file
-            return 0;
-        }
-        if (hop->contentLength >= 0 && !hop->roomFor(hop->contentLength)) {
-            hop->stop = Stop::Disk;
-            return 0;
-        }
-        hop->expected = hop->contentLength;
-        return bytes;
-    }
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0)
-        return bytes;
-    const QByteArray name = line.left(colon).trimmed().toLower();
-    const QByteArray value = line.mid(colon + 1).trimmed();
-    if (name == "content-length") {
-        bool ok = false;
-        const qint64 length = value.toLongLong(&ok);
-        hop->contentLength = ok && length >= 0 ? length : -1;
-    } else if (name == "location") {
-        hop->location = value;
-    } else if (name == "set-cookie") {
-        hop->setCookies << value;
-    }
-    return bytes;
-}
-
-size_t FileDownloader::Hop::onBody(char *data, size_t size, size_t count, void *user)
-{
-    auto *hop = static_cast<Hop *>(user);
-    const size_t bytes = size * count;
-    if (hop->cancelled) {
-        hop->stop = Stop::Cancelled;
-        return 0;
-    }
-    if (!hop->roomFor(qint64(bytes))) {
-        hop->stop = Stop::Disk;
-        return 0;
-    }
-    size_t done = 0;
-    while (done < bytes) {
-        const ssize_t wrote = ::write(hop->fd, data + done, bytes - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            hop->stop = Stop::Write;
-            return 0;
-        }
-        done += size_t(wrote);
-    }
-    hop->lastByteMs = nowMs();
-    hop->received += qint64(bytes);
-    return bytes;
-}
-
-// At most one progress event waits in the main thread's queue at a time.
-void FileDownloader::Hop::postProgress(const std::shared_ptr<Hop> &self)
-{
-    if (progressPosted.exchange(true))
-        return;
-    const QPointer<FileDownloader> target = downloader;
-    if (target)
-        QMetaObject::invokeMethod(
-            target, [target, self] { target->onHopProgress(self); }, Qt::QueuedConnection);
-}
-
-void FileDownloader::Hop::run(const std::shared_ptr<Hop> &self)
-{
-    char errorText[CURL_ERROR_SIZE] = {};
-    const CurlLibrary *curl = CurlLibrary::get();
-    CURL *easy = curl ? curl->easy_init() : nullptr;
-    CURLM *multi = curl ? curl->multi_init() : nullptr;
-    if (!curl) {
-        result = CURLE_FAILED_INIT;
-        curlError = CurlLibrary::errorString();
-    } else if (!easy || !multi) {
-        result = CURLE_FAILED_INIT;
-    } else {
-        curl->easy_setopt(easy, CURLOPT_URL, url.constData());
-        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // hop by hop, by the main thread
-        curl->easy_setopt(easy, CURLOPT_PROXY, ""); // as the application's other requests: no proxy
-        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Hop::onHeader);
-        curl->easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Hop::onBody);
-        curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl->easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
-        if (!cookieHeader.isEmpty())
-            curl->easy_setopt(easy, CURLOPT_COOKIE, cookieHeader.constData());
-        curl->multi_add_handle(multi, easy);
-
-        const qint64 start = nowMs();
-        lastByteMs = start;
-        qint64 windowStart = start;
-        qint64 windowBytes = 0;
-        qint64 reported = 0;
-        int running = 1;
-        while (running) {
-            if (curl->multi_perform(multi, &running) != CURLM_OK)
-                break;
-            if (received != reported) {
-                reported = received;
-                postProgress(self);
-            }
-            if (!running || stop != Stop::None)
-                break;
-            const qint64 now = nowMs();
-            if (cancelled) {
-                stop = Stop::Cancelled;
-                break;
-            }
-            if (idleTimeoutMs > 0 && now - lastByteMs >= idleTimeoutMs) {
-                stop = Stop::Silent;
-                break;
-            }
-            if (rateFloor > 0 && rateWindowMs > 0 && now - windowStart >= rateWindowMs) {
-                const qint64 got = received - windowBytes;
-                if (double(got) * 1000.0 < double(rateFloor) * double(now - windowStart)) {
-                    stop = Stop::Slow;
-                    break;
-                }
-                windowStart = now;
-                windowBytes = received;
-            }
-            curl->multi_poll(multi, nullptr, 0, PollIntervalMs, nullptr);
-        }
-        int left = 0;
-        while (CURLMsg *message = curl->multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE)
-                result = message->data.result;
-        }
-        if (running && stop == Stop::None)
-            result = CURLE_RECV_ERROR;
-        curlError = QString::fromLocal8Bit(errorText);
-        curl->multi_remove_handle(multi, easy);
-    }
-    if (easy)
-        curl->easy_cleanup(easy);
-    if (multi)
-        curl->multi_cleanup(multi);
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-
-    const QPointer<FileDownloader> target = downloader;
-    if (target)
-        QMetaObject::invokeMethod(
-            target, [target, self] { target->onHopEnded(self); }, Qt::QueuedConnection);
-}
 
 FileDownloader::FileDownloader(QObject *parent)
     : QObject(parent)
@@ -474,7 +214,7 @@ FileDownloader::StartResult FileDownloader::startDownload(const QString &urlText
 // the Cookie header of the hop before it.
 void FileDownloader::sendHop(Transfer *transfer, const QUrl &url)
 {
-    auto hop = std::make_shared<Hop>();
+    auto hop = std::make_shared<CurlHop>();
     hop->url = url.toEncoded();
     QByteArray cookies;
     for (const QNetworkCookie &cookie : CookieStore::shared()->cookiesForUrl(url)) {
@@ -490,7 +230,9 @@ void FileDownloader::sendHop(Transfer *transfer, const QUrl &url)
     hop->freeSpace = m_freeSpace;
     hop->rateFloor = m_rateFloor;
     hop->rateWindowMs = m_rateWindowMs;
-    hop->downloader = this;
+    hop->receiver = this;
+    hop->progressed = [this](const std::shared_ptr<CurlHop> &self) { onHopProgress(self); };
+    hop->ended = [this](const std::shared_ptr<CurlHop> &self) { onHopEnded(self); };
     transfer->hopUrl = url;
     transfer->hop = hop;
     if (hop->fd < 0) {
@@ -538,7 +280,7 @@ std::unique_ptr<FileDownloader::Transfer> FileDownloader::take(Transfer *transfe
     return std::unique_ptr<Transfer>(transfer);
 }
 
-FileDownloader::Transfer *FileDownloader::transferOf(const Hop *hop) const
+FileDownloader::Transfer *FileDownloader::transferOf(const CurlHop *hop) const
 {
     for (Transfer *transfer : m_transfers) {
         if (transfer->hop.get() == hop)
@@ -547,7 +289,7 @@ FileDownloader::Transfer *FileDownloader::transferOf(const Hop *hop) const
     return nullptr;
 }
 
-void FileDownloader::onHopProgress(const std::shared_ptr<Hop> &hop)
+void FileDownloader::onHopProgress(const std::shared_ptr<CurlHop> &hop)
 {
     hop->progressPosted = false;
     Transfer *transfer = transferOf(hop.get());
@@ -558,7 +300,7 @@ void FileDownloader::onHopProgress(const std::shared_ptr<Hop> &hop)
     reportProgress(transfer);
 }
 
-void FileDownloader::onHopEnded(const std::shared_ptr<Hop> &hop)
+void FileDownloader::onHopEnded(const std::shared_ptr<CurlHop> &hop)
 {
     Transfer *transfer = transferOf(hop.get());
     if (!transfer)
@@ -568,7 +310,7 @@ void FileDownloader::onHopEnded(const std::shared_ptr<Hop> &hop)
         CookieStore::shared()->setCookiesFromUrl(QNetworkCookie::parseCookies(header), transfer->hopUrl);
 
     switch (hop->stop) {
-    case Hop::Stop::NotWanted: {
+    case CurlHop::Stop::NotWanted: {
         if (hop->status >= 300 && hop->status < 400 && !hop->location.isEmpty()) {
             const QUrl next = redirectTarget(transfer, hop->location);
             if (next.isEmpty()) {
@@ -582,29 +324,29 @@ void FileDownloader::onHopEnded(const std::shared_ptr<Hop> &hop)
         fail(transfer, HttpErrorMessage.arg(hop->status), QStringLiteral("HTTP %1").arg(hop->status));
         return;
     }
-    case Hop::Stop::Silent:
+    case CurlHop::Stop::Silent:
         fail(transfer, SilentMessage, QStringLiteral("nothing arrived for %1 ms").arg(hop->idleTimeoutMs));
         return;
-    case Hop::Stop::Slow:
+    case CurlHop::Stop::Slow:
         fail(transfer, SlowMessage,
             QStringLiteral("under %1 bytes a second for %2 ms").arg(hop->rateFloor).arg(hop->rateWindowMs));
         return;
-    case Hop::Stop::Disk:
+    case CurlHop::Stop::Disk:
         fail(transfer, DiskMessage, QStringLiteral("the disk's free space would fall under the margin"));
         return;
-    case Hop::Stop::Write:
+    case CurlHop::Stop::Write:
         fail(transfer, WriteMessage, QStringLiteral("the copy cannot be written"));
         return;
-    case Hop::Stop::Cancelled:
+    case CurlHop::Stop::Cancelled:
         fail(transfer, CutMessage, QStringLiteral("stopped"));
         return;
-    case Hop::Stop::None:
+    case CurlHop::Stop::None:
         break;
     }
     if (hop->result != CURLE_OK) {
         // A body cut short of its length or of its last chunk ends here too.
         fail(transfer, CutMessage,
-            curlErrorText(hop->result)
+            CurlHop::errorText(hop->result)
                 + (hop->curlError.isEmpty() ? QString() : QStringLiteral(": ") + hop->curlError));
         return;
     }

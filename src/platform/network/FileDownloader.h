@@ -11,20 +11,21 @@
 #include <functional>
 #include <memory>
 
+class CurlHop;
 class QTemporaryFile;
 
 // The application's one downloader: stores the body of a URL under a file
 // name in a folder of the cache directory (AppPaths::cacheDir()).
 //
-// Each transfer runs over libcurl on a thread of its own and streams its
-// body into a temporary file in the target folder; only a transfer that
-// succeeded (an answer with a 2xx status whose body arrived whole by its
-// framing: the announced length, or the chunked encoding's last chunk) is
-// renamed into place, so a copy under the file's name is always complete.
-// A body with neither a length nor chunking ends when the connection
-// closes: nothing can tell such a body from one cut short, so it is kept.
-// Any failure removes the temporary file, forgets the URL and calls the
-// completion handler with false and a short message for the reader.
+// Each transfer runs over libcurl (a CurlHop per request) on a thread of its
+// own and streams its body into a temporary file in the target folder; only a
+// transfer that succeeded (an answer with a 2xx status whose body arrived
+// whole by its framing: the announced length, or the chunked encoding's last
+// chunk) is renamed into place, so a copy under the file's name is always
+// complete. A body with neither a length nor chunking ends when the
+// connection closes: nothing can tell such a body from one cut short, so it
+// is kept. Any failure removes the temporary file, forgets the URL and calls
+// the completion handler with false and a short message for the reader.
 //
 // A transfer also fails when it receives nothing for the transfer time-out,
 // when its rate stays under the rate floor for a whole window, and when the
@@ -115,7 +116,6 @@ signals:
     void finished(const QString &urlText, bool success);
 
 private:
-    struct Hop;
     struct Transfer;
 
     explicit FileDownloader(QObject *parent = nullptr);
@@ -123,9 +123,9 @@ private:
 
     void sendHop(Transfer *transfer, const QUrl &url);
     QUrl redirectTarget(const Transfer *transfer, const QByteArray &location) const;
-    Transfer *transferOf(const Hop *hop) const;
-    void onHopProgress(const std::shared_ptr<Hop> &hop);
-    void onHopEnded(const std::shared_ptr<Hop> &hop);
+    Transfer *transferOf(const CurlHop *hop) const;
+    void onHopProgress(const std::shared_ptr<CurlHop> &hop);
+    void onHopEnded(const std::shared_ptr<CurlHop> &hop);
     void reportProgress(Transfer *transfer);
     void fail(Transfer *transfer, const QString &message, const QString &detail = QString());
     void succeed(Transfer *transfer);

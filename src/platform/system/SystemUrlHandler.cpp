@@ -1,5 +1,7 @@
 #include "platform/system/SystemUrlHandler.h"
 
+#include "platform/system/PlatformLog.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QStringList>
@@ -35,7 +37,8 @@ bool SystemUrlHandler::canOpen(const QUrl &url)
 bool SystemUrlHandler::openUrl(const QUrl &url)
 {
     if (!canOpen(url)) {
-        qWarning().noquote() << "SystemUrlHandler: refused to hand over" << url.scheme() + QLatin1String(":") << "URL";
+        qCWarning(lcNavigation).noquote()
+            << "SystemUrlHandler: refused to hand over" << url.scheme() + QLatin1String(":") << "URL";
         return false;
     }
     if (observer()) {

@@ -2,6 +2,7 @@
 
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationBarAppearance.h"
+#include "platform/system/PlatformLog.h"
 #include "platform/system/SystemUrlHandler.h"
 #include "platform/widgets/FileDialog.h"
 
@@ -304,7 +305,7 @@ void ShareSheet::saveTo(const QString &path)
     if (item->kind == Item::Kind::File) {
         QFile::remove(path); // the save dialog asked before replacing it
         if (!QFile::copy(item->path, path)) {
-            qWarning().noquote() << "ShareSheet: could not save the shared file";
+            qCWarning(lcScreens).noquote() << "ShareSheet: could not save the shared file";
             return;
         }
         emit shared(Target::SaveFile);
@@ -313,7 +314,7 @@ void ShareSheet::saveTo(const QString &path)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(item->data) != item->data.size() || !file.commit()) {
-        qWarning().noquote() << "ShareSheet: could not save the shared file";
+        qCWarning(lcScreens).noquote() << "ShareSheet: could not save the shared file";
         return;
     }
     emit shared(Target::SaveFile);

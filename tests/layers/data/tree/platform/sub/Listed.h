@@ -1,3 +1,4 @@
 #pragma once
 
 #include "platform/Low.h"
+#include "platform/top/Top.h"

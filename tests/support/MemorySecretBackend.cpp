@@ -1,4 +1,4 @@
-#include "platform/store/MemorySecretBackend.h"
+#include "support/MemorySecretBackend.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/PressableWidget.h"
+#include "platform/lists/PressableWidget.h"
 
 #include <QMouseEvent>
 

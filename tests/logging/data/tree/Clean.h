@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/system/PlatformLog.h"
+
+inline void clean()
+{
+    qCWarning(lcNavigation) << "clean";
+}

@@ -1,0 +1,101 @@
+#include "support/TestEnvironment.h"
+
+#include "core/ServiceRoots.h"
+#include "platform/network/NetworkAccess.h"
+#include "support/FakeNetworkAccessManager.h"
+#include "support/LogRecorder.h"
+#include "support/MessageBarRecorder.h"
+#include "support/ShareSheetRecorder.h"
+#include "support/SystemUrlRecorder.h"
+#include "support/ToastRecorder.h"
+
+namespace
+{
+
+struct RecorderCalls {
+    TestEnvironment::Recorder flag;
+    void (*start)();
+    void (*stop)();
+};
+
+const RecorderCalls RecorderTable[] = {
+    { TestEnvironment::Log, &LogRecorder::startRecording, &LogRecorder::stopRecording },
+    { TestEnvironment::Toasts, &ToastRecorder::startRecording, &ToastRecorder::stopRecording },
+    { TestEnvironment::SystemUrls, &SystemUrlRecorder::startRecording, &SystemUrlRecorder::stopRecording },
+    { TestEnvironment::ShareSheets, &ShareSheetRecorder::startRecording, &ShareSheetRecorder::stopRecording },
+    { TestEnvironment::MessageBars, &MessageBarRecorder::startRecording, &MessageBarRecorder::stopRecording },
+};
+
+} // namespace
+
+TestEnvironment::TestEnvironment(Recorders recorders)
+    : m_recorders(recorders)
+{
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    stopRecording();
+    m_network.reset(); // forgotten by NetworkAccess as it goes
+    clear();
+}
+
+bool TestEnvironment::reset()
+{
+    return m_data.reset();
+}
+
+void TestEnvironment::clear()
+{
+    m_data.clear();
+}
+
+void TestEnvironment::startRecording()
+{
+    for (const RecorderCalls &recorder : RecorderTable) {
+        if (m_recorders.testFlag(recorder.flag))
+            recorder.start();
+    }
+    m_recording = true;
+}
+
+void TestEnvironment::stopRecording()
+{
+    if (!m_recording)
+        return;
+    m_recording = false;
+    for (const RecorderCalls &recorder : RecorderTable) {
+        if (m_recorders.testFlag(recorder.flag))
+            recorder.stop();
+    }
+}
+
+void TestEnvironment::setServiceRoots(const QString &site, const QString &services)
+{
+    ServiceRoots::setSite(site);
+    ServiceRoots::setServices(services);
+}
+
+FakeNetworkAccessManager *TestEnvironment::network()
+{
+    if (!m_network) {
+        m_network = std::make_unique<FakeNetworkAccessManager>();
+        NetworkAccess::setManager(m_network.get());
+    }
+    return m_network.get();
+}
+
+bool TestEnvironment::storeSettings(const QString &fixture)
+{
+    return TestDataFolder::storeSettings(fixture);
+}
+
+QByteArray TestEnvironment::fixture(const QString &path)
+{
+    return TestDataFolder::fixture(path);
+}
+
+QString TestEnvironment::fixtureText(const QString &path)
+{
+    return QString::fromUtf8(fixture(path));
+}

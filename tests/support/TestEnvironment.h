@@ -1,0 +1,80 @@
+#pragma once
+
+#include "support/TestDataFolder.h"
+
+#include <QByteArray>
+#include <QFlags>
+#include <QString>
+
+#include <memory>
+
+class FakeNetworkAccessManager;
+
+// One test program's surroundings, set up on request and all taken down when
+// it goes: a fresh data folder with an empty preference store, the
+// recorders the program reads (started and stopped together), the service
+// roots, a fake network answering from fixtures, and the fixture reader.
+//
+//     TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::Toasts };
+//     void init() { QVERIFY(m_env.reset()); m_env.startRecording(); }
+//     void cleanup() { m_env.stopRecording(); m_env.clear(); }
+//     ...
+//     m_env.network()->route("GET", "*//?cats", FakeNetworkAccessManager::file("shell/data/cats.json"));
+//     QCOMPARE(TestEnvironment::fixture("core/data/x.json"), ...);
+//
+// Its end stops the recorders, takes the fake network out, forgets the
+// stored preferences and removes the folder. Main thread only.
+class TestEnvironment
+{
+public:
+    enum Recorder {
+        Log = 0x1, // LogRecorder
+        Toasts = 0x2, // ToastRecorder
+        SystemUrls = 0x4, // SystemUrlRecorder
+        ShareSheets = 0x8, // ShareSheetRecorder
+        MessageBars = 0x10, // MessageBarRecorder
+    };
+    Q_DECLARE_FLAGS(Recorders, Recorder)
+
+    explicit TestEnvironment(Recorders recorders = {});
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment &) = delete;
+    TestEnvironment &operator=(const TestEnvironment &) = delete;
+
+    // A new empty data folder for the application, the stored preferences
+    // and info values forgotten (TestDataFolder::reset). False when the
+    // folder could not be made. May be called again for a new folder.
+    bool reset();
+    // Forgets the stored preferences and removes the folder.
+    void clear();
+    QString path() const { return m_data.path(); }
+    QString filePath(const QString &name) const { return m_data.filePath(name); }
+
+    // Starts the recorders chosen at construction (each cleared); stopping
+    // keeps what they recorded.
+    void startRecording();
+    void stopRecording();
+
+    // The roots that requests are made against.
+    static void setServiceRoots(const QString &site, const QString &services);
+
+    // A fake network, made and installed (NetworkAccess::setManager) on the
+    // first call; taken out again when the environment goes.
+    FakeNetworkAccessManager *network();
+
+    // Stores a settings document from a fixture (TestDataFolder::storeSettings).
+    static bool storeSettings(const QString &fixture = QString());
+    // The bytes of a fixture file, a path under tests/ or an absolute one;
+    // fails the running test when it is missing.
+    static QByteArray fixture(const QString &path);
+    // The same, as UTF-8 text.
+    static QString fixtureText(const QString &path);
+
+private:
+    TestDataFolder m_data;
+    Recorders m_recorders;
+    bool m_recording = false;
+    std::unique_ptr<FakeNetworkAccessManager> m_network;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TestEnvironment::Recorders)
