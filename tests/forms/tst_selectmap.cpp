@@ -258,14 +258,14 @@ void TestSelectMap::hostileDefaults()
     VCSelectMap *picker = openPicker(defaultPoint);
     QVERIFY(picker);
     MapComponent *map = picker->mapView();
+    QTRY_VERIFY_WITH_TIMEOUT(map->isPageReady(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(map, QStringLiteral("document.querySelectorAll('.leaflet-marker-icon').length")).toInt(), 1, 10000);
     QCOMPARE(map->camera().latitude, lat);
     QCOMPARE(map->camera().longitude, lng);
     QCOMPARE(map->marker()->latitude(), lat);
     QCOMPARE(map->marker()->longitude(), lng);
     QCOMPARE(m_element->getValue(), pointText(lat, lng));
-    QTRY_VERIFY_WITH_TIMEOUT(map->isPageReady(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(map, QStringLiteral("document.querySelectorAll('.leaflet-marker-icon').length")).toInt(), 1, 10000);
     const QVariantList marker = evaluate(map,
         QStringLiteral("(function(){var p=null;mapView.eachLayer(function(l){"
                        "if(l.getLatLng){p=l.getLatLng();}});return p?[p.lat,p.lng]:[];})()"))
