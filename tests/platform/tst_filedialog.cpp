@@ -180,7 +180,6 @@ void TestFileDialog::missingFolder()
     QVERIFY(folder.isValid());
     const QString start = home ? below : (below.isEmpty() ? folder.path() : QDir(folder.path()).filePath(below));
     const QString expected = home ? QDir::homePath() : folder.path();
-    QCOMPARE(FileDialog::existingFolder(start), expected);
 
     QWidget window;
     window.setGeometry(40, 40, 390, 844);
@@ -190,10 +189,11 @@ void TestFileDialog::missingFolder()
         &window, FileDialog::Mode::Open, QStringLiteral("انتخاب تصویر"), start, PhotoPicker::nameFilter());
     dialog->open();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QCOMPARE(dialog->directory().absolutePath(), expected);
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(name);
     QCOMPARE(name->text(), QString());
+    QCOMPARE(dialog->directory().absolutePath(), expected);
+    QCOMPARE(FileDialog::existingFolder(start), expected);
     ::save(dialog, QStringLiteral("dialog-photo"));
     dialog->reject();
 }
