@@ -99,6 +99,14 @@ QColor LabeledTextField::errorColor()
     return QColor(0xD3, 0x2F, 0x2F);
 }
 
+LabeledTextField::~LabeledTextField()
+{
+    // A focused edit loses its focus as the field goes and tells of it
+    // (editingFinished): not to a field half destroyed.
+    m_edit->removeEventFilter(this);
+    m_edit->disconnect(this);
+}
+
 LabeledTextField::LabeledTextField(QWidget *parent)
     : QWidget(parent)
     , m_tintColor(greenColor())

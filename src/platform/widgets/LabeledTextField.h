@@ -23,6 +23,7 @@ public:
     enum class KeyboardType { Default, Email, Number, Phone, Url };
 
     explicit LabeledTextField(QWidget *parent = nullptr);
+    ~LabeledTextField() override;
 
     // The component's own colours.
     static QColor greenColor();
