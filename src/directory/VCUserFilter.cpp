@@ -76,7 +76,12 @@ VCUserFilter::VCUserFilter(QWidget *parent)
     m_loading->hide();
 }
 
-VCUserFilter::~VCUserFilter() = default;
+VCUserFilter::~VCUserFilter()
+{
+    // The focus moves while the form's widgets go: no call into a form half
+    // destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void VCUserFilter::viewDidLoad()
 {

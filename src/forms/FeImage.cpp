@@ -11,6 +11,7 @@
 #include "platform/widgets/ProgressIndicator.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +35,30 @@ QPixmap placeholder()
 QString FeImage::notPictureText()
 {
     return QStringLiteral("فایل انتخاب شده تصویر نیست");
+}
+
+QString FeImage::tooLargeText()
+{
+    return QStringLiteral("تصویر انتخاب شده بیش از اندازه بزرگ است");
+}
+
+QString FeImage::damagedText()
+{
+    return QStringLiteral("فایل تصویر انتخاب شده آسیب دیده است");
+}
+
+QString FeImage::problemText(ReadProblem problem)
+{
+    switch (problem) {
+    case ReadProblem::TooLarge:
+        return tooLargeText();
+    case ReadProblem::Damaged:
+        return damagedText();
+    case ReadProblem::NotPicture:
+    case ReadProblem::None:
+        break;
+    }
+    return notPictureText();
 }
 
 QString FeImage::uploadFailedText()
@@ -102,9 +127,10 @@ void FeImage::clickImage()
 
 void FeImage::pickedFile(const QString &path)
 {
-    const QImage image = readForUpload(path, devicePixelRatioF());
+    ReadProblem problem = ReadProblem::None;
+    const QImage image = readForUpload(path, devicePixelRatioF(), &problem);
     if (image.isNull() || image.height() <= 0 || image.width() <= 0) {
-        showToast(notPictureText());
+        showToast(problemText(problem));
         return;
     }
     ImageLoader::cancel(m_img);
@@ -135,10 +161,24 @@ QImage FeImage::scaledForUpload(const QImage &image, qreal scale)
     return image.scaled(sent, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage FeImage::readForUpload(const QString &path, qreal scale)
+QImage FeImage::readForUpload(const QString &path, qreal scale, ReadProblem *problem)
 {
-    QImageReader reader(path);
+    ReadProblem ignored;
+    ReadProblem &why = problem ? *problem : ignored;
+    why = ReadProblem::None;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = ReadProblem::NotPicture;
+        return {};
+    }
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
+    if (!reader.canRead()) {
+        why = ReadProblem::NotPicture;
+        return {};
+    }
+    const QByteArray format = reader.format();
+    const bool jpeg = format == "jpeg" || format == "jpg";
     const QSize stored = reader.size();
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize upright = turned ? stored.transposed() : stored;
@@ -146,9 +186,88 @@ QImage FeImage::readForUpload(const QString &path, qreal scale)
     // Twice the size sent leaves the last, smooth scaling something to work
     // with; a picture not larger than that in both directions is read whole.
     const QSize decoded = sent * 2;
-    if (!sent.isEmpty() && decoded.width() < upright.width() && decoded.height() < upright.height())
+    const bool smaller = !sent.isEmpty() && decoded.width() < upright.width() && decoded.height() < upright.height();
+    if (smaller)
         reader.setScaledSize(turned ? decoded.transposed() : decoded); // before the turn
-    return reader.read();
+
+    // Only JPEG decodes straight to a smaller size; any other format (PNG,
+    // GIF, ...; PNG too, though it takes a scaled size) is decoded whole
+    // first: Qt's limit (128 MiB) refuses a 16-bit 5000x3600 PNG. Raised
+    // for this one read to what the size needs.
+    const int limitBefore = QImageReader::allocationLimit();
+    int limit = limitBefore;
+    if (stored.isValid() && !(smaller && jpeg)) {
+        const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+        const qint64 bytesPerPixel = depth > 0 ? qMax(1, depth / 8) : 8;
+        const qint64 megabytes = (qint64(stored.width()) * stored.height() * bytesPerPixel >> 20) + 1;
+        if (megabytes > MaxDecodeMegabytes) {
+            why = ReadProblem::TooLarge;
+            return {};
+        }
+        if (limitBefore > 0 && megabytes > limitBefore)
+            limit = int(megabytes);
+    }
+    QImage image;
+    if (limit != limitBefore) {
+        QImageReader::setAllocationLimit(limit);
+        image = reader.read();
+        QImageReader::setAllocationLimit(limitBefore);
+    } else {
+        image = reader.read();
+    }
+    if (image.isNull()) {
+        why = ReadProblem::Damaged; // the header read, the picture did not
+        return {};
+    }
+    if (jpeg) {
+        const uchar *mapped = file.map(0, file.size());
+        const QByteArray data = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
+                                       : (file.seek(0) ? file.readAll() : QByteArray());
+        if (isCutJpeg(data)) {
+            why = ReadProblem::Damaged;
+            return {};
+        }
+    }
+    return image;
+}
+
+bool FeImage::isCutJpeg(const QByteArray &data)
+{
+    // Walks the segments: each marker's length is skipped; after a start of
+    // scan the entropy-coded data runs to the next marker that is neither a
+    // stuffed 0xFF00 nor a restart. Only an end-of-image marker ends well.
+    const auto *p = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype size = data.size();
+    if (size < 4 || p[0] != 0xff || p[1] != 0xd8)
+        return true;
+    qsizetype at = 2;
+    while (at + 1 < size) {
+        if (p[at] != 0xff)
+            return true; // no marker where one must be
+        const uchar marker = p[at + 1];
+        if (marker == 0xff) {
+            ++at; // fill byte
+            continue;
+        }
+        if (marker == 0xd9)
+            return false;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= size)
+            return true;
+        const qsizetype length = (qsizetype(p[at + 2]) << 8) | p[at + 3];
+        if (length < 2)
+            return true;
+        at += 2 + length;
+        if (marker != 0xda)
+            continue;
+        // The scan's data.
+        while (at + 1 < size && !(p[at] == 0xff && p[at + 1] != 0x00 && (p[at + 1] < 0xd0 || p[at + 1] > 0xd7)))
+            ++at;
+    }
+    return true;
 }
 
 QByteArray FeImage::imageToString(const QImage &image)

@@ -19,7 +19,8 @@ class ProgressIndicator;
 // While an upload runs the required check answers false with a toast, so a
 // form is not sent with the old picture. A failed upload (no answer, a
 // false "status", no usable "url") leaves the value as it was and shows its
-// picture again. A file that is not a picture changes nothing.
+// picture again. A file that is not a picture, a picture too large to read
+// and a damaged one change nothing; each has its own toast.
 class FeImage : public FormElement, public GetDataDelegate
 {
     Q_OBJECT
@@ -27,6 +28,12 @@ public:
     static constexpr int UploadHeight = 250;
     // The widest picture sent, in pixels (a long strip is sent this wide).
     static constexpr int MaxUploadWidth = 4096;
+    // The most memory one picture may take decoded whole (a format that
+    // cannot be decoded straight to a smaller size), in MiB.
+    static constexpr int MaxDecodeMegabytes = 1024;
+
+    // Why a chosen file gives no picture.
+    enum class ReadProblem { None, NotPicture, TooLarge, Damaged };
 
     explicit FeImage(QWidget *parent = nullptr);
     ~FeImage() override;
@@ -58,14 +65,22 @@ public:
     // image.
     static QImage scaledForUpload(const QImage &image, qreal scale);
     // Reads a picture file for the upload at scale. A picture much larger
-    // than what is sent is decoded straight to a smaller size, never whole,
-    // so that any picture the reader understands fits in memory. Null when
-    // the file is not a readable picture.
-    static QImage readForUpload(const QString &path, qreal scale);
+    // than what is sent is decoded straight to a smaller size where its
+    // format can (JPEG); any other is decoded whole within a memory limit
+    // raised for that one read to what its size needs, up to
+    // MaxDecodeMegabytes. Null, with the reason in problem, when the file is
+    // not a picture, too large, or damaged (its data cut short: a JPEG
+    // without its end, which Qt would fill with grey).
+    static QImage readForUpload(const QString &path, qreal scale, ReadProblem *problem = nullptr);
+    // True when JPEG data stops before its end marker.
+    static bool isCutJpeg(const QByteArray &data);
     // JPEG at full quality, then Base64 (padded, no line breaks).
     static QByteArray imageToString(const QImage &image);
 
     static QString notPictureText(); // a chosen file that is not a picture
+    static QString tooLargeText(); // a picture too large to read
+    static QString damagedText(); // a picture whose data is damaged or cut short
+    static QString problemText(ReadProblem problem);
     static QString uploadFailedText(); // a failure without a message of the site's
     static QString uploadingText(); // a submit while the upload runs
 

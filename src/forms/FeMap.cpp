@@ -1,6 +1,7 @@
 #include "forms/FeMap.h"
 
 #include "forms/VCSelectMap.h"
+#include "platform/map/MapCamera.h"
 #include "platform/navigation/NavigationController.h"
 
 #include <QLabel>
@@ -24,6 +25,8 @@ void FeMap::setup(const QJsonObject &field)
 {
     FormElement::setup(field);
     m_point = MapPoint::parse(textOf(field.value(QLatin1String("default"))));
+    // The point the picker will show: a site's 1e300 or 95 is no place.
+    MapCamera::holdPoint(m_point.lat, m_point.lang);
     m_lblValue->setText(m_point.text());
 }
 

@@ -11,6 +11,7 @@ FeParag::FeParag(QWidget *parent)
     m_txtText = new QPlainTextEdit(body());
     m_txtText->setObjectName(QStringLiteral("txtText"));
     m_txtText->document()->setDefaultTextOption(QTextOption(Qt::AlignRight));
+    m_txtText->setTabChangesFocus(true); // a form field: Tab moves on
     FieldStyle::apply(m_txtText);
     body()->layout()->addWidget(m_txtText);
 }

@@ -74,6 +74,18 @@ void FeText::setValidateType()
     } else if (kind == QLatin1String("general")) {
         m_txtText->setInputMethodHints(Qt::ImhNone);
     }
+    if (readsLatin())
+        FieldStyle::showLatinDigits(m_txtText);
+}
+
+bool FeText::readsLatin() const
+{
+    const QString kind = textOf(m_dicFe.value(QLatin1String("validate")));
+    for (const char *latin : { "email", "phone", "number", "password" }) {
+        if (kind == QLatin1String(latin))
+            return true;
+    }
+    return textOf(m_dicFe.value(QLatin1String("name"))) == QLatin1String("user_login");
 }
 
 void FeText::doneKeyboard()

@@ -22,6 +22,10 @@ public:
     bool isReqValid() override;
 
     void setValidateType();
+    // True for a field whose value the site reads in Latin: "validate"
+    // "email", "phone", "number" or "password", and the user name
+    // ("user_login"). Such a field shows its digits as typed.
+    bool readsLatin() const;
     // Ends editing (the keyboard's done key).
     void doneKeyboard();
 

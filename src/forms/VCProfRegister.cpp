@@ -23,6 +23,7 @@
 #include "platform/web/WebView.h"
 #include "platform/widgets/AlertSheet.h"
 #include "platform/widgets/AlertSheetInput.h"
+#include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
 #include "platform/widgets/StackItem.h"
@@ -401,6 +402,7 @@ void VCProfRegister::showCodeSheet()
     m_alert = sheet;
     auto *input = new AlertSheetInput(QStringLiteral("کد پیامکی"));
     input->lineEdit()->setLayoutDirection(Qt::LeftToRight);
+    FieldStyle::showLatinDigits(input->lineEdit());
     m_textViewCode = input;
     sheet->addInput(input);
     QPointer<VCProfRegister> guard(this);

@@ -28,6 +28,8 @@ VCSelectMap::~VCSelectMap()
 void VCSelectMap::viewDidLoad()
 {
     m_location_find = false;
+    if (!MapCamera::holdPoint(m_lat, m_lang))
+        m_lat = m_lang = 0;
     m_mapView = new MapComponent(MapCamera::cameraWithLatitude(m_lat, m_lang, Zoom), this);
     m_mapView->setMyLocationEnabled(true);
     m_marker = new MapMarker(this);
@@ -73,12 +75,14 @@ void VCSelectMap::didUpdateToLocation(const QGeoPositionInfo &info)
 {
     if (!info.isValid())
         return;
+    double lat = info.coordinate().latitude();
+    double lang = info.coordinate().longitude();
+    if (!MapCamera::holdPoint(lat, lang))
+        return;
     stopFindingLocation(); // one fix is all the picker needs
     if (m_location_find)
         return; // the user's tap came first and stays
     m_location_find = true;
-    const double lat = info.coordinate().latitude();
-    const double lang = info.coordinate().longitude();
     m_marker->setPosition(lat, lang);
     m_mapView->setSelectedMarker(m_marker);
     m_mapView->setCamera(MapCamera::cameraWithLatitude(lat, lang, Zoom));

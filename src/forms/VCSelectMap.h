@@ -14,7 +14,10 @@ class QGeoPositionInfoSource;
 // element's point with one marker on it. A tap on the map moves the marker
 // there; when the element had no point (latitude 0) the first location fix
 // places it and centres the map, unless the user has tapped already. Every
-// new point goes straight to the element; there is no confirm step.
+// new point goes straight to the element; there is no confirm step. The
+// start point and every fix are held as taps are (MapCamera::holdPoint:
+// latitude within -90..90, longitude wrapped; a fix that is not a number is
+// dropped), so that no site's default stalls the page.
 // Location updates stop after the first fix and when the screen goes away.
 // Main thread only; owns its map, marker and position source.
 class VCSelectMap : public ViewController

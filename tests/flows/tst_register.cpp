@@ -410,7 +410,12 @@ void TestRegister::registerWithSms()
     QCOMPARE(sheet->inputs().first()->labelText(), QStringLiteral("کد پیامکی"));
     const QString code = smsCode(QStringLiteral("09121112233"));
     QCOMPARE(code.size(), 4);
-    sheet->inputs().first()->setText(QStringLiteral("12"));
+    // The code shows the digits typed: "12" does not look like "۱۲".
+    QLineEdit *codeField = sheet->inputs().first()->lineEdit();
+    codeField->setText(QStringLiteral("۱۲"));
+    const QImage persianCode = codeField->grab().toImage();
+    codeField->setText(QStringLiteral("12"));
+    QVERIFY(codeField->grab().toImage() != persianCode);
     shoot(m_nav->grab(), QStringLiteral("sms-code-sheet"), true);
 
     // Wrong, then empty: each refused, the sheet again.

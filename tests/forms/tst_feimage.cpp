@@ -30,7 +30,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -104,6 +106,129 @@ QByteArray flatJpeg(const QSize &size)
     return out;
 }
 
+QByteArray be32(quint32 v)
+{
+    QByteArray four(4, 0);
+    for (int i = 0; i < 4; ++i)
+        four[i] = char((v >> (24 - 8 * i)) & 0xff);
+    return four;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    return be32(quint32(data.size())) + typed + be32(crc32(typed));
+}
+
+// A flat grey 16-bit RGB PNG of size (every row but the first "same as
+// above"), written by hand: Qt decodes it to 8 bytes a pixel. With pixel
+// data false the picture data stops after a few bytes.
+QByteArray greyPng16(const QSize &size, bool pixelData = true)
+{
+    QByteArray header = be32(quint32(size.width())) + be32(quint32(size.height()));
+    header += QByteArray("\x10\x02\x00\x00\x00", 5); // 16 bits, RGB, deflate, no filter set, no interlace
+    const qsizetype rowBytes = 1 + qsizetype(size.width()) * 6;
+    QByteArray raw;
+    if (pixelData) {
+        raw = QByteArray(rowBytes * size.height(), 0);
+        std::fill(raw.begin() + 1, raw.begin() + rowBytes, char(0x80));
+        for (int row = 1; row < size.height(); ++row)
+            raw[row * rowBytes] = 2; // "up"
+    } else {
+        raw = QByteArray(rowBytes, char(0x80));
+        raw[0] = 0;
+    }
+    QByteArray zlib = qCompress(raw, 9).mid(4); // without Qt's length
+    if (!pixelData)
+        zlib.truncate(zlib.size() / 2);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
+        + (pixelData ? pngChunk("IEND", {}) : QByteArray());
+}
+
+// A flat grey GIF of size, LZW-coded by hand (runs of one colour give long
+// codes, so even 8000x6000 stays small on disk).
+QByteArray greyGif(const QSize &size)
+{
+    auto le16 = [](int v) { return QByteArray(1, char(v & 0xff)) + QByteArray(1, char((v >> 8) & 0xff)); };
+    QByteArray out("GIF89a");
+    out += le16(size.width()) + le16(size.height()) + QByteArray("\x80\x00\x00", 3); // two colours
+    out += QByteArray("\x80\x80\x80\xff\xff\xff", 6);
+    out += QByteArray(1, ',') + le16(0) + le16(0) + le16(size.width()) + le16(size.height()) + QByteArray(1, 0);
+    constexpr int MinCodeSize = 2;
+    constexpr int Clear = 1 << MinCodeSize;
+    constexpr int End = Clear + 1;
+    QByteArray codes;
+    quint32 bits = 0;
+    int used = 0;
+    int width = MinCodeSize + 1;
+    auto put = [&](int code) {
+        bits |= quint32(code) << used;
+        used += width;
+        while (used >= 8) {
+            codes += char(bits & 0xff);
+            bits >>= 8;
+            used -= 8;
+        }
+    };
+    // Only colour 0 occurs: a code's one extension is "the same plus one".
+    std::vector<int> longer(4096, -1);
+    int next = End + 1;
+    put(Clear);
+    int prefix = 0;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    for (qint64 i = 1; i < pixels; ++i) {
+        if (longer[size_t(prefix)] >= 0) {
+            prefix = longer[size_t(prefix)];
+            continue;
+        }
+        put(prefix);
+        if (next < 4096) {
+            longer[size_t(prefix)] = next++;
+            if (next > (1 << width) && width < 12)
+                ++width;
+        } else {
+            put(Clear);
+            std::fill(longer.begin(), longer.end(), -1);
+            width = MinCodeSize + 1;
+            next = End + 1;
+        }
+        prefix = 0;
+    }
+    put(prefix);
+    put(End);
+    if (used > 0)
+        codes += char(bits & 0xff);
+    out += char(MinCodeSize);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out += char(block.size()) + block;
+    }
+    out += QByteArray(1, 0) + QByteArray(1, ';');
+    return out;
+}
+
+// photo.png as a JPEG (with extra bytes after its end, as some cameras
+// write), and the same cut short.
+QByteArray photoJpeg()
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(QStringLiteral(TESTS_SOURCE_DIR "/forms/data/photo.png")).save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
 const QString Site = QStringLiteral("http://site.test");
 
 QByteArray fetch(const QString &url)
@@ -148,6 +273,10 @@ private slots:
     void newestChoiceWins();
     void bigPictures_data();
     void bigPictures();
+    void otherLargeFormats_data();
+    void otherLargeFormats();
+    void cutJpegs_data();
+    void cutJpegs();
     void choiceInTheRealDialog();
 
 private:
@@ -481,6 +610,93 @@ void TestFeImage::bigPictures()
     // Flat grey it was, flat grey it stays.
     QVERIFY(qAbs(qGray(uploaded.pixel(0, 0)) - 128) <= 2);
     QVERIFY(qAbs(qGray(uploaded.pixel(sent.width() - 1, sent.height() - 1)) - 128) <= 2);
+}
+
+// Formats Qt decodes whole before any scaling, past its 128 MiB limit: read
+// within a limit raised for that read; past what a picture may take, "too
+// large", never "not a picture"; data cut short, "damaged".
+void TestFeImage::otherLargeFormats_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("toast"); // empty: uploaded
+    QTest::addColumn<QSize>("sent");
+    QTest::newRow("16-bit PNG 5000x3600") << greyPng16(QSize(5000, 3600)) << QString() << QSize(347, 250);
+    QTest::newRow("GIF 8000x6000") << greyGif(QSize(8000, 6000)) << QString() << QSize(333, 250);
+    QTest::newRow("16-bit PNG of 40000x40000")
+        << greyPng16(QSize(40000, 40000), false) << FeImage::tooLargeText() << QSize();
+    QTest::newRow("PNG cut short") << greyPng16(QSize(300, 200), false) << FeImage::damagedText() << QSize();
+    QTest::newRow("JPEG cut short") << photoJpeg().left(photoJpeg().size() / 2) << FeImage::damagedText() << QSize();
+    QTest::newRow("JPEG with bytes after its end") << photoJpeg() + QByteArray(100, 'x') << QString() << QSize(-1, 250);
+}
+
+void TestFeImage::otherLargeFormats()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, toast);
+    QFETCH(QSize, sent);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    const int limitBefore = QImageReader::allocationLimit();
+    auto element = makeElement();
+    element->pickedFile(path);
+    QCOMPARE(QImageReader::allocationLimit(), limitBefore); // raised for that read only
+    if (!toast.isEmpty()) {
+        QCOMPARE(toasts(), QStringList { toast });
+        QVERIFY(!element->isUploading());
+        QCOMPARE(element->getValue(), OldUrl);
+        QVERIFY(showsOldPicture(*element));
+        QVERIFY(m_net.settle());
+        QVERIFY(uploads().isEmpty());
+        return;
+    }
+    QVERIFY2(toasts().isEmpty(), qPrintable(toasts().join(u'|')));
+    QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
+    QVERIFY2(element->getValue().startsWith(Site), qPrintable(element->getValue()));
+    QCOMPARE(uploads().size(), 1);
+    const QImage uploaded = QImage::fromData(sentPicture(uploads().first()));
+    QCOMPARE(uploaded.height(), sent.height());
+    if (sent.width() > 0) {
+        QCOMPARE(uploaded.size(), sent);
+        QVERIFY(qAbs(qGray(uploaded.pixel(sent.width() / 2, sent.height() / 2)) - 128) <= 2);
+    }
+}
+
+// Where a JPEG's data ends: only an end marker after the last scan ends it
+// well; a thumbnail's end marker inside the header does not.
+void TestFeImage::cutJpegs_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("cut");
+    const QByteArray whole = photoJpeg();
+    QTest::newRow("whole") << whole << false;
+    QTest::newRow("bytes after the end") << whole + QByteArray(10, '\0') << false;
+    QTest::newRow("flat 12000x9000") << flatJpeg(QSize(12000, 9000)) << false;
+    QTest::newRow("end marker missing") << whole.chopped(2) << true;
+    QTest::newRow("half") << whole.left(whole.size() / 2) << true;
+    QTest::newRow("header only") << whole.left(20) << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("not a JPEG") << QByteArray("GIF89a") << true;
+    // A thumbnail (with its own end marker) in an APP1 segment, the main
+    // picture cut.
+    const QByteArray thumbnail = whole;
+    QByteArray withThumbnail = whole.left(2) + QByteArray("\xff\xe1", 2);
+    const int length = int(thumbnail.size()) + 2;
+    withThumbnail += char((length >> 8) & 0xff);
+    withThumbnail += char(length & 0xff);
+    withThumbnail += thumbnail + whole.mid(2);
+    QTest::newRow("thumbnail, whole") << withThumbnail << false;
+    QTest::newRow("thumbnail, cut") << withThumbnail.left(thumbnail.size() + 6 + (whole.size() / 2)) << true;
+}
+
+void TestFeImage::cutJpegs()
+{
+    QFETCH(QByteArray, data);
+    QTEST(FeImage::isCutJpeg(data), "cut");
 }
 
 // The real photo picker: the choice reaches the element once the dialog has

@@ -15,7 +15,9 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
+#include "platform/style/BundledFonts.h"
 #include "platform/widgets/ChoicePicker.h"
+#include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/ToastView.h"
 #include "support/ToastRecorder.h"
@@ -108,6 +110,10 @@ private slots:
     void mapTap_data();
     void mapTap();
     void imageDefaultUrl();
+    void latinDigits_data();
+    void latinDigits();
+    void labeledFieldDigits_data();
+    void labeledFieldDigits();
 
 private:
     QTemporaryDir m_dir;
@@ -669,6 +675,90 @@ void TestFormElements::imageDefaultUrl()
     QTRY_COMPARE(ImageLoader::requestedUrls().size(), 1);
     QCOMPARE(ImageLoader::requestedUrls().first().toEncoded(), QByteArray("http://127.0.0.1:9/a%20b%20c.jpg"));
     QCOMPARE(image.getValue(), QStringLiteral("http://127.0.0.1:9/a b%20c.jpg"));
+}
+
+// The bundled faces draw "1" as "۱". A field whose value the site reads in
+// Latin shows the digits typed: a number typed in Latin digits looks unlike
+// the same typed in Persian ones, after the screen has set its font too.
+// Every other field keeps Persian digits (both look the same).
+void TestFormElements::latinDigits_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("latin");
+    QTest::newRow("user name") << QByteArray(R"({"type":"text","name":"user_login","validate":"general"})") << true;
+    QTest::newRow("email") << QByteArray(R"({"type":"text","name":"user_email","validate":"email"})") << true;
+    QTest::newRow("mobile") << QByteArray(R"({"type":"text","name":"mobile","validate":"phone"})") << true;
+    QTest::newRow("number") << QByteArray(R"({"type":"text","name":"code","validate":"number"})") << true;
+    QTest::newRow("password") << QByteArray(R"({"type":"text","name":"pass","validate":"password"})") << true;
+    QTest::newRow("general") << QByteArray(R"({"type":"text","name":"city","validate":"general"})") << false;
+    QTest::newRow("no check") << QByteArray(R"({"type":"text","name":"about"})") << false;
+}
+
+void TestFormElements::latinDigits()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, latin);
+    BundledFonts::registerAll();
+    const QString face = QStringLiteral("IRANSansMobileFaNum-Light");
+    QVERIFY(QFontDatabase::hasFamily(face));
+    FeText element;
+    element.setup(field(json));
+    element.resize(300, 60);
+    QFont screenFont(face); // as the screens' setAllFonts does, after the setup
+    screenFont.setPointSize(14);
+    element.txtText()->setFont(screenFont);
+    element.txtText()->setEchoMode(QLineEdit::Normal); // to compare what is drawn
+    element.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&element));
+    const auto drawn = [&](const QString &text) {
+        element.txtText()->setText(text);
+        element.txtText()->deselect();
+        return element.txtText()->grab().toImage();
+    };
+    const QImage ascii = drawn(QStringLiteral("09121234567"));
+    const QImage persian = drawn(QStringLiteral("۰۹۱۲۱۲۳۴۵۶۷"));
+    QCOMPARE(element.readsLatin(), latin);
+    QCOMPARE(FieldStyle::showsLatinDigits(element.txtText()), latin);
+    QCOMPARE(ascii != persian, latin);
+    QCOMPARE(element.txtText()->font().pointSize(), 14); // the screen's size stays
+}
+
+// The same for the one-line fields of the sign-in screens, whose kinds say
+// what the site reads.
+void TestFormElements::labeledFieldDigits_data()
+{
+    QTest::addColumn<int>("keyboard");
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<bool>("latin");
+    using K = LabeledTextField::KeyboardType;
+    QTest::newRow("email") << int(K::Email) << false << true;
+    QTest::newRow("phone") << int(K::Phone) << false << true;
+    QTest::newRow("number") << int(K::Number) << false << true;
+    QTest::newRow("password") << int(K::Default) << true << true;
+    QTest::newRow("plain") << int(K::Default) << false << false;
+}
+
+void TestFormElements::labeledFieldDigits()
+{
+    QFETCH(int, keyboard);
+    QFETCH(bool, password);
+    QFETCH(bool, latin);
+    BundledFonts::registerAll();
+    LabeledTextField field;
+    field.setKeyboardType(LabeledTextField::KeyboardType(keyboard));
+    if (password)
+        field.setEchoMode(QLineEdit::Password);
+    field.setTextFont(QFont(QStringLiteral("IRANSansMobileFaNum-Light"), 14));
+    field.setEchoMode(QLineEdit::Normal); // to compare what is drawn
+    field.resize(300, 70);
+    field.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&field));
+    const auto drawn = [&](const QString &text) {
+        field.lineEdit()->setText(text);
+        return field.lineEdit()->grab().toImage();
+    };
+    const QImage ascii = drawn(QStringLiteral("0912"));
+    QCOMPARE(ascii != drawn(QStringLiteral("۰۹۱۲")), latin);
 }
 
 QTEST_MAIN(TestFormElements)

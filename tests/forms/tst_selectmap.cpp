@@ -121,6 +121,8 @@ private slots:
     void cleanup();
 
     void tapsReportTheirPoint();
+    void hostileDefaults_data();
+    void hostileDefaults();
     void firstFix_data();
     void firstFix();
     void leavingStopsTheSearch();
@@ -230,6 +232,47 @@ void TestSelectMap::tapsReportTheirPoint()
     QCOMPARE(map->camera().latitude, 35.7);
     QCOMPARE(map->camera().longitude, 51.4);
     shoot(QStringLiteral("map-picker-tapped"));
+}
+
+// A site's default far off the globe is held as a tap is (latitude within
+// -90..90, longitude wrapped, a non-number read as 0) before it reaches the
+// page: the page comes up and shows the marker where the element says.
+void TestSelectMap::hostileDefaults_data()
+{
+    QTest::addColumn<QString>("defaultPoint");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lng");
+    // 1e300 + 180 is a whole multiple of 360 to a double: it wraps to -180.
+    QTest::newRow("huge longitude") << "10,1e300" << 10.0 << -180.0;
+    QTest::newRow("latitude past the pole") << "95,0" << 90.0 << 0.0;
+    QTest::newRow("longitude once around") << "0,540" << 0.0 << -180.0;
+    QTest::newRow("not a number") << "nan,1" << 0.0 << 1.0;
+    QTest::newRow("negative huge latitude") << "-1e300,-190" << -90.0 << 170.0;
+}
+
+void TestSelectMap::hostileDefaults()
+{
+    QFETCH(QString, defaultPoint);
+    QFETCH(double, lat);
+    QFETCH(double, lng);
+    VCSelectMap *picker = openPicker(defaultPoint);
+    QVERIFY(picker);
+    MapComponent *map = picker->mapView();
+    QTRY_VERIFY_WITH_TIMEOUT(map->isPageReady(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(map, QStringLiteral("document.querySelectorAll('.leaflet-marker-icon').length")).toInt(), 1, 10000);
+    QCOMPARE(map->camera().latitude, lat);
+    QCOMPARE(map->camera().longitude, lng);
+    QCOMPARE(map->marker()->latitude(), lat);
+    QCOMPARE(map->marker()->longitude(), lng);
+    QCOMPARE(m_element->getValue(), pointText(lat, lng));
+    const QVariantList marker = evaluate(map,
+        QStringLiteral("(function(){var p=null;mapView.eachLayer(function(l){"
+                       "if(l.getLatLng){p=l.getLatLng();}});return p?[p.lat,p.lng]:[];})()"))
+                                    .toList();
+    QCOMPARE(marker.size(), 2);
+    QCOMPARE(marker.at(0).toDouble(), lat);
+    QCOMPARE(marker.at(1).toDouble(), lng);
 }
 
 // An element without a point asks for the location. The first fix of the

@@ -1,15 +1,22 @@
 // The application's file dialogs: Qt's own, right to left, in Persian, and
-// within the phone-sized window they open over (their buttons on screen).
+// within the phone-sized window they open over (their buttons on screen),
+// under a heading, without a desktop's button icons or size grip; a missing
+// start folder; the photo picker's filter.
 #include "platform/widgets/FileDialog.h"
+#include "platform/widgets/PhotoPicker.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -33,15 +40,38 @@ QStringList labelTexts(const QWidget *dialog)
     }
     return texts;
 }
+// A desktop whose style puts icons on a dialog's buttons (a red cross on
+// cancel, a floppy on save), as most desktop themes do.
+class IconButtonsStyle : public QProxyStyle
+{
+public:
+    int styleHint(
+        StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 class TestFileDialog : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void dialogs_data();
     void dialogs();
+    void missingFolder_data();
+    void missingFolder();
+    void photoFilter();
 };
+
+void TestFileDialog::initTestCase()
+{
+    QApplication::setStyle(new IconButtonsStyle);
+}
 
 void TestFileDialog::dialogs_data()
 {
@@ -89,6 +119,24 @@ void TestFileDialog::dialogs()
     QStringList expected { accept, FileDialog::cancelText() };
     expected.sort();
     QCOMPARE(buttonTexts, expected);
+    for (QAbstractButton *button : buttons->buttons())
+        QVERIFY2(button->icon().isNull(), qPrintable(button->text()));
+    QVERIFY(!dialog->isSizeGripEnabled());
+    // The title as a heading at the top, since no title bar shows it.
+    auto *heading = dialog->findChild<QLabel *>(QStringLiteral("dialogHeading"));
+    QVERIFY(heading);
+    QVERIFY(heading->isVisible());
+    QCOMPARE(heading->text(), QStringLiteral("انتخاب"));
+    auto *lookIn = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"));
+    QVERIFY(lookIn);
+    QVERIFY(heading->mapTo(dialog, QPoint(0, heading->height())).y() <= lookIn->mapTo(dialog, QPoint(0, 0)).y());
+    QVERIFY(dialog->rect().contains(QRect(heading->mapTo(dialog, QPoint(0, 0)), heading->size())));
+    // The file type reads whole in its box.
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->currentText(), QStringLiteral("تصویر"));
+    QVERIFY2(types->sizeHint().width() <= types->width(),
+        qPrintable(QStringLiteral("%1 > %2").arg(types->sizeHint().width()).arg(types->width())));
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(name);
     QVERIFY(dialog->rect().contains(QRect(name->mapTo(dialog, QPoint(0, 0)), name->size())));
@@ -110,6 +158,64 @@ void TestFileDialog::dialogs()
     ::save(dialog, save ? QStringLiteral("dialog-save") : QStringLiteral("dialog-open"));
     dialog->reject();
     QTRY_VERIFY(!guard); // it deletes itself once closed
+}
+
+// A start folder that does not exist opens the nearest folder above it, with
+// nothing typed in the name field (not the missing folder's name).
+void TestFileDialog::missingFolder_data()
+{
+    QTest::addColumn<QString>("below"); // the start folder, under a folder that exists
+    QTest::addColumn<bool>("home");
+    QTest::newRow("missing folder") << "Pictures" << false;
+    QTest::newRow("two levels missing") << "a/Pictures" << false;
+    QTest::newRow("existing folder") << "" << false;
+    QTest::newRow("relative path") << "relative" << true;
+}
+
+void TestFileDialog::missingFolder()
+{
+    QFETCH(QString, below);
+    QFETCH(bool, home);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString start = home ? below : (below.isEmpty() ? folder.path() : QDir(folder.path()).filePath(below));
+    const QString expected = home ? QDir::homePath() : folder.path();
+
+    QWidget window;
+    window.setGeometry(40, 40, 390, 844);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QFileDialog *dialog = FileDialog::make(
+        &window, FileDialog::Mode::Open, QStringLiteral("انتخاب تصویر"), start, PhotoPicker::nameFilter());
+    dialog->open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(dialog->directory().absolutePath(), expected);
+    QCOMPARE(FileDialog::existingFolder(start), expected);
+    ::save(dialog, QStringLiteral("dialog-photo"));
+    dialog->reject();
+}
+
+// The photo picker offers the picture formats this machine can read, and
+// only those: each pattern's format reads a picture written in it.
+void TestFileDialog::photoFilter()
+{
+    const QString filter = PhotoPicker::nameFilter();
+    QVERIFY2(filter.startsWith(QStringLiteral("تصویر (*.")) && filter.endsWith(u')'), qPrintable(filter));
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    const QStringList patterns = filter.mid(filter.indexOf(u'(') + 1).chopped(1).split(u' ');
+    QStringList formats;
+    for (const QString &pattern : patterns) {
+        QVERIFY(pattern.startsWith(QStringLiteral("*.")));
+        const QByteArray format = pattern.mid(2).toLatin1();
+        QVERIFY2(readable.contains(format), format.constData());
+        formats << QString::fromLatin1(format);
+    }
+    QCOMPARE(formats.contains(QStringLiteral("webp")), readable.contains("webp"));
+    for (const char *always : { "jpg", "jpeg", "png", "gif", "bmp" })
+        QVERIFY2(formats.contains(QLatin1String(always)), always);
 }
 
 QTEST_MAIN(TestFileDialog)

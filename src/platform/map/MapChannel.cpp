@@ -1,6 +1,7 @@
 #include "platform/map/MapChannel.h"
 
-#include <algorithm>
+#include "platform/map/MapCamera.h"
+
 #include <cmath>
 
 MapChannel::MapChannel(QObject *parent)
@@ -10,9 +11,9 @@ MapChannel::MapChannel(QObject *parent)
 
 void MapChannel::tapAt(double latitude, double longitude)
 {
-    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+    if (!MapCamera::holdPoint(latitude, longitude))
         return;
-    emit tapped(std::clamp(latitude, -90.0, 90.0), wrapLongitude(longitude));
+    emit tapped(latitude, longitude);
 }
 
 double MapChannel::wrapLongitude(double longitude)

@@ -13,6 +13,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <cmath>
+
 namespace
 {
 QMutex s_mutex;
@@ -57,7 +59,7 @@ void MapComponent::setTileTemplate(const QString &urlTemplate)
 
 MapComponent::MapComponent(const MapCamera &camera, QWidget *parent)
     : QWidget(parent)
-    , m_camera(camera)
+    , m_camera(MapCamera::cameraWithLatitude(camera.latitude, camera.longitude, camera.zoom))
     , m_tiles(tileTemplate())
 {
     AppResources::init();
@@ -89,9 +91,15 @@ MapComponent::~MapComponent()
 
 void MapComponent::setCamera(const MapCamera &camera)
 {
+    double latitude = camera.latitude;
+    double longitude = camera.longitude;
+    if (!MapCamera::holdPoint(latitude, longitude) || !std::isfinite(camera.zoom))
+        return; // the page would spin on it
     m_camera = camera;
+    m_camera.latitude = latitude;
+    m_camera.longitude = longitude;
     updateState();
-    emit m_bridge->cameraSet(camera.latitude, camera.longitude, camera.zoom);
+    emit m_bridge->cameraSet(m_camera.latitude, m_camera.longitude, m_camera.zoom);
 }
 
 void MapComponent::setSelectedMarker(MapMarker *marker)

@@ -37,6 +37,8 @@ public:
     static QString tileTemplate();
     static void setTileTemplate(const QString &urlTemplate);
 
+    // Every point reaches the page held (MapCamera::holdPoint); a camera or
+    // marker on a point that is not a number is ignored.
     void setCamera(const MapCamera &camera);
     MapCamera camera() const { return m_camera; }
 

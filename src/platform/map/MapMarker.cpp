@@ -1,5 +1,6 @@
 #include "platform/map/MapMarker.h"
 
+#include "platform/map/MapCamera.h"
 #include "platform/map/MapComponent.h"
 
 MapMarker::MapMarker(QObject *parent)
@@ -14,6 +15,8 @@ MapMarker::~MapMarker()
 
 void MapMarker::setPosition(double latitude, double longitude)
 {
+    if (!MapCamera::holdPoint(latitude, longitude))
+        return; // a point that is not a number never reaches the page
     m_latitude = latitude;
     m_longitude = longitude;
     if (m_map)

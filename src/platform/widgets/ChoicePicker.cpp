@@ -3,6 +3,7 @@
 #include "platform/style/BundledFonts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,6 +34,19 @@ QFont siteFont(const QString &family, int pixelSize)
     font.setFamilies({ family, BundledFonts::families().value(0), QStringLiteral("Noto Sans Arabic") });
     font.setPixelSize(pixelSize);
     return font;
+}
+
+// The picker open now: one at a time.
+QPointer<ChoicePicker> &openPicker()
+{
+    static QPointer<ChoicePicker> picker;
+    return picker;
+}
+
+bool isPickerKey(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return
+        || key == Qt::Key_Enter;
 }
 
 } // namespace
@@ -72,6 +86,8 @@ ChoicePicker::ChoicePicker(QLineEdit *field, const QStringList &values)
 
 ChoicePicker::~ChoicePicker()
 {
+    if (isOpen())
+        qApp->removeEventFilter(this);
     delete m_view;
 }
 
@@ -102,6 +118,8 @@ bool ChoicePicker::open()
 {
     if (m_values.isEmpty() || !m_field || isOpen())
         return false;
+    if (ChoicePicker *other = openPicker(); other && other != this && other->isOpen())
+        other->done(); // a tap on another choice field ends the open one's editing
     buildView();
     m_remembered = m_field->text();
     emit editingDidBegin();
@@ -115,6 +133,9 @@ bool ChoicePicker::open()
     m_view->raise();
     revealField();
     m_list->setFocus();
+    openPicker() = this;
+    // The window's keys are the picker's while it is open (see keyWhileOpen).
+    qApp->installEventFilter(this);
     if (index < 0) {
         m_field->setPlaceholderText(choosePlaceholderText());
         m_field->setText(m_values.first());
@@ -162,13 +183,58 @@ void ChoicePicker::cancel()
 
 void ChoicePicker::close()
 {
+    qApp->removeEventFilter(this);
+    if (openPicker() == this)
+        openPicker() = nullptr;
+    const bool hadFocus = m_view->isAncestorOf(QApplication::focusWidget());
     m_view->hide();
+    if (hadFocus && m_field)
+        m_field->setFocus(Qt::OtherFocusReason); // Tab goes on from the field
     giveBackRoom();
     emit editingDidEnd();
 }
 
+bool ChoicePicker::keyWhileOpen(QObject *watched, QEvent *event)
+{
+    const auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target->window() != m_view->window())
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (!isPickerKey(key))
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept(); // no shortcut of the window takes these keys from the picker
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        cancel();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (target == m_cancel)
+            cancel();
+        else
+            done();
+        break;
+    default: {
+        // Round the picker's own widgets, never to the form hidden behind.
+        const QList<QWidget *> ring { m_list, m_cancel, m_done };
+        const int at = int(ring.indexOf(const_cast<QWidget *>(target)));
+        const int step = key == Qt::Key_Backtab ? -1 : 1;
+        const int next = at < 0 ? 0 : (at + step + int(ring.size())) % int(ring.size());
+        ring.at(next)->setFocus(key == Qt::Key_Backtab ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        break;
+    }
+    }
+    return true;
+}
+
 bool ChoicePicker::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && isOpen()
+        && keyWhileOpen(watched, event))
+        return true;
     // The event's type first: the filter also sees the field's last events
     // while it is being destroyed, when it is no longer a QLineEdit.
     if (event->type() == QEvent::MouseButtonPress && watched == m_field) {

@@ -28,7 +28,12 @@ class QPushButton;
 //   editingCancelled does.
 // - both end the editing: the list closes and editingDidEnd fires.
 // An empty list never opens. Enter, Return or Space on the focused field
-// opens the list as a tap does. While the list is open the field's row stays
+// opens the list as a tap does. While the list is open the keys of its
+// window are the picker's, wherever the focus is: Enter and Return mean
+// done() (cancel() on the focused cancel button), Escape cancel(), and Tab
+// and Backtab go round the list and the two buttons only, never to the
+// widgets behind the picker. One picker is open at a time: opening one ends
+// the open one as done() does. While the list is open the field's row stays
 // in sight above it: the nearest scroll area holding the field scrolls it
 // up (given room below its content for as long as the list is open). The
 // picker is a child of the field and lives as long as it does. Main thread
@@ -78,6 +83,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool keyWhileOpen(QObject *watched, QEvent *event);
     void buildView();
     void placeView();
     void close();

@@ -4,6 +4,7 @@
 #include "platform/widgets/LabeledTextField.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
@@ -40,7 +41,59 @@ QIcon chevronIcon()
     return QIcon(pixmap);
 }
 
+// Puts the Latin face first in a field's font whenever the font changes.
+class LatinDigitsKeeper : public QObject
+{
+public:
+    explicit LatinDigitsKeeper(QWidget *field)
+        : QObject(field)
+    {
+        setObjectName(QStringLiteral("latinDigits"));
+        keep(field);
+        field->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            keep(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    static void keep(QWidget *field)
+    {
+        QFont font = field->font();
+        QStringList families = font.families();
+        if (families.isEmpty())
+            families << font.family();
+        const QString latin = FieldStyle::latinDigitsFamily();
+        if (families.first() == latin)
+            return; // also ends the font change that this makes
+        families.removeAll(latin);
+        families.prepend(latin);
+        font.setFamilies(families);
+        field->setFont(font);
+    }
+};
+
 } // namespace
+
+QString FieldStyle::latinDigitsFamily()
+{
+    return QStringLiteral("Noto Sans");
+}
+
+void FieldStyle::showLatinDigits(QWidget *field)
+{
+    if (field && !showsLatinDigits(field))
+        new LatinDigitsKeeper(field);
+}
+
+bool FieldStyle::showsLatinDigits(const QWidget *field)
+{
+    return field && field->findChild<QObject *>(QStringLiteral("latinDigits"), Qt::FindDirectChildrenOnly);
+}
 
 void FieldStyle::apply(QLineEdit *field)
 {

@@ -1,10 +1,17 @@
 #include "platform/widgets/FileDialog.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHash>
+#include <QIcon>
+#include <QLabel>
 #include <QListView>
 #include <QScreen>
 #include <QTranslator>
@@ -87,7 +94,54 @@ void installTranslator()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
+// The title as a heading above everything else of the dialog: its grid moves
+// down a row.
+void addHeading(QFileDialog *dialog, const QString &title)
+{
+    auto *grid = qobject_cast<QGridLayout *>(dialog->layout());
+    if (!grid || title.isEmpty())
+        return;
+    struct Placed {
+        QLayoutItem *item;
+        int row, column, rowSpan, columnSpan;
+    };
+    QList<Placed> placed;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        Placed p {};
+        grid->getItemPosition(i, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
+        p.item = grid->takeAt(i);
+        placed.append(p);
+    }
+    const int columns = grid->columnCount();
+    for (const Placed &p : std::as_const(placed))
+        grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan, p.item->alignment());
+    auto *heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("dialogHeading"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setAlignment(Qt::AlignCenter);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    heading->setFont(font);
+    heading->setContentsMargins(0, 4, 0, 8);
+    grid->addWidget(heading, 0, 0, 1, qMax(1, columns));
+}
+
 } // namespace
+
+QString FileDialog::existingFolder(const QString &folder)
+{
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return QDir::homePath();
+    QString path = QDir::cleanPath(folder);
+    while (!QFileInfo(path).isDir()) {
+        const QString up = QFileInfo(path).path();
+        if (up == path)
+            return QDir::homePath();
+        path = up;
+    }
+    return path;
+}
 
 QString FileDialog::openText()
 {
@@ -123,8 +177,10 @@ QFileDialog *FileDialog::make(
     QWidget *parent, Mode mode, const QString &title, const QString &folder, const QString &filter)
 {
     installTranslator();
-    auto *dialog = new QFileDialog(parent, title, folder, filter);
+    auto *dialog = new QFileDialog(parent, title, existingFolder(folder), filter);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setSizeGripEnabled(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setLayoutDirection(Qt::RightToLeft);
     dialog->setAcceptMode(mode == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -143,6 +199,13 @@ QFileDialog *FileDialog::make(
         if (auto *button = dialog->findChild<QWidget *>(QLatin1String(name)))
             button->hide();
     }
+
+    // A phone's buttons are words only.
+    if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+        for (QAbstractButton *button : buttons->buttons())
+            button->setIcon(QIcon());
+    }
+    addHeading(dialog, title);
 
     // The application's window, past any dialog (a sheet) that asks.
     QWidget *window = parent ? parent->window() : nullptr;

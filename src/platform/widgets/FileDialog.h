@@ -8,7 +8,12 @@ class QWidget;
 // The application's file dialogs: Qt's own dialog, never the desktop's,
 // right to left with Persian texts, in its list view without the side bar,
 // covering the application's window it opens over (past any dialog that
-// opens it: a phone-sized screen) or, without one, the screen. Main thread only.
+// opens it: a phone-sized screen) or, without one, the screen. Its title
+// stands as a heading at its top (windows show no title bar here); its
+// buttons carry no desktop icons, it has no size grip, and the file types
+// show by their name alone ("تصویر"), which a narrow box can hold. A folder
+// that does not exist opens the nearest one above it that does (home at
+// worst), never with the missing folder's name typed in. Main thread only.
 class FileDialog
 {
 public:
@@ -26,4 +31,7 @@ public:
     static QString fileNameText(); // "نام فایل:"
     static QString folderText(); // "پوشه:"
     static QString fileTypeText(); // "نوع فایل:"
+
+    // The nearest existing folder at or above folder; home when none is.
+    static QString existingFolder(const QString &folder);
 };

@@ -1,5 +1,7 @@
 #include "platform/widgets/LabeledTextField.h"
 
+#include "platform/widgets/FieldStyle.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
@@ -95,6 +97,14 @@ QColor LabeledTextField::darkGrayColor()
 QColor LabeledTextField::errorColor()
 {
     return QColor(0xD3, 0x2F, 0x2F);
+}
+
+LabeledTextField::~LabeledTextField()
+{
+    // A focused edit loses its focus as the field goes and tells of it
+    // (editingFinished): not to a field half destroyed.
+    m_edit->removeEventFilter(this);
+    m_edit->disconnect(this);
 }
 
 LabeledTextField::LabeledTextField(QWidget *parent)
@@ -251,6 +261,8 @@ void LabeledTextField::setPlaceholderAnimatedOnFocus(bool animated)
 void LabeledTextField::setEchoMode(QLineEdit::EchoMode mode)
 {
     m_edit->setEchoMode(mode);
+    if (mode == QLineEdit::Password || mode == QLineEdit::PasswordEchoOnEdit)
+        FieldStyle::showLatinDigits(m_edit); // the site reads it as typed
 }
 
 QLineEdit::EchoMode LabeledTextField::echoMode() const
@@ -280,6 +292,8 @@ void LabeledTextField::setKeyboardType(KeyboardType type)
     QValidator *old = const_cast<QValidator *>(m_edit->validator());
     m_edit->setValidator(validatorFor(type, m_edit));
     delete old;
+    if (type != KeyboardType::Default)
+        FieldStyle::showLatinDigits(m_edit); // an address or a number the site reads in Latin
 }
 
 QSize LabeledTextField::sizeHint() const

@@ -23,6 +23,7 @@ public:
     enum class KeyboardType { Default, Email, Number, Phone, Url };
 
     explicit LabeledTextField(QWidget *parent = nullptr);
+    ~LabeledTextField() override;
 
     // The component's own colours.
     static QColor greenColor();
@@ -67,7 +68,8 @@ public:
     Qt::Alignment alignment() const;
 
     // Input hints for the kind of text; the number and phone kinds accept
-    // only what their keypads can type.
+    // only what their keypads can type. Every kind but Default, and a
+    // password, shows its digits as typed (FieldStyle::showLatinDigits).
     void setKeyboardType(KeyboardType type);
     KeyboardType keyboardType() const { return m_keyboardType; }
 

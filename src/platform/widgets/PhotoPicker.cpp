@@ -2,7 +2,10 @@
 
 #include "platform/widgets/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
@@ -27,9 +30,8 @@ void PhotoPicker::pick(QWidget *parent, QObject *context, Chosen chosen)
         });
         return;
     }
-    auto *dialog = FileDialog::make(parent, FileDialog::Mode::Open, QStringLiteral("انتخاب تصویر"),
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-        QStringLiteral("تصویر (*.jpg *.jpeg *.png *.gif *.bmp *.webp)"));
+    auto *dialog
+        = FileDialog::make(parent, FileDialog::Mode::Open, QStringLiteral("انتخاب تصویر"), startFolder(), nameFilter());
     QObject::connect(dialog, &QDialog::finished, context, [dialog, guard, chosen](int result) {
         const QString path = result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
         if (!guard || path.isEmpty())
@@ -42,6 +44,23 @@ void PhotoPicker::pick(QWidget *parent, QObject *context, Chosen chosen)
         });
     });
     dialog->open();
+}
+
+QString PhotoPicker::nameFilter()
+{
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList patterns;
+    for (const char *format : { "jpg", "jpeg", "png", "gif", "bmp", "webp" }) {
+        if (readable.contains(QByteArray(format)))
+            patterns << QStringLiteral("*.") + QLatin1String(format);
+    }
+    return QStringLiteral("تصویر (%1)").arg(patterns.join(u' '));
+}
+
+QString PhotoPicker::startFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
 void PhotoPicker::setChooser(std::function<QString()> c)

@@ -20,6 +20,14 @@ public:
 
     static void pick(QWidget *parent, QObject *context, Chosen chosen);
 
+    // The dialog's filter: "تصویر (*.jpg ...)" with the picture formats that
+    // an image plugin of this machine can read (no "*.webp" without the
+    // plugin).
+    static QString nameFilter();
+    // Where the dialog starts: the user's pictures folder, or home when there
+    // is none.
+    static QString startFolder();
+
     // Test seam: while set, pick() asks chooser for the path in place of the
     // dialog (an empty path: the user left without a choice). {} clears it.
     static void setChooser(std::function<QString()> chooser);
