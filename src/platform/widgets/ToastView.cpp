@@ -228,6 +228,11 @@ QString lineText(const QString &text, const QTextLine &line)
 
 } // namespace
 
+Qt::LayoutDirection ToastView::textDirection() const
+{
+    return m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 void ToastView::layOutText(int width)
 {
     QString text = m_text;
@@ -235,6 +240,7 @@ void ToastView::layOutText(int width)
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, m_font);
     QTextOption option;
+    option.setTextDirection(textDirection());
     // A word wider than the line breaks anywhere.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -243,10 +249,19 @@ void ToastView::layOutText(int width)
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         if (lines.size() == MaxLines - 1) {
-            // The last line shown holds the rest of the text, elided.
-            QString rest = text.mid(line.textStart());
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            lines.append(QFontMetrics(m_font).elidedText(rest.trimmed(), Qt::ElideRight, width));
+            // The last line shown: the rest of its paragraph, elided, and an
+            // ellipsis as well when more paragraphs follow.
+            const QFontMetrics metrics(m_font);
+            const qsizetype end = text.indexOf(QChar::LineSeparator, line.textStart());
+            const QString last = text.mid(line.textStart(), end < 0 ? -1 : end - line.textStart()).trimmed();
+            QString shown = metrics.elidedText(last, Qt::ElideRight, width);
+            if (end >= 0 && shown == last && !QStringView(text).mid(end + 1).trimmed().isEmpty()) {
+                const QChar ellipsis(0x2026);
+                shown = metrics.elidedText(last, Qt::ElideRight, width - metrics.horizontalAdvance(ellipsis));
+                if (!shown.endsWith(ellipsis))
+                    shown += ellipsis;
+            }
+            lines.append(shown);
             break;
         }
         lines.append(lineText(text, line));
@@ -326,6 +341,9 @@ void ToastView::paintEvent(QPaintEvent *)
     painter.fillPath(path, m_backgroundColor);
     painter.setPen(m_textColor);
     painter.setFont(m_font);
+    // The text's own direction, whatever the window's: an ellipsis ends a
+    // Persian line at its left.
+    painter.setLayoutDirection(textDirection());
     painter.drawText(rect().adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding),
         Qt::AlignCenter | Qt::TextWordWrap, m_shown);
 }

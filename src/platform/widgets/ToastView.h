@@ -91,6 +91,7 @@ private:
     static void showNext();
     void place();
     void layOutText(int width);
+    Qt::LayoutDirection textDirection() const;
     // The window the toast shows in: a modal window over its own window, or
     // that window.
     QWidget *topHost(const QWidget *leaving = nullptr) const;
