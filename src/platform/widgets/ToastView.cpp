@@ -119,13 +119,14 @@ void ToastView::showToast()
         tell({ m_text, m_textColor, m_backgroundColor, m_font, m_duration, m_gravity });
 
     m_window = parentWidget() ? parentWidget()->window() : hostWindow();
-    QWidget *host = topHost();
-    if (!host) {
+    if (!m_window) {
         deleteLater();
         return;
     }
-    if (parentWidget() != host)
-        setParent(host);
+    // Waiting in its own window, which outlives the sheets over it; start()
+    // moves it on top.
+    if (parentWidget() != m_window)
+        setParent(m_window);
     // Toasts share one spot: one shown at a time, the others in turn.
     if (current()) {
         waiting().append(this);
