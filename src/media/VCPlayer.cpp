@@ -11,6 +11,7 @@ namespace
 {
 
 const QString HistoryKey = QStringLiteral("playlist_history");
+constexpr int TimeFontSize = 16; // the elapsed and total times
 
 bool isWebUrl(const QUrl &url)
 {
@@ -73,6 +74,11 @@ void VCPlayer::setApprance()
     pal.setColor(QPalette::Window, AppSetting().getColor(QStringLiteral("CLR_MBG")));
     setPalette(pal);
     setAutoFillBackground(true);
+    // Bold: the face's Persian zero is a dot, too faint on the dark bar
+    // in its light weight.
+    QFont timeFont = AppSetting().getFont(TimeFontSize);
+    timeFont.setBold(true);
+    m_playerView->setTimeFont(timeFont);
 }
 
 void VCPlayer::savePlayList()

@@ -28,6 +28,7 @@
 #include "posts/DSCustomeField.h"
 #include "posts/PaidFieldDecision.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -560,6 +561,11 @@ void VC_ShowPost::prepareOpenMeta(const ObjPostMeta &meta)
 bool VC_ShowPost::isTopScreen() const
 {
     if (!isAppeared() || presentedViewController())
+        return false;
+    // A sheet or dialog that is a window of its own (the share sheet, an
+    // action sheet) covers the post as well.
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != window())
         return false;
     const NavigationController *nav = navigationController();
     return !nav || (nav->topViewController() == this && !nav->presentedViewController());

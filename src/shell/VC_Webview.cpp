@@ -61,9 +61,15 @@ VC_Webview::VC_Webview(QWidget *parent)
     bar->addWidget(m_btnBack);
     bar->addStretch(1);
     connect(m_btnBack, &QPushButton::clicked, this, &VC_Webview::clickBack);
-    // Escape closes the page as its back button does.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &VC_Webview::clickBack);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    // Escape closes the page as its back button does, from the moment the
+    // page shows, wherever the focus is in its window (nothing clicked yet,
+    // or a field of the screen beneath still holding it). A screen the page
+    // presents takes the key for itself.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] {
+        if (!presentedViewController())
+            clickBack();
+    });
+    escape->setContext(Qt::WindowShortcut);
 
     m_webview = new WebView(this);
     m_webview->setObjectName(QStringLiteral("webview"));

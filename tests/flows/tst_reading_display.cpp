@@ -323,9 +323,16 @@ void TestReadingDisplay::unreachableSiteIsReportedOnTop()
     QTRY_VERIFY(findBar());
     QCOMPARE(bar->actionTitle(), QStringLiteral("اتصال به اینترنت را چک کنید"));
     // On top: nothing of the home page covers it, and the window shows it.
+    // (Presses pass through the bar, so the topmost child is sought by the
+    // children's order, not by hit testing.)
     const QPoint inBar = bar->mapTo(m_window, QPoint(4, bar->height() / 2));
-    QWidget *atPoint = m_window->childAt(inBar);
-    QVERIFY(atPoint == bar || bar->isAncestorOf(atPoint));
+    QWidget *atPoint = nullptr;
+    for (QObject *child : m_window->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->isVisible() && widget->geometry().contains(inBar))
+            atPoint = widget; // later children are drawn over earlier ones
+    }
+    QCOMPARE(atPoint, bar.data());
     QTRY_COMPARE(QColor(shownOver(bar, QRect(2, 2, 4, 4)).pixel(1, 1)), QColor(0x32, 0x32, 0x32));
 }
 

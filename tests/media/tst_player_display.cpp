@@ -2,6 +2,8 @@
 // that cannot be played the player is stopped, its button offers play again
 // and the Persian message stands visible between the picture and the
 // controls (not under the video surface, which covers its own children).
+// A tap on play then asks for the medium again; the time labels are drawn in
+// the application's face, large enough to read.
 
 #include "app/MainStoryboard.h"
 #include "core/AppSetting.h"
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -27,6 +30,11 @@
 #include <QToolButton>
 #include <QVideoWidget>
 #include <QtTest>
+
+namespace
+{
+constexpr int TimeFontSize = 13; // the smallest the screens draw texts in
+}
 
 class TstPlayerDisplay : public QObject
 {
@@ -130,11 +138,28 @@ void TstPlayerDisplay::failedPlaybackIsShown()
     };
     QVERIFY(lightPixels(view->playButton()) > 20);
 
-    // Play again tries again, and fails the same way.
-    view->playButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(media->playbackState(), QMediaPlayer::StoppedState, 20000);
-    QTRY_VERIFY(status->isVisible());
-    QCOMPARE(view->playButton()->text(), IconFont::glyph(QStringLiteral("fa-play")));
+    // The time labels in the application's face at a readable size, drawn.
+    const QFontInfo face(AppSetting().getFont(TimeFontSize));
+    for (QLabel *label : { view->elapsedLabel(), view->totalLabel() }) {
+        const QFontInfo shown(label->font());
+        QCOMPARE(shown.family(), face.family());
+        QVERIFY2(shown.pixelSize() >= face.pixelSize(), qPrintable(QString::number(shown.pixelSize())));
+        QVERIFY2(lightPixels(label) > 20, qPrintable(QString::number(lightPixels(label))));
+    }
+
+    // Play again, tapped on the screen, tries again: the source is set anew
+    // (for a site's file a new request leaves), and it fails the same way.
+    const bool fromSite = url.startsWith(m_server.url());
+    const QPoint play = view->playButton()->mapTo(nav.get(), view->playButton()->rect().center());
+    for (int again = 1; again <= 2; ++again) {
+        const qsizetype asked = m_server.requests().size();
+        QTest::mouseClick(nav->windowHandle(), Qt::LeftButton, {}, play);
+        if (fromSite)
+            QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() > asked, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(media->playbackState(), QMediaPlayer::StoppedState, 20000);
+        QCOMPARE(view->playButton()->text(), IconFont::glyph(QStringLiteral("fa-play")));
+    }
     if (qEnvironmentVariableIsSet("PLAYER_SHOT"))
         nav->screen()->grabWindow(nav->winId()).save(qEnvironmentVariable("PLAYER_SHOT"));
 }

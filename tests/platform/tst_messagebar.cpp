@@ -3,8 +3,28 @@
 #include "platform/widgets/MessageBar.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QWidget>
 #include <QtTest>
+
+namespace
+{
+
+// The child of the window drawn on top at a point (presses may pass through
+// it to what lies beneath).
+QWidget *topChildAt(const QWidget &window, const QPoint &at)
+{
+    const QObjectList children = window.children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto *child = qobject_cast<QWidget *>(*it);
+        if (child && child->isVisible() && child->geometry().contains(at))
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class TestMessageBar : public QObject
 {
@@ -89,6 +109,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 2000);
     }
 
+    // The bar has no action: a press on it reaches the button beneath (a
+    // form's submit button after a failed request), the bar staying shown.
+    void pressesReachWhatIsBeneath_data()
+    {
+        QTest::addColumn<int>("bars");
+        QTest::addColumn<int>("over"); // the bar over the button, oldest first
+        QTest::newRow("one bar") << 1 << 0;
+        QTest::newRow("two bars, the newer one") << 2 << 1;
+        QTest::newRow("two bars, the older one") << 2 << 0;
+    }
+
+    void pressesReachWhatIsBeneath()
+    {
+        QFETCH(int, bars);
+        QFETCH(int, over);
+        QWidget window;
+        window.resize(390, 844);
+        auto *button = new QPushButton(QStringLiteral("ثبت"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MessageBar::setHostWindow(&window);
+        for (int i = 0; i < bars; ++i)
+            MessageBar::show(QStringLiteral("کد:%1").arg(500 + i), QStringLiteral("خطا در اتصال به سرور"), Qt::red);
+        const auto shown = window.findChildren<MessageBar *>();
+        QCOMPARE(shown.size(), bars);
+        MessageBar *bar = shown.at(over);
+        button->setGeometry(bar->geometry().adjusted(20, 4, -20, -4));
+        QCOMPARE(topChildAt(window, button->geometry().center()), bar);
+
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        QCOMPARE(clicked.size(), 1);
+        QVERIFY(bar->isVisible());
+        MessageBar::setHostWindow(nullptr);
+    }
+
     // A bar shown while the window holds one screen stays over the screen
     // that takes its place (start-up: the splash, then the home page), and
     // the same bar asked for again is the one on top.
@@ -114,11 +170,11 @@ private slots:
         later->show();
         delete first;
         const QPoint inBar = bar->geometry().center();
-        QTRY_COMPARE(window.childAt(inBar) == bar || bar->isAncestorOf(window.childAt(inBar)), true);
+        QTRY_COMPARE(topChildAt(window, inBar), bar);
 
         MessageBar::show(QStringLiteral("خطای اتصال"), QStringLiteral("اتصال به اینترنت را چک کنید"), Qt::red);
         QCOMPARE(window.findChildren<MessageBar *>().size(), 1);
-        QVERIFY(window.childAt(inBar) == bar || bar->isAncestorOf(window.childAt(inBar)));
+        QCOMPARE(topChildAt(window, inBar), bar);
         MessageBar::setHostWindow(nullptr);
     }
 };

@@ -10,6 +10,8 @@
 #include "platform/navigation/ViewController.h"
 #include "platform/widgets/AlertSheet.h"
 #include "platform/widgets/ShareSheet.h"
+#include "platform/widgets/SheetBackdrop.h"
+#include "platform/widgets/ToastView.h"
 #include "support/PictureProbe.h"
 
 #include <QApplication>
@@ -120,6 +122,70 @@ private slots:
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 20));
         QTRY_VERIFY(!sheet);
         QCOMPARE(shared.size(), 0);
+    }
+
+    // A toast shows in its own colours over a sheet, whether the sheet came
+    // before it or after it, and over the window again once the sheet goes.
+    void toastStaysOverTheSheet_data()
+    {
+        QTest::addColumn<QString>("sheetKind");
+        QTest::addColumn<bool>("toastFirst");
+        QTest::newRow("action sheet, then a toast") << "alert" << false;
+        QTest::newRow("a toast, then an action sheet") << "alert" << true;
+        QTest::newRow("share sheet, then a toast") << "share" << false;
+        QTest::newRow("a toast, then a share sheet") << "share" << true;
+    }
+
+    void toastStaysOverTheSheet()
+    {
+        QFETCH(QString, sheetKind);
+        QFETCH(bool, toastFirst);
+        const QColor toastColor(0x10, 0x30, 0xF0);
+        QPointer<ToastView> toast;
+        const auto showToast = [&] {
+            // Shown as the screens show theirs: over the screen's window.
+            toast = new ToastView(QString(), 30.0, m_host);
+            toast->setBackgroundColor(toastColor);
+            toast->setTextColor(Qt::white);
+            toast->setGravity(ToastView::GravityTop);
+            toast->setText(QStringLiteral("کد تایید ارسال شد"));
+            toast->showToast();
+        };
+        // A point of the toast's own background, beside its text.
+        const auto toastShown = [&] {
+            return toast && toast->isVisible() && near(onScreen(toast, QPoint(5, toast->height() / 2)), toastColor, 12);
+        };
+        if (toastFirst) {
+            showToast();
+            QTRY_VERIFY(toastShown());
+        }
+        QPointer<QWidget> sheet;
+        if (sheetKind == QLatin1String("alert")) {
+            auto *alert = new AlertSheet(m_host);
+            alert->addButton(QStringLiteral("یک"), [] {});
+            alert->showAlert(QPixmap(), Qt::darkBlue, QStringLiteral("کد پیامک"), QString(), QStringLiteral("بستن"), 0);
+            sheet = alert;
+        } else {
+            sheet = ShareSheet::present(m_host, { ShareSheet::Item::fromText(QStringLiteral("Share")) });
+        }
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTRY_VERIFY(near(onScreen(sheet, QPoint(sheet->width() / 2, 10)), dimmed(HostColor)));
+        if (!toastFirst)
+            showToast();
+        QTRY_VERIFY2(toastShown(),
+            qPrintable(toast ? onScreen(toast, QPoint(5, toast->height() / 2)).name() : QStringLiteral("gone")));
+        // Still so a while later (the sheet takes new pictures of the window).
+        QTest::qWait(2 * SheetBackdrop::RefreshMs);
+        QVERIFY(toastShown());
+
+        sheet->close();
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+        QVERIFY(toast);
+        QTRY_VERIFY(toastShown());
+        QCOMPARE(toast->window(), m_host);
+        delete toast;
+        delete sheet;
     }
 
     // The bar of a pushed screen as the screen shows it: the back chevron

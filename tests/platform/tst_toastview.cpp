@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ToastView.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 #include <QtTest>
 
@@ -11,6 +12,8 @@ class TestToastView : public QObject
 private slots:
     void placement_data();
     void placement();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
     void goesAwayAfterItsDuration();
     void withoutWindowOnlyRecorded();
 };
@@ -62,6 +65,48 @@ void TestToastView::placement()
     QVERIFY(toast->height() > box.height());
     toast->setText(QString(400, QChar(u'ب')));
     QVERIFY(window.rect().contains(toast->geometry()));
+}
+
+void TestToastView::longTextsAreCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QStringList words;
+    for (int i = 0; i < 5000; ++i)
+        words << QStringLiteral("پیام");
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("خط %1").arg(i);
+    QTest::newRow("many words") << words.join(u' ');
+    QTest::newRow("many short lines") << lines.join(u'\n');
+    QTest::newRow("one endless word") << QString(20000, QChar(u'ب'));
+    QTest::newRow("ten megabytes") << QString(5 * 1024 * 1024, QChar(u'x'));
+    QTest::newRow("surrogate pairs across the cut") << QString::fromUcs4(U"\U0001F600").repeated(3000);
+}
+
+// A text longer than a toast shows is cut to a few lines in the window,
+// the last ending with an ellipsis; what is kept is bounded, whatever came.
+void TestToastView::longTextsAreCut()
+{
+    QFETCH(QString, text);
+    QWidget window;
+    window.resize(390, 844);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *toast = new ToastView(QString(), ToastView::LongDuration);
+    toast->setGravity(ToastView::GravityTop);
+    toast->setText(text);
+    toast->showToast();
+    QVERIFY(toast->text().size() <= ToastView::MaxChars + 1);
+    QVERIFY(!toast->text().back().isHighSurrogate());
+    QVERIFY(window.rect().contains(toast->geometry()));
+    const QStringList shown = toast->shownText().split(u'\n');
+    QCOMPARE(shown.size(), ToastView::MaxLines);
+    QVERIFY2(shown.last().endsWith(QChar(0x2026)), qPrintable(shown.last()));
+    const QFontMetrics metrics(toast->textFont());
+    QVERIFY(toast->height() <= ToastView::MaxLines * metrics.lineSpacing() + 40);
+    for (const QString &line : shown)
+        QVERIFY2(metrics.horizontalAdvance(line) <= toast->width(), qPrintable(line));
+    delete toast;
 }
 
 void TestToastView::goesAwayAfterItsDuration()

@@ -22,6 +22,7 @@
 #include "support/MessageBarRecorder.h"
 #include "support/TestDataFolder.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,6 +121,9 @@ private slots:
         QTest::newRow("the comments pushed") << "comments";
         QTest::newRow("a screen pushed") << "push";
         QTest::newRow("a screen presented") << "present";
+        // Windows of their own over the post: the share sheet, an action sheet.
+        QTest::newRow("the share sheet open") << "share";
+        QTest::newRow("an action sheet open") << "alert";
     }
 
     void answerActsOnlyOnTheTopScreen()
@@ -135,6 +139,13 @@ private slots:
             m_nav->pushViewController(new ViewController, false);
         } else if (cover == QLatin1String("present")) {
             m_nav->presentViewController(new ViewController, false);
+        } else if (cover == QLatin1String("share")) {
+            screen->clickShare();
+            QVERIFY(QApplication::activeModalWidget());
+        } else if (cover == QLatin1String("alert")) {
+            auto *sheet = new AlertSheet(m_nav.get());
+            sheet->showAlert(
+                QPixmap(), Qt::darkBlue, QStringLiteral("گزینه‌ها"), QString(), QStringLiteral("بستن"), 0);
         }
         QVERIFY(m_net.settle());
         QCOMPARE(m_net.requests("POST").size(), 1);
@@ -143,12 +154,19 @@ private slots:
             QCOMPARE(sheetTitles(), QStringList { PurchaseTitle });
             return;
         }
-        QCOMPARE(sheetTitles(), QStringList());
+        QCOMPARE(sheetTitles(),
+            cover == QLatin1String("alert") ? QStringList { QStringLiteral("گزینه‌ها") } : QStringList());
 
-        if (cover == QLatin1String("present"))
+        if (cover == QLatin1String("present")) {
             m_nav->dismissViewController(false);
-        else
+        } else if (cover == QLatin1String("share")) {
+            delete QApplication::activeModalWidget();
+        } else if (cover == QLatin1String("alert")) {
+            closeSheets();
+        } else {
             m_nav->popViewController(false);
+        }
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         QTRY_COMPARE(m_nav->topViewController(), screen);
         QVERIFY(m_net.settle());
         QCOMPARE(sheetTitles(), QStringList()); // dropped, not kept for later

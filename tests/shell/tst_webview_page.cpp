@@ -21,6 +21,7 @@
 #include "shell/WebScreens.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -154,6 +155,8 @@ private slots:
     void markedRequestIsAnsweredBeforeTheClose();
     void backButton_data();
     void backButton();
+    void escapeClosesAsSoonAsShown_data();
+    void escapeClosesAsSoonAsShown();
     void dismissalReachesOnlyWhatThePagePresents();
 
 private:
@@ -526,6 +529,48 @@ void TestWebviewPage::backButton()
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), LoadMs);
     EventQueue::drain();
     QVERIFY(stackIntact());
+}
+
+void TestWebviewPage::escapeClosesAsSoonAsShown_data()
+{
+    QTest::addColumn<bool>("pushed");
+    QTest::addColumn<bool>("fieldBeneath"); // focus left in a field of the screen beneath
+    QTest::newRow("presented") << false << false;
+    QTest::newRow("pushed") << true << false;
+    QTest::newRow("presented over a focused field") << false << true;
+}
+
+// Escape reaches the window as a key of the window system does, the page
+// just shown: nothing clicked, no focus given to the page.
+void TestWebviewPage::escapeClosesAsSoonAsShown()
+{
+    QFETCH(bool, pushed);
+    QFETCH(bool, fieldBeneath);
+    showStack();
+    QVERIFY(QTest::qWaitForWindowActive(m_nav.get()));
+    if (fieldBeneath) {
+        auto *field = new QLineEdit(m_purchase);
+        field->show();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+    }
+    QPointer<VC_Webview> page;
+    if (pushed) {
+        page = qobject_cast<VC_Webview *>(
+            Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_Webview")));
+        page->setProperty("value", m_server.url(QStringLiteral("/page/about")));
+        page->setProperty("type", 1);
+        m_nav->pushViewController(page, false);
+    } else {
+        AppSetting().goWebView(m_server.url(QStringLiteral("/page/about")), 1, m_nav.get());
+        page = presentedPage();
+    }
+    QVERIFY(page);
+    QTRY_VERIFY(page->isVisible());
+    QVERIFY(!page->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(m_nav->window()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(stackIntact(), LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), LoadMs);
 }
 
 void TestWebviewPage::dismissalReachesOnlyWhatThePagePresents()

@@ -36,6 +36,9 @@ MessageBar::MessageBar(QWidget *host, const QString &text, const QString &action
 {
     setObjectName(QStringLiteral("MessageBar"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The bar has no action: a press on it reaches what lies beneath (a
+    // form's buttons after a failed request).
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x32, 0x32, 0x32));

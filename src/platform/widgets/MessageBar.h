@@ -15,7 +15,8 @@ class QTimer;
 // shown at once and gone after a few seconds. Several bars shown together
 // stack upwards, the newest at the bottom; a bar asked for while the same
 // bar (text, action title and its colour) still shows is not stacked again:
-// the one shown starts its time over. Bars have no action handler.
+// the one shown starts its time over. Bars have no action handler: presses
+// pass through them to the window beneath.
 class MessageBar : public QFrame
 {
     Q_OBJECT

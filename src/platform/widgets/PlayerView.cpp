@@ -3,6 +3,7 @@
 #include "platform/style/IconFont.h"
 #include "platform/system/PlatformLog.h"
 
+#include <QApplication>
 #include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@ namespace
 {
 
 const QString FailedText = QStringLiteral("پخش این فایل ممکن نیست");
+constexpr int DefaultTimePixelSize = 20;
 
 QToolButton *iconButton(const QString &icon, QWidget *parent)
 {
@@ -85,6 +87,11 @@ PlayerView::PlayerView(QWidget *parent)
     m_seek->setRange(0, 0);
     m_total = new QLabel(timeText(0), bar);
     m_total->setObjectName(QStringLiteral("total"));
+    // The application's face, large enough that its digits (a zero is a
+    // dot in Persian faces) can be read.
+    QFont timeFont = QApplication::font();
+    timeFont.setPixelSize(DefaultTimePixelSize);
+    setTimeFont(timeFont);
     auto *volumeIcon = new QLabel(IconFont::glyph(QStringLiteral("fa-volume-up")), bar);
     volumeIcon->setFont(IconFont::font(16));
     m_volume = new QSlider(Qt::Horizontal, bar);
@@ -167,11 +174,24 @@ void PlayerView::pause()
 
 void PlayerView::resume()
 {
-    if (m_player->source().isEmpty())
+    const QUrl url = m_player->source();
+    if (url.isEmpty())
         return;
     m_status->hide();
-    m_failed = false;
+    if (m_failed) {
+        // After a failure the backend keeps its broken pipeline and plays
+        // nothing: the source is set anew, so the medium is asked for again.
+        m_failed = false;
+        m_player->setSource(QUrl());
+        m_player->setSource(url);
+    }
     m_player->play();
+}
+
+void PlayerView::setTimeFont(const QFont &font)
+{
+    m_elapsed->setFont(font);
+    m_total->setFont(font);
 }
 
 void PlayerView::togglePlayback()

@@ -31,6 +31,8 @@ public:
     // in the status line between the picture and the controls.
     bool play(const QUrl &url);
     void pause();
+    // Plays on; after a failed playback the source is set again, so that
+    // the medium is asked for anew.
     void resume();
     void togglePlayback();
 
@@ -45,6 +47,9 @@ public:
     QLabel *elapsedLabel() const { return m_elapsed; }
     QLabel *totalLabel() const { return m_total; }
     QLabel *statusLabel() const { return m_status; }
+    // The elapsed and total times' font (the application's face at a
+    // readable size unless set).
+    void setTimeFont(const QFont &font);
 
     // "m:ss", or "h:mm:ss" from an hour on.
     static QString timeText(qint64 milliseconds);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVariantAnimation>
 
@@ -36,13 +37,16 @@ QList<QPointer<ToastView>> &waiting()
     return list;
 }
 
-QWidget *hostWindow()
+// The window a toast shows over: the active one, else the first visible
+// one; never the window that is going (leaving).
+QWidget *hostWindow(const QWidget *leaving = nullptr)
 {
-    if (QWidget *active = QApplication::activeWindow())
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != leaving && active->isVisible())
         return active;
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *w : windows) {
-        if (!w->isVisible() || qobject_cast<ToastView *>(w))
+        if (w == leaving || !w->isVisible() || qobject_cast<ToastView *>(w))
             continue;
         const Qt::WindowType type = w->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip)
@@ -52,11 +56,22 @@ QWidget *hostWindow()
     return nullptr;
 }
 
+// At most MaxChars letters (a surrogate pair kept whole), then an ellipsis.
+QString cutToMaxChars(const QString &text)
+{
+    if (text.size() <= ToastView::MaxChars)
+        return text;
+    qsizetype end = ToastView::MaxChars;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end) + QChar(0x2026);
+}
+
 } // namespace
 
 ToastView::ToastView(const QString &text, double duration, QWidget *parent)
     : QWidget(parent)
-    , m_text(text)
+    , m_text(cutToMaxChars(text))
     , m_font(QApplication::font())
     , m_duration(duration)
 {
@@ -68,7 +83,7 @@ ToastView::ToastView(const QString &text, double duration, QWidget *parent)
 
 void ToastView::setText(const QString &text)
 {
-    m_text = text;
+    m_text = cutToMaxChars(text);
     place();
     update();
 }
@@ -103,13 +118,15 @@ void ToastView::showToast()
     if (const ToastView::Observer tell = observer())
         tell({ m_text, m_textColor, m_backgroundColor, m_font, m_duration, m_gravity });
 
-    QWidget *host = parentWidget() ? parentWidget()->window() : hostWindow();
-    if (!host) {
+    m_window = parentWidget() ? parentWidget()->window() : hostWindow();
+    if (!m_window) {
         deleteLater();
         return;
     }
-    if (parentWidget() != host)
-        setParent(host);
+    // Waiting in its own window, which outlives the sheets over it; start()
+    // moves it on top.
+    if (parentWidget() != m_window)
+        setParent(m_window);
     // Toasts share one spot: one shown at a time, the others in turn.
     if (current()) {
         waiting().append(this);
@@ -122,12 +139,46 @@ void ToastView::start()
 {
     current() = this;
     connect(this, &QObject::destroyed, qApp, &ToastView::showNext, Qt::QueuedConnection);
-    parentWidget()->installEventFilter(this);
+    // Watches the windows coming and going while the toast shows (see
+    // eventFilter), its own window's size among them.
+    qApp->installEventFilter(this);
+    moveTo(topHost());
+    if (!parentWidget())
+        return;
     place();
     raise();
     show();
     const int ms = qMax(0, qRound(m_duration * 1000.0));
     QTimer::singleShot(ms, this, &ToastView::fadeOut);
+}
+
+QWidget *ToastView::topHost(const QWidget *leaving) const
+{
+    QWidget *base = m_window;
+    if (!base || base == leaving || !base->isVisible())
+        base = hostWindow(leaving);
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != leaving && modal != base && modal->isVisible() && !qobject_cast<ToastView *>(modal)
+        && (!base || modal->geometry().contains(base->geometry().center())))
+        return modal;
+    return base;
+}
+
+void ToastView::moveTo(QWidget *host)
+{
+    if (!host) {
+        // No window left to show in.
+        hide();
+        setParent(nullptr);
+        deleteLater();
+        return;
+    }
+    if (host == parentWidget())
+        return;
+    setParent(host);
+    place();
+    raise();
+    show();
 }
 
 void ToastView::showNext()
@@ -157,20 +208,82 @@ void ToastView::fadeOut()
     animation->start();
 }
 
+namespace
+{
+
+int textWidthIn(const QWidget *host)
+{
+    const int hostWidth = host ? host->width() : 390;
+    return qMax(40, hostWidth - 2 * kWindowMargin - 2 * kHorizontalPadding);
+}
+
+// A line of the layout as drawn: without its line separator and the blanks
+// at its end.
+QString lineText(const QString &text, const QTextLine &line)
+{
+    QString part = text.mid(line.textStart(), line.textLength());
+    while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back().isSpace()))
+        part.chop(1);
+    return part;
+}
+
+} // namespace
+
+Qt::LayoutDirection ToastView::textDirection() const
+{
+    return m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void ToastView::layOutText(int width)
+{
+    QString text = m_text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, m_font);
+    QTextOption option;
+    option.setTextDirection(textDirection());
+    // A word wider than the line breaks anywhere.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == MaxLines - 1) {
+            // The last line shown: the rest of its paragraph, elided, and an
+            // ellipsis as well when more paragraphs follow.
+            const QFontMetrics metrics(m_font);
+            const qsizetype end = text.indexOf(QChar::LineSeparator, line.textStart());
+            const QString last = text.mid(line.textStart(), end < 0 ? -1 : end - line.textStart()).trimmed();
+            QString shown = metrics.elidedText(last, Qt::ElideRight, width);
+            if (end >= 0 && shown == last && !QStringView(text).mid(end + 1).trimmed().isEmpty()) {
+                const QChar ellipsis(0x2026);
+                shown = metrics.elidedText(last, Qt::ElideRight, width - metrics.horizontalAdvance(ellipsis));
+                if (!shown.endsWith(ellipsis))
+                    shown += ellipsis;
+            }
+            lines.append(shown);
+            break;
+        }
+        lines.append(lineText(text, line));
+    }
+    layout.endLayout();
+    m_shown = lines.join(QLatin1Char('\n'));
+}
+
 QSize ToastView::sizeHint() const
 {
-    const QWidget *host = parentWidget();
-    const int hostWidth = host ? host->width() : 390;
-    const int maxText = qMax(40, hostWidth - 2 * kWindowMargin - 2 * kHorizontalPadding);
+    const int maxText = textWidthIn(parentWidget());
     const QFontMetrics metrics(m_font);
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::AlignCenter | Qt::TextWordWrap, m_text);
-    // A word longer than the line is clipped rather than widening the toast.
+    const QRect bounds
+        = metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::AlignCenter | Qt::TextWordWrap, m_shown);
     return { qMin(bounds.width(), maxText) + 2 * kHorizontalPadding, bounds.height() + 2 * kVerticalPadding };
 }
 
 void ToastView::place()
 {
     const QWidget *host = parentWidget();
+    layOutText(textWidthIn(host));
     if (!host)
         return;
     const QSize size = sizeHint();
@@ -192,9 +305,30 @@ void ToastView::place()
 
 bool ToastView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
-    return QWidget::eventFilter(watched, event);
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (widget == parentWidget())
+            place();
+        break;
+    case QEvent::Show:
+        // A sheet or dialog comes up: once it is the modal window (after its
+        // Show event), the toast moves on top of it.
+        if (widget->isWindow() && widget->isModal() && widget != window())
+            QTimer::singleShot(0, this, [this] { moveTo(topHost()); });
+        break;
+    case QEvent::Hide:
+        // The window the toast shows in goes (perhaps deleted right after):
+        // the toast moves to the window beneath at once.
+        if (widget == parentWidget())
+            moveTo(topHost(widget));
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void ToastView::paintEvent(QPaintEvent *)
@@ -208,8 +342,11 @@ void ToastView::paintEvent(QPaintEvent *)
     painter.fillPath(path, m_backgroundColor);
     painter.setPen(m_textColor);
     painter.setFont(m_font);
+    // The text's own direction, whatever the window's: an ellipsis ends a
+    // Persian line at its left.
+    painter.setLayoutDirection(textDirection());
     painter.drawText(rect().adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding),
-        Qt::AlignCenter | Qt::TextWordWrap, m_text);
+        Qt::AlignCenter | Qt::TextWordWrap, m_shown);
 }
 
 void ToastView::setObserver(Observer observer)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,15 @@
 // active window (or the first visible one), shown for its duration, then
 // fades and deletes itself. Nothing cancels a toast: toasts shown close
 // together are all shown, one after another in the order they were shown.
+//
+// A toast stays on top of the sheets and dialogs that are windows of their
+// own (a modal window over its window): shown while one is up, or when one
+// comes up while it shows, it moves into that window, and back when that
+// window goes, so it is never dimmed behind a sheet.
+//
+// A text longer than a toast can show is cut to MaxLines lines, the last one
+// ending with an ellipsis; a text of any size is cut first to MaxChars
+// letters, so that no more is measured or drawn than fits.
 //
 // Gravity follows the usual gravity codes: 48 places the toast near the top
 // of the window, 80 near the bottom, 16 in the middle (vertically); the toast
@@ -25,6 +35,8 @@ public:
     static constexpr int GravityTop = 48;
     static constexpr int GravityBottom = 80;
     static constexpr int GravityCenterVertical = 16;
+    static constexpr int MaxLines = 5;
+    static constexpr qsizetype MaxChars = 1000;
 
     // What a shown toast looked like.
     struct Record {
@@ -39,8 +51,12 @@ public:
     // duration in seconds.
     explicit ToastView(const QString &text, double duration, QWidget *parent = nullptr);
 
+    // The text as given, cut to MaxChars letters (with an ellipsis).
     void setText(const QString &text);
     QString text() const { return m_text; }
+    // The lines drawn: the text wrapped to the toast's width, at most
+    // MaxLines of them, the last one elided when the text goes on.
+    QString shownText() const { return m_shown; }
     void setTextFont(const QFont &font);
     QFont textFont() const { return m_font; }
     void setTextColor(const QColor &color);
@@ -74,10 +90,18 @@ private:
     void start();
     static void showNext();
     void place();
+    void layOutText(int width);
+    Qt::LayoutDirection textDirection() const;
+    // The window the toast shows in: a modal window over its own window, or
+    // that window.
+    QWidget *topHost(const QWidget *leaving = nullptr) const;
+    void moveTo(QWidget *host);
     void fadeOut();
 
     QString m_text;
+    QString m_shown;
     QFont m_font;
+    QPointer<QWidget> m_window; // the window the toast was shown over
     QColor m_textColor = Qt::white;
     QColor m_backgroundColor = QColor(0, 0, 0, 200);
     int m_gravity = GravityBottom;
