@@ -1,11 +1,12 @@
 // Posts: opening a post (reply parsed, screen built, body loaded in the web
 // view) and appending a page of 15 rows to a list of 1,000 rows, with the
 // memory of a list of 1,000 rows against one of 15 (rows that are not shown
-// must not cost their widgets).
+// must not cost their widgets). Scrolling an opened post, a frame at a time.
 
 #include "BenchScreens.h"
 #include "core/ParseData.h"
 #include "platform/web/WebView.h"
+#include "platform/widgets/StackScrollView.h"
 #include "posts/Cell1.h"
 #include "posts/ObjPost.h"
 #include "posts/PostListModel.h"
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -138,6 +140,64 @@ void BM_OpenPost(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenPost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Scrolling a post's column from the top of its body to the end, 40 pixels
+// a frame, each frame painted and handed to the window system before the
+// next: the mean frame (the time reported) and the longest. The body (30
+// paragraphs) is loaded and fitted once, before the first scroll. Run it on
+// a window system (QT_QPA_PLATFORM=xcb) to see the cost of the way the web
+// view's drawing reaches the window.
+void BM_ScrollPost(benchmark::State &state)
+{
+    const QJsonValue parsed = ParseData().toDic(pageReply(7, 1));
+    auto *screen = new VC_ShowPost;
+    screen->setDic_post(parsed.toObject().value(QStringLiteral("post")).toArray().at(0));
+    screen->setPost_id(-1);
+    screen->resize(390, 844);
+    screen->show();
+    WebView *web = screen->webview();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(web->contentHeight() > 0 && web->height() == web->contentHeight()) && waited.elapsed() < 30000)
+        settle();
+    QScrollBar *bar = screen->linerL()->verticalScrollBar();
+    if (bar->maximum() <= 0) {
+        state.SkipWithError("the post did not load");
+        delete screen;
+        return;
+    }
+    qint64 longest = 0;
+    qint64 all = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        screen->repaint();
+        qint64 scroll = 0;
+        int steps = 0;
+        for (int value = 40;; value = std::min(value + 40, bar->maximum())) {
+            QElapsedTimer frame;
+            frame.start();
+            bar->setValue(value);
+            screen->repaint();
+            QCoreApplication::processEvents();
+            const qint64 ns = frame.nsecsElapsed();
+            longest = std::max(longest, ns);
+            scroll += ns;
+            ++steps;
+            if (value >= bar->maximum())
+                break;
+        }
+        all += scroll;
+        frames += steps;
+        state.SetIterationTime(double(scroll) / steps / 1e9);
+    }
+    state.counters["longest_frame_ms"] = double(longest) / 1e6;
+    state.counters["mean_frame_ms"] = frames ? double(all) / frames / 1e6 : 0.0;
+    state.counters["frames"] = frames;
+    delete screen;
+    settle();
+}
+BENCHMARK(BM_ScrollPost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

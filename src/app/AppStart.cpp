@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <unistd.h>
 
@@ -41,6 +43,17 @@ void AppStart::prepareEnvironment()
     QCoreApplication::setApplicationName(QStringLiteral("site-reader"));
     // The installed desktop entry, site-reader.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("site-reader"));
+    // The web engine's widget draws through the scene graph. With the
+    // default (OpenGL) scene graph the widget is a texture that the window
+    // composes with its other widgets, and on X11 that composition at times
+    // leaves a stale frame on the screen: a post's body stays blank after it
+    // has been laid out, until a hover or a resize draws it. The software
+    // scene graph paints the page into the window's ordinary backing store,
+    // which reaches the screen with every flush. A scene graph named in
+    // QT_QUICK_BACKEND is kept (set, not inherited by the programs that the
+    // application starts, such as the browser for a link).
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // The web views' private scheme must be known before any web engine object exists.
     WebView::prepareEngine();
 }

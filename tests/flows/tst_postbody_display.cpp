@@ -1,0 +1,498 @@
+// The post body reaches the screen at every opening, on a real window system
+// with real input: a reader taps a row of the home list or a slide with the X
+// server's pointer, moves the pointer away from the window, and reads what
+// the screen shows below the post's header; then taps the back button. Push
+// launches for a post are read the same way. The site is the sample site
+// with every post made forty paragraphs of text and no picture, the kind of
+// post whose body went missing most often. The figures (how many openings
+// showed no body) are printed whether the case passes or not.
+
+#include "support/RealPointer.h"
+#include "support/SampleSite.h"
+#include "support/TestDataFolder.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppStart.h"
+#include "app/AppWindow.h"
+#include "app/LaunchArguments.h"
+#include "core/ServiceRoots.h"
+#include "home/CVAllPost.h"
+#include "home/CVSlider.h"
+#include "platform/navigation/NavigationBar.h"
+#include "platform/navigation/NavigationController.h"
+#include "platform/network/NetworkAccess.h"
+#include "platform/system/ApplicationLifecycle.h"
+#include "platform/system/PushClient.h"
+#include "platform/web/WebView.h"
+#include "platform/widgets/ImageCarousel.h"
+#include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/StackScrollView.h"
+#include "posts/Cell1.h"
+#include "posts/PostListView.h"
+#include "posts/VC_ShowPost.h"
+#include "shell/VC_MainPage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+constexpr int EngineStartMs = 60000; // the first page starts the engine
+constexpr int OpenMs = 20000;
+// A body that does not show within this time stays blank until the reader
+// does something (seen blank for 10 to 30 seconds).
+constexpr int DrawnMs = 6000;
+constexpr int ListOpenings = 30;
+constexpr int SlideOpenings = 10;
+constexpr int PushLaunches = 10;
+
+// Forty paragraphs of plain text.
+QString longBody(int id)
+{
+    const QString sentence
+        = QStringLiteral(
+              "این متن نمونه برای آزمودن نمایش نوشته‌های بلند است")
+        + QStringLiteral(" و هیچ تصویری ندارد. خواننده باید هر بار که نوشته را باز "
+                         "می‌کند")
+        + QStringLiteral(" متن آن را ببیند، بی آنکه موشواره را تکان دهد.");
+    QString html;
+    for (int i = 1; i <= 40; ++i)
+        html += QStringLiteral("<p>بند %1 از نوشتهٔ %2: %3</p>\n").arg(i).arg(id).arg(sentence);
+    return html;
+}
+
+QJsonObject readObject(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool writeObject(const QString &path, const QJsonObject &object)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(object).toJson()) > 0;
+}
+
+// The sample site's data with long text posts: the home page is the slider
+// over the list of all posts, every slide opens a post.
+bool makeLongPostSite(const QString &into)
+{
+    const QDir from(QStringLiteral(SAMPLE_SITE_DATA));
+    for (const QString &name : from.entryList(QDir::Files)) {
+        if (!QFile::copy(from.filePath(name), QDir(into).filePath(name)))
+            return false;
+    }
+    const QString postsPath = QDir(into).filePath(QStringLiteral("posts.json"));
+    QJsonObject posts = readObject(postsPath);
+    QJsonArray list = posts.value(QStringLiteral("post")).toArray();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        QJsonObject post = it->toObject();
+        post.insert(QStringLiteral("Post_content"), longBody(post.value(QStringLiteral("id")).toInt()));
+        post.insert(QStringLiteral("Post_pic"), QString());
+        *it = post;
+    }
+    posts.insert(QStringLiteral("post"), list);
+
+    const QString settingsPath = QDir(into).filePath(QStringLiteral("settings.json"));
+    QJsonObject settings = readObject(settingsPath);
+    settings.remove(QStringLiteral("tarnel_mainpage"));
+    QJsonArray slides = settings.value(QStringLiteral("tarnel_slider")).toArray();
+    const int slidePosts[] = { 12, 17, 5, 24, 9, 30 };
+    int n = 0;
+    for (auto it = slides.begin(); it != slides.end(); ++it, ++n) {
+        QJsonObject slide = it->toObject();
+        slide.insert(QStringLiteral("action"), 1);
+        slide.insert(QStringLiteral("value"), slidePosts[n % 6]);
+        *it = slide;
+    }
+    settings.insert(QStringLiteral("tarnel_slider"), slides);
+    return !list.isEmpty() && !slides.isEmpty() && writeObject(postsPath, posts) && writeObject(settingsPath, settings);
+}
+
+// The screen's pixels over a rectangle of the screen (the root window's).
+QImage shownAt(const QRect &global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The body is read in bands of this height: each holds a line of text or
+// more (lines are about 30 pixels apart, paragraphs 16 more).
+constexpr int BandHeight = 64;
+
+int bands(const QImage &image)
+{
+    return image.height() / BandHeight;
+}
+
+// Bands with text in them: enough pixels clearly darker than the page.
+int bandsWithText(const QImage &image)
+{
+    int withText = 0;
+    for (int band = 0; band < bands(image); ++band) {
+        int ink = 0;
+        for (int y = band * BandHeight; y < (band + 1) * BandHeight; y += 2) {
+            for (int x = 0; x < image.width(); x += 2) {
+                if (qGray(image.pixel(x, y)) < 160)
+                    ++ink;
+            }
+        }
+        withText += ink > 40 ? 1 : 0;
+    }
+    return withText;
+}
+
+// The share of the page's white (the column around the page is grey).
+double whiteShare(const QImage &image)
+{
+    int white = 0;
+    int all = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            ++all;
+            white += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return all ? double(white) / all : 0.0;
+}
+
+// Forty paragraphs of text on white: every band holds text.
+bool looksLikeTheBody(const QImage &image)
+{
+    return bands(image) >= 2 && bandsWithText(image) == bands(image) && whiteShare(image) > 0.5;
+}
+
+// Where a reader taps a widget on its way out of the window: at that share
+// of its height, near the window's right side.
+QPoint nearRightEdge(QWidget *widget, double down = 0.5)
+{
+    const QPoint right = widget->mapToGlobal(QPoint(widget->width() - 1, int(widget->height() * down)));
+    const int windowRight = widget->window()->mapToGlobal(QPoint(widget->window()->width() - 1, 0)).x();
+    return QPoint(std::min(right.x(), windowRight) - 16, right.y());
+}
+
+// Waits until condition holds, at most ms, in an event loop of its own: the
+// application runs as in its own loop meanwhile, not in the turns with
+// sleeps between them of QTest's waits.
+bool waitUntil(const std::function<bool()> &condition, int ms)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    bool held = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition()) {
+            held = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    poll.start(20);
+    loop.exec();
+    return held || condition();
+}
+
+} // namespace
+
+class TestPostBodyDisplay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void listOpeningsShowTheBody();
+    void slideOpeningsShowTheBody();
+    void pushLaunchesShowTheBody();
+
+private:
+    void launch(const QStringList &more = {});
+    void shutDown();
+    NavigationController *navigation() const;
+    VC_MainPage *mainPage() const;
+    VC_ShowPost *shownPost() const;
+    // Waits for the post screen on top to be filled and fitted, with the
+    // pointer away from the window, and tells whether the screen shows its
+    // body; a failure to get there fails the case.
+    bool bodyReachesTheScreen(VC_ShowPost *screen, const QString &which);
+    void goBack();
+    void report(const QString &what, int openings, const QStringList &blank);
+
+    QTemporaryDir m_siteData;
+    std::unique_ptr<SampleSite> m_site;
+    TestDataFolder m_data;
+    std::unique_ptr<AppDelegate> m_delegate;
+    QPointer<AppWindow> m_window;
+    RealPointer m_pointer;
+};
+
+void TestPostBodyDisplay::initTestCase()
+{
+    QVERIFY2(m_pointer.isAvailable(), "no X display with XTest");
+    QVERIFY(m_siteData.isValid());
+    QVERIFY(makeLongPostSite(m_siteData.path()));
+    m_site = std::make_unique<SampleSite>(m_siteData.path());
+    QVERIFY(m_site->start());
+}
+
+void TestPostBodyDisplay::init()
+{
+    QVERIFY(m_data.reset());
+    m_site->reset();
+}
+
+void TestPostBodyDisplay::cleanup()
+{
+    shutDown();
+    m_data.clear();
+}
+
+void TestPostBodyDisplay::cleanupTestCase()
+{
+    NetworkAccess::resetManager();
+    m_site->stop();
+    ServiceRoots::reset();
+}
+
+void TestPostBodyDisplay::launch(const QStringList &more)
+{
+    LaunchArguments args;
+    QString error;
+    QVERIFY2(args.parse(QStringList { QStringLiteral("site-reader"), QStringLiteral("--site"),
+                            m_site->baseUrl() + QStringLiteral("/"), QStringLiteral("--services"), m_site->baseUrl(),
+                            QStringLiteral("--data-dir"), m_data.path() }
+                     + more,
+                 &error),
+        qPrintable(error));
+    AppStart::apply(args);
+    m_delegate = std::make_unique<AppDelegate>();
+    AppStart::launch(*m_delegate, args);
+    m_window = qobject_cast<AppWindow *>(m_delegate->window());
+    QVERIFY(m_window);
+    QVERIFY(waitUntil([this] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }, OpenMs));
+    if (!ApplicationLifecycle::instance().isActive())
+        QTimer::singleShot(0, [] { ApplicationLifecycle::instance().becomeActive(); });
+}
+
+void TestPostBodyDisplay::shutDown()
+{
+    delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_delegate.reset();
+    PushClient::reset();
+    NetworkAccess::resetManager();
+    ApplicationLifecycle::instance().enterBackground();
+}
+
+NavigationController *TestPostBodyDisplay::navigation() const
+{
+    return m_window ? qobject_cast<NavigationController *>(m_window->rootScreen()) : nullptr;
+}
+
+VC_MainPage *TestPostBodyDisplay::mainPage() const
+{
+    NavigationController *nav = navigation();
+    if (!nav || nav->viewControllers().isEmpty())
+        return nullptr;
+    auto *page = qobject_cast<VC_MainPage *>(nav->viewControllers().first());
+    return page && page->isViewLoaded() ? page : nullptr;
+}
+
+VC_ShowPost *TestPostBodyDisplay::shownPost() const
+{
+    NavigationController *nav = navigation();
+    return nav ? qobject_cast<VC_ShowPost *>(nav->topViewController()) : nullptr;
+}
+
+bool TestPostBodyDisplay::bodyReachesTheScreen(VC_ShowPost *screen, const QString &which)
+{
+    const QByteArray name = which.toUtf8();
+    // Away from the window (out over its nearest side), so that no hover
+    // redraws the page.
+    const QRect window = m_window->frameGeometry();
+    m_pointer.moveTo(QPoint(window.right() + 120, m_pointer.position().y()));
+
+    WebView *web = screen->webview();
+    QPointer<VC_ShowPost> alive(screen);
+    const auto ready = [&] {
+        return alive && screen->isFilled() && screen->loading()->isHidden() && web->contentHeight() > 100
+            && web->height() == web->contentHeight() && web->isVisible();
+    };
+    if (!waitUntil(ready, EngineStartMs)) {
+        QTest::qFail(qPrintable(which + QStringLiteral(": the post never filled and fitted")), __FILE__, __LINE__);
+        return false;
+    }
+    // The part of the body that the column shows, on the screen.
+    StackScrollView *column = screen->linerL();
+    const QRect inView
+        = web->rect() & QRect(web->mapFrom(column->viewport(), QPoint(0, 0)), column->viewport()->size());
+    const QRect onScreen(web->mapToGlobal(inView.topLeft()), inView.size());
+    if (inView.height() < 100) {
+        QTest::qFail(qPrintable(which + QStringLiteral(": the body is out of sight")), __FILE__, __LINE__);
+        return false;
+    }
+    // The screen shows the page there: lines of text all the way down on
+    // the page's white, not the column's grey or a frame left from before
+    // (the loading indicator, the body's place at its first size).
+    QImage shown;
+    const auto bodyShown = [&] {
+        shown = shownAt(onScreen);
+        return looksLikeTheBody(shown);
+    };
+    if (!waitUntil(bodyShown, DrawnMs)) {
+        qInfo("%s: no body on the screen (%d of %d bands with text, %.0f%% white)", name.constData(),
+            bandsWithText(shown), bands(shown), whiteShare(shown) * 100);
+        return false;
+    }
+    return true;
+}
+
+void TestPostBodyDisplay::goBack()
+{
+    QPointer<VC_ShowPost> post(shownPost());
+    QToolButton *back = navigation()->navigationBar()->backButton();
+    QTRY_VERIFY(back->isVisible());
+    m_pointer.click(back->mapToGlobal(back->rect().center()));
+    QTRY_VERIFY_WITH_TIMEOUT(!post, OpenMs);
+    QTRY_VERIFY(mainPage() && mainPage()->isVisible());
+}
+
+void TestPostBodyDisplay::report(const QString &what, int openings, const QStringList &blank)
+{
+    const QString figures
+        = QStringLiteral("%1: %2 of %3 openings without the body on the screen%4%5")
+              .arg(what)
+              .arg(blank.size())
+              .arg(openings)
+              .arg(blank.isEmpty() ? QString() : QStringLiteral(": "), blank.join(QStringLiteral(", ")));
+    qInfo("%s", qPrintable(figures));
+    QVERIFY2(blank.isEmpty(), qPrintable(figures));
+}
+
+// Rows of the home list, tapped in turn, thirty times in one run.
+void TestPostBodyDisplay::listOpeningsShowTheBody()
+{
+    launch();
+    QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
+    CVAllPost *list = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (list = m_window->findChild<CVAllPost *>()) && !list->arr().isEmpty() && list->loading()->isHidden(), OpenMs);
+    QStringList blank;
+    for (int i = 0; i < ListOpenings; ++i) {
+        const QString which = QStringLiteral("list opening %1").arg(i + 1);
+        // One of the rows wholly in the window.
+        Cell1 *row = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int k = 0; k < 8; ++k) {
+                    Cell1 *cell = list->tableV()->visibleCell((i + k) % 4);
+                    if (!cell || !cell->isVisible())
+                        continue;
+                    const QRect at(cell->mapTo(m_window, QPoint(0, 0)), cell->size());
+                    if (m_window->rect().contains(at)) {
+                        row = cell;
+                        return true;
+                    }
+                }
+                return false;
+            }(),
+            OpenMs);
+        m_pointer.click(nearRightEdge(row));
+        QVERIFY2(waitUntil([this] { return shownPost() != nullptr; }, OpenMs), qPrintable(which));
+        const bool shown = bodyReachesTheScreen(shownPost(), which);
+        if (QTest::currentTestFailed())
+            return;
+        if (!shown)
+            blank.append(QString::number(i + 1));
+        goBack();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    report(QStringLiteral("list"), ListOpenings, blank);
+}
+
+// The slider's picture, tapped: the post arrives after its screen shows.
+void TestPostBodyDisplay::slideOpeningsShowTheBody()
+{
+    launch();
+    QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
+    CVSlider *slider = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((slider = m_window->findChild<CVSlider *>()) && slider->slideshow()->isVisible(), OpenMs);
+    QStringList blank;
+    for (int i = 0; i < SlideOpenings; ++i) {
+        const QString which = QStringLiteral("slide opening %1").arg(i + 1);
+        ImageCarousel *show = slider->slideshow();
+        m_pointer.click(nearRightEdge(show, 0.25)); // above the button to the next slide
+        QVERIFY2(waitUntil([this] { return shownPost() != nullptr; }, OpenMs), qPrintable(which));
+        const bool shown = bodyReachesTheScreen(shownPost(), which);
+        if (QTest::currentTestFailed())
+            return;
+        if (!shown)
+            blank.append(QString::number(i + 1));
+        goBack();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    report(QStringLiteral("slider"), SlideOpenings, blank);
+}
+
+// Launches with a push for a post: the home page opens the post as it
+// builds itself. The pointer is never over the window.
+void TestPostBodyDisplay::pushLaunchesShowTheBody()
+{
+    const int ids[] = { 24, 17, 12, 5, 30 };
+    QStringList blank;
+    for (int i = 0; i < PushLaunches; ++i) {
+        const QString which = QStringLiteral("push launch %1").arg(i + 1);
+        if (i > 0) {
+            shutDown();
+            QVERIFY(m_data.reset());
+        }
+        launch({ QStringLiteral("--push"), QStringLiteral("{\"action\":2,\"value\":%1}").arg(ids[i % 5]) });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(waitUntil([this] { return shownPost() != nullptr; }, OpenMs), qPrintable(which));
+        const bool shown = bodyReachesTheScreen(shownPost(), which);
+        if (QTest::currentTestFailed())
+            return;
+        if (!shown)
+            blank.append(QString::number(i + 1));
+    }
+    report(QStringLiteral("push"), PushLaunches, blank);
+}
+
+int main(int argc, char *argv[])
+{
+    // The web engine draws as on a desktop, through OpenGL.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags.replace("--disable-gpu", "");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    AppStart::prepareEnvironment();
+    QApplication app(argc, argv);
+    TestPostBodyDisplay test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_postbody_display.moc"
