@@ -234,7 +234,25 @@ QList<MenuItem> AppSetting::getMenu(int menu, bool loggedIn) const
 
 QColor AppSetting::getColor(const QString &name) const
 {
+    // Settings the site never sent: no document, or one without its list of
+    // settings (what an older version kept of an error page).
+    const SettingDocument document = settingDocument();
+    if (!document.isValid() || !document.root().toObject().value(QLatin1String("app_set")).isArray())
+        return fallbackColor(name);
     return ColorParser::colorFromText(Values::describe(getValue(name)));
+}
+
+QColor AppSetting::fallbackColor(const QString &name)
+{
+    static const QHash<QString, QColor> colors {
+        { QStringLiteral("CLR_MBG"), QColor(0xF5, 0xF5, 0xF5) },
+        { QStringLiteral("CLR_LISTSBG"), QColor(0xFF, 0xFF, 0xFF) },
+        { QStringLiteral("CLR_LISTSTX"), QColor(0x21, 0x21, 0x21) },
+        { QStringLiteral("CLR_ACTBG"), QColor(0x37, 0x47, 0x4F) },
+        { QStringLiteral("CLR_ACTTX"), QColor(0xFF, 0xFF, 0xFF) },
+    };
+    // Any other colour is drawn as text on a light screen.
+    return colors.value(name, QColor(0x21, 0x21, 0x21));
 }
 
 QString AppSetting::getSelectedFont() const
@@ -352,13 +370,14 @@ void AppSetting::goPlayer(const QVariant &file, NavigationController *navc) cons
 }
 
 void AppSetting::goFilterPost(const QString &sort, const QJsonValue &post_id, const QJsonValue &cat_id,
-    const QJsonValue &tags, const QString &search, NavigationController *navc) const
+    const QJsonValue &tags, const QString &search, NavigationController *navc, const QString &title) const
 {
     if (!navc)
         return;
     ViewController *screen = makeScreen(QStringLiteral("VC_FilterPosts"));
     if (!screen)
         return;
+    screen->setTitle(title);
     setScreenProperty(screen, "filter_tag", QVariant::fromValue(tags));
     setScreenProperty(screen, "filter_cat_id", QVariant::fromValue(cat_id));
     setScreenProperty(screen, "filter_post_id", QVariant::fromValue(post_id));

@@ -56,8 +56,14 @@ public:
     QList<MenuItem> getMenu(int menu, bool loggedIn) const;
 
     // ---- Look ----
-    // ColorParser's colour of the text form of getValue(name).
+    // ColorParser's colour of the text form of getValue(name). Before the
+    // site has ever sent its settings (a first start without a connection:
+    // no document, or none with an "app_set" list) the look is
+    // fallbackColor(name) instead.
     QColor getColor(const QString &name) const;
+    // The look without the site's settings: light screens and rows with dark
+    // text, dark bars, buttons and toasts with white text.
+    static QColor fallbackColor(const QString &name);
     // The family named by "NUM_FMAIN": 1 "WebYekan", 2 "BKoodakBold",
     // 3 "2--TrafficBold", 4 "Nazanin", anything else
     // "IRANSansMobileFaNum-Light".
@@ -87,8 +93,9 @@ public:
     void goPlayer(const QVariant &file, NavigationController *navc) const;
     // "VC_FilterPosts": filter_tag, filter_cat_id, filter_post_id,
     // filter_serach, sort. The arrays may be nothing (an undefined value).
+    // The list's bar shows title (none when empty).
     void goFilterPost(const QString &sort, const QJsonValue &post_id, const QJsonValue &cat_id, const QJsonValue &tags,
-        const QString &search, NavigationController *navc) const;
+        const QString &search, NavigationController *navc, const QString &title = QString()) const;
     // "VCDownloadManager": addDownload (a file, or an invalid QVariant).
     void goDownloadManager(const QVariant &file, NavigationController *navc) const;
 

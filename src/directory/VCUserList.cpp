@@ -18,7 +18,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -73,6 +76,10 @@ VCUserList::VCUserList(QWidget *parent)
     m_loading->hide();
     area->addWidget(m_loading, 0, 0, Qt::AlignCenter);
     column->addLayout(area, 1);
+
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, [this]() { retryFailedPage(); });
 }
 
 VCUserList::~VCUserList() = default;
@@ -119,6 +126,8 @@ void VCUserList::refreshList()
 
 void VCUserList::setFilter(const QJsonObject &filter)
 {
+    m_retryTimer->stop();
+    m_nextRetryMs = FirstRetryMs;
     m_model->reset(-1);
     m_filter = filter;
     makeFetcher();
@@ -145,15 +154,45 @@ void VCUserList::onCompleteData(const FetchedReply &reply)
         // Not a page: failed like a page without an answer.
         PlatformLog::write(lcScreens(), QStringLiteral("Member page unreadable"));
         m_model->retreat();
+        scheduleRetry();
+        return;
     }
+    m_retryTimer->stop();
+    m_nextRetryMs = FirstRetryMs;
 }
 
 void VCUserList::onError(int)
 {
     // The fetcher has shown its bar. The page is wanted again when its
-    // trigger row comes into view again.
+    // trigger row comes into view again, or after the pause.
     m_loading->hide();
     m_model->retreat();
+    scheduleRetry();
+}
+
+int VCUserList::retryDelay() const
+{
+    return m_retryTimer->isActive() ? m_retryTimer->interval() : 0;
+}
+
+void VCUserList::scheduleRetry()
+{
+    m_retryTimer->start(m_nextRetryMs);
+    m_nextRetryMs = std::min(LastRetryMs, m_nextRetryMs * 2);
+}
+
+void VCUserList::retryFailedPage()
+{
+    // Asked for already (the reader reached the end), or the list was
+    // started again since.
+    if (!m_model->isRetrying())
+        return;
+    if (m_model->rowCount() == 0) {
+        // The first page failed: there is no row to reach.
+        refreshList();
+        return;
+    }
+    m_model->fetchMore(QModelIndex());
 }
 
 void VCUserList::fillCell(CellUserList *cell, int row) const

@@ -10,6 +10,7 @@ class CellUserList;
 class GetData;
 class ProgressIndicator;
 class QPushButton;
+class QTimer;
 class RowListView;
 class UserListModel;
 
@@ -22,8 +23,11 @@ class UserListModel;
 // Pages are asked for one at a time through the screen's fetcher. A filter
 // replaces the fetcher, so that a page still in flight for the filter before
 // it is dropped. A page that fails, or whose answer is not a page, is asked
-// for again when the reader next reaches the end of the list. Main thread only; the screen owns its views, model and
-// fetcher.
+// for again when the reader next reaches the end of the list, at the
+// reader's next wheel turn, key or press on the list while the end is in
+// view, and in any case after a pause (2 s, doubled after each failure in a
+// row up to a minute), so a list that fits its window is not left short.
+// Main thread only; the screen owns its views, model and fetcher.
 class VCUserList : public ViewController, public GetDataDelegate
 {
     Q_OBJECT
@@ -54,12 +58,21 @@ public:
     ProgressIndicator *loading() const { return m_loading; }
     QPushButton *btnFilter() const { return m_btnFilter; }
     GetData *gd() const { return m_gd; }
+    // The pause before a failed page is asked for again by itself; 0 while
+    // no failed page waits.
+    int retryDelay() const;
+
+    static constexpr int FirstRetryMs = 2000;
+    static constexpr int LastRetryMs = 60000;
 
 protected:
     void viewDidLoad() override;
 
 private:
     void makeFetcher();
+    // A page failed: it is asked for again after the pause.
+    void scheduleRetry();
+    void retryFailedPage();
 
     QJsonObject m_filter;
     UserListModel *m_model = nullptr;
@@ -67,4 +80,6 @@ private:
     RowListView *m_tableV = nullptr;
     ProgressIndicator *m_loading = nullptr;
     QPushButton *m_btnFilter = nullptr;
+    QTimer *m_retryTimer = nullptr;
+    int m_nextRetryMs = FirstRetryMs;
 };

@@ -18,6 +18,7 @@ constexpr float Zoom = 15;
 VCSelectMap::VCSelectMap(QWidget *parent)
     : ViewController(parent)
 {
+    setTitle(QStringLiteral("انتخاب موقعیت"));
 }
 
 VCSelectMap::~VCSelectMap()

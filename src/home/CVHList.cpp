@@ -272,7 +272,7 @@ void CVHList::onError(int)
 void CVHList::click_more()
 {
     NavigationController *navc = m_myVC ? m_myVC->navigationController() : nullptr;
-    AppSetting().goFilterPost(m_sort, m_arrPost, QJsonValue(m_arrCat), m_arrTag, QString(), navc);
+    AppSetting().goFilterPost(m_sort, m_arrPost, QJsonValue(m_arrCat), m_arrTag, QString(), navc, m_title);
 }
 
 CellVertical *CVHList::cellForItem(int item)

@@ -2,9 +2,11 @@
 
 #include "core/AppSetting.h"
 #include "core/LInkMaker.h"
+#include "core/ServiceRoots.h"
 #include "media/DManager.h"
 #include "media/StoredFileList.h"
 #include "media/VCDownloadManager.h"
+#include "platform/network/FileDownloader.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/style/IconFont.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -12,6 +14,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -26,6 +29,9 @@ namespace
 const QString NotDownloadedMessage = QStringLiteral("فایل دانلود نشده است");
 const QString ReceivedText = QStringLiteral("%1 دریافت شد");
 const QString FailedText = QStringLiteral("دانلود ناموفق بود");
+// A download the downloader refuses at the start: why, as the status.
+const QString NotWebAddressText = QStringLiteral("نشانی فایل نامعتبر است");
+const QString NotStartedText = QStringLiteral("دانلود آغاز نشد");
 
 } // namespace
 
@@ -47,6 +53,9 @@ CVDownloadCell::CVDownloadCell(QWidget *parent)
     m_lblReceived->setObjectName(QStringLiteral("lblReceived"));
     m_lblReceived->setTextFormat(Qt::PlainText);
     m_lblReceived->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // As wide as the row gives: the text is fitted to it (fitReceived).
+    m_lblReceived->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_lblReceived->installEventFilter(this);
     m_lblReceived->hide();
     m_btnStart = new QPushButton(this);
     m_btnStart->setObjectName(QStringLiteral("btnStart"));
@@ -115,7 +124,7 @@ void CVDownloadCell::setApprance()
     m_progress->setType(ProgressIndicator::Type::Determinate);
     m_progress->setColor(Qt::white);
     setting.setAllFonts(m_lblTitle, 13);
-    setting.setAllFonts(m_lblReceived, 11);
+    setting.setAllFonts(m_lblReceived, 10);
     m_buttonColor = setting.getColor(QStringLiteral("CLR_ACTBG"));
     styleButton(m_btnShare, QStringLiteral("fa-share-alt"));
     styleButton(m_btnRemove, QStringLiteral("fa-times"));
@@ -161,7 +170,12 @@ void CVDownloadCell::clickStart()
         m_progress->setProgress(0);
         m_progress->show();
         onReceived(0);
+        return;
     }
+    // Not started, and no copy came of it: the downloader refused the
+    // address (or a file for it); the reader learns why.
+    if (!m_dm->checkExist() && !FileDownloader::shared()->isRunning(m_f.url()))
+        showReceived(ServiceRoots::isWebUrl(m_f.url()) ? NotStartedText : NotWebAddressText);
 }
 
 void CVDownloadCell::clickShare()
@@ -227,8 +241,7 @@ void CVDownloadCell::onProccess(double fraction)
 
 void CVDownloadCell::onReceived(qint64 bytes)
 {
-    m_lblReceived->setText(ReceivedText.arg(sizeText(bytes)));
-    m_lblReceived->show();
+    showReceived(ReceivedText.arg(sizeText(bytes)));
 }
 
 void CVDownloadCell::onError(int code, const QString &message)
@@ -236,8 +249,47 @@ void CVDownloadCell::onError(int code, const QString &message)
     Q_UNUSED(code)
     m_progress->hide();
     setStartIcon(QStringLiteral("fa-download"));
-    m_lblReceived->setText(message.isEmpty() ? FailedText : FailedText + QStringLiteral(": ") + message);
+    showReceived(FailedText, message.simplified());
+}
+
+void CVDownloadCell::showReceived(const QString &status, const QString &detail)
+{
+    m_receivedStatus = status;
+    m_receivedDetail = detail;
+    m_lblReceived->setToolTip(detail.isEmpty() ? status : status + QStringLiteral(": ") + detail);
+    fitReceived();
     m_lblReceived->show();
+}
+
+void CVDownloadCell::fitReceived()
+{
+    const QString whole = m_lblReceived->toolTip();
+    const int width = m_lblReceived->contentsRect().width();
+    const QFontMetrics metrics(m_lblReceived->font());
+    // A text elided to fit room, as the label measures it (joined letters
+    // and the ellipsis measure a little wider together than apart).
+    const auto fitted = [&metrics](const QString &text, int room) {
+        QString out = metrics.elidedText(text, Qt::ElideRight, room);
+        for (int less = room - 4; metrics.horizontalAdvance(out) > room && less > 0; less -= 4)
+            out = metrics.elidedText(text, Qt::ElideRight, less);
+        return out;
+    };
+    if (width <= 0 || metrics.horizontalAdvance(whole) <= width) {
+        m_lblReceived->setText(whole);
+        return;
+    }
+    // The status stays whole while there is room for it and an ellipsis;
+    // the reason gives way first.
+    const QString lead = m_receivedStatus + QStringLiteral(": ");
+    const int room = width - metrics.horizontalAdvance(lead);
+    if (!m_receivedDetail.isEmpty() && metrics.horizontalAdvance(lead + QStringLiteral("…")) <= width) {
+        // At least the ellipsis: the reason is there, in the tool tip.
+        const QString rest = fitted(m_receivedDetail, room);
+        m_lblReceived->setText(lead + (rest.isEmpty() ? QStringLiteral("…") : rest));
+    } else {
+        const QString more = m_receivedDetail.isEmpty() ? QString() : QStringLiteral("…");
+        m_lblReceived->setText(fitted(m_receivedStatus + more, width));
+    }
 }
 
 QString CVDownloadCell::sizeText(qint64 bytes)
@@ -259,6 +311,8 @@ bool CVDownloadCell::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_progress && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         m_veil->setVisible(event->type() == QEvent::Show);
+    if (watched == m_lblReceived && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        fitReceived();
     return QWidget::eventFilter(watched, event);
 }
 

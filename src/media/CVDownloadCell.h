@@ -51,8 +51,10 @@ public:
     const ObjFile &f() const { return m_f; }
     DManager *dm() const { return m_dm; }
     QLabel *lblTitle() const { return m_lblTitle; }
-    // Under the title: the bytes received while a download runs, or why the
-    // last one failed; hidden otherwise.
+    // Under the title: the bytes received while a download runs, that the
+    // last one failed and why, or why the downloader refused to start it;
+    // hidden otherwise. One line: a text too wide keeps its status and ends
+    // its reason with an ellipsis. The whole text is the label's tool tip.
     QLabel *lblReceived() const { return m_lblReceived; }
     // "۱٫۵ مگابایت": a byte count as the row shows it.
     static QString sizeText(qint64 bytes);
@@ -71,6 +73,10 @@ protected:
 
 private:
     void setStartIcon(const QString &icon);
+    // Shows status and, after it, detail (none when empty) under the title.
+    void showReceived(const QString &status, const QString &detail = QString());
+    // Fits the line under the title to the label's width.
+    void fitReceived();
     void styleButton(QPushButton *button, const QString &icon);
 
     ObjFile m_f;
@@ -85,5 +91,7 @@ private:
     ProgressIndicator *m_progress;
     QWidget *m_veil;
     QString m_startIcon;
+    QString m_receivedStatus;
+    QString m_receivedDetail;
     QColor m_buttonColor;
 };

@@ -21,6 +21,7 @@ VCDownloadManager::VCDownloadManager(QWidget *parent)
     , m_model(new ObjFileListModel(ListKey, this))
     , m_linearLayoutView(new RowListView(this))
 {
+    setTitle(QStringLiteral("بارگیری‌ها"));
     setLayoutDirection(Qt::RightToLeft);
     m_linearLayoutView->setObjectName(QStringLiteral("linearLayoutView"));
     auto *layout = new QVBoxLayout(this);

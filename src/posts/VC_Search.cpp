@@ -19,12 +19,15 @@ constexpr int ButtonSize = 44;
 
 const QString ShortPhraseMessage = QStringLiteral("عبارت کوتاه است حداقل ۳ حرف وارد کنید");
 const QString Placeholder = QStringLiteral("جست و جو کنید ...");
+// The bar's title, of the screen and of the list it opens.
+const QString Title = QStringLiteral("جستجو");
 
 } // namespace
 
 VC_Search::VC_Search(QWidget *parent)
     : ViewController(parent)
 {
+    setTitle(Title);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(Margin, Margin, Margin, Margin);
     column->setSpacing(0);
@@ -89,7 +92,7 @@ void VC_Search::clickSearch()
     const AppSetting setting;
     if (phrase.size() >= MinimumPhraseLength) {
         const QJsonValue none(QJsonValue::Undefined);
-        setting.goFilterPost(QString(), none, none, none, phrase, navigationController());
+        setting.goFilterPost(QString(), none, none, none, phrase, navigationController(), Title);
     } else {
         setting.showToast(ShortPhraseMessage, false);
     }

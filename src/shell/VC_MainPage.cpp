@@ -30,6 +30,7 @@
 #include "platform/widgets/StackItem.h"
 #include "platform/widgets/StackScrollView.h"
 #include "shell/HomeBlockFactory.h"
+#include "shell/VC_MenuCats.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -451,12 +452,30 @@ void VC_MainPage::goByPostID(int postId)
     performSegue(QStringLiteral("goShowPost"), this);
 }
 
-void VC_MainPage::goByCatPost(int catId)
+void VC_MainPage::goByCatPost(int catId, const QString &title)
 {
     PlatformLog::write(lcNavigation(), QStringLiteral("goByCat = %1").arg(catId));
     const QJsonValue nothing(QJsonValue::Undefined);
     const QJsonValue cats = catId == 0 ? nothing : QJsonValue(QJsonArray { catId });
-    AppSetting().goFilterPost(QString(), nothing, cats, nothing, QString(), navigationController());
+    const QString name = categoryName(catId);
+    AppSetting().goFilterPost(
+        QString(), nothing, cats, nothing, QString(), navigationController(), name.isEmpty() ? title : name);
+}
+
+QString VC_MainPage::categoryName(int catId) const
+{
+    if (catId == 0)
+        return QString();
+    for (const Side side : { Side::Right, Side::Left }) {
+        const auto *tree = qobject_cast<VC_MenuCats *>(sideViewController(side));
+        if (!tree)
+            continue;
+        for (const QJsonObject &category : tree->allCategories()) {
+            if (Values::intValue(category.value(QStringLiteral("term_id"))) == catId)
+                return Values::text(category.value(QStringLiteral("name"))).simplified();
+        }
+    }
+    return QString();
 }
 
 void VC_MainPage::goByLink(const QString &url)

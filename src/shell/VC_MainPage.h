@@ -43,8 +43,13 @@ public:
     void goByPostDic(const PostDictionary &dic) override;
     // The post screen ("goShowPost") fetching the post by id.
     void goByPostID(int postId);
-    // The post list of the category; 0 lists without a category filter.
-    void goByCatPost(int catId);
+    // The post list of the category; 0 lists without a category filter. The
+    // list's bar shows the category's name as the category tree has it, else
+    // title (what the reader tapped).
+    void goByCatPost(int catId, const QString &title = QString());
+    // The name of a category of the category tree's reply; "" when the tree
+    // has none of that id (or has not been answered).
+    QString categoryName(int catId) const;
     // The in-app web page with the link; only http and https links open.
     void goByLink(const QString &url);
     // The system's dialler ("telprompt:") and messages ("sms:").

@@ -277,7 +277,7 @@ void VC_Menu::didSelectRowAtIndexPath(int row)
         break;
     case MenuItem::Kind::Category:
         if (page)
-            page->goByCatPost(Values::intValue(metadata));
+            page->goByCatPost(Values::intValue(metadata), title);
         break;
     case MenuItem::Kind::Downloads:
         if (page)

@@ -3,6 +3,7 @@
 #include "core/AppSetting.h"
 #include "core/Helper.h"
 #include "core/Values.h"
+#include "shop/PriceText.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ QString CellPaymentsHistory::orderText(const QJsonValue &order)
 {
     const QString title = plainText(Values::get(order, QStringLiteral("title")));
     const QString description = plainText(Values::get(order, QStringLiteral("description")));
-    const QString price = plainText(Values::get(order, QStringLiteral("price")));
+    const QString price = PriceText::of(Values::get(order, QStringLiteral("price")));
     const std::optional<qint64> seconds = secondsOf(Values::get(order, QStringLiteral("payment_time")));
     const QString time = seconds ? Helper::getPersianTime(*seconds) : QString();
     return QStringLiteral("نام محصول : %1\nتوضیحات : %2\nمبلغ : %3\nزمان : %4").arg(title, description, price, time);

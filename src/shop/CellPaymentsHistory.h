@@ -23,7 +23,7 @@ public:
 
     // The four lines of an order: "نام محصول : <title>", "توضیحات :
     // <description>", "مبلغ : <price>" and "زمان : <Persian date and time
-    // of payment_time>". A price given as a text shows as it is; a missing
+    // of payment_time>". The price shows as PriceText says; a missing
     // title or description shows as an empty text, never "(null)". The time
     // is read as whole Unix seconds: a number's whole part, or the digits a
     // text begins with (a fraction or trailing text is not read); a time

@@ -26,7 +26,10 @@ QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setObjectName(name);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // Right, whatever the text: a wrapped label lays out each text in its
+    // own direction, so a text without letters ("---") would stand at the
+    // left while the Persian ones stand at the right.
+    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     label->setWordWrap(true);
     return label;
 }
@@ -54,7 +57,9 @@ VCManageShop::VCManageShop(QWidget *parent)
 
     m_tableV = new RowListView(m_content);
     m_tableV->setObjectName(QStringLiteral("tableV"));
-    m_tableV->setRowHeight(CellPaymentsHistory::rowHeight());
+    // Each order as high as its lines: a title or description that wraps
+    // makes its row taller.
+    m_tableV->setMeasuredRowHeights(CellPaymentsHistory::rowHeight());
     m_tableV->setGapHeight(6);
     m_tableV->setGapColor(Qt::white);
     m_tableV->setRowMaker([] { return new CellPaymentsHistory; });

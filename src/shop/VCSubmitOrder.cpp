@@ -11,11 +11,13 @@
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
 #include "shop/CellMethods.h"
+#include "shop/PriceText.h"
 
 #include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -175,7 +177,16 @@ VCSubmitOrder::VCSubmitOrder(QWidget *parent)
     m_methods = new ObjectListModel(this);
     m_methods->setTitleFunction([](const QJsonObject &method) { return shown(method.value(QStringLiteral("label"))); });
 
-    m_content = new QWidget(this);
+    // The screen scrolls as a whole when its lists outgrow it; each list is
+    // as high as its rows.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setBackgroundRole(QPalette::Window);
+    m_content = new QWidget;
+    m_content->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
@@ -200,6 +211,7 @@ VCSubmitOrder::VCSubmitOrder(QWidget *parent)
     layout->addWidget(m_tableMethod);
     layout->addStretch(1);
     layout->addWidget(m_btnSubmit);
+    m_scroll->setWidget(m_content);
 
     m_loading = new ProgressIndicator(this);
     m_loading->setObjectName(QStringLiteral("loading"));
@@ -275,7 +287,7 @@ void VCSubmitOrder::setApprance()
     m_lblSingle->setVisible(!m_vipMode);
     if (!m_vipMode) {
         m_lblSingle->setText(QStringLiteral("خرید %1\n%2\n%3 تومان")
-                                 .arg(m_post.getTitle(), m_meta.meta_title(), QString::number(m_meta.single())));
+                                 .arg(m_post.getTitle(), m_meta.meta_title(), PriceText::of(m_meta.single())));
     }
 }
 
@@ -339,7 +351,8 @@ void VCSubmitOrder::handleSetting(const FetchedReply &reply)
 QString VCSubmitOrder::planText(const QJsonValue &plan)
 {
     return QStringLiteral("اشتراک %1 روزه  | %2 تومان")
-        .arg(shown(Values::get(plan, QStringLiteral("time"))), shown(Values::get(plan, QStringLiteral("price"))));
+        .arg(PriceText::of(Values::get(plan, QStringLiteral("time"))),
+            PriceText::of(Values::get(plan, QStringLiteral("price"))));
 }
 
 QString VCSubmitOrder::planRowText(int row) const
@@ -452,13 +465,12 @@ void VCSubmitOrder::resizeEvent(QResizeEvent *event)
 
 void VCSubmitOrder::layoutScene()
 {
-    m_content->setGeometry(rect());
+    m_scroll->setGeometry(rect());
     // Each list as high as its rows (one row's room while it is empty); the
-    // plans scroll when they outgrow the screen.
+    // screen scrolls when they outgrow it.
     const int stride = CellMethods::RowHeight + m_tableMethod->gapHeight();
     m_tableMethod->setFixedHeight(std::max(1, methodCount()) * stride);
-    m_tableService->setMaximumHeight(std::max(1, planCount()) * stride);
-    m_tableService->setMinimumHeight(std::min(std::max(1, planCount()), 3) * stride);
+    m_tableService->setFixedHeight(std::max(1, planCount()) * stride);
     m_loading->move((width() - m_loading->width()) / 2, 20);
     m_loading->raise();
 }

@@ -17,6 +17,7 @@ class GetData;
 class ObjectListModel;
 class ProgressIndicator;
 class QLabel;
+class QScrollArea;
 class RippleButton;
 class RowListView;
 
@@ -64,7 +65,8 @@ public:
     // ---- Lists ----
     int planCount() const { return int(m_arrServices.size()); }
     int methodCount() const { return int(m_arrMethods.size()); }
-    // The text of a plan row: "اشتراک <time> روزه  | <price> تومان".
+    // The text of a plan row: "اشتراک <time> روزه  | <price> تومان", the
+    // numbers as PriceText shows them.
     static QString planText(const QJsonValue &plan);
     QString planRowText(int row) const;
     QString methodRowText(int row) const;
@@ -130,6 +132,7 @@ private:
     GetData *m_gd = nullptr;
     ObjectListModel *m_services = nullptr;
     ObjectListModel *m_methods = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QLabel *m_lblServices = nullptr;
     QLabel *m_lblMethods = nullptr;

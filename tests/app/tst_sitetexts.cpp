@@ -234,7 +234,7 @@ private slots:
                                     { QStringLiteral("label"), markedUp(QStringLiteral("درگاه"), pic) } } } } } } } };
             order->handleSetting(QString::fromUtf8(QJsonDocument(reply).toJson()));
             return static_cast<QWidget *>(order);
-        }) << 2;
+        }) << 1; // the method row: a plan's days and price show only as numbers, never as the site's text
         QTest::newRow("custom field row") << Fill([](TestSiteTexts *self, const QString &pic) {
             auto *cell = new CellCF;
             cell->lbl()->setText(markedUp(QStringLiteral("فایل"), pic));

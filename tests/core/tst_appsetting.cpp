@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -80,6 +83,8 @@ private slots:
 
     void getColor_data();
     void getColor();
+    void colorsBeforeTheFirstSettings_data();
+    void colorsBeforeTheFirstSettings();
 
     void fonts_data();
     void fonts();
@@ -170,7 +175,8 @@ void TestAppSetting::noUsableDocumentGivesDefaults()
     QVERIFY(apps.getSlider().isUndefined());
     QVERIFY(apps.getMainPageElements().isUndefined());
     QCOMPARE(apps.getSelectedFont(), QStringLiteral("IRANSansMobileFaNum-Light"));
-    QCOMPARE(apps.getColor(QStringLiteral("CLR_MBG")), ColorParser::fallbackColor());
+    // The look without the site's settings: readable, never all black.
+    QCOMPARE(apps.getColor(QStringLiteral("CLR_MBG")), AppSetting::fallbackColor(QStringLiteral("CLR_MBG")));
     QVERIFY(apps.getMenu(0, true).isEmpty());
     QVERIFY(apps.getMenu(1, true).isEmpty());
 }
@@ -383,6 +389,48 @@ void TestAppSetting::getColor()
     QCOMPARE(got, ColorParser::colorFromText(text));
     if (!ColorParser::canRead(text))
         QCOMPARE(got, ColorParser::fallbackColor());
+}
+
+void TestAppSetting::colorsBeforeTheFirstSettings_data()
+{
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<double>("least"); // the least contrast ratio
+    QTest::newRow("text on the screen") << "CLR_LISTSTX"
+                                        << "CLR_MBG" << 7.0;
+    QTest::newRow("row text") << "CLR_LISTSTX"
+                              << "CLR_LISTSBG" << 7.0;
+    QTest::newRow("bar, button and toast text") << "CLR_ACTTX"
+                                                << "CLR_ACTBG" << 7.0;
+    QTest::newRow("block titles and spinners on the screen") << "CLR_ACTBG"
+                                                             << "CLR_MBG" << 4.5;
+    QTest::newRow("a colour the look does not know") << "CLR_OTHER"
+                                                     << "CLR_MBG" << 7.0;
+}
+
+// Before the site has ever sent its settings (a first start without a
+// connection) every screen is readable: a light screen, dark text, text on
+// bars that stands out; once the settings arrive they rule.
+void TestAppSetting::colorsBeforeTheFirstSettings()
+{
+    QFETCH(QString, front);
+    QFETCH(QString, back);
+    QFETCH(double, least);
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const QColor f = AppSetting().getColor(front);
+    const QColor b = AppSetting().getColor(back);
+    const double lf = luminance(f);
+    const double lb = luminance(b);
+    const double ratio = (std::max(lf, lb) + 0.05) / (std::min(lf, lb) + 0.05);
+    QVERIFY2(ratio >= least, qPrintable(QStringLiteral("%1 on %2: %3").arg(f.name(), b.name()).arg(ratio)));
+    QVERIFY(luminance(AppSetting().getColor(QStringLiteral("CLR_MBG"))) > 0.8);
+
+    store(QStringLiteral("setting_data"), fixture(QStringLiteral("settings.json")));
+    QCOMPARE(AppSetting().getColor(QStringLiteral("CLR_ACTBG")), QColor(QStringLiteral("#1565C0")));
+    QCOMPARE(AppSetting().getColor(QStringLiteral("CLR_NONE")), ColorParser::fallbackColor());
 }
 
 void TestAppSetting::fonts_data()

@@ -40,7 +40,9 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace
@@ -451,6 +453,68 @@ private slots:
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
         QTRY_COMPARE(list->model()->rowCount(), 42);
         QCOMPARE(MemberDirectory::pagesAsked(m_net).mid(0, 4), (QList<int> { 0, 1, 2, 2 }));
+    }
+
+    // A list that fits its window has its end in view from the start and
+    // cannot scroll: a failed page is asked for again at the reader's next
+    // wheel turn, key or press on the list, or by itself after a pause
+    // (the first page too, with no row to reach).
+    void failedPageInAListThatFitsItsWindow_data()
+    {
+        QTest::addColumn<int>("page"); // the page that fails once
+        QTest::addColumn<QString>("nudge");
+        QTest::newRow("wheel") << 1 << QStringLiteral("wheel");
+        QTest::newRow("key") << 1 << QStringLiteral("key");
+        QTest::newRow("press below the rows") << 1 << QStringLiteral("press");
+        QTest::newRow("tap on a row") << 1 << QStringLiteral("tap");
+        QTest::newRow("no input: the pause") << 1 << QString();
+        QTest::newRow("first page, no input") << 0 << QString();
+    }
+
+    void failedPageInAListThatFitsItsWindow()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, nudge);
+        const QSize size = m_nav->size();
+        m_nav->resize(360, 1300);
+        const auto restore = qScopeGuard([this, size]() { m_nav->resize(size); });
+        failPageOnce(page, FakeNetworkAccessManager::bytes("<html><body>500</body></html>", 500));
+        VCUserList *list = openList();
+        QVERIFY(list);
+        const QList<int> failed = page == 0 ? QList<int> { 0 } : QList<int> { 0, 1 };
+        QTRY_COMPARE(MemberDirectory::pagesAsked(m_net), failed);
+        QTRY_VERIFY(list->model()->isRetrying());
+        RowListView *table = list->tableV();
+        QCOMPARE(table->verticalScrollBar()->maximum(), 0); // nothing to scroll
+        QCOMPARE(list->retryDelay(), VCUserList::FirstRetryMs);
+        EventQueue::drain();
+        QCOMPARE(MemberDirectory::pagesAsked(m_net), failed);
+
+        QWidget *viewport = table->viewport();
+        if (nudge == QLatin1String("wheel")) {
+            const QPointF at(viewport->width() / 2, viewport->height() / 2);
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        } else if (nudge == QLatin1String("key")) {
+            table->setFocus();
+            QTest::keyClick(table, Qt::Key_Down);
+        } else if (nudge == QLatin1String("press")) {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() - 10));
+        } else if (nudge == QLatin1String("tap")) {
+            QWidget *row = table->visibleRow(3);
+            QVERIFY(row);
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        }
+        if (!nudge.isEmpty()) {
+            // Asked at once, well before the pause is over.
+            QCOMPARE(MemberDirectory::pagesAsked(m_net), failed + QList<int> { page });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(MemberDirectory::pagesAsked(m_net).mid(0, failed.size() + 1),
+            failed + QList<int> { page }, VCUserList::FirstRetryMs * 3);
+        // Paging goes on as before, to the end of the list (in view).
+        QTRY_COMPARE(list->model()->rowCount(), 42);
+        QCOMPARE(list->retryDelay(), 0);
     }
 
     // A tap opens the member's page of the profile site in the in-app web

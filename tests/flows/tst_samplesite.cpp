@@ -5,7 +5,9 @@
 
 #include "support/SampleSite.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +18,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -118,6 +121,16 @@ private Q_SLOTS:
     void closedPortRefuses();
     void rangesAnswerPartialContent_data();
     void rangesAnswerPartialContent();
+    void shopServesRegisteredReaders();
+    void planIdsMatchByTheirJsonText();
+
+private:
+    // The reader's paid days and orders as meta_sale_uinfo answers them;
+    // an unknown reader gives an object without "data".
+    QJsonObject shopInfo(const QString &reader);
+    // A subscription payment through the simulated gateway; whether the
+    // gateway's page says it was paid.
+    bool buyPlan(const QString &reader, const QString &planId);
 };
 
 Answer TestSampleSite::fetch(const QByteArray &method, const QString &url, const QByteArray &body)
@@ -150,6 +163,21 @@ QJsonArray TestSampleSite::postList(const QJsonObject &request)
 {
     const Answer answer = post(QStringLiteral("//wp-json/zolvex/api/v1/post/get"), "in=" + inValue(request));
     return answer.object().value(QLatin1String("post")).toArray();
+}
+
+QJsonObject TestSampleSite::shopInfo(const QString &reader)
+{
+    return post(QStringLiteral("/zolvex/meta_sale_uinfo"), "in=" + inValue({ { QStringLiteral("username"), reader } }))
+        .object();
+}
+
+bool TestSampleSite::buyPlan(const QString &reader, const QString &planId)
+{
+    const QJsonObject in { { QStringLiteral("gateway"), QStringLiteral("zarinpal") },
+        { QStringLiteral("username"), reader }, { QStringLiteral("type"), QStringLiteral("subscript") },
+        { QStringLiteral("subscript_id"), planId } };
+    const Answer page = get(QStringLiteral("/zolvex/meta_sale_pay?in=") + QString::fromLatin1(inValue(in)));
+    return page.status == 200 && QString::fromUtf8(page.body).contains(QStringLiteral("پرداخت با موفقیت انجام شد"));
 }
 
 void TestSampleSite::initTestCase()
@@ -801,3 +829,100 @@ void TestSampleSite::rangesAnswerPartialContent()
 
 QTEST_MAIN(TestSampleSite)
 #include "tst_samplesite.moc"
+
+// A reader who registered through the site can buy, named by log-in name or
+// e-mail, like the readers of the data files; the reset forgets both.
+void TestSampleSite::shopServesRegisteredReaders()
+{
+    const QString login = QStringLiteral("نیلوفر");
+    QVERIFY(!shopInfo(login).value(QLatin1String("success")).toBool());
+    const QJsonObject registered = post(QStringLiteral("/zolvex/register"),
+        "in="
+            + inValue({ { QStringLiteral("user_login"), login }, { QStringLiteral("user_pass"), QStringLiteral("x1") },
+                { QStringLiteral("user_email"), QStringLiteral("Niloofar@Example.org") } }))
+                                       .object();
+    QCOMPARE(registered.value(QLatin1String("result")).toObject().value(QLatin1String("status")), QJsonValue(true));
+
+    const QJsonObject fresh = shopInfo(login);
+    QCOMPARE(fresh.value(QLatin1String("success")), QJsonValue(true));
+    QCOMPARE(fresh.value(QLatin1String("data")).toObject().value(QLatin1String("vip_time")).toInt(), 0);
+    QVERIFY(fresh.value(QLatin1String("data")).toObject().value(QLatin1String("orders")).toArray().isEmpty());
+
+    QVERIFY(buyPlan(login, QStringLiteral("plan-30")));
+    QVERIFY(buyPlan(QStringLiteral("niloofar@example.org"), QStringLiteral("365")));
+    const QJsonObject bought = shopInfo(QStringLiteral("NILOOFAR@example.org")).value(QLatin1String("data")).toObject();
+    QCOMPARE(bought.value(QLatin1String("vip_time")).toInt(), 395);
+    QCOMPARE(bought.value(QLatin1String("orders")).toArray().size(), 2);
+    // The readers of the data files are served as before.
+    QCOMPARE(shopInfo(QStringLiteral("ali")).value(QLatin1String("data")).toObject().value(QLatin1String("vip_time")),
+        QJsonValue(12));
+
+    m_site.reset();
+    QVERIFY(!shopInfo(login).value(QLatin1String("success")).toBool());
+    QVERIFY(!buyPlan(login, QStringLiteral("plan-30")));
+}
+
+// Plans whose ids are numbers a double does not hold exactly, or texts that
+// look like numbers: each is bought by the text that the setting reply
+// carries, and by no other spelling of the same number.
+void TestSampleSite::planIdsMatchByTheirJsonText()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir source(QStringLiteral(SAMPLE_SITE_DATA));
+    for (const QString &name : source.entryList(QDir::Files))
+        QVERIFY(QFile::copy(source.filePath(name), dir.filePath(name)));
+    // Source texts of the plans' "uniqid", with the days each plan gives.
+    const QList<std::pair<QByteArray, int>> plans { { "123456789012345678901234567890", 7 }, { "1.5", 11 },
+        { "\"0012\"", 13 }, { "-40", 17 } };
+    QByteArray list;
+    for (const auto &[id, days] : plans)
+        list += QByteArray(list.isEmpty() ? "" : ",") + "{\"time\": " + QByteArray::number(days)
+            + ", \"price\": 1000, \"uniqid\": " + id + "}";
+    QFile shop(dir.filePath(QStringLiteral("shop.json")));
+    QVERIFY(shop.open(QIODevice::ReadWrite));
+    QByteArray text = shop.readAll();
+    const qsizetype start = text.indexOf("\"vip_plans\": [");
+    QVERIFY(start > 0);
+    const qsizetype end = text.indexOf(']', start);
+    text.replace(start, end + 1 - start, "\"vip_plans\": [" + list + "]");
+    QVERIFY(shop.resize(0) && shop.write(text) == text.size());
+    shop.close();
+
+    SampleSite site(dir.path());
+    QVERIFY(site.start());
+    const QString base = site.baseUrl();
+    auto fetch = [this, &base](const QString &tail) { return this->fetch("GET", base + tail); };
+    // The uniqid texts as the setting reply writes them.
+    const QString served = QString::fromUtf8(fetch(QStringLiteral("/zolvex/meta_sale_setting")).body);
+    static const QRegularExpression uniqid(QStringLiteral(R"("uniqid":("[^"]*"|[^,}\]]+))"));
+    QStringList ids;
+    for (auto it = uniqid.globalMatch(served); it.hasNext();) {
+        const QString raw = it.next().captured(1);
+        ids.append(raw.startsWith(u'"') ? raw.mid(1, raw.size() - 2) : raw);
+    }
+    QCOMPARE(ids.size(), plans.size());
+
+    auto pay = [&](const QString &planId) {
+        const QJsonObject in { { QStringLiteral("gateway"), QStringLiteral("zarinpal") },
+            { QStringLiteral("username"), QStringLiteral("maryam") },
+            { QStringLiteral("type"), QStringLiteral("subscript") }, { QStringLiteral("subscript_id"), planId } };
+        return QString::fromUtf8(
+            fetch(QStringLiteral("/zolvex/meta_sale_pay?in=") + QString::fromLatin1(inValue(in))).body)
+            .contains(QStringLiteral("پرداخت با موفقیت انجام شد"));
+    };
+    // Other spellings of the same numbers are not the plans' names.
+    for (const QString &other : { QStringLiteral("1.50"), QStringLiteral("12"), QStringLiteral("-40.0") })
+        QVERIFY2(ids.contains(other) || !pay(other), qPrintable(other));
+    int days = 0;
+    for (int i = 0; i < ids.size(); ++i) {
+        QVERIFY2(pay(ids.at(i)), qPrintable(ids.at(i)));
+        days += plans.at(i).second;
+    }
+    const Answer info = this->fetch("POST", base + QStringLiteral("/zolvex/meta_sale_uinfo"),
+        "in=" + inValue({ { QStringLiteral("username"), QStringLiteral("maryam") } }));
+    QCOMPARE(info.object().value(QLatin1String("data")).toObject().value(QLatin1String("vip_time")).toInt(), days);
+    QCOMPARE(info.object().value(QLatin1String("data")).toObject().value(QLatin1String("orders")).toArray().size(),
+        plans.size());
+    site.stop();
+}

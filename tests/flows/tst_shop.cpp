@@ -449,7 +449,7 @@ void TestShop::singlePurchase()
     m_nav->pushViewController(shop, false);
     QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 1, SiteMs);
     QVERIFY(shop->rowText(0).startsWith(
-        QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : یادگیری زبان انگلیسی در خانه\nمبلغ : 5000\nزمان : ")));
+        QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : یادگیری زبان انگلیسی در خانه\nمبلغ : ۵٬۰۰۰\nزمان : ")));
 }
 
 // The gateway refuses (the site does not know the reader) or its page

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -76,6 +77,7 @@ private slots:
 
     void launchOpensTheHomePage();
     void deadSiteOpensTheKeptDocuments();
+    void firstStartWithoutAConnectionIsReadable();
     void settingsErrorPageKeepsTheStoredCopy();
 
 private:
@@ -260,6 +262,31 @@ void TestStartup::deadSiteOpensTheKeptDocuments()
     QVERIFY(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).isEmpty());
     QTest::qWait(100); // a second main page could only follow a late reply: bounded
     QCOMPARE(mainPageCount(), 1);
+}
+
+// A first start with no site to reach and no documents kept: the home page
+// opens in readable colours, never a black window (no settings is not
+// "every colour black").
+void TestStartup::firstStartWithoutAConnectionIsReadable()
+{
+    launch(QString(QStringLiteral("http://127.0.0.1:%1/")).arg(SampleSite::freeClosedPort()));
+    QTRY_VERIFY(mainPage());
+    VC_MainPage *page = mainPage();
+    QVERIFY(!storedDocument("setting_data").contains(QStringLiteral("app_set"))); // none came
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    NavigationBar *bar = qobject_cast<NavigationController *>(m_window->rootScreen())->navigationBar();
+    const auto lightness = [](const QColor &c) { return c.lightness(); };
+    QVERIFY(lightness(page->palette().color(QPalette::Window)) > 200);
+    QVERIFY(std::abs(lightness(bar->barTintColor()) - lightness(bar->effectiveTitleColor())) > 150);
+    // What the window shows: mostly the light screen.
+    const QImage shown = m_window->grab().toImage();
+    int light = 0;
+    int all = 0;
+    for (int y = 0; y < shown.height(); y += 4) {
+        for (int x = 0; x < shown.width(); x += 4, ++all)
+            light += qGray(shown.pixel(x, y)) > 200;
+    }
+    QVERIFY2(light * 2 > all, qPrintable(QStringLiteral("%1 of %2 light").arg(light).arg(all)));
 }
 
 void TestStartup::settingsErrorPageKeepsTheStoredCopy()

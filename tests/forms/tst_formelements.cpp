@@ -11,6 +11,7 @@
 #include "forms/MapPoint.h"
 #include "forms/VCSelectMap.h"
 #include "platform/map/MapComponent.h"
+#include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/store/AppPaths.h"
@@ -662,6 +663,7 @@ void TestFormElements::mapTap()
         QCOMPARE(picker->mapView()->camera().longitude, 51.4);
         QCOMPARE(picker->mapView()->camera().zoom, 15.0f);
         QVERIFY(!picker->isFindingLocation()); // the element had a point
+        QTRY_COMPARE(navigation.navigationBar()->shownTitle(), QStringLiteral("انتخاب موقعیت"));
     }
 }
 

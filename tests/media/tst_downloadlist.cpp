@@ -89,6 +89,8 @@ private slots:
     void unknownLengthShowsIndeterminateProgress();
     void rowOfAnAddressThatIsNotWebStaysReady_data();
     void rowOfAnAddressThatIsNotWebStaysReady();
+    void failureLineKeepsItsStatus_data();
+    void failureLineKeepsItsStatus();
     void removeDuringDownloadLeavesNoCopy();
     void rowGoneDuringDownloadIsNotCalled();
     void shareHandsThePathOnly();
@@ -418,6 +420,7 @@ void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady_data()
     QTest::newRow("local file") << "file:///etc/hostname";
     QTest::newRow("no address") << "";
     QTest::newRow("words") << "آهنگ من";
+    QTest::newRow("a path out of the folder") << "../../x.bin";
 }
 
 void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady()
@@ -432,6 +435,57 @@ void TstDownloadList::rowOfAnAddressThatIsNotWebStaysReady()
     QVERIFY(FileDownloader::shared()->runningUrls().isEmpty());
     QCOMPARE(m_nav->topViewController(), screen);
     QCOMPARE(cacheEntries(), QStringList());
+    // The row says why nothing happened.
+    QVERIFY(cell->lblReceived()->isVisible());
+    QCOMPARE(cell->lblReceived()->text(), QStringLiteral("نشانی فایل نامعتبر است"));
+}
+
+void TstDownloadList::failureLineKeepsItsStatus_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("statusWhole"); // room for the whole status
+    const QString persian
+        = QStringLiteral("سایت فایل را نفرستاد زیرا نشانی آن دیگر در دسترس نیست و باید دوباره بپرسید");
+    const QString latin
+        = QStringLiteral("Error transferring http://127.0.0.1:1/media/a.bin - server replied: Not Found");
+    QTest::newRow("Persian reason, phone width") << 375 << persian << true;
+    QTest::newRow("Latin reason, phone width") << 375 << latin << true;
+    QTest::newRow("Persian reason, narrow phone") << 320 << persian << false;
+    QTest::newRow("one long word") << 375 << QString(300, QChar(u'ن')) << true;
+    QTest::newRow("short reason") << 375 << QStringLiteral("404") << true;
+}
+
+// Under the title a failure shows on one line that fits the row: the
+// status whole, then as much of the reason as fits and an ellipsis; the
+// whole text stays at hand as the tool tip.
+void TstDownloadList::failureLineKeepsItsStatus()
+{
+    QFETCH(int, width);
+    QFETCH(QString, reason);
+    QFETCH(bool, statusWhole);
+    m_nav->resize(width, 600);
+    VCDownloadManager *screen
+        = open(QVariant::fromValue(fileOf(url(QStringLiteral("/media/3.bin")), QStringLiteral("یک"))));
+    QCOMPARE(screen->title(), QStringLiteral("بارگیری‌ها"));
+    CVDownloadCell *cell = screen->cellAt(0);
+    QVERIFY(cell);
+    cell->onError(-1, reason);
+    QLabel *line = cell->lblReceived();
+    QVERIFY(line->isVisible());
+    const QString whole = QStringLiteral("دانلود ناموفق بود: ") + reason;
+    QCOMPARE(line->toolTip(), whole);
+    QTRY_VERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width());
+    QVERIFY(!line->text().contains(u'\n'));
+    QVERIFY(line->text().startsWith(statusWhole ? QStringLiteral("دانلود ناموفق بود: ") : QStringLiteral("دانلود")));
+    if (line->text() != whole)
+        QVERIFY(line->text().endsWith(QStringLiteral("…")) || line->text().endsWith(QStringLiteral("...")));
+    // The line stands inside the row, clear of the title and the buttons.
+    const QRect inRow(line->mapTo(cell, QPoint(0, 0)), line->size());
+    QVERIFY(cell->rect().contains(inRow));
+    for (QWidget *other : { static_cast<QWidget *>(cell->lblTitle()), static_cast<QWidget *>(cell->btnStart()),
+             static_cast<QWidget *>(cell->btnShare()), static_cast<QWidget *>(cell->btnRemove()) })
+        QVERIFY(!inRow.intersects(other->geometry()));
 }
 
 void TstDownloadList::removeDuringDownloadLeavesNoCopy()

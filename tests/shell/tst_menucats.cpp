@@ -109,6 +109,8 @@ private slots:
     void drillDownLeavesAndBack();
     void realClicksOnEveryLevel();
     void all();
+    void listTitleNamesTheCategory_data();
+    void listTitleNamesTheCategory();
     void look();
     void brokenReplies_data();
     void brokenReplies();
@@ -347,6 +349,36 @@ void TestMenuCats::all()
     QCOMPARE(pushedLists(), (QStringList { QStringLiteral("-"), QStringLiteral("[8]") }));
     QCOMPARE(names(cats), (QStringList { QStringLiteral("موسیقی"), QStringLiteral("فیلم و سریال") }));
     QTRY_COMPARE(requestedFilters(), (QStringList { QStringLiteral(R"({"cat_id":[8]})"), QStringLiteral("{}") }));
+}
+
+void TestMenuCats::listTitleNamesTheCategory_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("tapped"); // the title of what the reader tapped
+    QTest::addColumn<QString>("title"); // the list's bar title
+    QTest::newRow("top level") << 11 << QString() << QStringLiteral("آشپزی");
+    QTest::newRow("deep level, id a text in the reply")
+        << 6 << QString() << QStringLiteral("زبان‌های برنامه‌نویسی");
+    QTest::newRow("the tree's name over a menu item's") << 8 << QStringLiteral("منو") << QStringLiteral("سرگرمی");
+    QTest::newRow("not in the tree: the menu item's")
+        << 999 << QStringLiteral("تخفیف‌ها") << QStringLiteral("تخفیف‌ها");
+    QTest::newRow("every post") << 0 << QString() << QString();
+}
+
+// A category's post list is titled with the category's name however it was
+// opened (tree, banner, menu, push target).
+void TestMenuCats::listTitleNamesTheCategory()
+{
+    QFETCH(int, category);
+    QFETCH(QString, tapped);
+    QFETCH(QString, title);
+    showPage();
+    QTRY_COMPARE(names(tree()), TopLevel);
+    m_page->goByCatPost(category, tapped);
+    auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());
+    QVERIFY(list);
+    QCOMPARE(list->title(), title);
+    QTRY_COMPARE(m_nav->navigationBar()->shownTitle(), title);
 }
 
 void TestMenuCats::look()

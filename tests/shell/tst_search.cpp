@@ -8,6 +8,7 @@
 
 #include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
+#include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
@@ -152,6 +153,20 @@ private slots:
         QTRY_COMPARE(field->height(), field->sizeHint().height());
         QVERIFY(besideTheLine());
         field->setErrorMessage(QString());
+    }
+
+    // The search screen and the list it opens are titled in the bar.
+    void barsAreTitled()
+    {
+        VC_Search *search = openSearch();
+        QVERIFY(search);
+        QTRY_COMPARE(m_nav->navigationBar()->shownTitle(), QStringLiteral("جستجو"));
+        search->txtSearch()->setText(QStringLiteral("سیب"));
+        QTest::mouseClick(search->btn_search(), Qt::LeftButton);
+        auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());
+        QVERIFY(list);
+        QCOMPARE(list->title(), QStringLiteral("جستجو"));
+        QTRY_COMPARE(m_nav->navigationBar()->shownTitle(), QStringLiteral("جستجو"));
     }
 
     // Three UTF-16 code units or more open the list for the phrase as typed;

@@ -18,7 +18,9 @@
 #include "platform/widgets/RippleButton.h"
 #include "platform/widgets/ToastView.h"
 #include "posts/ObjPost.h"
+#include "shop/CellMethods.h"
 #include "shop/CellPaymentsHistory.h"
+#include "shop/PriceText.h"
 #include "shop/VCManageShop.h"
 #include "shop/VCSubmitOrder.h"
 #include "support/FakeNetworkAccessManager.h"
@@ -32,9 +34,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrlQuery>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -173,9 +178,9 @@ private slots:
         QVERIFY(!order->loading()->isHidden());
         QTRY_COMPARE_WITH_TIMEOUT(order->planCount(), 3, SiteMs);
         QVERIFY(order->loading()->isHidden());
-        QCOMPARE(order->planRowText(0), QStringLiteral("اشتراک 30 روزه  | 50000 تومان"));
-        QCOMPARE(order->planRowText(1), QStringLiteral("اشتراک 90 روزه  | 120000 تومان"));
-        QCOMPARE(order->planRowText(2), QStringLiteral("اشتراک 365 روزه  | 400000 تومان"));
+        QCOMPARE(order->planRowText(0), QStringLiteral("اشتراک ۳۰ روزه  | ۵۰٬۰۰۰ تومان"));
+        QCOMPARE(order->planRowText(1), QStringLiteral("اشتراک ۹۰ روزه  | ۱۲۰٬۰۰۰ تومان"));
+        QCOMPARE(order->planRowText(2), QStringLiteral("اشتراک ۳۶۵ روزه  | ۴۰۰٬۰۰۰ تومان"));
         QCOMPARE(order->methodCount(), 1);
         QCOMPARE(order->methodRowText(0), QStringLiteral("درگاه پرداخت اینترنتی"));
         QCOMPARE(order->url_setting(), QStringLiteral("http://site.test//zolvex/meta_sale_setting"));
@@ -210,7 +215,7 @@ private slots:
         VCSubmitOrder *order = pushOrder(false);
         QCOMPARE(order->title(), QStringLiteral("خرید اشتراک"));
         QVERIFY(order->tableService()->isHidden());
-        QCOMPARE(order->lblSingle()->text(), QStringLiteral("خرید یادگیری زبان\nنسخهٔ صوتی\n5000 تومان"));
+        QCOMPARE(order->lblSingle()->text(), QStringLiteral("خرید یادگیری زبان\nنسخهٔ صوتی\n۵٬۰۰۰ تومان"));
         QTRY_COMPARE_WITH_TIMEOUT(order->methodCount(), 1, SiteMs);
         order->clickSubmit();
         QCOMPARE(toasts(), QStringList { QStringLiteral("لطفا یک روش پرداخت را انتخاب کنید") });
@@ -255,7 +260,7 @@ private slots:
         QCOMPARE(order->methodCount(), methods);
         QCOMPARE(order->methodRowText(0), method);
         if (plans == 2)
-            QCOMPARE(order->planRowText(1), QStringLiteral("اشتراک 7 روزه  | 90000 تومان"));
+            QCOMPARE(order->planRowText(1), QStringLiteral("اشتراک ۷ روزه  | ۹۰٬۰۰۰ تومان"));
     }
 
     // Failed sale settings requests: the spinner goes, the lists stay empty
@@ -326,7 +331,7 @@ private slots:
         QCOMPARE(shop->tableV()->rowCount(), 1);
         QCOMPARE(shop->rowText(0),
             QStringLiteral("نام محصول : نسخهٔ صوتی\nتوضیحات : تاریخچهٔ موسیقی پاپ ایرانی\n"
-                           "مبلغ : 5000\nزمان : ۱۳۴۸/۱۰/۱۱   00:00"));
+                           "مبلغ : ۵٬۰۰۰\nزمان : ۱۳۴۸/۱۰/۱۱   00:00"));
 
         PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
         auto *other = new ViewController;
@@ -348,6 +353,138 @@ private slots:
         QVERIFY(order);
         QVERIFY(order->vip_mode());
         QVERIFY(!order->vcMain());
+    }
+
+    // Amounts and day counts: whole numbers in Persian digits, grouped by
+    // thousands; nothing for what is not an amount.
+    void priceText_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("number") << QJsonValue(50000) << QStringLiteral("۵۰٬۰۰۰");
+        QTest::newRow("small") << QJsonValue(7) << QStringLiteral("۷");
+        QTest::newRow("numeric text with blanks")
+            << QJsonValue(QStringLiteral(" 120000 ")) << QStringLiteral("۱۲۰٬۰۰۰");
+        QTest::newRow("fraction rounds") << QJsonValue(1500.6) << QStringLiteral("۱٬۵۰۱");
+        QTest::newRow("largest shown") << QJsonValue(999999999999999.0) << QStringLiteral("۹۹۹٬۹۹۹٬۹۹۹٬۹۹۹٬۹۹۹");
+        QTest::newRow("1e15") << QJsonValue(1e15) << QString();
+        QTest::newRow("1e300") << QJsonValue(1e300) << QString();
+        QTest::newRow("1e300 as text") << QJsonValue(QStringLiteral("1e300")) << QString();
+        QTest::newRow("inf as text") << QJsonValue(QStringLiteral("inf")) << QString();
+        QTest::newRow("nan as text") << QJsonValue(QStringLiteral("nan")) << QString();
+        QTest::newRow("words") << QJsonValue(QStringLiteral("رایگان")) << QString();
+        QTest::newRow("digits then words") << QJsonValue(QStringLiteral("5000 تومان")) << QString();
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QString();
+        QTest::newRow("object") << QJsonValue(QJsonObject()) << QString();
+    }
+
+    void priceText()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, text);
+        QCOMPARE(PriceText::of(value), text);
+        // An order row and a plan row show the same.
+        QJsonObject order { { QStringLiteral("price"), value } };
+        QVERIFY(CellPaymentsHistory::orderText(order).contains(QStringLiteral("\nمبلغ : ") + text + u'\n'));
+        QCOMPARE(VCSubmitOrder::planText(
+                     QJsonObject { { QStringLiteral("time"), value }, { QStringLiteral("price"), value } }),
+            QStringLiteral("اشتراک %1 روزه  | %1 تومان").arg(text));
+    }
+
+    // Six plans: the list is as high as its six rows, never a scrolling
+    // window of three and a half over an empty screen; the screen itself
+    // scrolls when it is too short for them.
+    void everyPlanHasItsRoom_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("phone") << 640;
+        QTest::newRow("short window") << 420;
+    }
+
+    void everyPlanHasItsRoom()
+    {
+        QFETCH(int, height);
+        m_nav->resize(360, height);
+        m_net.route(
+            "GET", SettingRoute, FakeNetworkAccessManager::file(QStringLiteral("shop/data/setting_six_plans.json")));
+        VCSubmitOrder *order = pushOrder(true);
+        QTRY_COMPARE_WITH_TIMEOUT(order->planCount(), 6, SiteMs);
+        RowListView *plans = order->tableService();
+        QTRY_COMPARE(plans->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(plans->height(), 6 * (CellMethods::RowHeight + plans->gapHeight()));
+        QTRY_COMPARE(plans->visibleRows().size(), 6);
+        QCOMPARE(order->planRowText(1), QStringLiteral("اشتراک ۳۰ روزه  |  تومان"));
+        QCOMPARE(order->planRowText(3), QStringLiteral("اشتراک ۹۰ روزه  | ۱۲۰٬۰۰۰ تومان"));
+        // The pay button is reachable: on the screen, or by scrolling to it.
+        auto *scroll = order->findChild<QScrollArea *>(QStringLiteral("scroll"));
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(order->btnSubmit());
+        QTRY_VERIFY(
+            order->rect().contains(QRect(order->btnSubmit()->mapTo(order, QPoint(0, 0)), order->btnSubmit()->size())));
+    }
+
+    // "---" stands at the right like the day texts (a wrapped label lays out
+    // a text without letters left to right).
+    void daysLineStandsAtTheRight_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no days yet") << QStringLiteral("---");
+        QTest::newRow("days") << QStringLiteral("12 روز از اشتراک شما باقی مانده است");
+    }
+
+    void daysLineStandsAtTheRight()
+    {
+        QFETCH(QString, text);
+        m_net.route("POST", UserInfoRoute, FakeReply::Answer { FakeReply::Mode::Held, 0, {}, {} });
+        VCManageShop *shop = pushShop();
+        QVERIFY(QTest::qWaitForWindowExposed(shop));
+        shop->lblDay()->setText(text);
+        const QImage picture = shop->lblDay()->grab().toImage();
+        int left = picture.width();
+        int right = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QVERIFY(right >= 0);
+        const int ratio = picture.width() / shop->lblDay()->width();
+        QVERIFY2(picture.width() - 1 - right <= 4 * std::max(1, ratio), qPrintable(QString::number(right)));
+        m_net.releaseHeld();
+    }
+
+    // An order whose title wraps gets a taller row: every line shows whole.
+    void wrappedOrderShowsWhole()
+    {
+        const QString title = QStringLiteral("بستهٔ کامل آموزش زبان انگلیسی ").repeated(3).trimmed();
+        const QJsonObject reply { { QStringLiteral("success"), true },
+            { QStringLiteral("data"),
+                QJsonObject { { QStringLiteral("vip_time"), 3 },
+                    { QStringLiteral("orders"),
+                        QJsonArray { QJsonObject { { QStringLiteral("title"), title },
+                                         { QStringLiteral("description"), QStringLiteral("کوتاه") },
+                                         { QStringLiteral("price"), 5000 }, { QStringLiteral("payment_time"), 0 } },
+                            QJsonObject { { QStringLiteral("title"), QStringLiteral("کوتاه") },
+                                { QStringLiteral("price"), 5000 }, { QStringLiteral("payment_time"), 0 } } } } } } };
+        m_net.route("POST", UserInfoRoute, FakeNetworkAccessManager::bytes(QJsonDocument(reply).toJson()));
+        UserSetting().setLogin(true);
+        PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
+        VCManageShop *shop = pushShop();
+        QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 2, SiteMs);
+        QTRY_VERIFY(shop->tableV()->visibleRow(1));
+        for (int row = 0; row < 2; ++row) {
+            auto *cell = qobject_cast<CellPaymentsHistory *>(shop->tableV()->visibleRow(row));
+            QVERIFY(cell);
+            QLabel *label = cell->lbl();
+            // The label has the height its lines need, and stands inside the row.
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+            QVERIFY(label->geometry().top() >= 0 && label->geometry().bottom() < cell->height());
+        }
+        QVERIFY(shop->tableV()->visibleRow(0)->height() > shop->tableV()->visibleRow(1)->height());
     }
 
     void daysLine_data()

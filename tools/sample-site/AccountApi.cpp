@@ -58,7 +58,7 @@ std::string page(const std::string &title)
 
 } // namespace
 
-void AccountApi::addRoutes(Router &router, ContentStore &store)
+std::shared_ptr<AccountApi> AccountApi::addRoutes(Router &router, ContentStore &store)
 {
     auto api = std::make_shared<AccountApi>(store.dataDir());
     store.addResetListener([api] { api->reset(); });
@@ -82,6 +82,7 @@ void AccountApi::addRoutes(Router &router, ContentStore &store)
         "register", "POST", "/zolvex/register", [api](const SiteRequest &r) { return api->registerUser(r); });
     router.addPath("user_edit", "POST", "/zolvex/user_edit", [api](const SiteRequest &r) { return api->editUser(r); });
     router.addPath("sms_outbox", "GET", "/sms/outbox", [api](const SiteRequest &r) { return api->smsOutbox(r); });
+    return api;
 }
 
 AccountApi::AccountApi(const std::string &dataDir)
@@ -119,6 +120,13 @@ AccountApi::User *AccountApi::findUser(const QString &name)
             return &user;
     }
     return nullptr;
+}
+
+std::string AccountApi::loginOf(const QString &name)
+{
+    std::lock_guard lock(m_mutex);
+    const User *user = findUser(name);
+    return user ? user->customer.value(QLatin1String("user_login")).toString().toStdString() : std::string();
 }
 
 SiteReply AccountApi::registerForm(const SiteRequest &request) const

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -41,10 +42,16 @@ public:
     static constexpr ushort SmsCodeKey = 5;
 
     // Reads the account data of the store's folder and adds the routes; the
-    // routes keep the accounts alive.
-    static void addRoutes(Router &router, ContentStore &store);
+    // routes keep the accounts alive, and so does the answer, for the other
+    // parts of the site that know readers.
+    static std::shared_ptr<AccountApi> addRoutes(Router &router, ContentStore &store);
 
     explicit AccountApi(const std::string &dataDir);
+
+    // The user_login of the reader named by a log-in name or an e-mail, as
+    // the accounts stand now (readers registered since the reset included);
+    // "" when unknown. Any thread.
+    std::string loginOf(const QString &name);
 
 private:
     struct User {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -43,9 +44,9 @@ std::string gatewayPage(const std::string &title, const std::string &details, co
 
 } // namespace
 
-void ShopApi::addRoutes(Router &router, ContentStore &store)
+void ShopApi::addRoutes(Router &router, ContentStore &store, LoginFinder logins)
 {
-    auto api = std::make_shared<ShopApi>(store);
+    auto api = std::make_shared<ShopApi>(store, std::move(logins));
     store.addResetListener([api] { api->reset(); });
     router.addPath("meta_sale_setting", "GET", "/zolvex/meta_sale_setting",
         [api](const SiteRequest &r) { return api->setting(r); });
@@ -57,20 +58,26 @@ void ShopApi::addRoutes(Router &router, ContentStore &store)
         "meta_sale_back", "GET", "/zolvex/meta_sale_back", [api](const SiteRequest &r) { return api->back(r); });
 }
 
-ShopApi::ShopApi(ContentStore &store)
+ShopApi::ShopApi(ContentStore &store, LoginFinder logins)
     : m_store(store)
+    , m_logins(std::move(logins))
 {
     const QJsonObject shop = readObject(store.dataDir(), "shop.json");
     m_setting = shop.value(QLatin1String("setting")).toObject();
     m_initialAccounts = shop.value(QLatin1String("users")).toObject();
-    const QJsonArray users = readObject(store.dataDir(), "users.json").value(QLatin1String("users")).toArray();
-    for (const QJsonValue &entry : users) {
-        const QJsonObject customer = entry.toObject().value(QLatin1String("customer")).toObject();
-        const std::string login = customer.value(QLatin1String("user_login")).toString().toStdString();
-        m_logins[login] = login;
-        m_logins[customer.value(QLatin1String("email")).toString().toLower().toStdString()] = login;
-    }
     reset();
+}
+
+QString ShopApi::planIdText(const QJsonValue &uniqid)
+{
+    if (uniqid.isString())
+        return uniqid.toString();
+    if (!uniqid.isDouble())
+        return QString();
+    // The digits the setting reply carries: the same writer, without the
+    // brackets of the array around it.
+    const QByteArray array = QJsonDocument(QJsonArray { uniqid }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 void ShopApi::reset()
@@ -87,15 +94,6 @@ void ShopApi::reset()
     }
 }
 
-std::string ShopApi::loginOf(const QString &name) const
-{
-    const auto byLogin = m_logins.find(name.toStdString());
-    if (byLogin != m_logins.end())
-        return byLogin->second;
-    const auto byMail = m_logins.find(name.toLower().toStdString());
-    return byMail != m_logins.end() ? byMail->second : std::string();
-}
-
 SiteReply ShopApi::setting(const SiteRequest &request) const
 {
     return SiteReply::json(m_setting, request.origin);
@@ -103,7 +101,7 @@ SiteReply ShopApi::setting(const SiteRequest &request) const
 
 SiteReply ShopApi::userInfo(const SiteRequest &request)
 {
-    const std::string login = loginOf(textValue(request.inObject().value(QLatin1String("username"))));
+    const std::string login = m_logins(textValue(request.inObject().value(QLatin1String("username"))));
     if (login.empty()) {
         return SiteReply::json(QJsonObject { { QStringLiteral("success"), false },
                                    { QStringLiteral("msg"), QStringLiteral("کاربر یافت نشد") } },
@@ -131,7 +129,7 @@ bool ShopApi::makeOrder(const QJsonObject &in, QJsonObject &order, int &days, QS
         const QJsonArray plans
             = m_setting.value(QLatin1String("data")).toObject().value(QLatin1String("vip_plans")).toArray();
         for (const QJsonValue &plan : plans) {
-            if (textValue(plan.toObject().value(QLatin1String("uniqid"))) != id || id.isEmpty())
+            if (id.isEmpty() || planIdText(plan.toObject().value(QLatin1String("uniqid"))) != id)
                 continue;
             days = intValue(plan.toObject().value(QLatin1String("time")));
             order = QJsonObject { { QStringLiteral("post_id"), QString() }, { QStringLiteral("meta_key"), QString() },
@@ -179,7 +177,7 @@ bool ShopApi::makeOrder(const QJsonObject &in, QJsonObject &order, int &days, QS
 SiteReply ShopApi::pay(const SiteRequest &request)
 {
     const QJsonObject in = request.inObject();
-    const std::string login = loginOf(textValue(in.value(QLatin1String("username"))));
+    const std::string login = m_logins(textValue(in.value(QLatin1String("username"))));
     QJsonObject order;
     int days = 0;
     QString error;

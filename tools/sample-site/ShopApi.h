@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,14 +24,25 @@
 //                                                       that sends the browser on to meta_sale_back with
 //                                                       the close marker "CLOSE_WEBVIEW"
 //   meta_sale_back    GET  /zolvex/meta_sale_back       the gateway's return page
-// A reader is named by "user_login" or e-mail (data/users.json); the state
-// of data/shop.json "users" comes back at the site's reset.
+// A reader is named by "user_login" or e-mail, as the site's accounts know
+// them (data/users.json and the readers registered since); the state of
+// data/shop.json "users" comes back at the site's reset. A plan is named by
+// the JSON text of its "uniqid" as the settings reply writes it (a text as
+// it is, a number in the reply's own digits).
 class ShopApi
 {
 public:
-    static void addRoutes(Router &router, ContentStore &store);
+    // The user_login of a log-in name or e-mail; "" when unknown. Called on
+    // the server's threads.
+    using LoginFinder = std::function<std::string(const QString &name)>;
 
-    ShopApi(ContentStore &store);
+    static void addRoutes(Router &router, ContentStore &store, LoginFinder logins);
+
+    ShopApi(ContentStore &store, LoginFinder logins);
+
+    // The text that names a plan: a text itself, a number as the site's
+    // JSON replies write it; "" for anything else.
+    static QString planIdText(const QJsonValue &uniqid);
 
 private:
     struct Account {
@@ -40,8 +52,6 @@ private:
     };
 
     void reset();
-    // The user_login of a log-in name or e-mail; "" when unknown.
-    std::string loginOf(const QString &name) const;
 
     SiteReply setting(const SiteRequest &request) const;
     SiteReply userInfo(const SiteRequest &request);
@@ -53,7 +63,7 @@ private:
     ContentStore &m_store;
     QJsonObject m_setting;
     QJsonObject m_initialAccounts;
-    std::map<std::string, std::string> m_logins; // login and lower-case e-mail -> login
+    LoginFinder m_logins;
     std::mutex m_mutex;
     std::map<std::string, Account> m_accounts;
 };

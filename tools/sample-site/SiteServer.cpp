@@ -53,8 +53,9 @@ SiteServer::SiteServer(ContentStore &store)
     , m_control(store, m_log, m_switches, m_router)
 {
     m_content.addRoutes(m_router);
-    AccountApi::addRoutes(m_router, store); // before the front page, which takes "/" with any query
-    ShopApi::addRoutes(m_router, store);
+    // Before the front page, which takes "/" with any query.
+    const std::shared_ptr<AccountApi> accounts = AccountApi::addRoutes(m_router, store);
+    ShopApi::addRoutes(m_router, store, [accounts](const QString &name) { return accounts->loginOf(name); });
     MemberApi::addRoutes(m_router, store);
     m_media.addRoutes(m_router);
     RedirectApi::addRoutes(m_router);

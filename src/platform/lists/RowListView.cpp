@@ -6,6 +6,7 @@
 #include "platform/lists/WidgetUpdates.h"
 
 #include <QAbstractItemModel>
+#include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QScroller>
@@ -336,6 +337,46 @@ void RowListView::showEvent(QShowEvent *event)
     layoutRows();
 }
 
+void RowListView::wheelEvent(QWheelEvent *event)
+{
+    QAbstractScrollArea::wheelEvent(event);
+    askForMoreInView();
+}
+
+void RowListView::keyPressEvent(QKeyEvent *event)
+{
+    QAbstractScrollArea::keyPressEvent(event);
+    askForMoreInView();
+}
+
+bool RowListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+        askForMoreInView();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+bool RowListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press on a row (or on what a row holds, which passes it up).
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)
+        askForMoreInView();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void RowListView::askForMoreInView()
+{
+    if (!m_model || m_layingOut)
+        return;
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
+        if (it.value() && m_model->index(it.key(), 0).data(ObjectListModel::FetchTriggerRole).toBool()) {
+            if (m_model->canFetchMore(QModelIndex()))
+                m_model->fetchMore(QModelIndex());
+            return;
+        }
+    }
+}
+
 void RowListView::updateScrollRange()
 {
     const int height = viewport()->height();
@@ -496,6 +537,7 @@ QWidget *RowListView::buildRow(int row)
         if (!made)
             return nullptr;
         made->setParent(viewport());
+        made->installEventFilter(this);
         if (auto *pressable = qobject_cast<PressableWidget *>(made))
             connect(pressable, &PressableWidget::clicked, this, [this, made]() { rowClicked(made); });
         widget = made;

@@ -51,6 +51,9 @@ class ScrollIndicator;
 //
 // Showing a row whose FetchTriggerRole (ObjectListModel) is true asks the
 // model for more (canFetchMore/fetchMore), once the rows in view are placed.
+// A trigger row already in view asks again at the reader's next wheel turn,
+// key press or press on the list (whether or not the list can scroll), so a
+// model that wants a failed page again gets it without a scroll.
 // A tap on a row that is a PressableWidget emits rowTapped() with its model
 // row.
 //
@@ -129,8 +132,14 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Asks the model for more when a trigger row is in view.
+    void askForMoreInView();
     // Row places: the top of a row's gap in the content, and the row whose
     // gap or body holds a content offset.
     int rowTop(int row) const;
