@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -305,25 +307,29 @@ void ToastView::place()
 
 bool ToastView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!watched->isWidgetType())
-        return false;
-    auto *widget = static_cast<QWidget *>(watched);
+    // The filter sees the events of every object, the web engine's own among
+    // them (built without type information, so that no member of theirs may
+    // be called here): watched is only compared until it is known to be the
+    // toast's window or a top-level widget.
     switch (event->type()) {
     case QEvent::Resize:
-        if (widget == parentWidget())
+        if (watched == parentWidget())
             place();
         break;
-    case QEvent::Show:
+    case QEvent::Show: {
         // A sheet or dialog comes up: once it is the modal window (after its
         // Show event), the toast moves on top of it.
-        if (widget->isWindow() && widget->isModal() && widget != window())
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto shown = std::find(windows.cbegin(), windows.cend(), watched);
+        if (shown != windows.cend() && (*shown)->isModal() && *shown != window())
             QTimer::singleShot(0, this, [this] { moveTo(topHost()); });
         break;
+    }
     case QEvent::Hide:
         // The window the toast shows in goes (perhaps deleted right after):
         // the toast moves to the window beneath at once.
-        if (widget == parentWidget())
-            moveTo(topHost(widget));
+        if (QWidget *host = parentWidget(); host && watched == host)
+            moveTo(topHost(host));
         break;
     default:
         break;
