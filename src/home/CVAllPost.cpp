@@ -5,27 +5,18 @@
 #include "core/LInkMaker.h"
 #include "home/HomeBlockHost.h"
 #include "platform/navigation/DefaultScreen.h"
-#include "platform/system/PlatformLog.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "posts/Cell1.h"
 #include "posts/ObjPost.h"
 #include "posts/PostListModel.h"
-#include "posts/PostListView.h"
+#include "posts/PostListPane.h"
 
-#include <QGridLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-
-constexpr int IndicatorSize = 40;
-
-} // namespace
 
 CVAllPost::CVAllPost(HomeBlockHost *mainvc, bool hasslider, QWidget *parent)
     : QWidget(parent)
@@ -37,27 +28,13 @@ CVAllPost::CVAllPost(HomeBlockHost *mainvc, bool hasslider, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_containerView = new QWidget(this);
+    m_containerView = new PostListPane([this](Cell1 *cell, int section) { fillCell(cell, section); }, this);
     outer->addWidget(m_containerView);
-
-    auto *grid = new QGridLayout(m_containerView);
-    grid->setContentsMargins(0, 0, 0, 0);
-    m_tableV = new PostListView(m_containerView);
-    m_tableV->setObjectName(QStringLiteral("tableV"));
-    m_model = new PostListModel(this);
-    m_tableV->setPostModel(m_model);
-    m_tableV->setCellFiller([this](Cell1 *cell, int section) { fillCell(cell, section); });
-    connect(m_tableV, &PostListView::rowTapped, this, [this](int section) { didSelectSection(section); });
-    connect(m_model, &PostListModel::fetchRequested, this, [this]() {
-        PlatformLog::write(lcScreens(), QStringLiteral("END OF LIST"));
-        addNewPost();
-    });
-    grid->addWidget(m_tableV, 0, 0);
-    m_loading = new ProgressIndicator(m_containerView);
-    m_loading->setObjectName(QStringLiteral("loading"));
-    m_loading->setFixedSize(IndicatorSize, IndicatorSize);
-    grid->addWidget(m_loading, 0, 0, Qt::AlignCenter);
-    m_loading->hide();
+    m_tableV = m_containerView->tableV();
+    m_model = m_containerView->model();
+    m_loading = m_containerView->loading();
+    connect(m_containerView, &PostListPane::rowTapped, this, &CVAllPost::didSelectSection);
+    connect(m_containerView, &PostListPane::nextPageWanted, this, &CVAllPost::addNewPost);
 
     m_loading->setIndicatorStyle(1);
     m_loading->setColor(AppSetting().getColor(QStringLiteral("CLR_ACTBG")));

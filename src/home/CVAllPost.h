@@ -12,6 +12,7 @@
 class GetData;
 class Cell1;
 class PostListModel;
+class PostListPane;
 class PostListView;
 class ProgressIndicator;
 
@@ -67,7 +68,7 @@ private:
     PostListModel *m_model = nullptr;
     QColor m_colorMainBg;
     GetData *m_gd = nullptr;
-    QWidget *m_containerView = nullptr;
+    PostListPane *m_containerView = nullptr;
     PostListView *m_tableV = nullptr;
     ProgressIndicator *m_loading = nullptr;
 };

@@ -8,41 +8,25 @@
 #include "posts/Cell1.h"
 #include "posts/ObjPost.h"
 #include "posts/PostListModel.h"
-#include "posts/PostListView.h"
+#include "posts/PostListPane.h"
 #include "posts/VC_ShowPost.h"
 
-#include <QGridLayout>
 #include <QJsonArray>
 #include <QLabel>
-
-namespace
-{
-
-constexpr int IndicatorSize = 40;
-
-} // namespace
+#include <QVBoxLayout>
 
 VC_FilterPosts::VC_FilterPosts(QWidget *parent)
     : ViewController(parent)
 {
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    m_tableV = new PostListView(this);
-    m_tableV->setObjectName(QStringLiteral("tableV"));
-    m_model = new PostListModel(this);
-    m_tableV->setPostModel(m_model);
-    m_tableV->setCellFiller([this](Cell1 *cell, int section) { fillCell(cell, section); });
-    connect(m_tableV, &PostListView::rowTapped, this, [this](int section) { didSelectSection(section); });
-    connect(m_model, &PostListModel::fetchRequested, this, [this]() {
-        PlatformLog::write(lcScreens(), QStringLiteral("END OF LIST"));
-        addNewPost();
-    });
-    grid->addWidget(m_tableV, 0, 0);
-    m_loading = new ProgressIndicator(this);
-    m_loading->setObjectName(QStringLiteral("loading"));
-    m_loading->setFixedSize(IndicatorSize, IndicatorSize);
-    grid->addWidget(m_loading, 0, 0, Qt::AlignCenter);
-    m_loading->hide();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *pane = new PostListPane([this](Cell1 *cell, int section) { fillCell(cell, section); }, this);
+    layout->addWidget(pane);
+    m_tableV = pane->tableV();
+    m_model = pane->model();
+    m_loading = pane->loading();
+    connect(pane, &PostListPane::rowTapped, this, &VC_FilterPosts::didSelectSection);
+    connect(pane, &PostListPane::nextPageWanted, this, &VC_FilterPosts::addNewPost);
 }
 
 VC_FilterPosts::~VC_FilterPosts() = default;

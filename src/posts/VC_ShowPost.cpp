@@ -1,7 +1,5 @@
 #include "posts/VC_ShowPost.h"
 
-#include "accounts/FileShopSetting.h"
-#include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/Helper.h"
@@ -11,13 +9,9 @@
 #include "platform/navigation/BarButtonItem.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/NavigationItem.h"
-#include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/style/IconFont.h"
-#include "platform/system/PlatformLog.h"
-#include "platform/system/SystemUrlHandler.h"
 #include "platform/web/WebView.h"
-#include "platform/widgets/AlertSheet.h"
 #include "platform/widgets/AspectFillImageView.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
@@ -26,9 +20,9 @@
 #include "platform/widgets/StackScrollView.h"
 #include "posts/CellCF.h"
 #include "posts/DSCustomeField.h"
-#include "posts/PaidFieldDecision.h"
+#include "posts/PaidFieldFlow.h"
+#include "posts/PostBodyPage.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,8 +30,6 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <cmath>
@@ -74,12 +66,6 @@ void showToggleTitle(RippleButton *button, bool selected, const QString &normal,
     button->setText(IconFont::glyph(selected || button->isDown() ? chosen : normal));
 }
 
-// The page's style makes the body as wide as the page and gives it side
-// margins besides, and every element (the page itself too) at most 99% of
-// its container: in right to left the body then runs past the left edge.
-// Laid over the page's style, the body fills the page between its margins.
-const QString BodyBoxStyle = QStringLiteral("html{max-width:none !important;}body{width:auto !important;}");
-
 int labelHeightForWidth(QWidget *view, int width)
 {
     if (view->hasHeightForWidth())
@@ -93,6 +79,7 @@ VC_ShowPost::VC_ShowPost(QWidget *parent)
     : ViewController(parent)
 {
     setObjectName(QStringLiteral("VC_ShowPost"));
+    m_paid = new PaidFieldFlow(this, m_post);
 }
 
 VC_ShowPost::~VC_ShowPost() = default;
@@ -144,7 +131,42 @@ void VC_ShowPost::buildScene()
     m_loading->raise();
     m_loading->show();
 
-    // Header: picture, the bar of buttons, title, time and category.
+    buildHeader();
+
+    m_webview = new WebView(m_scene);
+    m_webview->setObjectName(QStringLiteral("webview"));
+    m_webview->resize(1, 1);
+    m_body = new PostBodyPage(m_webview, this);
+    connect(m_body, &PostBodyPage::loaded, this, [this] {
+        m_loading->hide();
+        m_loading->resize(LoadingSize, 0);
+    });
+
+    m_dsCF = new DSCustomeField(this);
+    m_tblCF = new RowListView(m_scene);
+    m_tblCF->setObjectName(QStringLiteral("tblCF"));
+    m_tblCF->setRowHeight(CellCF::RowHeight);
+    m_tblCF->setGapHeight(CellCF::Gap);
+    m_tblCF->setGapColor(Qt::white);
+    m_tblCF->setRowMaker([] { return new CellCF; });
+    m_tblCF->setRowFiller([](QWidget *row, const QModelIndex &index) {
+        static_cast<CellCF *>(row)->lbl()->setText(index.data(Qt::DisplayRole).toString());
+    });
+    m_tblCF->resize(1, 50);
+    connect(m_tblCF, &RowListView::rowTapped, this, &VC_ShowPost::tableView_didSelectRowAtIndexPath);
+
+    m_lbl_auther = new QLabel(m_scene);
+    m_lbl_auther->setObjectName(QStringLiteral("lbl_auther"));
+    m_lbl_auther->setWordWrap(true);
+    m_lbl_auther->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_lbl_auther->setTextFormat(Qt::PlainText);
+
+    connectButtons();
+}
+
+// The header: picture, the bar of buttons, title, time and category.
+void VC_ShowPost::buildHeader()
+{
     m_view_header = new QWidget(m_scene);
     m_view_header->setObjectName(QStringLiteral("view_header"));
     m_view_header->setAutoFillBackground(true);
@@ -209,30 +231,11 @@ void VC_ShowPost::buildScene()
     textsLayout->addWidget(m_lbl_time);
     textsLayout->addWidget(m_lbl_cat);
     headerLayout->addWidget(texts);
+}
 
-    m_webview = new WebView(m_scene);
-    m_webview->setObjectName(QStringLiteral("webview"));
-    m_webview->resize(1, 1);
-
-    m_dsCF = new DSCustomeField(this);
-    m_tblCF = new RowListView(m_scene);
-    m_tblCF->setObjectName(QStringLiteral("tblCF"));
-    m_tblCF->setRowHeight(CellCF::RowHeight);
-    m_tblCF->setGapHeight(CellCF::Gap);
-    m_tblCF->setGapColor(Qt::white);
-    m_tblCF->setRowMaker([] { return new CellCF; });
-    m_tblCF->setRowFiller([](QWidget *row, const QModelIndex &index) {
-        static_cast<CellCF *>(row)->lbl()->setText(index.data(Qt::DisplayRole).toString());
-    });
-    m_tblCF->resize(1, 50);
-    connect(m_tblCF, &RowListView::rowTapped, this, &VC_ShowPost::tableView_didSelectRowAtIndexPath);
-
-    m_lbl_auther = new QLabel(m_scene);
-    m_lbl_auther->setObjectName(QStringLiteral("lbl_auther"));
-    m_lbl_auther->setWordWrap(true);
-    m_lbl_auther->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lbl_auther->setTextFormat(Qt::PlainText);
-
+// The buttons' actions; a toggle shows its selected glyph while pressed.
+void VC_ShowPost::connectButtons()
+{
     connect(m_btnLike, &QAbstractButton::clicked, this, &VC_ShowPost::clickLike);
     connect(m_btnFav, &QAbstractButton::clicked, this, &VC_ShowPost::clickFav);
     connect(m_btn_comment, &QAbstractButton::clicked, this, &VC_ShowPost::clickComment);
@@ -244,12 +247,6 @@ void VC_ShowPost::buildScene()
     connect(m_btnLike, &QAbstractButton::released, this, refreshLike);
     connect(m_btnFav, &QAbstractButton::pressed, this, refreshFav);
     connect(m_btnFav, &QAbstractButton::released, this, refreshFav);
-
-    // The body page fits its height when the column's width changes.
-    connect(m_webview, &WebView::contentHeightChanged, this, [this](int height) {
-        if (m_webLoaded)
-            fitWebView(height);
-    });
 }
 
 void VC_ShowPost::setAppreance()
@@ -368,26 +365,7 @@ void VC_ShowPost::preparePlayButton()
 
 void VC_ShowPost::prepareWebView()
 {
-    m_webview->setDelegate(this);
-    m_webview->setUserInteractionEnabled(true);
-    m_webview->setOpaque(false);
-    m_webview->setMediaPlaybackRequiresUserAction(false);
-    m_webview->setScrollEnabled(false);
-    m_webview->setBounces(false);
-    m_webview->setUserStyleSheet(BodyBoxStyle);
-
-    const AppSetting setting;
-    // A family the page names but the system lacks falls back to the
-    // application's Persian family, as the screen's own texts do.
-    if (QWebEngineView *engine = m_webview->engineView()) {
-        engine->settings()->setFontFamily(QWebEngineSettings::StandardFont, AppSetting::fallbackFontFamily());
-        engine->settings()->setFontFamily(QWebEngineSettings::SansSerifFont, AppSetting::fallbackFontFamily());
-    }
-    const QJsonValue visitSetting = setting.getValue(QStringLiteral("txt_post_meta_visit"));
-    const bool visitsShown = !(visitSetting.isString() && visitSetting.toString().isEmpty());
-    const QString visitCount = m_post->getVisitCount();
-    const QString visitLine = visitsShown && !visitCount.isEmpty() ? visitParagraph(visitCount) : QString();
-    m_webview->loadHtml(postPage(setting.getFontName(), m_post->getContent(), visitLine));
+    m_body->load(*m_post);
 }
 
 // The list of custom fields keeps its place below the body; its rows are the
@@ -427,42 +405,6 @@ void VC_ShowPost::onCompleteData(const FetchedReply &reply)
 void VC_ShowPost::onError(int code)
 {
     Q_UNUSED(code)
-}
-
-// ---- Web view ---------------------------------------------------------------
-
-bool VC_ShowPost::isLinkSchemeAllowed(const QUrl &url)
-{
-    static const QStringList allowed { QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
-        QStringLiteral("tel"), QStringLiteral("sms") };
-    return url.isValid() && allowed.contains(url.scheme().toLower());
-}
-
-bool VC_ShowPost::webViewShouldStartLoadWithRequest(WebView *webView, const QUrl &url, WebNavigationType navigationType)
-{
-    Q_UNUSED(webView)
-    if (navigationType != WebNavigationType::LinkClicked)
-        return true;
-    if (isLinkSchemeAllowed(url))
-        SystemUrlHandler::openUrl(url);
-    else
-        PlatformLog::write(lcNavigation(), QStringLiteral("Link not opened = %1").arg(url.toString()));
-    return false;
-}
-
-void VC_ShowPost::webViewDidFinishLoad(WebView *webView)
-{
-    m_loading->hide();
-    m_loading->resize(LoadingSize, 0);
-    m_webLoaded = true;
-    fitWebView(webView->contentHeight());
-}
-
-void VC_ShowPost::fitWebView(int contentHeight)
-{
-    if (contentHeight < 0)
-        return;
-    m_webview->resize(m_webview->width(), std::max(1, contentHeight));
 }
 
 // ---- Actions ----------------------------------------------------------------
@@ -540,153 +482,37 @@ void VC_ShowPost::tableView_didSelectRowAtIndexPath(int row)
 
 void VC_ShowPost::prepareOpenMeta(const ObjPostMeta &meta)
 {
-    if (!m_post)
-        return;
-    m_selected_meta = meta;
-    // A later tap makes the answer of any earlier one stale.
-    const int tap = ++m_tapSerial;
-    switch (PaidFieldDecision::atTap(PaidFieldDecision::fieldOf(meta), UserSetting().hasLogin())) {
-    case PaidFieldDecision::Step::Open:
-        openSelectedMeta();
-        return;
-    case PaidFieldDecision::Step::AskToLogIn:
-        AppSetting().showToast(QStringLiteral("جهت استفاده از این محتوا باید وارد حساب کاربری شوید"), true);
-        return;
-    case PaidFieldDecision::Step::AskPaidState:
-        updateUserInfo(tap, meta);
-        return;
-    }
-}
-
-bool VC_ShowPost::isTopScreen() const
-{
-    if (!isAppeared() || presentedViewController())
-        return false;
-    // A sheet or dialog that is a window of its own (the share sheet, an
-    // action sheet) covers the post as well.
-    const QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != window())
-        return false;
-    const NavigationController *nav = navigationController();
-    return !nav || (nav->topViewController() == this && !nav->presentedViewController());
-}
-
-void VC_ShowPost::updateUserInfo(int tap, const ObjPostMeta &meta)
-{
-    QPointer<VC_ShowPost> self(this);
-    FileShopSetting::updateUserInfo(this, [self, tap, meta] {
-        if (!self || self->m_tapSerial != tap)
-            return;
-        // Its sheet or page would open over whatever covers the post: the
-        // answer is dropped, and a tap once the post shows again asks anew.
-        if (!self->isTopScreen()) {
-            PlatformLog::write(lcNavigation(), QStringLiteral("Paid field answer dropped: the post is covered"));
-            return;
-        }
-        self->afterUpdateUserInfo(meta);
-    });
+    m_paid->prepareOpenMeta(meta);
 }
 
 void VC_ShowPost::afterUpdateUserInfo(const ObjPostMeta &meta)
 {
-    const FileShopSetting shop;
-    m_selected_meta = meta;
-    const PaidFieldDecision::Field field = PaidFieldDecision::fieldOf(meta);
-    PaidFieldDecision::PaidState state;
-    state.vipDays = shop.vipDayRemain();
-    state.boughtSingly = field.single >= 1 && shop.isSignlePayed(QString::number(m_post->getID()), meta.meta_key());
-    if (PaidFieldDecision::opens(field, state))
-        openSelectedMeta();
-    else
-        showBuyMethod(meta);
+    m_paid->afterUpdateUserInfo(meta);
 }
 
 void VC_ShowPost::openSelectedMeta()
 {
-    if (!m_selected_meta || !m_post)
-        return;
-    const ObjPostMeta &meta = *m_selected_meta;
-    const QString type = meta.meta_type();
-    if (type == QLatin1String("music") || type == QLatin1String("video")) {
-        ObjFile file;
-        file.setUrl(meta.meta_value());
-        file.setTitle(m_post->getTitle());
-        file.setImage(m_post->getIndexImage());
-        m_selectedFile = file;
-        showMenuWithMultimedia();
-    } else if (type == QLatin1String("text")) {
-        AppSetting().goWebView(meta.meta_value(), 2, navigationController());
-    } else if (type == QLatin1String("image") || type == QLatin1String("file") || type == QLatin1String("link")) {
-        AppSetting().goWebView(meta.meta_value(), 1, navigationController());
-    }
-}
-
-AlertSheet *VC_ShowPost::makeSheet() const
-{
-    const AppSetting setting;
-    auto *sheet = new AlertSheet(window());
-    sheet->setButtonTitleColor(setting.getColor(QStringLiteral("CLR_ACTTX")));
-    sheet->setButtonBackgroundColor(setting.getColor(QStringLiteral("CLR_ACTBG")));
-    sheet->setButtonFont(setting.getFont(15));
-    return sheet;
+    m_paid->openSelectedMeta();
 }
 
 void VC_ShowPost::showMenuWithMultimedia()
 {
-    if (!m_selectedFile)
-        return;
-    const ObjFile file = *m_selectedFile;
-    QPointer<VC_ShowPost> self(this);
-    AlertSheet *sheet = makeSheet();
-    sheet->addButton(QStringLiteral("دانلود"), [self, file] {
-        if (self)
-            AppSetting().goDownloadManager(QVariant::fromValue(file), self->navigationController());
-    });
-    sheet->addButton(QStringLiteral("پخش"), [self, file] {
-        if (self)
-            AppSetting().goPlayer(QVariant::fromValue(file), self->navigationController());
-    });
-    sheet->showAlert(QPixmap(), AppSetting().getColor(QStringLiteral("CLR_ACTBG")), QStringLiteral("انتخاب کنید"),
-        file.title(), QStringLiteral("بستن"), 0);
+    m_paid->showMenuWithMultimedia();
 }
 
 void VC_ShowPost::showBuyMethod(const ObjPostMeta &meta)
 {
-    QPointer<VC_ShowPost> self(this);
-    AlertSheet *sheet = makeSheet();
-    for (const PaidFieldDecision::Offer offer : PaidFieldDecision::offers(PaidFieldDecision::fieldOf(meta))) {
-        if (offer == PaidFieldDecision::Offer::Subscription) {
-            sheet->addButton(QStringLiteral("تمدید اکانت"), [self] {
-                if (self)
-                    self->openPurchase(true, ObjPostMeta());
-            });
-        } else {
-            sheet->addButton(QStringLiteral("خرید تکی محصول"), [self, meta] {
-                if (self)
-                    self->openPurchase(false, meta);
-            });
-        }
-    }
-    const QString message = m_post->getTitle() + QLatin1Char('\n') + meta.meta_title();
-    sheet->showAlert(QPixmap(), AppSetting().getColor(QStringLiteral("CLR_ACTBG")), QStringLiteral("خرید محتوا"),
-        message, QStringLiteral("بستن"), 0);
+    m_paid->showBuyMethod(meta);
 }
 
-void VC_ShowPost::openPurchase(bool vipMode, const ObjPostMeta &meta)
+std::optional<ObjPostMeta> VC_ShowPost::selected_meta() const
 {
-    NavigationController *nav = navigationController();
-    if (!nav || !m_post)
-        return;
-    ViewController *order
-        = Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VCSubmitOrder"));
-    if (!order)
-        return;
-    order->setProperty("vip_mode", vipMode);
-    if (!vipMode) {
-        order->setProperty("post", QVariant::fromValue(*m_post));
-        order->setProperty("meta", QVariant::fromValue(meta));
-    }
-    nav->pushViewController(order, true);
+    return m_paid->selected_meta();
+}
+
+std::optional<ObjFile> VC_ShowPost::selectedFile() const
+{
+    return m_paid->selectedFile();
 }
 
 void VC_ShowPost::prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender)
@@ -729,62 +555,38 @@ void VC_ShowPost::layoutScene()
                                                                : headerLayout->totalSizeHint().height();
     m_view_header->setFixedHeight(headerHeight);
 
-    const bool widthChanged = m_laidOutWidth != width;
-    m_laidOutWidth = width;
-    m_webview->resize(width, m_webview->height());
+    m_body->setWidth(width);
     m_tblCF->resize(width, m_tblCF->height());
     const int authorWidth = std::max(1, width - 20);
     m_lbl_auther->resize(authorWidth, std::max(1, labelHeightForWidth(m_lbl_auther, authorWidth)));
     m_linerL->layoutItems();
-
-    // The body reflows at a new width: measure it again once it has.
-    if (widthChanged && m_webLoaded) {
-        QPointer<VC_ShowPost> self(this);
-        QTimer::singleShot(100, this, [self] {
-            if (self && self->m_webview)
-                self->m_webview->measureContentHeight();
-        });
-    }
 }
 
 // ---- The body page ----------------------------------------------------------
 
+bool VC_ShowPost::webViewShouldStartLoadWithRequest(WebView *webView, const QUrl &url, WebNavigationType navigationType)
+{
+    Q_UNUSED(webView)
+    return PostBodyPage::allowsNavigation(url, navigationType);
+}
+
+void VC_ShowPost::webViewDidFinishLoad(WebView *webView)
+{
+    if (m_body)
+        m_body->webViewDidFinishLoad(webView);
+}
+
 QString VC_ShowPost::visitParagraph(const QString &visitCount)
 {
-    return QStringLiteral("<P style=\"width:100%;text-align:left;word-break: break-all;\">بازدیدها : ") + visitCount
-        + QStringLiteral("</P><br>");
+    return PostBodyPage::visitParagraph(visitCount);
 }
 
 QString VC_ShowPost::postPage(const QString &fontName, const QString &content, const QString &visitLine)
 {
-    // Filled by position: whatever the font, body or visit line hold is put
-    // in as it is.
-    return QStringLiteral("<html> \n"
-                          "<head> \n"
-                          "<style type=\"text/css\"> \n"
-                          "body { \n"
-                          "font-family: \"")
-        + fontName
-        + QStringLiteral("\"; \n"
-                         "font-size: ")
-        + QStringLiteral("15")
-        + QStringLiteral("; \n"
-                         "direction: rtl; \n"
-                         "margin-right: 10; \n"
-                         "margin-left: 10; \n"
-                         "width:100%; \n"
-                         "background-color: white;\n"
-                         "} \n"
-                         "*{ \n"
-                         "margin-left: 0; \n"
-                         "margin-right: 0; \n"
-                         "max-width: 99%; \n"
-                         "height: auto; \n"
-                         "} \n"
-                         "</style> \n"
-                         "</head> \n"
-                         "<body> \n")
-        + content + visitLine
-        + QStringLiteral("</body> \n"
-                         "</html> \n");
+    return PostBodyPage::postPage(fontName, content, visitLine);
+}
+
+bool VC_ShowPost::isLinkSchemeAllowed(const QUrl &url)
+{
+    return PostBodyPage::isLinkSchemeAllowed(url);
 }

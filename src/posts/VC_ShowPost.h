@@ -18,8 +18,9 @@
 class GetData;
 class ProgressIndicator;
 class QLabel;
-class AlertSheet;
 class DSCustomeField;
+class PaidFieldFlow;
+class PostBodyPage;
 class RowListView;
 class RippleButton;
 class StackScrollView;
@@ -60,7 +61,7 @@ public:
     void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
-    // ---- WebViewDelegate: the body page ----
+    // ---- WebViewDelegate: the body page's, forwarded (PostBodyPage) ----
     // A tapped link is handed to the system (http, https, mailto, tel and sms
     // only; anything else is dropped with a log line) and never loaded in
     // the body; every other load goes ahead.
@@ -78,7 +79,7 @@ public:
 
     void prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender) override;
 
-    // ---- The body page ----
+    // ---- The body page (PostBodyPage's) ----
     // The page of a post body: the body in the font family at size 15, right
     // to left, followed by the visit line. The body and the visit line are
     // put in as they are.
@@ -121,7 +122,7 @@ public:
     QList<ObjPostMeta> arrMeta() const { return m_arrMeta; }
     std::optional<ObjPostMeta> index_media() const { return m_index_media; }
 
-    // ---- Opening a custom field ----
+    // ---- Opening a custom field (PaidFieldFlow's, forwarded) ----
     // A tap on a row: prepareOpenMeta() with the row's field.
     void tableView_didSelectRowAtIndexPath(int row);
     // The decision path: a free field opens at once; a paid one asks a
@@ -147,8 +148,8 @@ public:
     // opens the purchase screen for a subscription, "خرید تکی محصول" (a
     // field sold singly) for this field alone, "بستن" closes.
     void showBuyMethod(const ObjPostMeta &meta);
-    std::optional<ObjPostMeta> selected_meta() const { return m_selected_meta; }
-    std::optional<ObjFile> selectedFile() const { return m_selectedFile; }
+    std::optional<ObjPostMeta> selected_meta() const;
+    std::optional<ObjFile> selectedFile() const;
 
 protected:
     void viewDidLoad() override;
@@ -156,6 +157,8 @@ protected:
 
 private:
     void buildScene();
+    void buildHeader();
+    void connectButtons();
     void setAppreance();
     void preapre();
     void prepareLiner();
@@ -165,17 +168,11 @@ private:
     void prepareWebView();
     void prepareMetaList();
     void fitMetaList();
-    void updateUserInfo(int tap, const ObjPostMeta &meta);
-    // Shown, and neither pushed over nor presenting another screen.
-    bool isTopScreen() const;
-    AlertSheet *makeSheet() const;
-    void openPurchase(bool vipMode, const ObjPostMeta &meta);
 
     void setLikeSelected(bool selected);
     void setFavSelected(bool selected);
     // Sizes the parts of the column to its width.
     void layoutScene();
-    void fitWebView(int contentHeight);
 
     QJsonValue m_dic_post;
     int m_post_id = -1;
@@ -187,8 +184,6 @@ private:
     bool m_favSelected = false;
     QList<ObjPostMeta> m_arrMeta;
     std::optional<ObjPostMeta> m_index_media;
-    bool m_webLoaded = false;
-    int m_laidOutWidth = -1;
 
     QWidget *m_view_container = nullptr;
     QWidget *m_scene = nullptr; // holds the parts until the column takes them
@@ -210,7 +205,6 @@ private:
     WebView *m_webview = nullptr;
     RowListView *m_tblCF = nullptr;
     DSCustomeField *m_dsCF = nullptr;
-    std::optional<ObjPostMeta> m_selected_meta;
-    std::optional<ObjFile> m_selectedFile;
-    int m_tapSerial = 0;
+    PostBodyPage *m_body = nullptr;
+    PaidFieldFlow *m_paid = nullptr;
 };
