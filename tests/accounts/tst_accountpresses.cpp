@@ -23,7 +23,6 @@
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -116,9 +115,9 @@ void TestAccountPresses::init()
     ServiceRoots::setSite(QStringLiteral("http://127.0.0.1:9/"));
     m_net = std::make_unique<FakeNetworkAccessManager>();
     NetworkAccess::setManager(m_net.get());
-    QFile form(QStringLiteral(TESTS_SOURCE_DIR "/accounts/data/account_form.json"));
-    QVERIFY(form.open(QIODevice::ReadOnly));
-    PrefSetting().WriteKey(QStringLiteral("register_form"), QString::fromUtf8(form.readAll()));
+    const QString form = TestEnvironment::fixtureText(QStringLiteral("accounts/data/account_form.json"));
+    QVERIFY(!form.isEmpty());
+    PrefSetting().WriteKey(QStringLiteral("register_form"), form);
     m_data.startRecording();
     m_host = new Host;
     m_nav = std::make_unique<NavigationController>(m_host);

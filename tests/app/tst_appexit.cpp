@@ -1,16 +1,16 @@
 // Quitting on the reader's request saves what a normal end saves: the
 // cookies are archived and the store is durable before the event loop ends.
 
+#include "support/TestEnvironment.h"
+
 #include "app/AppExit.h"
 #include "core/AppSetting.h"
 #include "platform/network/CookieStore.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/NotificationCenter.h"
 
 #include <QNetworkCookie>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -21,9 +21,8 @@ class TestAppExit : public QObject
 private slots:
     void quitSavesCookiesAndEndsTheLoop()
     {
-        QTemporaryDir dir;
-        AppPaths::setDataDir(dir.path());
-        UserDefaults::resetStandard();
+        TestEnvironment env;
+        QVERIFY(env.reset());
         CookieStore::shared()->removeAll();
         QNetworkCookie session("sid", "s1");
         session.setDomain(QStringLiteral("127.0.0.1"));
@@ -52,7 +51,6 @@ private slots:
         QCOMPARE(restored.size(), 1);
         QCOMPARE(restored.first().name(), QByteArray("sid"));
         QCOMPARE(restored.first().value(), QByteArray("s1"));
-        UserDefaults::resetStandard();
     }
 };
 

@@ -78,10 +78,9 @@ QString markedUp(const QString &text, const QString &picture)
 // Every text of the site's registration form marked up.
 QString markedUpForm(const QString &picture)
 {
-    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/register_form.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject document
+        = QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral(SAMPLE_SITE_DATA "/register_form.json")))
+              .object();
     QJsonArray fields = document.value(QStringLiteral("register_form")).toArray();
     for (QJsonValueRef fieldRef : fields) {
         QJsonObject field = fieldRef.toObject();

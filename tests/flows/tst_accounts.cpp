@@ -15,7 +15,6 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/CookieStore.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/PlatformLog.h"
@@ -37,6 +36,7 @@
 #include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QCborValue>
@@ -48,7 +48,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -135,7 +134,7 @@ private:
     VC_Menu *sideMenu() const;
 
     SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars | TestEnvironment::Log };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
     QString m_settings, m_appost;
@@ -151,22 +150,14 @@ void TestAccounts::initTestCase()
 
 void TestAccounts::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-    ServiceRoots::setSite(m_site.baseUrl());
-    ServiceRoots::setServices(m_site.baseUrl());
+    TestEnvironment::setServiceRoots(m_site.baseUrl(), m_site.baseUrl());
     CookieStore::shared()->removeAll();
     m_site.reset();
     fetchDocuments();
     m_site.clearLog();
-    ToastRecorder::startRecording();
-    ToastRecorder::clearRecorded();
-    MessageBarRecorder::startRecording();
-    MessageBarRecorder::clearRecorded();
-    LogRecorder::startRecording();
-    LogRecorder::clearRecorded();
+    m_env.startRecording();
 }
 
 void TestAccounts::cleanup()
@@ -176,11 +167,8 @@ void TestAccounts::cleanup()
     VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ToastRecorder::stopRecording();
-    MessageBarRecorder::stopRecording();
-    LogRecorder::stopRecording();
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.stopRecording();
+    m_env.clear();
 }
 
 void TestAccounts::cleanupTestCase()

@@ -12,6 +12,7 @@
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 #include "support/SystemUrlRecorder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "app/AppWindow.h"
@@ -29,9 +30,7 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/SystemUrlHandler.h"
@@ -52,7 +51,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -149,7 +147,8 @@ private:
     void saveShot(QWidget *widget, const QString &name);
 
     SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars | TestEnvironment::SystemUrls
+        | TestEnvironment::Log };
     std::unique_ptr<QWidget> m_host; // the demo screen or the window
     QPointer<VCTest> m_demo;
 };
@@ -164,10 +163,7 @@ void TestDemo::initTestCase()
 
 void TestDemo::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
+    QVERIFY(m_env.reset());
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), true);
     m_site.reset();
     Storyboard::named(QStringLiteral("Main"))->registerScreen(QStringLiteral("VC_Splash"), []() -> ViewController * {
@@ -175,10 +171,7 @@ void TestDemo::init()
     });
     StubSplash::made = 0;
     StubSplash::baseUrlAtLoad.clear();
-    ToastRecorder::startRecording();
-    MessageBarRecorder::startRecording();
-    SystemUrlRecorder::startRecording();
-    LogRecorder::startRecording();
+    m_env.startRecording();
 }
 
 void TestDemo::cleanup()
@@ -186,13 +179,9 @@ void TestDemo::cleanup()
     m_host.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     NetworkAccess::resetManager();
-    ToastRecorder::stopRecording();
-    MessageBarRecorder::stopRecording();
-    SystemUrlRecorder::stopRecording();
-    LogRecorder::stopRecording();
+    m_env.stopRecording();
     ApplicationLifecycle::instance().enterBackground();
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 void TestDemo::cleanupTestCase()

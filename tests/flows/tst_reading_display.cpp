@@ -8,6 +8,7 @@
 
 #include "support/SampleSite.h"
 #include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppStart.h"
@@ -30,7 +31,6 @@
 #include "posts/VC_ShowPost.h"
 #include "shell/VC_MainPage.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -182,10 +182,8 @@ VC_MainPage *TestReadingDisplay::mainPage() const
 
 QJsonObject TestReadingDisplay::samplePost(int id) const
 {
-    QFile file(QStringLiteral(SAMPLE_SITE_DATA "/posts.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no sample posts");
-    const QByteArray text = file.readAll().replace("{{BASE}}", m_site.baseUrl().toUtf8());
+    const QByteArray text = TestEnvironment::fixture(QStringLiteral(SAMPLE_SITE_DATA "/posts.json"))
+                                .replace("{{BASE}}", m_site.baseUrl().toUtf8());
     const QJsonArray posts = QJsonDocument::fromJson(text).object().value(QStringLiteral("post")).toArray();
     for (const QJsonValue &post : posts) {
         if (post.toObject().value(QStringLiteral("id")).toInt() == id)

@@ -23,9 +23,7 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/CookieStore.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/SecretStore.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/AlertSheet.h"
 #include "platform/widgets/AlertSheetInput.h"
 #include "platform/widgets/LabeledTextField.h"
@@ -44,6 +42,7 @@
 #include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QDir>
@@ -57,7 +56,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -146,7 +144,7 @@ private:
     void shoot(QPixmap picture, const QString &name, bool withSheet = false);
 
     SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars | TestEnvironment::Log };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
     QString m_settings, m_appost;
@@ -163,12 +161,9 @@ void TestRegister::initTestCase()
 
 void TestRegister::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-    ServiceRoots::setSite(m_site.baseUrl());
-    ServiceRoots::setServices(m_site.baseUrl());
+    TestEnvironment::setServiceRoots(m_site.baseUrl(), m_site.baseUrl());
     CookieStore::shared()->removeAll();
     m_site.reset();
     if (m_settings.isEmpty()) {
@@ -187,12 +182,7 @@ void TestRegister::init()
     QTRY_VERIFY(
         PrefSetting().ReadKey(QStringLiteral("register_form")).toString().contains(QStringLiteral("zolvex_sms")));
     m_site.clearLog();
-    ToastRecorder::startRecording();
-    ToastRecorder::clearRecorded();
-    MessageBarRecorder::startRecording();
-    MessageBarRecorder::clearRecorded();
-    LogRecorder::startRecording();
-    LogRecorder::clearRecorded();
+    m_env.startRecording();
 }
 
 void TestRegister::cleanup()
@@ -201,11 +191,8 @@ void TestRegister::cleanup()
         delete sheet;
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ToastRecorder::stopRecording();
-    MessageBarRecorder::stopRecording();
-    LogRecorder::stopRecording();
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.stopRecording();
+    m_env.clear();
 }
 
 void TestRegister::cleanupTestCase()

@@ -5,6 +5,7 @@
 #include "support/EventQueue.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/TestEnvironment.h"
 
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
@@ -14,9 +15,6 @@
 #include "platform/network/HttpTransfer.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/widgets/MessageBar.h"
 
 #include <QElapsedTimer>
@@ -24,7 +22,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkCookie>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -95,10 +92,7 @@ class TestRequests : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        Bundle::resetInfoValues();
+        QVERIFY(m_env.reset());
         QVERIFY(m_site.start());
         ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
         ServiceRoots::setServices(m_site.baseUrl());
@@ -106,13 +100,13 @@ private slots:
 
     void init()
     {
-        MessageBarRecorder::startRecording();
+        m_env.startRecording();
         CookieStore::shared()->removeAll();
     }
 
     void cleanup()
     {
-        MessageBarRecorder::stopRecording();
+        m_env.stopRecording();
         NetworkAccess::resetManager();
         NetworkAccess::setTransferTimeoutMs(0);
         NetworkAccess::setRequestDeadlineMs(0);
@@ -684,7 +678,7 @@ private:
         return recorder.calls;
     }
 
-    QTemporaryDir m_dir;
+    TestEnvironment m_env { TestEnvironment::MessageBars };
     SampleSite m_site;
 };
 

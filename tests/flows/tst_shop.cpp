@@ -16,9 +16,7 @@
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/SecretStore.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/AlertSheet.h"
 #include "platform/widgets/MessageBar.h"
@@ -36,8 +34,8 @@
 #include "support/DelegateRecorder.h"
 #include "support/HomePageFixture.h"
 #include "support/MemorySecretBackend.h"
-#include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QAbstractItemModelTester>
@@ -46,7 +44,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -132,7 +129,7 @@ private:
     VC_Webview *presentedPage() const;
 
     SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<ViewController> m_root;
     QString m_settings;
@@ -160,15 +157,11 @@ void TestShop::initTestCase()
 
 void TestShop::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     ServiceRoots::setSite(m_site.baseUrl());
     m_site.reset();
     AppSetting().UpdateSetting(m_settings);
-    ToastRecorder::startRecording();
-    ToastRecorder::clearRecorded();
-    MessageBarRecorder::startRecording();
+    m_env.startRecording();
     m_root = new ViewController;
     m_nav = std::make_unique<NavigationController>(m_root);
     m_nav->resize(400, 720);
@@ -178,13 +171,11 @@ void TestShop::init()
 void TestShop::cleanup()
 {
     closeSheets();
-    ToastRecorder::stopRecording();
-    MessageBarRecorder::stopRecording();
+    m_env.stopRecording();
     VC_MainPage::overrideRequirements(std::nullopt, std::nullopt);
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 VC_ShowPost *TestShop::openPost(int id)

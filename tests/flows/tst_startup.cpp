@@ -8,6 +8,7 @@
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
+#include "support/TestEnvironment.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppStart.h"
@@ -19,9 +20,7 @@
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
 #include "platform/store/Bundle.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/BundledFonts.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/PlatformLog.h"
@@ -33,7 +32,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -88,7 +86,7 @@ private:
     int mainPageCount() const;
 
     SampleSite m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    TestEnvironment m_env { TestEnvironment::MessageBars | TestEnvironment::Log };
     std::unique_ptr<AppDelegate> m_delegate;
     QPointer<AppWindow> m_window;
     QPointer<ViewController> m_splash;
@@ -101,13 +99,9 @@ void TestStartup::initTestCase()
 
 void TestStartup::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    AppPaths::setDataDir(m_dir->path());
-    UserDefaults::resetStandard();
-    Bundle::resetInfoValues();
+    QVERIFY(m_env.reset());
     Bundle::setInfoValue(QStringLiteral("CFBundleName"), QStringLiteral("خواننده"));
-    MessageBarRecorder::startRecording();
-    LogRecorder::startRecording();
+    m_env.startRecording();
     m_site.reset();
 }
 
@@ -117,11 +111,9 @@ void TestStartup::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_delegate.reset();
     NetworkAccess::resetManager();
-    MessageBarRecorder::stopRecording();
-    LogRecorder::stopRecording();
+    m_env.stopRecording();
     ApplicationLifecycle::instance().enterBackground();
-    UserDefaults::resetStandard();
-    m_dir.reset();
+    m_env.clear();
 }
 
 void TestStartup::cleanupTestCase()
@@ -136,7 +128,7 @@ void TestStartup::launch(const QString &site)
     LaunchArguments args;
     QString error;
     QVERIFY2(args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), site, QStringLiteral("--services"),
-                            m_site.baseUrl(), QStringLiteral("--data-dir"), m_dir->path() },
+                            m_site.baseUrl(), QStringLiteral("--data-dir"), m_env.path() },
                  &error),
         qPrintable(error));
     AppStart::apply(args);

@@ -14,17 +14,15 @@
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/BundledFonts.h"
 #include "platform/widgets/ChoicePicker.h"
 #include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/ToastView.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QAction>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,10 +46,10 @@ namespace
 
 QJsonObject fixtureField(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/forms/data/fields.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(name).toObject();
+    return QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("forms/data/fields.json")))
+        .object()
+        .value(name)
+        .toObject();
 }
 
 QJsonObject field(const QByteArray &json)
@@ -117,16 +115,14 @@ private slots:
     void labeledFieldDigits();
 
 private:
-    QTemporaryDir m_dir;
+    TestEnvironment m_env { TestEnvironment::Toasts };
 };
 
 void TestFormElements::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     ImageLoader::useMemorySource();
-    ToastRecorder::startRecording();
+    m_env.startRecording();
 }
 
 void TestFormElements::init()

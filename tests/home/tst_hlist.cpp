@@ -29,7 +29,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -43,10 +42,7 @@ namespace
 
 QJsonArray filterCases()
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/home/data/filters.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).array();
+    return QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("home/data/filters.json"))).array();
 }
 
 bool showsPlaceholder(const QLabel *view)

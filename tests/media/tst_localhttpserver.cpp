@@ -1,6 +1,7 @@
 // The in-process server the media tests download and play from: what a
 // client receives for ranges, chunked and cut bodies, redirects and
-// failures that last a number of requests, and what the server logs.
+// failures that last a number of requests, answers made per request,
+// bodies without end, and what the server logs and counts.
 
 #include "support/LocalHttpServer.h"
 #include "support/MediaSamples.h"
@@ -41,6 +42,9 @@ private slots:
     void brokenBodies();
     void failureLastsItsTimes();
     void redirectAndLog();
+    void madeAnswersAndTheAnsweredLog();
+    void endlessBodies_data();
+    void endlessBodies();
 
 private:
     Received get(const QString &path, const QByteArray &range = QByteArray());
@@ -233,6 +237,91 @@ void TstLocalHttpServer::redirectAndLog()
     QCOMPARE(log[0].header("COOKIE"), QByteArray("k=v"));
     QCOMPARE(m_server.requests(QStringLiteral("/h*")).size(), 1);
     QVERIFY(m_server.requests(QStringLiteral("/ten")).isEmpty());
+}
+
+// A route may make its answer from the request; a request is in the
+// answered log only once its answer has begun to go out, and a silent one
+// never is. A client that leaves a silent answer has abandoned it.
+void TstLocalHttpServer::madeAnswersAndTheAnsweredLog()
+{
+    m_server.route(QStringLiteral("/echo/*"), [](const LocalHttpServer::Request &request) {
+        return LocalHttpServer::Answer::html("<p>" + request.method + ' ' + request.target + "</p>");
+    });
+    m_server.setFailure(QStringLiteral("/echo/slow"), { .mode = Failure::Delay, .delayMs = 400 });
+    m_server.setFailure(QStringLiteral("/never"), { .mode = Failure::Silent });
+
+    const Received made = get(QStringLiteral("/echo/a?x=1"));
+    QCOMPARE(made.status, 200);
+    QCOMPARE(made.body, QByteArray("<p>GET /echo/a?x=1</p>"));
+
+    QNetworkReply *slow = m_net.get(QNetworkRequest(QUrl(m_server.url(QStringLiteral("/echo/slow")))));
+    QTRY_COMPARE(m_server.requests(QStringLiteral("/echo/slow")).size(), 1);
+    QCOMPARE(m_server.answered().size(), 1); // only the first yet
+    QTRY_VERIFY_WITH_TIMEOUT(slow->isFinished(), 10000);
+    QCOMPARE(slow->readAll(), QByteArray("<p>GET /echo/slow</p>"));
+    delete slow;
+    QCOMPARE(m_server.answered().size(), 2);
+    QCOMPARE(m_server.answered().last().target, QByteArray("/echo/slow"));
+
+    QCOMPARE(m_server.abandonedAnswers(), 0);
+    QNetworkReply *never = m_net.get(QNetworkRequest(QUrl(m_server.url(QStringLiteral("/never")))));
+    QTRY_COMPARE(m_server.requests(QStringLiteral("/never")).size(), 1);
+    never->abort();
+    delete never;
+    QTRY_COMPARE(m_server.abandonedAnswers(), 1);
+    QCOMPARE(m_server.answered().size(), 2);
+
+    m_server.clearRequests();
+    QVERIFY(m_server.requests().isEmpty());
+    QVERIFY(m_server.answered().isEmpty());
+}
+
+void TstLocalHttpServer::endlessBodies_data()
+{
+    using Endless = LocalHttpServer::Answer::Endless;
+    QTest::addColumn<Endless>("framing");
+    QTest::addColumn<QByteArray>("framingHeader"); // in the head; empty: neither a length nor chunks
+    QTest::newRow("chunked") << Endless::Chunked << QByteArray("Transfer-Encoding: chunked");
+    QTest::newRow("until the connection closes") << Endless::UntilClose << QByteArray();
+    QTest::newRow("a length it never reaches") << Endless::Announced << QByteArray("Content-Length: 9000000000000");
+}
+
+// A body without end goes out only as fast as the client reads it, is
+// counted as it goes, and is abandoned when the client leaves.
+void TstLocalHttpServer::endlessBodies()
+{
+    using Answer = LocalHttpServer::Answer;
+    QFETCH(Answer::Endless, framing);
+    QFETCH(QByteArray, framingHeader);
+    m_server.route(QStringLiteral("/endless"), Answer::endless(framing, 9000000000000));
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server.port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("GET /endless HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray received;
+    constexpr qint64 Wanted = 2 << 20;
+    while (received.size() < Wanted && socket.waitForReadyRead(5000))
+        received += socket.readAll();
+    QVERIFY(received.size() >= Wanted);
+    const qsizetype headEnd = received.indexOf("\r\n\r\n");
+    QVERIFY(headEnd > 0);
+    const QByteArray head = received.left(headEnd);
+    QVERIFY(head.startsWith("HTTP/1.1 200 "));
+    QCOMPARE(head.contains("Transfer-Encoding: chunked"), framingHeader.contains("chunked"));
+    QCOMPARE(head.contains("Content-Length:"), framingHeader.contains("Content-Length"));
+    if (!framingHeader.isEmpty())
+        QVERIFY2(head.contains(framingHeader), head.constData());
+    if (framing != Answer::Endless::Chunked)
+        QVERIFY(received.mid(headEnd + 4) == QByteArray(received.size() - headEnd - 4, 'a'));
+
+    // What was sent is what was read, give or take what the buffers hold.
+    const qint64 sent = m_server.bodyBytesSent();
+    QVERIFY(sent >= received.size() - headEnd - 4 - (2 << 10)); // less the chunks' framing
+    QVERIFY2(sent < received.size() + (64 << 20), qPrintable(QString::number(sent)));
+    QCOMPARE(m_server.abandonedAnswers(), 0);
+    socket.abort();
+    QTRY_COMPARE(m_server.abandonedAnswers(), 1);
 }
 
 QTEST_MAIN(TstLocalHttpServer)

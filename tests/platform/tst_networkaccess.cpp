@@ -3,11 +3,11 @@
 // connections, the record of what was sent, cookies both ways.
 
 #include "support/FakeNetworkAccessManager.h"
+#include "support/TestEnvironment.h"
 
 #include "platform/network/CookieStore.h"
 #include "platform/network/NetworkAccess.h"
 
-#include <QFile>
 #include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QPointer>
@@ -64,9 +64,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("error");
         QTest::addColumn<QByteArray>("body");
-        QFile fixture(QStringLiteral(TESTS_SOURCE_DIR "/platform/data/answer.json"));
-        QVERIFY(fixture.open(QIODevice::ReadOnly));
-        const QByteArray file = fixture.readAll();
+        const QByteArray file = TestEnvironment::fixture(QStringLiteral("platform/data/answer.json"));
         QVERIFY(file.contains("از پرونده"));
         QTest::newRow("file") << QByteArray("GET") << "http://site.test//?cats" << 200 << int(QNetworkReply::NoError)
                               << file;

@@ -1,5 +1,6 @@
 // The web view over the real web engine, against a small HTTP server on the
 // loopback. The engine is slow to start: every case shares one process.
+#include "support/LocalHttpServer.h"
 #include "support/WebViewProbe.h"
 
 #include "platform/network/CookieStore.h"
@@ -12,8 +13,6 @@
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -30,101 +29,6 @@ constexpr int LoadMs = 20000;
     auto view = shownView(delegate);                                                                                   \
     view->loadHtml(html);                                                                                              \
     QTRY_COMPARE_WITH_TIMEOUT((delegate).finished, 1, EngineStartMs)
-
-// A tiny HTTP/1.1 server: one request per connection, answers from a route
-// table, remembers every request it received.
-class TinyHttpServer : public QObject
-{
-    Q_OBJECT
-public:
-    struct Request {
-        QByteArray method;
-        QByteArray target;
-        QHash<QByteArray, QByteArray> headers; // names in lower case
-    };
-    struct Response {
-        int status = 200;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray body;
-        bool hang = false; // never answer
-    };
-    using Route = std::function<Response(const Request &)>;
-
-    explicit TinyHttpServer(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, &TinyHttpServer::accept);
-    }
-    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
-    QUrl url(const QByteArray &target) const { return QUrl(QString::fromLatin1(base() + target)); }
-    void route(const QByteArray &path, Route r) { m_routes.insert(path, std::move(r)); }
-
-    QList<Request> requests;
-    QList<Request> requestsTo(const QByteArray &path) const
-    {
-        QList<Request> found;
-        for (const Request &r : requests) {
-            if (r.target.split('?').first() == path)
-                found << r;
-        }
-        return found;
-    }
-
-private:
-    void accept()
-    {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            socket->setParent(this);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
-        m_buffers.remove(socket);
-        Request request;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        request.target = first.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-        }
-        requests << request;
-        const QByteArray path = request.target.split('?').first();
-        Response response;
-        if (m_routes.contains(path))
-            response = m_routes.value(path)(request);
-        else
-            response = Response { 404, {}, "<html><body>not here</body></html>" };
-        if (response.hang)
-            return;
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
-        bool typed = false;
-        for (const auto &h : response.headers) {
-            out += h.first + ": " + h.second + "\r\n";
-            typed = typed || h.first.toLower() == "content-type";
-        }
-        if (!typed)
-            out += "Content-Type: text/html; charset=utf-8\r\n";
-        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
-        out += response.body;
-        socket->write(out);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QByteArray, Route> m_routes;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
 
 class RecordingDelegate : public QObject, public WebViewDelegate
 {
@@ -193,7 +97,10 @@ private:
     // A shown web view of 400 x 400 with the delegate.
     std::unique_ptr<WebView> shownView(RecordingDelegate &delegate);
 
-    TinyHttpServer m_server;
+    // Its url() as a QUrl.
+    QUrl url(const QByteArray &target) const { return QUrl(m_server.url(QString::fromLatin1(target))); }
+
+    LocalHttpServer m_server;
     DesktopOpener m_desktop;
     QUrl m_initialCookieUrl;
 };
@@ -201,28 +108,20 @@ private:
 void TestWebView::initTestCase()
 {
     QVERIFY(m_server.start());
-    const auto page = [](const QByteArray &body) {
-        return [body](const TinyHttpServer::Request &) {
-            return TinyHttpServer::Response { 200, {}, "<html><body>" + body + "</body></html>" };
-        };
-    };
-    m_server.route("/target", page("target"));
-    m_server.route("/blank", page("blank"));
-    m_server.route("/echo", page("echo"));
-    m_server.route("/form", page("<form id=f action='/submitted' method='get'><input name=q value='a'></form>"));
-    m_server.route("/submitted", page("submitted"));
-    m_server.route("/redirect", [](const TinyHttpServer::Request &) {
-        return TinyHttpServer::Response { 302, { { "Location", "/target?close_webview=1" } }, {} };
-    });
-    m_server.route("/set-cookie", [](const TinyHttpServer::Request &) {
-        return TinyHttpServer::Response { 200, { { "Set-Cookie", "pagecookie=fromPage; Path=/" } },
-            "<html><body><script>document.cookie='jscookie=fromScript; path=/';</script></body></html>" };
-    });
-    m_server.route("/hang", [](const TinyHttpServer::Request &) {
-        TinyHttpServer::Response r;
-        r.hang = true;
-        return r;
-    });
+    using Answer = LocalHttpServer::Answer;
+    const auto page = [](const QByteArray &body) { return Answer::html("<html><body>" + body + "</body></html>"); };
+    m_server.route(QStringLiteral("/target"), page("target"));
+    m_server.route(QStringLiteral("/blank"), page("blank"));
+    m_server.route(QStringLiteral("/echo"), page("echo"));
+    m_server.route(
+        QStringLiteral("/form"), page("<form id=f action='/submitted' method='get'><input name=q value='a'></form>"));
+    m_server.route(QStringLiteral("/submitted"), page("submitted"));
+    m_server.route(
+        QStringLiteral("/redirect"), Answer::html({}, 302).withHeader("Location", "/target?close_webview=1"));
+    m_server.route(QStringLiteral("/set-cookie"),
+        page("<script>document.cookie='jscookie=fromScript; path=/';</script>")
+            .withHeader("Set-Cookie", "pagecookie=fromPage; Path=/"));
+    m_server.setFailure(QStringLiteral("/hang"), { .mode = LocalHttpServer::Failure::Silent });
 
     // A cookie the application already holds when its first web view is made.
     CookieStore::shared()->removeAll();
@@ -298,13 +197,13 @@ void TestWebView::tappedLinkAsksWithTypeZero_data()
 void TestWebView::tappedLinkAsksWithTypeZero()
 {
     QFETCH(bool, allow);
-    const QUrl target = m_server.url("/target?from=" + QByteArray(allow ? "allowed" : "refused"));
+    const QUrl target = url("/target?from=" + QByteArray(allow ? "allowed" : "refused"));
     RecordingDelegate delegate;
     delegate.answer = [allow](const QUrl &, WebNavigationType) { return allow; };
     VIEW_WITH_HTML(
         view, delegate, QStringLiteral("<html><body><a id=l href='%1'>link</a></body></html>").arg(target.toString()));
     const QUrl page = view->url();
-    const qsizetype served = m_server.requestsTo("/target").size();
+    const qsizetype served = m_server.requests(QStringLiteral("/target")).size();
 
     view->runJavaScript(QStringLiteral("document.getElementById('l').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.asks.size(), 1, LoadMs);
@@ -314,12 +213,12 @@ void TestWebView::tappedLinkAsksWithTypeZero()
     if (allow) {
         QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 2, LoadMs);
         QCOMPARE(view->url(), target);
-        QCOMPARE(m_server.requestsTo("/target").size(), served + 1);
+        QCOMPARE(m_server.requests(QStringLiteral("/target")).size(), served + 1);
     } else {
         QVERIFY(WebViewProbe::caughtUp(&*view));
         QCOMPARE(delegate.finished, 1);
         QCOMPARE(view->url(), page);
-        QCOMPARE(m_server.requestsTo("/target").size(), served);
+        QCOMPARE(m_server.requests(QStringLiteral("/target")).size(), served);
     }
     QVERIFY2(delegate.failures.isEmpty(), qPrintable(delegate.failures.join(QStringLiteral(", "))));
     QCOMPARE(delegate.asks.size(), 1);
@@ -334,19 +233,19 @@ void TestWebView::navigationKinds()
     view.show();
 
     // A requested load is asked as Other, and so is each redirect on its way.
-    view.loadRequest(m_server.url("/redirect"));
+    view.loadRequest(url("/redirect"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
     QCOMPARE(delegate.asks.size(), 2);
-    QCOMPARE(delegate.asks[0].url, m_server.url("/redirect"));
+    QCOMPARE(delegate.asks[0].url, url("/redirect"));
     QCOMPARE(delegate.asks[0].type, WebNavigationType::Other);
-    QCOMPARE(delegate.asks[1].url, m_server.url("/target?close_webview=1"));
+    QCOMPARE(delegate.asks[1].url, url("/target?close_webview=1"));
     QCOMPARE(delegate.asks[1].type, WebNavigationType::Other);
 
-    view.loadRequest(m_server.url("/form"));
+    view.loadRequest(url("/form"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 2, LoadMs);
     view.runJavaScript(QStringLiteral("document.getElementById('f').submit()"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 3, LoadMs);
-    QCOMPARE(delegate.asks.last().url, m_server.url("/submitted?q=a"));
+    QCOMPARE(delegate.asks.last().url, url("/submitted?q=a"));
     QCOMPARE(delegate.asks.last().type, WebNavigationType::FormSubmitted);
 
     view.engineView()->triggerPageAction(QWebEnginePage::Reload);
@@ -451,7 +350,7 @@ void TestWebView::cookiesJoinTheSharedStore()
         }
         return found;
     };
-    const auto lastCookieHeader = [this] { return m_server.requestsTo("/echo").last().headers.value("cookie"); };
+    const auto lastCookieHeader = [this] { return m_server.requests(QStringLiteral("/echo")).last().header("cookie"); };
 
     RecordingDelegate delegate;
     WebView view;
@@ -460,12 +359,12 @@ void TestWebView::cookiesJoinTheSharedStore()
     view.show();
 
     // Held before the first web view was made: sent with the first request.
-    view.loadRequest(m_server.url("/echo"));
+    view.loadRequest(url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
     QVERIFY2(lastCookieHeader().contains("earlycookie=beforeTheEngine"), lastCookieHeader().constData());
 
     // Set by a page (a header and a script): in the shared store, once each.
-    view.loadRequest(m_server.url("/set-cookie"));
+    view.loadRequest(url("/set-cookie"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 2, LoadMs);
     QTRY_COMPARE_WITH_TIMEOUT(named("pagecookie").size(), 1, LoadMs);
     QTRY_COMPARE_WITH_TIMEOUT(named("jscookie").size(), 1, LoadMs);
@@ -487,7 +386,7 @@ void TestWebView::cookiesJoinTheSharedStore()
     app.setDomain(QStringLiteral("127.0.0.1"));
     app.setPath(QStringLiteral("/"));
     shared->putCookie(app);
-    view.loadRequest(m_server.url("/echo"));
+    view.loadRequest(url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 3, LoadMs);
     QByteArray header = lastCookieHeader();
     QVERIFY2(header.contains("appcookie=fromApp"), header.constData());
@@ -496,7 +395,7 @@ void TestWebView::cookiesJoinTheSharedStore()
     // Replaced, then removed, in the shared store: so in the engine.
     app.setValue("second");
     shared->putCookie(app);
-    view.loadRequest(m_server.url("/echo"));
+    view.loadRequest(url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 4, LoadMs);
     header = lastCookieHeader();
     QCOMPARE(header.count("appcookie="), 1);
@@ -505,7 +404,7 @@ void TestWebView::cookiesJoinTheSharedStore()
     QCOMPARE(named("appcookie")[0].value(), QByteArray("second"));
 
     shared->deleteCookie(app);
-    view.loadRequest(m_server.url("/echo"));
+    view.loadRequest(url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 5, LoadMs);
     QVERIFY2(!lastCookieHeader().contains("appcookie"), lastCookieHeader().constData());
 
@@ -518,7 +417,7 @@ void TestWebView::cookiesJoinTheSharedStore()
     // Bounded, as above.
     QTest::qWait(1000);
     QCOMPARE(named("pagecookie").size(), 1);
-    view.loadRequest(m_server.url("/echo"));
+    view.loadRequest(url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 6, LoadMs);
     QVERIFY2(lastCookieHeader().contains("pagecookie=fromPage"), lastCookieHeader().constData());
 
@@ -537,12 +436,12 @@ void TestWebView::requestOptions()
     view.resize(400, 400);
     view.show();
 
-    view.loadRequest(m_server.url("/echo?fresh"), WebView::CachePolicy::ReloadIgnoringCache);
+    view.loadRequest(url("/echo?fresh"), WebView::CachePolicy::ReloadIgnoringCache);
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
-    QCOMPARE(m_server.requestsTo("/echo").last().headers.value("cache-control"), QByteArray("no-cache"));
+    QCOMPARE(m_server.requests(QStringLiteral("/echo")).last().header("cache-control"), QByteArray("no-cache"));
 
     // A page that never answers is stopped at the timeout and reported once.
-    view.loadRequest(m_server.url("/hang"), WebView::CachePolicy::UseProtocolCache, 700);
+    view.loadRequest(url("/hang"), WebView::CachePolicy::UseProtocolCache, 700);
     QTRY_COMPARE_WITH_TIMEOUT(delegate.failures.size(), 1, LoadMs);
     QCOMPARE(delegate.failures[0], QStringLiteral("timed out"));
     QVERIFY(WebViewProbe::caughtUp(&view));
@@ -636,13 +535,13 @@ void TestWebView::scrollingSwitch()
 void TestWebView::linkForAnotherWindowOpensHere()
 {
     RecordingDelegate delegate;
-    const QUrl target = m_server.url("/blank");
+    const QUrl target = url("/blank");
     VIEW_WITH_HTML(view, delegate,
         QStringLiteral("<html><body style='margin:0'><a id=l target=_blank href='%1' "
                        "style='display:block;width:200px;height:60px'>link</a></body></html>")
             .arg(target.toString()));
     // A window a script opens by itself is not opened, nor asked about.
-    view->runJavaScript(QStringLiteral("window.open('%1')").arg(m_server.url("/target?popup").toString()));
+    view->runJavaScript(QStringLiteral("window.open('%1')").arg(url("/target?popup").toString()));
     QVERIFY(WebViewProbe::caughtUp(&*view));
     QVERIFY(delegate.asks.isEmpty());
 
@@ -652,7 +551,7 @@ void TestWebView::linkForAnotherWindowOpensHere()
     QCOMPARE(delegate.asks[0].url, target);
     QCOMPARE(delegate.asks[0].type, WebNavigationType::LinkClicked);
     QCOMPARE(view->url(), target);
-    for (const TinyHttpServer::Request &r : std::as_const(m_server.requests))
+    for (const LocalHttpServer::Request &r : m_server.requests())
         QVERIFY(!r.target.contains("popup"));
 }
 

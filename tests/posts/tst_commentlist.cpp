@@ -2,11 +2,11 @@
 // date text, the row and the list that builds rows only for what is in
 // view.
 
+#include "support/TestEnvironment.h"
+
 #include "core/Values.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "posts/BreakingLabel.h"
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
@@ -15,10 +15,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
-#include <QFile>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
@@ -29,10 +27,7 @@ namespace
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QString::fromUtf8(file.readAll());
+    return TestEnvironment::fixtureText(QStringLiteral("posts/data/") + name);
 }
 
 QJsonObject comment(const QString &author, const QString &content)
@@ -127,14 +122,12 @@ private slots:
     void hugeNamesAreCut();
 
 private:
-    QTemporaryDir m_dir;
+    TestEnvironment m_env;
 };
 
 void TestCommentList::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
 }
 
 // Any reply shape: the rows are the dictionaries of "comments", or none.

@@ -5,6 +5,7 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
 #include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "core/AppSetting.h"
@@ -29,7 +30,6 @@
 #include "posts/VC_ShowPost.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,14 +58,6 @@ constexpr int EngineStartMs = 60000;
 
 const QString SentMessage = QStringLiteral("نظر شما ثبت و پس از بازبینی منتشر میشود");
 const QString FailedMessage = QStringLiteral("خطایی پیش آمده است");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
 
 // Types text into a widget key by key, as a reader would (line breaks as
 // the Return key).
@@ -198,8 +190,7 @@ private slots:
     void postScreenOpensItsComments()
     {
         QJsonObject post
-            = QJsonDocument::fromJson(readFile(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/short_post.json")))
-                  .object();
+            = QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("posts/data/short_post.json"))).object();
         post[QStringLiteral("id")] = QStringLiteral("42"); // the id as the site may send it, a text
         auto *screen = qobject_cast<VC_ShowPost *>(
             Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_ShowPost")));

@@ -4,24 +4,20 @@
 
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
-#include "platform/network/NetworkAccess.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/Bundle.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/widgets/MessageBar.h"
 #include "posts/CustomField.h"
 #include "posts/ObjPost.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <unicode/locid.h>
@@ -34,10 +30,7 @@ namespace
 
 QJsonArray fixture(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QJsonDocument::fromJson(file.readAll()).array();
+    return QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("posts/data/") + name)).array();
 }
 
 // A text expectation: JSON null stands for nothing (a null QString).
@@ -64,11 +57,7 @@ class TestObjPost : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        AppPaths::setDataDir(m_dir.path());
-        UserDefaults::resetStandard();
-        Bundle::resetInfoValues();
-        NetworkAccess::setManager(&m_net);
+        QVERIFY(m_env.reset());
         ServiceRoots::setSite(QStringLiteral("http://site.test"));
     }
 
@@ -78,7 +67,7 @@ private slots:
         pref.WriteKey(LikeList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(QStringLiteral("setting_data"), QJsonValue(QJsonValue::Undefined));
-        MessageBarRecorder::startRecording();
+        m_env.startRecording();
         m_net.clearRoutes();
         m_net.clearRequests();
         m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/*"),
@@ -89,13 +78,9 @@ private slots:
             });
     }
 
-    void cleanup() { MessageBarRecorder::stopRecording(); }
+    void cleanup() { m_env.stopRecording(); }
 
-    void cleanupTestCase()
-    {
-        NetworkAccess::setManager(nullptr);
-        ServiceRoots::reset();
-    }
+    void cleanupTestCase() { ServiceRoots::reset(); }
 
     // ---- Getters ------------------------------------------------------------
 
@@ -400,8 +385,8 @@ private:
         return QJsonDocument::fromJson(FakeNetworkAccessManager::formValue(body, "in").toUtf8()).object();
     }
 
-    QTemporaryDir m_dir;
-    FakeNetworkAccessManager m_net;
+    TestEnvironment m_env { TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
 };
 
 int main(int argc, char *argv[])

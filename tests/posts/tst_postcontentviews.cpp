@@ -2,11 +2,11 @@
 // the post slideshow (escaped picture URLs in a carousel that starts one
 // second after set-up).
 
+#include "support/TestEnvironment.h"
+
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/store/AppPaths.h"
-#include "platform/store/UserDefaults.h"
 #include "platform/style/BundledFonts.h"
 #include "platform/system/PlatformClock.h"
 #include "platform/system/PlatformLog.h"
@@ -19,7 +19,6 @@
 #include "support/LogRecorder.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,7 +26,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -40,10 +38,7 @@ const QColor GalleryColor(0x10, 0x20, 0x30);
 
 QByteArray fixtureBytes(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
+    return TestEnvironment::fixture(QStringLiteral("posts/data/") + name);
 }
 
 QByteArray png(const QColor &color)
@@ -92,7 +87,7 @@ private slots:
 private:
     std::unique_ptr<CVShowPSlider> makeSlider(const QStringList &pictures);
 
-    QTemporaryDir m_dir;
+    TestEnvironment m_env { TestEnvironment::Log };
     QWidget m_host;
 };
 
@@ -101,9 +96,7 @@ void TestPostContentViews::initTestCase()
     // As at the application's start: the bundled faces are there before any
     // view is laid out (adding them later changes the metrics of laid-out text).
     BundledFonts::registerAll();
-    QVERIFY(m_dir.isValid());
-    AppPaths::setDataDir(m_dir.path());
-    UserDefaults::resetStandard();
+    QVERIFY(m_env.reset());
     const QJsonArray appSet { QJsonObject { { QStringLiteral("name"), QStringLiteral("COLOR_PRODUCTGALLERY_BG") },
                                   { QStringLiteral("value"), GalleryColor.name() } },
         QJsonObject { { QStringLiteral("name"), QStringLiteral("NUM_FMAIN") },
@@ -120,14 +113,13 @@ void TestPostContentViews::init()
 {
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    LogRecorder::startRecording();
-    LogRecorder::clearRecorded();
+    m_env.startRecording();
 }
 
 void TestPostContentViews::cleanup()
 {
     PlatformClock::setVirtualTime(false);
-    LogRecorder::stopRecording();
+    m_env.stopRecording();
 }
 
 // The eight lines, the family, the size and the body in place, a body that

@@ -12,6 +12,7 @@
 #include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -41,7 +42,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,10 +94,7 @@ FakeReply::Answer accepted(const Request &request)
 
 QByteArray fixtureBytes(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
+    return TestEnvironment::fixture(QStringLiteral("posts/data/") + name);
 }
 
 // The body page of the screen has loaded (the busy indicator is gone).

@@ -21,9 +21,9 @@
 #include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
 #include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -38,10 +38,7 @@ const QString PurchaseTitle = QStringLiteral("خرید محتوا");
 
 QJsonObject paidPost()
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/posts/data/paid_post.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture paid_post.json");
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("posts/data/paid_post.json"))).object();
 }
 
 QStringList sheetTitles()

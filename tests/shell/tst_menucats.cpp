@@ -39,7 +39,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,10 +75,7 @@ public:
 
 QByteArray readFixture(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/shell/data/menus/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
+    return TestEnvironment::fixture(QStringLiteral("shell/data/menus/") + name);
 }
 
 QStringList names(const VC_MenuCats *tree)

@@ -4,6 +4,7 @@
 // and the messenger links it hands to the system.
 
 #include "support/EventQueue.h"
+#include "support/LocalHttpServer.h"
 #include "support/PictureProbe.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/TestEnvironment.h"
@@ -23,9 +24,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -36,81 +34,6 @@ namespace
 constexpr int EngineStartMs = 60000; // the first page starts the engine
 constexpr int LoadMs = 20000;
 constexpr int ReleaseMs = VC_Webview::CloseGraceMs + 5000;
-
-// A tiny HTTP/1.1 server: one request per connection, a page for every path
-// unless a route says otherwise, and a log of the request targets.
-class PageServer : public QObject
-{
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray location;
-        QByteArray body;
-        int delayMs = 0; // the answer is written after this long
-    };
-
-    PageServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    QString url(const QString &target) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(target);
-    }
-    void route(const QByteArray &path, Answer answer) { m_routes.insert(path, answer); }
-    int count(const QByteArray &path) const
-    {
-        int n = 0;
-        for (const QByteArray &t : targets)
-            n += t.split('?').first() == path ? 1 : 0;
-        return n;
-    }
-
-    QList<QByteArray> targets;
-    QList<QByteArray> answered; // the targets whose answer has been written
-
-private:
-    void read(QTcpSocket *socket)
-    {
-        QByteArray &buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray target = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
-        m_buffers.remove(socket);
-        if (target == "/favicon.ico") {
-            socket->write("HTTP/1.1 404 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            socket->disconnectFromHost();
-            return;
-        }
-        targets << target;
-        const Answer answer = m_routes.value(target.split('?').first(),
-            Answer { 200, {},
-                "<html><body><p>page " + QString::fromLatin1(target).toHtmlEscaped().toUtf8() + "</p></body></html>" });
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";
-        if (!answer.location.isEmpty())
-            out += "Location: " + answer.location + "\r\n";
-        out += "Content-Type: text/html; charset=utf-8\r\nContent-Length: " + QByteArray::number(answer.body.size())
-            + "\r\nConnection: close\r\n\r\n" + answer.body;
-        QTimer::singleShot(answer.delayMs, socket, [this, socket, out, target] {
-            socket->write(out);
-            socket->disconnectFromHost();
-            answered << target;
-        });
-    }
-
-    QTcpServer m_server;
-    QHash<QByteArray, Answer> m_routes;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
 
 // Counts the times a widget is shown.
 class ShowCounter : public QObject
@@ -168,7 +91,12 @@ private:
     // The screens beneath are as they were, and nothing is presented.
     bool stackIntact() const;
 
-    PageServer m_server;
+    // The site's requests: how many to a path; the targets of all and of
+    // those answered, leaving out the engine's own asks for a favicon.
+    int count(const QByteArray &path) const { return m_server.requests(QString::fromLatin1(path)).size(); }
+    static QList<QByteArray> pageTargets(const QList<LocalHttpServer::Request> &requests);
+
+    LocalHttpServer m_server;
     TestEnvironment m_env { TestEnvironment::SystemUrls };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<ViewController> m_root;
@@ -179,20 +107,44 @@ void TestWebviewPage::initTestCase()
 {
     QVERIFY(m_server.start());
     WebScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
-    m_server.route("/pay/start", { 302, "/pay/result?status=ok&close_webview=1", {} });
-    m_server.route("/pay/result", { 302, "/pay/done?CLOSE_WEBVIEW", {} });
-    m_server.route("/slow/back", { 200, {}, "<html><body>back</body></html>", 1500 });
-    m_server.route("/slow/redirect", { 302, "/slow/landing", {}, 300 });
-    m_server.route("/slow/landing", { 200, {}, "<html><body>landing</body></html>", 1500 });
-    m_server.route("/page/about",
-        { 200, {},
-            "<html><body style='margin:0'>"
-            "<a id=close href='/x?CLOSE_WEBVIEW' style='display:block;height:60px'>close</a>"
-            "<a id=mixed href='/y?Close_Webview' style='display:block;height:60px'>mixed</a>"
-            "<a id=next href='/next' style='display:block;height:60px'>next</a>"
-            "<a id=same href='#close_webview' style='display:block;height:60px'>same page</a>"
-            "<a id=samemixed href='#Close_Webview' style='display:block;height:60px'>same page, mixed</a>"
-            "</body></html>" });
+    using Answer = LocalHttpServer::Answer;
+    // A page for every path unless a route says otherwise.
+    m_server.route(QStringLiteral("*"), [](const LocalHttpServer::Request &request) {
+        return Answer::html("<html><body><p>page " + QString::fromLatin1(request.target).toHtmlEscaped().toUtf8()
+            + "</p></body></html>");
+    });
+    m_server.route(QStringLiteral("/favicon.ico"), Answer::html({}, 404));
+    const auto redirect
+        = [](const QByteArray &location) { return Answer::html({}, 302).withHeader("Location", location); };
+    const auto slow = [this](const QString &path, int delayMs) {
+        m_server.setFailure(path, { .mode = LocalHttpServer::Failure::Delay, .delayMs = delayMs });
+    };
+    m_server.route(QStringLiteral("/pay/start"), redirect("/pay/result?status=ok&close_webview=1"));
+    m_server.route(QStringLiteral("/pay/result"), redirect("/pay/done?CLOSE_WEBVIEW"));
+    m_server.route(QStringLiteral("/slow/back"), Answer::html("<html><body>back</body></html>"));
+    slow(QStringLiteral("/slow/back"), 1500);
+    m_server.route(QStringLiteral("/slow/redirect"), redirect("/slow/landing"));
+    slow(QStringLiteral("/slow/redirect"), 300);
+    m_server.route(QStringLiteral("/slow/landing"), Answer::html("<html><body>landing</body></html>"));
+    slow(QStringLiteral("/slow/landing"), 1500);
+    m_server.route(QStringLiteral("/page/about"),
+        Answer::html("<html><body style='margin:0'>"
+                     "<a id=close href='/x?CLOSE_WEBVIEW' style='display:block;height:60px'>close</a>"
+                     "<a id=mixed href='/y?Close_Webview' style='display:block;height:60px'>mixed</a>"
+                     "<a id=next href='/next' style='display:block;height:60px'>next</a>"
+                     "<a id=same href='#close_webview' style='display:block;height:60px'>same page</a>"
+                     "<a id=samemixed href='#Close_Webview' style='display:block;height:60px'>same page, mixed</a>"
+                     "</body></html>"));
+}
+
+QList<QByteArray> TestWebviewPage::pageTargets(const QList<LocalHttpServer::Request> &requests)
+{
+    QList<QByteArray> targets;
+    for (const LocalHttpServer::Request &request : requests) {
+        if (request.path != "/favicon.ico")
+            targets << request.target;
+    }
+    return targets;
 }
 
 void TestWebviewPage::init()
@@ -200,7 +152,7 @@ void TestWebviewPage::init()
     QVERIFY(m_env.reset());
     AppSetting().UpdateSetting(Look);
     m_env.startRecording();
-    m_server.targets.clear();
+    m_server.clearRequests();
 }
 
 void TestWebviewPage::cleanup()
@@ -298,9 +250,9 @@ void TestWebviewPage::redirectChainClosesOnce()
     QVERIFY2(stackIntact(), "the page closed with a screen beneath it");
 
     // The marked requests still reached the site; the page is let go after.
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.count("/pay/done"), 1, LoadMs);
-    QCOMPARE(m_server.count("/pay/start"), 1);
-    QCOMPARE(m_server.count("/pay/result"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count("/pay/done"), 1, LoadMs);
+    QCOMPARE(count("/pay/start"), 1);
+    QCOMPARE(count("/pay/result"), 1);
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
     EventQueue::drain();
     QVERIFY(stackIntact());
@@ -330,7 +282,7 @@ void TestWebviewPage::tappedLinks()
 
     page->webview()->tapElement(link);
     if (!path.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.count(path), 1, LoadMs);
+        QTRY_COMPARE_WITH_TIMEOUT(count(path), 1, LoadMs);
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), LoadMs);
         QVERIFY(stackIntact());
@@ -360,7 +312,7 @@ void TestWebviewPage::htmlTextStaysOpen()
     QCOMPARE(presentedPage(), page.data());
     QVERIFY(!page->isClosing());
     QVERIFY(SystemUrlRecorder::recorded().isEmpty());
-    QVERIFY(m_server.targets.isEmpty());
+    QVERIFY(pageTargets(m_server.requests()).isEmpty());
 }
 
 void TestWebviewPage::messengerLinks_data()
@@ -420,7 +372,7 @@ void TestWebviewPage::loadsOnlyWebUrls()
     // be: a bounded wait.
     QTest::qWait(500);
     // Nothing asked of the site; the spinner stays; the page stays open.
-    QVERIFY(m_server.targets.isEmpty());
+    QVERIFY(pageTargets(m_server.requests()).isEmpty());
     QVERIFY(page->loading()->isVisible());
     QCOMPARE(presentedPage(), page.data());
     QVERIFY(SystemUrlRecorder::recorded().isEmpty());
@@ -474,24 +426,25 @@ void TestWebviewPage::markedRequestIsAnsweredBeforeTheClose()
     QPointer<VC_Webview> page = openPage(m_server.url(QStringLiteral("/page/about")), 1);
     QVERIFY(page);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), EngineStartMs);
-    m_server.answered.clear();
+    m_server.clearRequests();
     page->webview()->runJavaScript(QStringLiteral("location.href = '%1'").arg(target));
     QTRY_VERIFY_WITH_TIMEOUT(page->isClosing(), LoadMs);
     QCOMPARE(presentedPage(), page.data()); // still shown while the site answers
     QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), LoadMs);
-    QVERIFY2(m_server.answered.contains(last), "the page closed before the site had answered its marked request");
+    QVERIFY2(pageTargets(m_server.answered()).contains(last),
+        "the page closed before the site had answered its marked request");
     QVERIFY(stackIntact());
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs);
 
     // The back button while a marked request is out: closes at once.
     page = openPage(m_server.url(QStringLiteral("/page/about")), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!page->loading()->isVisible(), LoadMs);
-    m_server.answered.clear();
+    m_server.clearRequests();
     page->webview()->runJavaScript(QStringLiteral("location.href = '%1'").arg(target));
     QTRY_VERIFY_WITH_TIMEOUT(page->isClosing(), LoadMs);
     page->clickBack();
     QTRY_VERIFY_WITH_TIMEOUT(!m_nav->presentedViewController(), LoadMs);
-    QVERIFY(!m_server.answered.contains(last));
+    QVERIFY(!pageTargets(m_server.answered()).contains(last));
     QTRY_VERIFY_WITH_TIMEOUT(page.isNull(), ReleaseMs); // let go once its load has ended
     QVERIFY(stackIntact());
 }

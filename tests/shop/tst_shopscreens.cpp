@@ -27,9 +27,9 @@
 #include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
 #include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,14 +52,12 @@ const QString UserInfoRoute = QStringLiteral("*/zolvex/meta_sale_uinfo");
 
 QString fixture(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/shop/data/") + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return TestEnvironment::fixtureText(QStringLiteral("shop/data/") + name);
 }
 
 QByteArray fixtureBytes(const QString &name)
 {
-    QFile file(QStringLiteral(TESTS_SOURCE_DIR "/shop/data/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return TestEnvironment::fixture(QStringLiteral("shop/data/") + name);
 }
 
 QStringList toasts()

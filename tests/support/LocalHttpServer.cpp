@@ -12,6 +12,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <limits>
+
 namespace
 {
 
@@ -60,7 +63,7 @@ QByteArray reasonOf(int status)
 struct LocalHttpServer::State {
     struct Route {
         QRegularExpression path;
-        Answer answer;
+        Responder responder;
     };
     struct Switch {
         QRegularExpression path;
@@ -71,6 +74,9 @@ struct LocalHttpServer::State {
     QList<Route> routes;
     QList<Switch> failures;
     QList<Request> log;
+    QList<Request> answeredLog;
+    std::atomic<qint64> bodyBytes = 0;
+    std::atomic<int> abandoned = 0;
 
     // Logs the request and picks its answer and failure (counting a
     // failure's times down).
@@ -91,10 +97,16 @@ struct LocalHttpServer::State {
         *answer = Answer::page(404);
         for (qsizetype i = routes.size() - 1; i >= 0; --i) {
             if (routes[i].path.match(path).hasMatch()) {
-                *answer = routes[i].answer;
+                *answer = routes[i].responder(request);
                 break;
             }
         }
+    }
+
+    void answering(const Request &request)
+    {
+        QMutexLocker lock(&mutex);
+        answeredLog << request;
     }
 };
 
@@ -140,6 +152,10 @@ private:
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, exchange] { onReadable(socket, exchange); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, exchange] { pump(socket, *exchange); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, exchange] {
+            if (exchange->answered && !exchange->done)
+                ++m_state->abandoned;
+        });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
@@ -188,9 +204,13 @@ private:
     {
         Exchange &exchange = *shared;
         if (failure.mode == Failure::Drop) {
+            exchange.done = true;
             socket->disconnectFromHost();
             return;
         }
+        if (failure.mode == Failure::Silent)
+            return;
+        m_state->answering(request);
         if (failure.mode == Failure::Status)
             answer = Answer::page(failure.status);
 
@@ -198,7 +218,7 @@ private:
         exchange.next = 0;
         exchange.end = length;
         const QByteArray range = request.header("Range");
-        bool known = !answer.chunked;
+        bool known = !answer.chunked && !answer.untilClose;
         int status = answer.status;
         QList<QPair<QByteArray, QByteArray>> headers = answer.headers;
         if (known && status == 200 && failure.mode == Failure::None && range.startsWith("bytes=")
@@ -232,7 +252,7 @@ private:
         if (known) {
             head += "Content-Length: " + QByteArray::number(exchange.end - exchange.next) + "\r\n";
             head += "Accept-Ranges: bytes\r\n";
-        } else {
+        } else if (answer.chunked) {
             head += "Transfer-Encoding: chunked\r\n";
         }
         for (const auto &[name, value] : headers)
@@ -301,6 +321,7 @@ private:
             exchange.next = exchange.stopAt = exchange.end; // the maker ran dry
             return;
         }
+        m_state->bodyBytes += piece.size();
         if (answer.chunked)
             socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
         else
@@ -349,6 +370,31 @@ LocalHttpServer::Answer LocalHttpServer::Answer::streamed(qint64 size, Piece pie
     answer.size = size;
     answer.piece = std::move(piece);
     answer.chunked = chunked;
+    return answer;
+}
+
+LocalHttpServer::Answer LocalHttpServer::Answer::endless(Endless framing, qint64 announced, char fill)
+{
+    const bool lengthGiven = framing == Endless::Announced;
+    Answer answer = streamed(
+        lengthGiven ? announced : std::numeric_limits<qint64>::max(),
+        [fill](qint64, qint64 count) { return QByteArray(count, fill); }, framing == Endless::Chunked);
+    answer.untilClose = framing == Endless::UntilClose;
+    answer.contentType = "text/plain; charset=utf-8";
+    return answer;
+}
+
+LocalHttpServer::Answer LocalHttpServer::Answer::html(const QByteArray &body, int status)
+{
+    Answer answer = bytes(body, "text/html; charset=utf-8");
+    answer.status = status;
+    return answer;
+}
+
+LocalHttpServer::Answer LocalHttpServer::Answer::withHeader(const QByteArray &name, const QByteArray &value) const
+{
+    Answer answer = *this;
+    answer.headers.append(qMakePair(name, value));
     return answer;
 }
 
@@ -411,8 +457,13 @@ QString LocalHttpServer::url(const QString &path) const
 
 void LocalHttpServer::route(const QString &pathPattern, const Answer &answer)
 {
+    route(pathPattern, [answer](const Request &) { return answer; });
+}
+
+void LocalHttpServer::route(const QString &pathPattern, Responder responder)
+{
     QMutexLocker lock(&m_state->mutex);
-    m_state->routes.append({ patternOf(pathPattern), answer });
+    m_state->routes.append({ patternOf(pathPattern), std::move(responder) });
 }
 
 void LocalHttpServer::clearRoutes()
@@ -450,10 +501,27 @@ QList<LocalHttpServer::Request> LocalHttpServer::requests(const QString &pathPat
     return matching;
 }
 
+QList<LocalHttpServer::Request> LocalHttpServer::answered() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->answeredLog;
+}
+
 void LocalHttpServer::clearRequests()
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->log.clear();
+    m_state->answeredLog.clear();
+}
+
+qint64 LocalHttpServer::bodyBytesSent() const
+{
+    return m_state->bodyBytes;
+}
+
+int LocalHttpServer::abandonedAnswers() const
+{
+    return m_state->abandoned;
 }
 
 void LocalHttpServer::reset()
@@ -462,4 +530,7 @@ void LocalHttpServer::reset()
     m_state->routes.clear();
     m_state->failures.clear();
     m_state->log.clear();
+    m_state->answeredLog.clear();
+    m_state->bodyBytes = 0;
+    m_state->abandoned = 0;
 }

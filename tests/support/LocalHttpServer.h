@@ -20,13 +20,15 @@
 //     server.route("/media/1.wav", LocalHttpServer::Answer::bytes(tune, "audio/wav"));
 //     server.route("/media/2.bin", LocalHttpServer::Answer::streamed(2 << 20, piece));
 //     server.setFailure("/media/*", { .mode = LocalHttpServer::Failure::Cut, .times = 1 }); // the next request only
+//     server.route("/page/*", [](const LocalHttpServer::Request &request) { ... an Answer made for it ... });
 //     ... server.url("/media/1.wav") ...
 //     QCOMPARE(server.requests("/media/*").size(), 1);
 //
 // A path pattern matches the request's whole path (the target without its
 // query); "*" stands for any run of characters, everything else is literal.
 // The route added last wins; a request that no route matches gets a 404.
-// Every answer closes its connection. An answer of a known length honours a
+// An answer may also be made for each request (a Responder, called on the
+// server's thread). Every answer closes its connection. An answer of a known length honours a
 // Range header of one range (206 with Content-Range, 416 when the range
 // starts past the end); a list of ranges is answered whole.
 //
@@ -46,14 +48,25 @@ public:
         qint64 size = -1; // of a made body
         Piece piece;
         bool chunked = false; // no Content-Length: the chunked encoding
+        bool untilClose = false; // neither a length nor chunks: the body ends when the connection closes
 
         static Answer bytes(const QByteArray &body, const QByteArray &contentType = "application/octet-stream");
         // The bytes of a fixture file (a path under tests/ or an absolute one).
         static Answer file(const QString &fixture, const QByteArray &contentType);
         static Answer streamed(qint64 size, Piece piece, bool chunked = false);
+        // A body of `fill` bytes that never ends, sent as fast as the client
+        // takes it: chunked, until the connection closes, or after a length
+        // (`announced`) that it never reaches.
+        enum class Endless { Chunked, UntilClose, Announced };
+        static Answer endless(Endless framing, qint64 announced = 0, char fill = 'a');
+        // An HTML page (200 unless told) with the body given.
+        static Answer html(const QByteArray &body, int status = 200);
         static Answer redirect(const QString &location, int status = 302);
         // The status with a short HTML page.
         static Answer page(int status);
+
+        // The same answer with one more header.
+        Answer withHeader(const QByteArray &name, const QByteArray &value) const;
 
         qint64 length() const { return piece ? size : body.size(); }
     };
@@ -67,6 +80,7 @@ public:
             Stall, // the same, then nothing more until the client leaves
             Trickle, // the whole answer, its body one byte every delayMs (1000 when 0)
             Delay, // the route's answer
+            Silent, // no answer at all; the connection stays open until the client leaves
         };
         Mode mode = None;
         int status = 500;
@@ -97,7 +111,10 @@ public:
     // "http://127.0.0.1:PORT" and the path.
     QString url(const QString &path = QString()) const;
 
+    using Responder = std::function<Answer(const Request &request)>;
+
     void route(const QString &pathPattern, const Answer &answer);
+    void route(const QString &pathPattern, Responder responder);
     void clearRoutes();
     // The failure wins over the routes while it lasts; the one set last wins
     // among failures.
@@ -108,9 +125,19 @@ public:
     // first; or those whose path matches a pattern.
     QList<Request> requests() const;
     QList<Request> requests(const QString &pathPattern) const;
+    // The requests whose answer has begun to go out (after any delay), in
+    // that order: a client cannot have seen the answer to any other.
+    QList<Request> answered() const;
+    // Clears both logs.
     void clearRequests();
 
-    // Failures, routes and the request log back to the start.
+    // Body bytes sent over all connections (the framing of chunks not
+    // counted), and the answers whose client closed the connection before
+    // they had been sent whole. Readable while the server runs.
+    qint64 bodyBytesSent() const;
+    int abandonedAnswers() const;
+
+    // Failures, routes, the request logs and the counters back to the start.
     void reset();
 
 private:

@@ -8,6 +8,7 @@ static void registerBundledResources()
 {
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(map);
+    Q_INIT_RESOURCE(webview);
     Q_INIT_RESOURCE(leaflet);
 }
 

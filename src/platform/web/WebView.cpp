@@ -3,13 +3,16 @@
 #include "platform/network/CookieStore.h"
 #include "platform/network/WebCookieBridge.h"
 #include "platform/style/BundledFonts.h"
+#include "platform/system/AppResources.h"
 #include "platform/web/HtmlSchemeHandler.h"
 #include "platform/web/WebPage.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
-#include <QJsonArray>
+#include <QFile>
+#include <QHash>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -36,81 +39,33 @@ const QString UserStyleScriptName = QStringLiteral("webview-user-style");
 const QString UserStyleId = QStringLiteral("webview-user-style");
 const QString ContentWatchScriptName = QStringLiteral("webview-content-watch");
 constexpr int MaxContentRemeasures = 20;
-
-// Tells the view (through the console) whenever the body's size changes
-// after the page is ready: a font or a picture that arrives late.
-QString contentWatchSource()
-{
-    const QString message = QString::fromUtf8(
-        QJsonDocument(QJsonArray { WebPage::contentResizedMessage() }).toJson(QJsonDocument::Compact));
-    return QStringLiteral("(function(m){if(!window.ResizeObserver||!document.body)return;var last=null;"
-                          "new ResizeObserver(function(){var r=document.body.getBoundingClientRect();"
-                          "var k=r.width+'x'+r.height;if(k===last)return;var first=last===null;last=k;"
-                          "if(!first)console.log(m[0]);}).observe(document.body);})(%1);")
-        .arg(message);
-}
 constexpr int MaxRememberedRefusals = 16;
 
-QString noScrollSource()
+// The page scripts live under resources/webview/, each one function
+// expression of one argument: the call is the file's text followed by the
+// argument as JSON.
+QString pageScript(const QString &name, const QJsonObject &argument = QJsonObject())
 {
-    return QStringLiteral("(function(){if(document.getElementById('%1'))return;"
-                          "var s=document.createElement('style');s.id='%1';"
-                          "s.textContent='html,body{overflow:hidden !important;}';"
-                          "(document.head||document.documentElement).appendChild(s);})();")
-        .arg(NoScrollStyleId);
-}
-
-// Puts css in the page's style element of that id, made at the end of the
-// head (after the page's own styles) when missing; an empty css removes it.
-QString styleSource(const QString &id, const QString &css)
-{
-    const QString args = QString::fromUtf8(QJsonDocument(QJsonArray { id, css }).toJson(QJsonDocument::Compact));
-    return QStringLiteral("(function(a){var s=document.getElementById(a[0]);"
-                          "if(!a[1]){if(s)s.remove();return;}"
-                          "if(!s){s=document.createElement('style');s.id=a[0];"
-                          "(document.head||document.documentElement).appendChild(s);}"
-                          "s.textContent=a[1];})(%1);")
-        .arg(args);
-}
-
-// The bottom of the body's content, its own padding, border and margin
-// below included. Not the scroll height, which is never less than the view.
-const char *ContentHeightScript = R"JS(
-(function () {
-  var d = document.documentElement, b = document.body;
-  if (!b) return d ? Math.ceil(d.getBoundingClientRect().height) : 0;
-  var m = document.createElement('div');
-  m.style.cssText = 'clear:both;display:block;height:0;margin:0;padding:0;border:0';
-  b.appendChild(m);
-  var cs = getComputedStyle(b);
-  var h = m.getBoundingClientRect().top + window.scrollY
-        + (parseFloat(cs.paddingBottom) || 0) + (parseFloat(cs.borderBottomWidth) || 0)
-        + (parseFloat(cs.marginBottom) || 0);
-  b.removeChild(m);
-  return Math.max(0, Math.ceil(h));
-})()
-)JS";
-
-// Once the page has the size given (in CSS pixels, give or take one), it
-// marks its root with an outline no one can see for two animation frames,
-// so that it draws itself again at that size. Animation frames run only
-// while the page is shown; a page that never takes the size gives up after
-// about two seconds.
-const char *RedrawAtSizeScript = R"JS(
-(function (w, h) {
-  var tries = 0;
-  function step() {
-    if ((Math.abs(window.innerWidth - w) > 1 || Math.abs(window.innerHeight - h) > 1) && tries++ < 120) {
-      requestAnimationFrame(step);
-      return;
+    static QHash<QString, QString> sources;
+    auto it = sources.constFind(name);
+    if (it == sources.constEnd()) {
+        AppResources::init();
+        QFile file(QStringLiteral(":/webview/%1.js").arg(name));
+        const bool opened = file.open(QIODevice::ReadOnly);
+        Q_ASSERT_X(opened, "pageScript", "a page script missing from the resources");
+        it = sources.insert(name, QString::fromUtf8(file.readAll()).trimmed());
     }
-    var s = document.documentElement.style, kept = s.outline;
-    s.outline = '1px solid rgba(0,0,0,0.004)';
-    requestAnimationFrame(function () { requestAnimationFrame(function () { s.outline = kept; }); });
-  }
-  requestAnimationFrame(step);
-})(%1, %2)
-)JS";
+    return *it + QLatin1Char('(') + QString::fromUtf8(QJsonDocument(argument).toJson(QJsonDocument::Compact))
+        + QStringLiteral(");");
+}
+
+const QString NoScrollStyle = QStringLiteral("html,body{overflow:hidden !important;}");
+
+QString styleScript(const QString &id, const QString &css)
+{
+    return pageScript(
+        QStringLiteral("style"), QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("css"), css } });
+}
 
 WebNavigationType navigationTypeOf(int qtType)
 {
@@ -197,7 +152,8 @@ WebView::WebView(QWidget *parent)
         watch.setInjectionPoint(QWebEngineScript::DocumentReady);
         watch.setWorldId(QWebEngineScript::MainWorld);
         watch.setRunsOnSubFrames(false);
-        watch.setSourceCode(contentWatchSource());
+        watch.setSourceCode(pageScript(QStringLiteral("content-watch"),
+            QJsonObject { { QStringLiteral("message"), WebPage::contentResizedMessage() } }));
         m_page->scripts().insert(watch);
     }
 
@@ -479,8 +435,9 @@ void WebView::resizeEvent(QResizeEvent *event)
 void WebView::redrawAtSize(const QSize &size)
 {
     const qreal zoom = m_page->zoomFactor() > 0 ? m_page->zoomFactor() : 1.0;
-    m_page->runJavaScript(QString::fromLatin1(RedrawAtSizeScript)
-                              .arg(QString::number(size.width() / zoom), QString::number(size.height() / zoom)),
+    m_page->runJavaScript(pageScript(QStringLiteral("redraw-at-size"),
+                              QJsonObject { { QStringLiteral("width"), size.width() / zoom },
+                                  { QStringLiteral("height"), size.height() / zoom } }),
         QWebEngineScript::ApplicationWorld);
 }
 
@@ -496,7 +453,7 @@ void WebView::failLoad(const QString &error)
 void WebView::measureContentHeight(std::function<void(int)> done)
 {
     QPointer<WebView> self(this);
-    m_page->runJavaScript(QString::fromUtf8(ContentHeightScript), QWebEngineScript::ApplicationWorld,
+    m_page->runJavaScript(pageScript(QStringLiteral("content-height")), QWebEngineScript::ApplicationWorld,
         [self, done](const QVariant &result) {
             if (!self || self->m_destroying)
                 return;
@@ -548,20 +505,18 @@ void WebView::applyScrolling()
     const QList<QWebEngineScript> existing = scripts.find(NoScrollScriptName);
     for (const QWebEngineScript &script : existing)
         scripts.remove(script);
+    // The style element is put in while scrolling is off, taken out when it is on.
+    const QString source = styleScript(NoScrollStyleId, m_scrollEnabled ? QString() : NoScrollStyle);
     if (!m_scrollEnabled) {
         QWebEngineScript script;
         script.setName(NoScrollScriptName);
         script.setInjectionPoint(QWebEngineScript::DocumentReady);
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setRunsOnSubFrames(false);
-        script.setSourceCode(noScrollSource());
+        script.setSourceCode(source);
         scripts.insert(script);
-        m_page->runJavaScript(noScrollSource(), QWebEngineScript::ApplicationWorld);
-    } else {
-        m_page->runJavaScript(QStringLiteral("(function(){var s=document.getElementById('%1');if(s)s.remove();})();")
-                                  .arg(NoScrollStyleId),
-            QWebEngineScript::ApplicationWorld);
     }
+    m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
 }
 
 void WebView::setUserStyleSheet(const QString &css)
@@ -578,7 +533,7 @@ void WebView::applyUserStyleSheet()
     const QList<QWebEngineScript> existing = scripts.find(UserStyleScriptName);
     for (const QWebEngineScript &script : existing)
         scripts.remove(script);
-    const QString source = styleSource(UserStyleId, m_userStyleSheet);
+    const QString source = styleScript(UserStyleId, m_userStyleSheet);
     if (!m_userStyleSheet.isEmpty()) {
         QWebEngineScript script;
         script.setName(UserStyleScriptName);
@@ -675,12 +630,8 @@ void WebView::runJavaScript(const QString &script, std::function<void(const QVar
 
 void WebView::tapElement(const QString &selector)
 {
-    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray { selector }).toJson(QJsonDocument::Compact));
-    const QString script = QStringLiteral("(function(){var e=document.querySelector(%1[0]);if(!e)return null;"
-                                          "e.scrollIntoView({block:'center',inline:'center'});"
-                                          "var r=e.getBoundingClientRect();"
-                                          "return [r.left+r.width/2,r.top+r.height/2];})()")
-                               .arg(quoted);
+    const QString script
+        = pageScript(QStringLiteral("element-centre"), QJsonObject { { QStringLiteral("selector"), selector } });
     QPointer<WebView> self(this);
     runJavaScript(script, [self](const QVariant &result) {
         const QVariantList point = result.toList();
