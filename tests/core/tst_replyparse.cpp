@@ -240,9 +240,12 @@ private slots:
                     *at = QThread::currentThread();
             }
         };
-        ReplyWorker::release(std::make_shared<NotesItsThread>(NotesItsThread { freedOn }));
+        // Made in place: a temporary copy would note the main thread as it goes.
+        auto notes = std::make_shared<NotesItsThread>();
+        notes->at = freedOn;
+        ReplyWorker::release(std::move(notes));
         QVERIFY(ReplyWorker::waitForDone(10000));
-        QCOMPARE(freedOn->load(), threads->first());
+        QVERIFY(freedOn->load() == threads->first());
     }
 
     // The fetcher goes while its parse runs: nothing is delivered, the
