@@ -12,6 +12,7 @@
 #include "support/MemberDirectory.h"
 #include "support/MessageBarRecorder.h"
 #include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "accounts/SettingProfRegister.h"
@@ -120,7 +121,7 @@ private:
             });
     }
 
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::MessageBars | TestEnvironment::Toasts };
     FakeNetworkAccessManager m_net;
     HomePageFixture m_home;
     NavigationController *m_nav = nullptr;
@@ -128,7 +129,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         QVERIFY(TestDataFolder::storeSettings());
         ImageLoader::useMemorySource();
 
@@ -146,9 +147,7 @@ private slots:
     {
         SettingProfRegister().onCompleteData(
             FetchedReply::fromText(fixtureText(QStringLiteral("directory/data/register_form.json"))));
-        LogRecorder::startRecording();
-        MessageBarRecorder::startRecording();
-        ToastRecorder::startRecording();
+        m_env.startRecording();
         m_net.clearRoutes();
         MemberDirectory::route(m_net);
         m_net.clearRequests();
@@ -164,6 +163,7 @@ private slots:
         EventQueue::drain();
         m_net.releaseHeld();
         QVERIFY(m_net.settle());
+        m_env.stopRecording();
     }
 
     void cleanupTestCase()

@@ -14,7 +14,7 @@
 #include "platform/widgets/ToastView.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QApplication>
@@ -289,7 +289,7 @@ private:
     // Stores an upload's picture and answers with its new address.
     FakeReply::Answer storeUpload(const FakeNetworkAccessManager::Request &request);
 
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
     FakeNetworkAccessManager m_net;
     QList<QByteArray> m_stored;
 };
@@ -329,13 +329,12 @@ FakeReply::Answer TestFeImage::storeUpload(const FakeNetworkAccessManager::Reque
 
 void TestFeImage::initTestCase()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     NetworkAccess::setManager(&m_net);
     ServiceRoots::setSite(Site);
     ImageLoader::useMemorySource();
     ImageLoader::addMemoryPicture(QUrl(OldUrl), redPng());
-    ToastRecorder::startRecording();
-    MessageBarRecorder::startRecording();
+    m_env.startRecording();
 }
 
 void TestFeImage::init()

@@ -15,7 +15,7 @@
 #include "platform/web/WebView.h"
 #include "support/LogRecorder.h"
 #include "support/MapTileScheme.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,7 +133,7 @@ private:
     void waitForTiles(MapComponent *map);
     void shoot(const QString &name);
 
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::Log };
     MapTileScheme *m_tiles = nullptr;
     std::unique_ptr<NavigationController> m_navigation;
     QPointer<FeMap> m_element;
@@ -143,7 +143,7 @@ private:
 
 void TestSelectMap::initTestCase()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     m_tiles = MapTileScheme::install();
     LocationService::setFactory([this](QObject *parent) {
         m_source = new HeldNmeaSource(parent);
@@ -156,15 +156,14 @@ void TestSelectMap::initTestCase()
 
 void TestSelectMap::init()
 {
-    LogRecorder::startRecording();
-    LogRecorder::clearRecorded();
+    m_env.startRecording();
     m_tiles->clearRequested();
 }
 
 void TestSelectMap::cleanup()
 {
     m_navigation.reset();
-    LogRecorder::stopRecording();
+    m_env.stopRecording();
 }
 
 VCSelectMap *TestSelectMap::openPicker(const QString &defaultPoint)

@@ -27,7 +27,7 @@
 #include "platform/widgets/ToastView.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MapTileScheme.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ private slots:
 private:
     void shoot(const QString &name);
 
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::Toasts };
     FakeNetworkAccessManager m_net;
     std::unique_ptr<NavigationController> m_navigation;
     QString m_shots;
@@ -66,7 +66,7 @@ private:
 
 void TestTestForm::initTestCase()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     NetworkAccess::setManager(&m_net);
     ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     m_net.route("GET", QStringLiteral("*/zolvex/get_register_form"),
@@ -76,7 +76,7 @@ void TestTestForm::initTestCase()
     MapTileScheme::install();
     LocationService::setFactory([](QObject *) { return nullptr; }); // a device without a position source
     PhotoPicker::setChooser([] { return QStringLiteral(TESTS_SOURCE_DIR "/forms/data/photo.png"); });
-    ToastRecorder::startRecording();
+    m_env.startRecording();
     m_shots = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
     if (!m_shots.isEmpty())
         QVERIFY(QDir().mkpath(m_shots));

@@ -1,4 +1,3 @@
-#include "support/LogRecorder.h"
 #include "support/TestEnvironment.h"
 
 #include "support/HomePageFixture.h"
@@ -89,7 +88,6 @@ void TestSlider::cleanup()
 {
     m_home.tearDown();
     PlatformClock::setVirtualTime(false);
-    LogRecorder::stopRecording();
 }
 
 std::unique_ptr<CVSlider> TestSlider::makeSlider(const QJsonArray &list, bool show)

@@ -25,7 +25,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/MediaSamples.h"
 #include "support/ShareSheetRecorder.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include <QAbstractItemModelTester>
@@ -105,7 +105,7 @@ private:
         return QDir(AppPaths::cacheDir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::ShareSheets };
     // The files come from the server; the pictures the rows ask for are
     // answered by the fake manager (nothing is routed there: a 404 each).
     LocalHttpServer m_server;
@@ -115,7 +115,7 @@ private:
 
 void TstDownloadList::initTestCase()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     NetworkAccess::setManager(&m_net);
     ServiceRoots::setSite(QStringLiteral("http://site.test/"));
     MediaScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
@@ -137,8 +137,7 @@ void TstDownloadList::init()
             QStringLiteral("64.bin"), QStringLiteral("5.txt"), QStringLiteral("6.txt") });
     PrefSetting().WriteArrKey(QStringLiteral("download_list"), QJsonArray());
     QDir(AppPaths::cacheDir()).removeRecursively();
-    ToastRecorder::startRecording();
-    ShareSheetRecorder::startRecording();
+    m_env.startRecording();
     m_nav = new NavigationController(new ViewController);
     m_nav->resize(375, 600);
     m_nav->show();
@@ -148,8 +147,7 @@ void TstDownloadList::cleanup()
 {
     delete m_nav;
     m_nav = nullptr;
-    ToastRecorder::stopRecording();
-    ShareSheetRecorder::stopRecording();
+    m_env.stopRecording();
     for (const QString &running : FileDownloader::shared()->runningUrls())
         FileDownloader::shared()->cancel(running);
 }

@@ -126,7 +126,7 @@ class TestComments : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         NetworkAccess::setManager(&m_net);
         ServiceRoots::setSite(QStringLiteral("http://site.test"));
         QVERIFY(TestDataFolder::storeSettings());
@@ -149,8 +149,7 @@ private slots:
         m_net.route("GET", ListRoute, [this](const Request &request) { return listAnswer(request); });
         m_net.route("GET", SendRoute, [this](const Request &request) { return sendAnswer(request); });
         m_net.route("POST", QStringLiteral("*/post/visit"), FakeNetworkAccessManager::bytes(R"({"success": true})"));
-        ToastRecorder::startRecording();
-        MessageBarRecorder::startRecording();
+        m_env.startRecording();
     }
 
     void cleanup()
@@ -160,8 +159,7 @@ private slots:
         // Answers still held go to the closed screens now, not into the next case.
         m_net.releaseHeld();
         QVERIFY(m_net.settle());
-        ToastRecorder::stopRecording();
-        MessageBarRecorder::stopRecording();
+        m_env.stopRecording();
     }
 
     void cleanupTestCase()
@@ -791,7 +789,7 @@ private:
     }
 
     FakeNetworkAccessManager m_net;
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
     QHash<int, QJsonArray> m_comments;
     NavigationController *m_nav = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
 #include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -179,7 +180,7 @@ private:
     }
 
     FakeNetworkAccessManager m_net;
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::MessageBars };
     HomePageFixture m_home;
     NavigationController *m_nav = nullptr;
     VC_MainPage *m_mainPage = nullptr;
@@ -187,7 +188,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         QVERIFY(TestDataFolder::storeSettings());
         ImageLoader::useMemorySource();
         NetworkAccess::setManager(&m_net);
@@ -208,10 +209,7 @@ private slots:
     void init()
     {
         ImageLoader::useMemorySource();
-        LogRecorder::startRecording();
-        LogRecorder::clearRecorded();
-        MessageBarRecorder::startRecording();
-        MessageBarRecorder::clearRecorded();
+        m_env.startRecording();
         m_net.clearRoutes();
         m_net.clearRequests();
         m_net.route("POST", PostGetRoute, postPage);
@@ -230,6 +228,7 @@ private slots:
         QVERIFY(m_net.settle());
         EventQueue::drain();
         PrefSetting().WriteKey(QStringLiteral("fav_list"), None);
+        m_env.stopRecording();
     }
 
     void cleanupTestCase()

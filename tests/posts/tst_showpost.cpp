@@ -115,7 +115,7 @@ class TestShowPost : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         NetworkAccess::setManager(&m_net);
         ServiceRoots::setSite(Site);
         Storyboard::named(QStringLiteral("Main"))->clear();
@@ -140,10 +140,7 @@ private slots:
         pref.WriteKey(LikeList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
         setSettings({ { QStringLiteral("meta_like"), QStringLiteral("1") } });
-        SystemUrlRecorder::startRecording();
-        ShareSheetRecorder::startRecording();
-        MessageBarRecorder::startRecording();
-        LogRecorder::startRecording();
+        m_env.startRecording();
     }
 
     void cleanup()
@@ -153,10 +150,7 @@ private slots:
         // Answers still held go to the closed screens now, not into the next case.
         m_net.releaseHeld();
         QVERIFY(m_net.settle());
-        SystemUrlRecorder::stopRecording();
-        ShareSheetRecorder::stopRecording();
-        MessageBarRecorder::stopRecording();
-        LogRecorder::stopRecording();
+        m_env.stopRecording();
     }
 
     void cleanupTestCase()
@@ -906,7 +900,8 @@ private:
     QJsonObject inOf(const QString &route, int index) const { return ::inOf(siteRequests(route).at(index)); }
 
     FakeNetworkAccessManager m_net;
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::SystemUrls | TestEnvironment::ShareSheets | TestEnvironment::MessageBars
+        | TestEnvironment::Log };
     QPointer<WebView> m_paintedView;
     std::shared_ptr<bool> m_painted;
     NavigationController *m_nav = nullptr;

@@ -20,7 +20,6 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -65,7 +64,7 @@ class TestShowPostPaid : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
         ServiceRoots::setSite(QStringLiteral("http://site.test"));
         Storyboard::named(QStringLiteral("Main"))->clear();
@@ -87,8 +86,7 @@ private slots:
         m_net.route("POST", QStringLiteral("*/zolvex/meta_sale_uinfo"),
             FakeNetworkAccessManager::file(QStringLiteral("posts/data/uinfo_no_subscription.json")));
         m_net.clearRequests();
-        MessageBarRecorder::startRecording();
-        MessageBarRecorder::clearRecorded();
+        m_env.startRecording();
     }
 
     void cleanup()
@@ -98,7 +96,7 @@ private slots:
             m_nav->dismissViewController(false);
         m_nav->popToRootViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MessageBarRecorder::stopRecording();
+        m_env.stopRecording();
     }
 
     void cleanupTestCase()
@@ -220,7 +218,7 @@ private:
         return screen;
     }
 
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::MessageBars };
     FakeNetworkAccessManager m_net;
     std::unique_ptr<NavigationController> m_nav;
 };

@@ -142,15 +142,12 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         m_net.clearRoutes();
         m_net.clearRequests();
         m_net.route("GET", SettingRoute, FakeNetworkAccessManager::file(QStringLiteral("shop/data/sale_setting.json")));
         m_net.route("POST", UserInfoRoute, userInfo);
-        ToastRecorder::startRecording();
-        ToastRecorder::clearRecorded();
-        MessageBarRecorder::startRecording();
-        MessageBarRecorder::clearRecorded();
+        m_env.startRecording();
         m_opener = new ViewController;
         m_nav = std::make_unique<NavigationController>(m_opener);
         m_nav->resize(360, 640);
@@ -159,8 +156,7 @@ private slots:
 
     void cleanup()
     {
-        ToastRecorder::stopRecording();
-        MessageBarRecorder::stopRecording();
+        m_env.stopRecording();
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -660,7 +656,7 @@ private:
     }
 
     FakeNetworkAccessManager m_net;
-    TestDataFolder m_data;
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
     std::unique_ptr<NavigationController> m_nav;
     QPointer<ViewController> m_opener;
 };
