@@ -7,22 +7,19 @@
 // post whose body went missing most often. The figures (how many openings
 // showed no body) are printed whether the case passes or not.
 
+#include "support/LaunchedApp.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
 #include "support/TestDataFolder.h"
 
-#include "app/AppDelegate.h"
 #include "app/AppStart.h"
 #include "app/AppWindow.h"
-#include "app/LaunchArguments.h"
 #include "core/ServiceRoots.h"
 #include "home/CVAllPost.h"
 #include "home/CVSlider.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/system/ApplicationLifecycle.h"
-#include "platform/system/PushClient.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/ImageCarousel.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -228,9 +225,8 @@ private slots:
 
 private:
     void launch(const QStringList &more = {});
-    void shutDown();
-    NavigationController *navigation() const;
-    VC_MainPage *mainPage() const;
+    NavigationController *navigation() const { return m_app.navigation(); }
+    VC_MainPage *mainPage() const { return m_app.mainPage(); }
     VC_ShowPost *shownPost() const;
     // Waits for the post screen on top to be filled and fitted, with the
     // pointer away from the window, and tells whether the screen shows its
@@ -242,8 +238,7 @@ private:
     QTemporaryDir m_siteData;
     std::unique_ptr<SampleSite> m_site;
     TestDataFolder m_data;
-    std::unique_ptr<AppDelegate> m_delegate;
-    QPointer<AppWindow> m_window;
+    LaunchedApp m_app;
     RealPointer m_pointer;
 };
 
@@ -264,7 +259,7 @@ void TestPostBodyDisplay::init()
 
 void TestPostBodyDisplay::cleanup()
 {
-    shutDown();
+    m_app.close();
     m_data.clear();
 }
 
@@ -277,46 +272,16 @@ void TestPostBodyDisplay::cleanupTestCase()
 
 void TestPostBodyDisplay::launch(const QStringList &more)
 {
-    LaunchArguments args;
     QString error;
-    QVERIFY2(args.parse(QStringList { QStringLiteral("site-reader"), QStringLiteral("--site"),
-                            m_site->baseUrl() + QStringLiteral("/"), QStringLiteral("--services"), m_site->baseUrl(),
-                            QStringLiteral("--data-dir"), m_data.path() }
-                     + more,
-                 &error),
+    QVERIFY2(
+        m_app.launch(QStringList { QStringLiteral("--site"), m_site->baseUrl() + QStringLiteral("/"),
+                         QStringLiteral("--services"), m_site->baseUrl(), QStringLiteral("--data-dir"), m_data.path() }
+                + more,
+            &error),
         qPrintable(error));
-    AppStart::apply(args);
-    m_delegate = std::make_unique<AppDelegate>();
-    AppStart::launch(*m_delegate, args);
-    m_window = qobject_cast<AppWindow *>(m_delegate->window());
-    QVERIFY(m_window);
-    QVERIFY(waitUntil([this] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); }, OpenMs));
-    if (!ApplicationLifecycle::instance().isActive())
-        QTimer::singleShot(0, [] { ApplicationLifecycle::instance().becomeActive(); });
-}
-
-void TestPostBodyDisplay::shutDown()
-{
-    delete m_window;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_delegate.reset();
-    PushClient::reset();
-    NetworkAccess::resetManager();
-    ApplicationLifecycle::instance().enterBackground();
-}
-
-NavigationController *TestPostBodyDisplay::navigation() const
-{
-    return m_window ? qobject_cast<NavigationController *>(m_window->rootScreen()) : nullptr;
-}
-
-VC_MainPage *TestPostBodyDisplay::mainPage() const
-{
-    NavigationController *nav = navigation();
-    if (!nav || nav->viewControllers().isEmpty())
-        return nullptr;
-    auto *page = qobject_cast<VC_MainPage *>(nav->viewControllers().first());
-    return page && page->isViewLoaded() ? page : nullptr;
+    AppWindow *window = m_app.window();
+    QVERIFY(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, OpenMs));
+    LaunchedApp::becomeActiveSoon();
 }
 
 VC_ShowPost *TestPostBodyDisplay::shownPost() const
@@ -330,7 +295,7 @@ bool TestPostBodyDisplay::bodyReachesTheScreen(VC_ShowPost *screen, const QStrin
     const QByteArray name = which.toUtf8();
     // Away from the window (out over its nearest side), so that no hover
     // redraws the page.
-    const QRect window = m_window->frameGeometry();
+    const QRect window = m_app.window()->frameGeometry();
     m_pointer.moveTo(QPoint(window.right() + 120, m_pointer.position().y()));
 
     WebView *web = screen->webview();
@@ -397,7 +362,8 @@ void TestPostBodyDisplay::listOpeningsShowTheBody()
     QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
     CVAllPost *list = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (list = m_window->findChild<CVAllPost *>()) && !list->arr().isEmpty() && list->loading()->isHidden(), OpenMs);
+        (list = m_app.window()->findChild<CVAllPost *>()) && !list->arr().isEmpty() && list->loading()->isHidden(),
+        OpenMs);
     QStringList blank;
     for (int i = 0; i < ListOpenings; ++i) {
         const QString which = QStringLiteral("list opening %1").arg(i + 1);
@@ -409,8 +375,8 @@ void TestPostBodyDisplay::listOpeningsShowTheBody()
                     Cell1 *cell = list->tableV()->visibleCell((i + k) % 4);
                     if (!cell || !cell->isVisible())
                         continue;
-                    const QRect at(cell->mapTo(m_window, QPoint(0, 0)), cell->size());
-                    if (m_window->rect().contains(at)) {
+                    const QRect at(cell->mapTo(m_app.window(), QPoint(0, 0)), cell->size());
+                    if (m_app.window()->rect().contains(at)) {
                         row = cell;
                         return true;
                     }
@@ -438,7 +404,8 @@ void TestPostBodyDisplay::slideOpeningsShowTheBody()
     launch();
     QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
     CVSlider *slider = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((slider = m_window->findChild<CVSlider *>()) && slider->slideshow()->isVisible(), OpenMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (slider = m_app.window()->findChild<CVSlider *>()) && slider->slideshow()->isVisible(), OpenMs);
     QStringList blank;
     for (int i = 0; i < SlideOpenings; ++i) {
         const QString which = QStringLiteral("slide opening %1").arg(i + 1);
@@ -466,7 +433,7 @@ void TestPostBodyDisplay::pushLaunchesShowTheBody()
     for (int i = 0; i < PushLaunches; ++i) {
         const QString which = QStringLiteral("push launch %1").arg(i + 1);
         if (i > 0) {
-            shutDown();
+            m_app.close();
             QVERIFY(m_data.reset());
         }
         launch({ QStringLiteral("--push"), QStringLiteral("{\"action\":2,\"value\":%1}").arg(ids[i % 5]) });

@@ -6,22 +6,19 @@
 // shows: grabs of the screen, not only the widgets' state. The application
 // starts once per case, the web engine once for the program.
 
+#include "support/LaunchedApp.h"
 #include "support/SampleSite.h"
 #include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 
-#include "app/AppDelegate.h"
 #include "app/AppStart.h"
 #include "app/AppWindow.h"
-#include "app/LaunchArguments.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/NetworkAccess.h"
-#include "platform/system/ApplicationLifecycle.h"
-#include "platform/system/PushClient.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -105,16 +102,15 @@ private slots:
 
 private:
     void launch(const QString &site, const QStringList &more = {});
-    NavigationController *navigation() const;
-    VC_MainPage *mainPage() const;
+    NavigationController *navigation() const { return m_app.navigation(); }
+    VC_MainPage *mainPage() const { return m_app.mainPage(); }
     // The post screen on top, once its body has loaded and been fitted.
     void checkBodyShown(VC_ShowPost *screen, const QString &which);
     QJsonObject samplePost(int id) const;
 
     SampleSite m_site;
     TestDataFolder m_data;
-    std::unique_ptr<AppDelegate> m_delegate;
-    QPointer<AppWindow> m_window;
+    LaunchedApp m_app;
 };
 
 void TestReadingDisplay::initTestCase()
@@ -130,12 +126,7 @@ void TestReadingDisplay::init()
 
 void TestReadingDisplay::cleanup()
 {
-    delete m_window;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_delegate.reset();
-    PushClient::reset();
-    NetworkAccess::resetManager();
-    ApplicationLifecycle::instance().enterBackground();
+    m_app.close();
     m_data.clear();
 }
 
@@ -148,36 +139,14 @@ void TestReadingDisplay::cleanupTestCase()
 
 void TestReadingDisplay::launch(const QString &site, const QStringList &more)
 {
-    LaunchArguments args;
     QString error;
-    QVERIFY2(
-        args.parse(QStringList { QStringLiteral("site-reader"), QStringLiteral("--site"), site,
-                       QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_data.path() }
-                + more,
-            &error),
+    QVERIFY2(m_app.launch(QStringList { QStringLiteral("--site"), site, QStringLiteral("--services"), m_site.baseUrl(),
+                              QStringLiteral("--data-dir"), m_data.path() }
+                     + more,
+                 &error),
         qPrintable(error));
-    AppStart::apply(args);
-    m_delegate = std::make_unique<AppDelegate>();
-    AppStart::launch(*m_delegate, args);
-    m_window = qobject_cast<AppWindow *>(m_delegate->window());
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    if (!ApplicationLifecycle::instance().isActive())
-        QTimer::singleShot(0, [] { ApplicationLifecycle::instance().becomeActive(); });
-}
-
-NavigationController *TestReadingDisplay::navigation() const
-{
-    return m_window ? qobject_cast<NavigationController *>(m_window->rootScreen()) : nullptr;
-}
-
-VC_MainPage *TestReadingDisplay::mainPage() const
-{
-    NavigationController *nav = navigation();
-    if (!nav || nav->viewControllers().isEmpty())
-        return nullptr;
-    auto *page = qobject_cast<VC_MainPage *>(nav->viewControllers().first());
-    return page && page->isViewLoaded() ? page : nullptr;
+    QVERIFY(QTest::qWaitForWindowExposed(m_app.window()));
+    LaunchedApp::becomeActiveSoon();
 }
 
 QJsonObject TestReadingDisplay::samplePost(int id) const
@@ -308,7 +277,7 @@ void TestReadingDisplay::unreachableSiteIsReportedOnTop()
 
     QPointer<MessageBar> bar;
     const auto findBar = [&] {
-        const auto bars = m_window->findChildren<MessageBar *>();
+        const auto bars = m_app.window()->findChildren<MessageBar *>();
         int same = 0;
         for (MessageBar *b : bars) {
             if (b->isVisible() && b->text() == QStringLiteral("خطای اتصال")) {
@@ -323,9 +292,9 @@ void TestReadingDisplay::unreachableSiteIsReportedOnTop()
     // On top: nothing of the home page covers it, and the window shows it.
     // (Presses pass through the bar, so the topmost child is sought by the
     // children's order, not by hit testing.)
-    const QPoint inBar = bar->mapTo(m_window, QPoint(4, bar->height() / 2));
+    const QPoint inBar = bar->mapTo(m_app.window(), QPoint(4, bar->height() / 2));
     QWidget *atPoint = nullptr;
-    for (QObject *child : m_window->children()) {
+    for (QObject *child : m_app.window()->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
         if (widget && widget->isVisible() && widget->geometry().contains(inBar))
             atPoint = widget; // later children are drawn over earlier ones

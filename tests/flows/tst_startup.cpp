@@ -5,15 +5,13 @@
 // copies kept when the site fails).
 
 #include "support/EventQueue.h"
+#include "support/LaunchedApp.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
 #include "support/TestEnvironment.h"
 
-#include "app/AppDelegate.h"
-#include "app/AppStart.h"
 #include "app/AppWindow.h"
-#include "app/LaunchArguments.h"
 #include "app/VC_Splash.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
@@ -82,13 +80,12 @@ private:
     void launch(const QString &site);
     // The main page once it is the loaded root of the window's navigation
     // controller.
-    VC_MainPage *mainPage() const;
+    VC_MainPage *mainPage() const { return m_app.mainPage(); }
     int mainPageCount() const;
 
     SampleSite m_site;
     TestEnvironment m_env { TestEnvironment::MessageBars | TestEnvironment::Log };
-    std::unique_ptr<AppDelegate> m_delegate;
-    QPointer<AppWindow> m_window;
+    LaunchedApp m_app;
     QPointer<ViewController> m_splash;
 };
 
@@ -107,12 +104,8 @@ void TestStartup::init()
 
 void TestStartup::cleanup()
 {
-    delete m_window;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_delegate.reset();
-    NetworkAccess::resetManager();
+    m_app.close();
     m_env.stopRecording();
-    ApplicationLifecycle::instance().enterBackground();
     m_env.clear();
 }
 
@@ -125,34 +118,16 @@ void TestStartup::cleanupTestCase()
 
 void TestStartup::launch(const QString &site)
 {
-    LaunchArguments args;
     QString error;
-    QVERIFY2(args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), site, QStringLiteral("--services"),
-                            m_site.baseUrl(), QStringLiteral("--data-dir"), m_env.path() },
+    QVERIFY2(m_app.launch({ QStringLiteral("--site"), site, QStringLiteral("--services"), m_site.baseUrl(),
+                              QStringLiteral("--data-dir"), m_env.path() },
                  &error),
         qPrintable(error));
-    AppStart::apply(args);
-    m_delegate = std::make_unique<AppDelegate>();
-    AppStart::launch(*m_delegate, args);
-    m_window = qobject_cast<AppWindow *>(m_delegate->window());
-    QVERIFY(m_window);
-    m_splash = qobject_cast<ViewController *>(m_window->rootScreen());
+    m_splash = qobject_cast<ViewController *>(m_app.window()->rootScreen());
     // The window opens on the storyboard's initial screen, already loaded.
     QVERIFY(qobject_cast<VC_Splash *>(m_splash));
     QVERIFY(m_splash->isViewLoaded());
-    // The application becomes active (at once where the platform has no
-    // activation of its own).
-    if (!ApplicationLifecycle::instance().isActive())
-        QTimer::singleShot(0, [] { ApplicationLifecycle::instance().becomeActive(); });
-}
-
-VC_MainPage *TestStartup::mainPage() const
-{
-    auto *nav = m_window ? qobject_cast<NavigationController *>(m_window->rootScreen()) : nullptr;
-    if (!nav || nav->viewControllers().isEmpty())
-        return nullptr;
-    auto *page = qobject_cast<VC_MainPage *>(nav->viewControllers().first());
-    return page && page->isViewLoaded() ? page : nullptr;
+    LaunchedApp::becomeActiveSoon();
 }
 
 int TestStartup::mainPageCount() const
@@ -173,16 +148,16 @@ void TestStartup::launchOpensTheHomePage()
 
     // The splash is gone; the main page is the only screen of the stack.
     QTRY_VERIFY(!m_splash);
-    auto *nav = qobject_cast<NavigationController *>(m_window->rootScreen());
+    auto *nav = qobject_cast<NavigationController *>(m_app.window()->rootScreen());
     QCOMPARE(nav->viewControllers(), QList<ViewController *> { page });
     QVERIFY(page->isVisible());
     QCOMPARE(page->size().width(), AppWindow::DefaultWidth);
     // The window carries the application's name, as its desktop entry does.
-    QCOMPARE(m_window->windowTitle(), Bundle::infoValue(QStringLiteral("CFBundleName")).toString());
+    QCOMPARE(m_app.window()->windowTitle(), Bundle::infoValue(QStringLiteral("CFBundleName")).toString());
     // Texts in no font of the site's still draw Persian digits: the
     // application's font is the bundled default face.
     QCOMPARE(QFontInfo(QApplication::font()).family(), BundledFonts::families().value(0));
-    QVERIFY(!m_window->windowTitle().isEmpty());
+    QVERIFY(!m_app.window()->windowTitle().isEmpty());
 
     // The site saw one install report, one settings request and then the
     // menu request.
@@ -247,7 +222,7 @@ void TestStartup::deadSiteOpensTheKeptDocuments()
     VC_MainPage *page = mainPage();
     QCOMPARE(page->btnRightType(), VC_MainPage::BarButtonKind::Search);
     QCOMPARE(page->btnLeftType(), VC_MainPage::BarButtonKind::Hidden);
-    QCOMPARE(qobject_cast<NavigationController *>(m_window->rootScreen())->navigationBar()->barTintColor(),
+    QCOMPARE(qobject_cast<NavigationController *>(m_app.window()->rootScreen())->navigationBar()->barTintColor(),
         QColor("#336699"));
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(KeptSettings));
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("appost_data")), QJsonValue(KeptMenu));
@@ -265,13 +240,13 @@ void TestStartup::firstStartWithoutAConnectionIsReadable()
     QTRY_VERIFY(mainPage());
     VC_MainPage *page = mainPage();
     QVERIFY(!storedDocument("setting_data").contains(QStringLiteral("app_set"))); // none came
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    NavigationBar *bar = qobject_cast<NavigationController *>(m_window->rootScreen())->navigationBar();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app.window()));
+    NavigationBar *bar = qobject_cast<NavigationController *>(m_app.window()->rootScreen())->navigationBar();
     const auto lightness = [](const QColor &c) { return c.lightness(); };
     QVERIFY(lightness(page->palette().color(QPalette::Window)) > 200);
     QVERIFY(std::abs(lightness(bar->barTintColor()) - lightness(bar->effectiveTitleColor())) > 150);
     // What the window shows: mostly the light screen.
-    const QImage shown = m_window->grab().toImage();
+    const QImage shown = m_app.window()->grab().toImage();
     int light = 0;
     int all = 0;
     for (int y = 0; y < shown.height(); y += 4) {
