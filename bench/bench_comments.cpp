@@ -104,6 +104,16 @@ QString reply(const QJsonArray &comments)
         QJsonDocument(QJsonObject { { QStringLiteral("comments"), comments } }).toJson(QJsonDocument::Compact));
 }
 
+// 100,000 comments of one to three sentences: a reply of 33 MB, just under
+// the reply cap.
+QJsonArray hundredThousandComments()
+{
+    QJsonArray comments;
+    for (int i = 0; i < 100000; ++i)
+        comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
+    return comments;
+}
+
 // The comment list's table as the screen sets it up, shown at a phone's size.
 struct CommentTable {
     CommentListModel model;
@@ -122,9 +132,7 @@ struct CommentTable {
 // reset and the rows in view (built, filled, measured).
 void BM_OpenHundredThousandComments(benchmark::State &state)
 {
-    QJsonArray comments;
-    for (int i = 0; i < 100000; ++i)
-        comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
+    const QJsonArray comments = hundredThousandComments();
     const QString text = reply(comments);
     CommentTable table;
     for (auto _ : state) {
@@ -180,6 +188,33 @@ private:
     std::atomic<int> m_port = 0;
 };
 
+// A BodyServer listening on a thread of its own while this lives; the
+// network manager goes before the server does.
+class ServedBody
+{
+public:
+    explicit ServedBody(QByteArray body)
+        : m_server(new BodyServer(std::move(body)))
+    {
+        m_server->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_server, &QObject::deleteLater);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            m_server, [server = m_server] { server->listen(); }, Qt::BlockingQueuedConnection);
+    }
+    ~ServedBody()
+    {
+        NetworkAccess::resetManager();
+        m_thread.quit();
+        m_thread.wait();
+    }
+    const BodyServer &server() const { return *m_server; }
+
+private:
+    QThread m_thread;
+    BodyServer *m_server;
+};
+
 // Shows a fetched reply in the comment table, as the comment screen does.
 class TableFiller : public GetDataDelegate
 {
@@ -215,17 +250,8 @@ private:
 // request's start to the first rows (the reading of the body included).
 void BM_FetchHundredThousandComments(benchmark::State &state)
 {
-    QJsonArray comments;
-    for (int i = 0; i < 100000; ++i)
-        comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
-    const QByteArray body = reply(comments).toUtf8();
-    QThread serverThread;
-    auto *server = new BodyServer(body);
-    server->moveToThread(&serverThread);
-    QObject::connect(&serverThread, &QThread::finished, server, &QObject::deleteLater);
-    serverThread.start();
-    QMetaObject::invokeMethod(
-        server, [server] { server->listen(); }, Qt::BlockingQueuedConnection);
+    const QByteArray body = reply(hundredThousandComments()).toUtf8();
+    const ServedBody served(body);
 
     CommentTable table;
     double longestStall = 0;
@@ -246,7 +272,7 @@ void BM_FetchHundredThousandComments(benchmark::State &state)
             sinceTick.restart();
         });
         ticker.start();
-        fetcher.get(server->url());
+        fetcher.get(served.server().url());
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -263,18 +289,13 @@ void BM_FetchHundredThousandComments(benchmark::State &state)
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["rows"] = table.view.rowCount();
     state.counters["reply_MB"] = double(body.size()) / 1e6;
-    NetworkAccess::resetManager();
-    serverThread.quit();
-    serverThread.wait();
 }
 BENCHMARK(BM_FetchHundredThousandComments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same without the parse: the model's reset to the first rows placed.
 void BM_ShowHundredThousandParsedComments(benchmark::State &state)
 {
-    QJsonArray comments;
-    for (int i = 0; i < 100000; ++i)
-        comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
+    const QJsonArray comments = hundredThousandComments();
     CommentTable table;
     for (auto _ : state) {
         table.model.clear();
@@ -403,21 +424,9 @@ BENCHMARK(BM_OpenListWithTwoMillionLetterAuthor)->UseManualTime()->Unit(benchmar
 // the ten; the time is that of the ten openings.
 void BM_OpenNearCapCommentListTenTimes(benchmark::State &state)
 {
-    QByteArray body;
-    {
-        QJsonArray comments;
-        for (int i = 0; i < 100000; ++i)
-            comments.append(comment(i, sentence(i).repeated(1 + i % 3)));
-        body = reply(comments).toUtf8();
-    }
-    QThread serverThread;
-    auto *server = new BodyServer(body);
-    server->moveToThread(&serverThread);
-    QObject::connect(&serverThread, &QThread::finished, server, &QObject::deleteLater);
-    serverThread.start();
-    QMetaObject::invokeMethod(
-        server, [server] { server->listen(); }, Qt::BlockingQueuedConnection);
-    ServiceRoots::setSite(server->root());
+    const QByteArray body = reply(hundredThousandComments()).toUtf8();
+    const ServedBody served(body);
+    ServiceRoots::setSite(served.server().root());
 
     // The screen gone, its reply is freed on a worker: wait for the memory
     // to settle.
@@ -468,9 +477,6 @@ void BM_OpenNearCapCommentListTenTimes(benchmark::State &state)
     state.counters["final_MB"] = double(afterLast) / 1024;
     state.counters["peak_MB"] = double(peakResidentKiB()) / 1024;
     state.counters["reply_MB"] = double(body.size()) / 1e6;
-    NetworkAccess::resetManager();
-    serverThread.quit();
-    serverThread.wait();
 }
 BENCHMARK(BM_OpenNearCapCommentListTenTimes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -236,8 +236,7 @@ QColor AppSetting::getColor(const QString &name) const
 {
     // Settings the site never sent: no document, or one without its list of
     // settings (what an older version kept of an error page).
-    const SettingDocument document = settingDocument();
-    if (!document.isValid() || !document.root().toObject().value(QLatin1String("app_set")).isArray())
+    if (!settingDocument().hasSettings())
         return fallbackColor(name);
     return ColorParser::colorFromText(Values::describe(getValue(name)));
 }

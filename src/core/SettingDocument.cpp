@@ -35,6 +35,11 @@ QJsonValue SettingDocument::value(const QString &name) const
     return m_index->value(name, QJsonValue(QJsonValue::Undefined));
 }
 
+bool SettingDocument::hasSettings() const
+{
+    return Values::get(m_root, QStringLiteral("app_set")).isArray();
+}
+
 bool SettingDocument::hasEntry(const QString &name) const
 {
     return m_index && m_index->contains(name);

@@ -31,6 +31,9 @@ public:
     QJsonValue value(const QString &name) const;
     // Whether some "app_set" entry is named name (with a "value" or not).
     bool hasEntry(const QString &name) const;
+    // Whether the document carries its list of settings ("app_set" an
+    // array): what the site sends, as against an error page kept as one.
+    bool hasSettings() const;
     // "tarnel_slider" and "tarnel_mainpage" as stored; nothing when missing.
     QJsonValue slider() const;
     QJsonValue mainPageElements() const;

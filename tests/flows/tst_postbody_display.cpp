@@ -12,7 +12,6 @@
 #include "support/SampleSite.h"
 #include "support/TestDataFolder.h"
 
-#include "app/AppStart.h"
 #include "app/AppWindow.h"
 #include "core/ServiceRoots.h"
 #include "home/CVAllPost.h"
@@ -232,6 +231,9 @@ private:
     // pointer away from the window, and tells whether the screen shows its
     // body; a failure to get there fails the case.
     bool bodyReachesTheScreen(VC_ShowPost *screen, const QString &which);
+    // Waits for the post screen that an opening brings and notes the
+    // opening's number in blank when its body does not reach the screen.
+    void checkOpening(const QString &which, int number, QStringList &blank);
     void goBack();
     void report(const QString &what, int openings, const QStringList &blank);
 
@@ -333,6 +335,14 @@ bool TestPostBodyDisplay::bodyReachesTheScreen(VC_ShowPost *screen, const QStrin
     return true;
 }
 
+void TestPostBodyDisplay::checkOpening(const QString &which, int number, QStringList &blank)
+{
+    QVERIFY2(waitUntil([this] { return shownPost() != nullptr; }, OpenMs), qPrintable(which));
+    const bool shown = bodyReachesTheScreen(shownPost(), which);
+    if (!QTest::currentTestFailed() && !shown)
+        blank.append(QString::number(number));
+}
+
 void TestPostBodyDisplay::goBack()
 {
     QPointer<VC_ShowPost> post(shownPost());
@@ -385,12 +395,9 @@ void TestPostBodyDisplay::listOpeningsShowTheBody()
             }(),
             OpenMs);
         m_pointer.click(nearRightEdge(row));
-        QVERIFY2(waitUntil([this] { return shownPost() != nullptr; }, OpenMs), qPrintable(which));
-        const bool shown = bodyReachesTheScreen(shownPost(), which);
+        checkOpening(which, i + 1, blank);
         if (QTest::currentTestFailed())
             return;
-        if (!shown)
-            blank.append(QString::number(i + 1));
         goBack();
         if (QTest::currentTestFailed())
             return;
@@ -411,12 +418,9 @@ void TestPostBodyDisplay::slideOpeningsShowTheBody()
         const QString which = QStringLiteral("slide opening %1").arg(i + 1);
         ImageCarousel *show = slider->slideshow();
         m_pointer.click(nearRightEdge(show, 0.25)); // above the button to the next slide
-        QVERIFY2(waitUntil([this] { return shownPost() != nullptr; }, OpenMs), qPrintable(which));
-        const bool shown = bodyReachesTheScreen(shownPost(), which);
+        checkOpening(which, i + 1, blank);
         if (QTest::currentTestFailed())
             return;
-        if (!shown)
-            blank.append(QString::number(i + 1));
         goBack();
         if (QTest::currentTestFailed())
             return;
@@ -439,23 +443,16 @@ void TestPostBodyDisplay::pushLaunchesShowTheBody()
         launch({ QStringLiteral("--push"), QStringLiteral("{\"action\":2,\"value\":%1}").arg(ids[i % 5]) });
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(waitUntil([this] { return shownPost() != nullptr; }, OpenMs), qPrintable(which));
-        const bool shown = bodyReachesTheScreen(shownPost(), which);
+        checkOpening(which, i + 1, blank);
         if (QTest::currentTestFailed())
             return;
-        if (!shown)
-            blank.append(QString::number(i + 1));
     }
     report(QStringLiteral("push"), PushLaunches, blank);
 }
 
 int main(int argc, char *argv[])
 {
-    // The web engine draws as on a desktop, through OpenGL.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags.replace("--disable-gpu", "");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    AppStart::prepareEnvironment();
+    LaunchedApp::prepareAsOnADesktop();
     QApplication app(argc, argv);
     TestPostBodyDisplay test;
     QTEST_SET_MAIN_SOURCE_PATH

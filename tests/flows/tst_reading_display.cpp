@@ -11,7 +11,6 @@
 #include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 
-#include "app/AppStart.h"
 #include "app/AppWindow.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
@@ -305,12 +304,7 @@ void TestReadingDisplay::unreachableSiteIsReportedOnTop()
 
 int main(int argc, char *argv[])
 {
-    // The web engine draws as on a desktop (through OpenGL), where the
-    // body's drawing after a resize was found to go missing.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags.replace("--disable-gpu", "");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-    AppStart::prepareEnvironment();
+    LaunchedApp::prepareAsOnADesktop();
     QApplication app(argc, argv);
     TestReadingDisplay test;
     QTEST_SET_MAIN_SOURCE_PATH

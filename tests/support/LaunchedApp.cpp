@@ -14,6 +14,14 @@
 #include <QEvent>
 #include <QTimer>
 
+void LaunchedApp::prepareAsOnADesktop()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags.replace("--disable-gpu", "");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    AppStart::prepareEnvironment();
+}
+
 LaunchedApp::LaunchedApp() = default;
 
 LaunchedApp::~LaunchedApp()

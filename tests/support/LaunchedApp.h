@@ -17,6 +17,11 @@ class VC_MainPage;
 class LaunchedApp
 {
 public:
+    // Before the QApplication of a display test: the web engine draws as on a
+    // desktop (through OpenGL, without the suite's "--disable-gpu"), and the
+    // process is prepared as the application's main() prepares it.
+    static void prepareAsOnADesktop();
+
     LaunchedApp();
     ~LaunchedApp();
     LaunchedApp(const LaunchedApp &) = delete;
