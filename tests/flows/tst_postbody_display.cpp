@@ -16,9 +16,9 @@
 //
 //     QT_QUICK_BACKEND=rhi QSG_RHI_BACKEND=opengl ctest -R flows/tst_postbody_display
 //
-// this program fails: openings of the sample site's own posts come out blank
-// (the forty-paragraph posts less often). The scene graph in use is printed
-// at the start.
+// this program fails: some openings leave the body blank. On some machines
+// and loads the forty-paragraph posts no longer bring that out and only the
+// sample site's own posts do. The scene graph in use is printed at the start.
 
 #include "support/LaunchedApp.h"
 #include "support/RealPointer.h"
@@ -80,9 +80,9 @@ constexpr int ListOpenings = 30;
 constexpr int SlideOpenings = 10;
 constexpr int PushLaunches = 10;
 // Openings of the sample site's own posts.
-constexpr int StripOpenings = 12;
-constexpr int MoreListOpenings = 12;
-constexpr int SearchOpenings = 12;
+constexpr int StripOpenings = 15;
+constexpr int MoreListOpenings = 15;
+constexpr int SearchOpenings = 15;
 // Found in the text of every sample post.
 const QString SearchPhrase = QStringLiteral("نمونه");
 
