@@ -1,4 +1,4 @@
-#include "posts/BreakingLabel.h"
+#include "platform/widgets/BreakingLabel.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
