@@ -258,15 +258,17 @@ void TestPostEndDisplay::authorLineShowsWholeAtTheEnd()
     QLabel *author = screen->lbl_auther();
     QVERIFY(!author->text().isEmpty());
 
-    // Down to the end with the wheel, until a turn moves nothing more.
+    // Down to the end with the wheel: each turn moves the column, until it
+    // stands at the end of its range.
     QScrollBar *bar = column->verticalScrollBar();
     QWidget *viewport = column->viewport();
+    QVERIFY(bar->maximum() > 0);
     const QPoint over = viewport->mapToGlobal(viewport->rect().center());
-    int lastValue = -1;
-    for (int turn = 0; turn < 60 && bar->value() != lastValue; ++turn) {
-        lastValue = bar->value();
+    for (int turn = 0; turn < 100 && bar->value() < bar->maximum(); ++turn) {
+        const int before = bar->value();
         m_pointer.scroll(over, 4);
-        waitUntil([&] { return bar->value() != lastValue; }, 300);
+        QVERIFY2(waitUntil([&] { return bar->value() != before || bar->value() == bar->maximum(); }, OpenMs),
+            "the wheel does not move the column");
     }
     QCOMPARE(bar->value(), bar->maximum());
     // Away from the window, so that nothing under the pointer redraws.
