@@ -2,7 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "platform/lists/RowListView.h"
-#include "posts/BreakingLabel.h"
+#include "platform/widgets/BreakingLabel.h"
 #include "posts/CellComment.h"
 
 #include <QLabel>

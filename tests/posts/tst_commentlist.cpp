@@ -7,7 +7,7 @@
 #include "core/Values.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
-#include "posts/BreakingLabel.h"
+#include "platform/widgets/BreakingLabel.h"
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
 #include "posts/VCComment.h"

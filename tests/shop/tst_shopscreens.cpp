@@ -40,6 +40,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -479,6 +480,78 @@ private slots:
             QVERIFY(label->geometry().top() >= 0 && label->geometry().bottom() < cell->height());
         }
         QVERIFY(shop->tableV()->visibleRow(0)->height() > shop->tableV()->visibleRow(1)->height());
+    }
+
+    // A title or description that cannot break (a run of letters, an
+    // address) breaks where the row's line ends: the row grows by as many
+    // lines as the text needs, and the whole text is drawn in it, not its
+    // last letters past the row's edge.
+    void unbrokenTextShowsWhole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        const QString address = QStringLiteral("https://example.com/downloads/") + QString(120, QLatin1Char('x'))
+            + QStringLiteral("/file.zip");
+        QTest::newRow("220 Latin letters") << QString(220, QLatin1Char('W')) << QStringLiteral("کوتاه");
+        QTest::newRow("220 Persian letters") << QString(220, QChar(0x0645)) << QStringLiteral("کوتاه");
+        QTest::newRow("an address as description") << QStringLiteral("کوتاه") << address;
+    }
+
+    void unbrokenTextShowsWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        const QJsonObject reply { { QStringLiteral("success"), true },
+            { QStringLiteral("data"),
+                QJsonObject { { QStringLiteral("vip_time"), 3 },
+                    { QStringLiteral("orders"),
+                        QJsonArray { QJsonObject { { QStringLiteral("title"), title },
+                            { QStringLiteral("description"), description }, { QStringLiteral("price"), 5000 },
+                            { QStringLiteral("payment_time"), 0 } } } } } } };
+        m_net.route("POST", UserInfoRoute, FakeNetworkAccessManager::bytes(QJsonDocument(reply).toJson()));
+        UserSetting().setLogin(true);
+        PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
+        VCManageShop *shop = pushShop();
+        QVERIFY(QTest::qWaitForWindowExposed(shop));
+        QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 1, SiteMs);
+        QWidget *cell = nullptr;
+        QTRY_VERIFY((cell = shop->tableV()->visibleRow(0)) && cell->isVisible());
+        QLabel *label = qobject_cast<CellPaymentsHistory *>(cell)->lbl();
+        QTRY_VERIFY(label->height() >= label->heightForWidth(label->width()));
+
+        // The long line alone needs this many lines at the label's width, the
+        // three others one each.
+        const QFontMetrics metrics(label->font());
+        const QString longest = title.size() > description.size() ? title : description;
+        const int longLines = int(std::ceil(metrics.horizontalAdvance(longest) / double(label->width())));
+        QVERIFY(longLines >= 3);
+        const int lines = longLines + 3;
+        QVERIFY2(label->height() >= lines * metrics.height(),
+            qPrintable(
+                QStringLiteral("%1 px for %2 lines of %3").arg(label->height()).arg(lines).arg(metrics.height())));
+        QVERIFY(label->geometry().bottom() < cell->height());
+
+        // Drawn: letters from the first line down to the last.
+        const QImage picture = cell->grab().toImage();
+        const QRect area = label->geometry();
+        int top = -1;
+        int bottom = -1;
+        for (int y = area.top(); y <= area.bottom() && y < picture.height(); ++y) {
+            for (int x = area.left(); x <= area.right() && x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY(top >= 0);
+        QVERIFY2(bottom - top >= (lines - 1) * metrics.lineSpacing(),
+            qPrintable(QStringLiteral("letters on rows %1 to %2 for %3 lines of %4")
+                           .arg(top)
+                           .arg(bottom)
+                           .arg(lines)
+                           .arg(metrics.lineSpacing())));
     }
 
     void daysLine_data()

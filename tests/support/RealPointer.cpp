@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
 
 // After the Qt headers: Xlib's macros (None, Bool, Status) would clash.
 #include <X11/Xlib.h>
@@ -85,11 +86,24 @@ void RealPointer::click(const QPoint &target)
     button(false);
 }
 
-void RealPointer::button(bool down)
+void RealPointer::scroll(const QPoint &target, int notches)
+{
+    moveTo(target);
+    // X reports the wheel as buttons 4 (up) and 5 (down), pressed and
+    // released at once.
+    const unsigned int which = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        button(true, which);
+        button(false, which);
+        pause(StepMs * 2);
+    }
+}
+
+void RealPointer::button(bool down, unsigned int which)
 {
     if (!m_display)
         return;
-    XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(m_display, which, down ? True : False, CurrentTime);
     sync();
 }
 

@@ -25,9 +25,12 @@ public:
     void moveTo(const QPoint &target);
     // Moves there, then presses and releases the left button.
     void click(const QPoint &target);
+    // Moves there, then turns the wheel by notches (positive: down the page,
+    // as a reader reads on), one notch at a time.
+    void scroll(const QPoint &target, int notches);
 
 private:
-    void button(bool down);
+    void button(bool down, unsigned int which = 1);
     void sync();
 
     _XDisplay *m_display = nullptr;

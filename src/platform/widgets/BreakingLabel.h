@@ -1,15 +1,17 @@
 #pragma once
 
+#include <QGlyphRun>
 #include <QLabel>
 
 #include <utility>
 
 class QTextLayout;
 
-// A plain-text label for texts from the site (comment authors and texts).
-// Unlike a QLabel, a word wider than the line (a long address, a run of
-// letters without a blank) is broken where the line ends instead of running
-// past the label's edge; other lines still break between words. With
+// A plain-text label for texts from the site (comment authors and texts,
+// order rows, the share sheet's preview) and texts made from them. Unlike a
+// QLabel, a word wider than the line (a long address, a run of letters
+// without a blank) is broken where the line ends instead of running past the
+// label's edge; other lines still break between words. With
 // setMaximumLines() it shows at most that many lines, the last one ending in
 // an ellipsis when the text goes on.
 //
@@ -40,9 +42,20 @@ public:
     void selectAll();
     void copy() const;
 
+    // Runs of the text isolated left to right (U+2066 ... U+2069: an address
+    // in a Persian line) are drawn in this family first, the label's own
+    // font drawing what it lacks: with a Latin face, their digits show as
+    // written where the label's face draws "0".."9" as Persian digits. Empty
+    // (the default): the whole text in the label's font.
+    void setIsolatedLatinFamily(const QString &family);
+    QString isolatedLatinFamily() const { return m_latinFamily; }
+
     // The texts of the lines as shown at a width of the label (the last one
     // elided when lines were left out), for checks.
     QStringList shownLines(int width) const;
+    // The glyphs drawn for a part of the text at a width of the label (their
+    // fonts and places), for checks.
+    QList<QGlyphRun> glyphRuns(int from, int length, int width) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -73,6 +86,7 @@ private:
     void clearSelection();
 
     int m_maximumLines = 0;
+    QString m_latinFamily;
     bool m_selectable = false;
     bool m_selecting = false;
     int m_anchor = -1;
