@@ -6,6 +6,7 @@
 #include "core/LInkMaker.h"
 #include "platform/navigation/ViewController.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/network/WebAddress.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/PhotoPicker.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -319,7 +320,7 @@ void FeImage::onCompleteData(const FetchedReply &reply)
     const QJsonObject answer = reply.json.toObject();
     if (AccountReplies::isTrue(answer.value(QLatin1String("status")))) {
         const QString url = textOf(answer.value(QLatin1String("url")));
-        if (WebView::isWebUrl(QUrl(url, QUrl::TolerantMode))) {
+        if (WebAddress::isWebUrl(QUrl(url, QUrl::TolerantMode))) {
             m_valueURL = url;
             return;
         }

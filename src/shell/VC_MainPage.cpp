@@ -20,6 +20,7 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/navigation/Storyboard.h"
+#include "platform/network/WebAddress.h"
 #include "platform/store/Bundle.h"
 #include "platform/style/IconFont.h"
 #include "platform/system/ApplicationLifecycle.h"
@@ -71,7 +72,7 @@ QString webLinkOf(const QJsonValue &value)
         text = value.toString();
     else if (value.isDouble())
         text = Values::describe(value);
-    if (text.isEmpty() || text == QLatin1String("N/A") || !ServiceRoots::isWebUrl(text))
+    if (text.isEmpty() || text == QLatin1String("N/A") || !WebAddress::isWebUrl(text))
         return QString();
     return text;
 }
@@ -526,7 +527,7 @@ void VC_MainPage::goByLink(const QString &url)
     PlatformLog::write(lcNavigation(), QStringLiteral("goByLink = %1").arg(url));
     // Only web links load in the in-app web page; anything else would leave
     // a page that never loads.
-    if (!ServiceRoots::isWebUrl(url))
+    if (!WebAddress::isWebUrl(url))
         return;
     AppSetting().goWebView(url, 1, navigationController());
 }
@@ -611,7 +612,7 @@ void VC_MainPage::doContentAction(ContentAction action, const QJsonValue &value,
         goByCatPost(Values::intValue(value), title);
         break;
     case ContentAction::Link:
-        if (value.isString() && ServiceRoots::isWebUrl(value.toString()))
+        if (value.isString() && WebAddress::isWebUrl(value.toString()))
             goByLink(value.toString());
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationBarAppearance.h"
+#include "platform/network/WebAddress.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/SystemUrlHandler.h"
 #include "platform/widgets/BreakingLabel.h"
@@ -69,13 +70,6 @@ SheetLook sheetLook(QWidget *parent)
         look.text = bar->effectiveButtonColor(nullptr);
     }
     return look;
-}
-
-bool isWebLink(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
 }
 } // namespace
 
@@ -327,7 +321,7 @@ QString ShareSheet::sharedText() const
 QUrl ShareSheet::firstWebLink() const
 {
     for (const Item &item : m_items) {
-        if (item.kind == Item::Kind::Url && isWebLink(item.url))
+        if (item.kind == Item::Kind::Url && WebAddress::isWebUrl(item.url))
             return item.url;
     }
     return QUrl();
