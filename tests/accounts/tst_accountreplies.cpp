@@ -241,6 +241,15 @@ private slots:
         QTest::newRow("text yes") << R"({"result":{"status":"yes"}})" << sent;
         QTest::newRow("text True") << R"({"result":{"status":"True"}})" << sent;
         QTest::newRow("text 9 after blanks") << R"({"result":{"status":" 9"}})" << sent;
+        // A number written as a text reads as the number.
+        QTest::newRow("text -1") << R"({"result":{"status":"-1"}})" << sent;
+        QTest::newRow("text +1") << R"({"result":{"status":"+1"}})" << sent;
+        QTest::newRow("text 0.5") << R"({"result":{"status":"0.5"}})" << sent;
+        QTest::newRow("number 0.5") << R"({"result":{"status":0.5}})" << sent;
+        QTest::newRow("text 0.0") << R"({"result":{"status":"0.0","msg":"m"}})"
+                                  << "m";
+        QTest::newRow("text -0") << R"({"result":{"status":"-0","msg":"m"}})"
+                                 << "m";
         QTest::newRow("false with msg") << R"({"result":{"status":false,"msg":"کاربر پیدا نشد"}})"
                                         << QStringLiteral("کاربر پیدا نشد");
         QTest::newRow("number 0") << R"({"result":{"status":0,"msg":"m"}})"

@@ -255,16 +255,49 @@ std::pair<int, int> BreakingLabel::selection() const
 
 QString BreakingLabel::selectedText() const
 {
+    if (isSelectedAsPiece())
+        return m_whole;
     const auto [start, end] = selection();
     return text().mid(start, end - start);
 }
 
 void BreakingLabel::selectAll()
 {
+    m_whole = QString();
     m_selectedIn = text();
     m_anchor = 0;
     m_position = int(text().size());
     update();
+    if (m_pieceOfWhole)
+        emit selectAllRequested();
+}
+
+void BreakingLabel::setPieceOfWhole(bool piece)
+{
+    m_pieceOfWhole = piece;
+    if (!piece)
+        clearWholeSelection();
+}
+
+void BreakingLabel::selectAsPieceOf(const QString &whole)
+{
+    m_whole = whole.isNull() ? QStringLiteral("") : whole;
+    m_selectedIn = text();
+    m_anchor = 0;
+    m_position = int(text().size());
+    update();
+}
+
+void BreakingLabel::clearWholeSelection()
+{
+    if (!m_whole.isNull())
+        clearSelection();
+}
+
+bool BreakingLabel::isSelectedAsPiece() const
+{
+    const auto [start, end] = selection();
+    return !m_whole.isNull() && end > start;
 }
 
 void BreakingLabel::copy() const
@@ -276,6 +309,7 @@ void BreakingLabel::copy() const
 
 void BreakingLabel::clearSelection()
 {
+    m_whole = QString();
     if (m_anchor < 0 && m_position < 0)
         return;
     m_anchor = m_position = -1;
@@ -303,6 +337,11 @@ void BreakingLabel::mousePressEvent(QMouseEvent *event)
     if (!m_selectable || event->button() != Qt::LeftButton) {
         QLabel::mousePressEvent(event);
         return;
+    }
+    // A selection of this piece's own ends that of the whole text.
+    if (!m_whole.isNull()) {
+        m_whole = QString();
+        emit wholeSelectionEnded();
     }
     m_selectedIn = text();
     m_anchor = m_position = positionAt(event->position().toPoint());
@@ -365,9 +404,16 @@ void BreakingLabel::contextMenuEvent(QContextMenuEvent *event)
 
 void BreakingLabel::focusOutEvent(QFocusEvent *event)
 {
-    // The menu takes the focus for a while: the selection stays for it.
-    if (event->reason() != Qt::PopupFocusReason)
+    // The menu takes the focus for a while, and another window may: the
+    // selection stays for them. (On some platforms the menu's own window
+    // becomes the active one.) A piece that scrolls out of view keeps the
+    // selection of the whole text for the pieces still shown.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+        const bool whole = !m_whole.isNull();
         clearSelection();
+        if (whole && isVisible())
+            emit wholeSelectionEnded();
+    }
     QLabel::focusOutEvent(event);
 }
 
