@@ -4,6 +4,7 @@
 #include "forms/FormElement.h"
 #include "platform/navigation/ViewController.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QPointer>
 
@@ -11,13 +12,15 @@ class GetData;
 class ProgressIndicator;
 
 // A picture ("file" fields): shows the picture at the field's "default" URL;
-// a tap opens the photo picker; the chosen picture shows at once and is sent
-// to the site (scaled to a height of 250 points, JPEG, Base64); the URL the
-// site answers becomes the value. Only the newest choice is sent (a new
-// choice cancels an upload in flight).
+// a tap opens the photo picker; the chosen picture is read, scaled to a
+// height of 250 points and encoded (JPEG, Base64) on a worker thread, with
+// the spinner shown from the moment of the choice, so that the window goes
+// on drawing however large the picture; then it shows and is sent to the
+// site; the URL the site answers becomes the value. Only the newest choice
+// is sent (a new choice drops a read and cancels an upload in flight).
 //
-// While an upload runs the required check answers false with a toast, so a
-// form is not sent with the old picture. A failed upload (no answer, a
+// While a picture is read or uploaded the required check answers false with
+// a toast, so a form is not sent with the old picture. A failed upload (no answer, a
 // false "status", no usable "url") leaves the value as it was and shows its
 // picture again. A file that is not a picture, a picture too large to read
 // and a damaged one change nothing; each has its own toast.
@@ -35,6 +38,14 @@ public:
     // Why a chosen file gives no picture.
     enum class ReadProblem { None, NotPicture, TooLarge, Damaged };
 
+    // What a chosen picture file gives: the upload's text (the JPEG in
+    // Base64) and the picture the element shows, or why there is none.
+    struct Prepared {
+        ReadProblem problem = ReadProblem::None;
+        QByteArray base64;
+        QImage shown;
+    };
+
     explicit FeImage(QWidget *parent = nullptr);
     ~FeImage() override;
 
@@ -46,9 +57,13 @@ public:
 
     // Opens the photo picker.
     void clickImage();
-    // A picture file was chosen.
+    // A picture file was chosen: shows the spinner and starts reading it on
+    // the worker; the picture shows and is sent once it has been read.
     void pickedFile(const QString &path);
-    bool isUploading() const { return m_upload != nullptr; }
+    // A chosen picture is being read or sent.
+    bool isUploading() const { return isReading() || m_upload != nullptr; }
+    // A chosen picture is being read (not yet sent).
+    bool isReading() const { return m_reading != nullptr; }
 
     void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
@@ -76,6 +91,13 @@ public:
     static bool isCutJpeg(const QByteArray &data);
     // JPEG at full quality, then Base64 (padded, no line breaks).
     static QByteArray imageToString(const QImage &image);
+    // All the work a choice takes before its upload (readForUpload,
+    // scaledForUpload, imageToString, and the picture shown scaled to fit
+    // shownSize): what the worker runs. Any thread.
+    static Prepared prepareUpload(const QString &path, qreal scale, const QSize &shownSize);
+    // Waits until the worker has read every picture chosen so far (tests and
+    // benchmarks); false when msecs passed first.
+    static bool waitForReads(int msecs = -1);
 
     static QString notPictureText(); // a chosen file that is not a picture
     static QString tooLargeText(); // a picture too large to read
@@ -88,7 +110,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void upload(const QImage &image);
+    void pictureRead();
+    void dropReading();
+    void upload(const QByteArray &base64);
     void showValuePicture();
     void endUpload();
 
@@ -97,4 +121,5 @@ private:
     QLabel *m_img = nullptr;
     ProgressIndicator *m_loading = nullptr;
     GetData *m_upload = nullptr;
+    QFutureWatcher<Prepared> *m_reading = nullptr;
 };

@@ -128,6 +128,8 @@ private slots:
     void uploadFailures();
     void notAPicture();
     void newestChoiceWins();
+    void newerChoiceWhileReading();
+    void closedWhileReading();
     void bigPictures_data();
     void bigPictures();
     void otherLargeFormats_data();
@@ -143,6 +145,9 @@ private:
     // Uploads stored and served back ("/uploads/<n>.jpg"), unless a case
     // answers them otherwise.
     void routeUploads();
+    // Uploads stored as routeUploads does, their answers held until
+    // m_net.releaseHeld().
+    void holdUploads();
     // Stores an upload's picture and answers with its new address.
     FakeReply::Answer storeUpload(const FakeNetworkAccessManager::Request &request);
 
@@ -172,6 +177,15 @@ void TestFeImage::routeUploads()
         if (n < 1 || n > m_stored.size())
             return FakeNetworkAccessManager::bytes(QByteArray(), 404);
         return FakeNetworkAccessManager::bytes(m_stored.at(n - 1));
+    });
+}
+
+void TestFeImage::holdUploads()
+{
+    m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"), [this](const FakeNetworkAccessManager::Request &r) {
+        FakeReply::Answer answer = storeUpload(r);
+        answer.mode = FakeReply::Mode::Held;
+        return answer;
     });
 }
 
@@ -206,6 +220,7 @@ void TestFeImage::init()
 void TestFeImage::cleanup()
 {
     PhotoPicker::setChooser({});
+    QVERIFY(FeImage::waitForReads(30000));
 }
 
 void TestFeImage::cleanupTestCase()
@@ -311,20 +326,27 @@ void TestFeImage::replies()
     QCOMPARE(showsOldPicture(*element), !toast.isEmpty());
 }
 
-// A chosen picture shows at once; while it uploads the form may not be
-// sent; the site receives exactly the JPEG of the scaled picture, and the
-// URL it answers becomes the value and serves that JPEG.
+// A choice shows the spinner at once; while the picture is read and while
+// it uploads the form may not be sent; once read the chosen picture shows;
+// the site receives exactly the JPEG of the scaled picture, and the URL it
+// answers becomes the value and serves that JPEG.
 void TestFeImage::uploadReachesTheSite()
 {
+    holdUploads();
     auto element = makeElement();
     PhotoPicker::setChooser([] { return fixture("photo.png"); });
     element->clickImage();
     QTRY_VERIFY(element->isUploading());
-    QVERIFY(!showsOldPicture(*element)); // the chosen picture, at once
-    QVERIFY(element->loading()->isVisible());
+    QVERIFY(element->loading()->isVisible()); // at once, while the picture is read
     QVERIFY(!element->isReqValid());
     QCOMPARE(toasts(), QStringList { FeImage::uploadingText() });
 
+    QTRY_COMPARE(uploads().size(), 1);
+    QVERIFY(!element->isReading());
+    QVERIFY(!showsOldPicture(*element)); // the chosen picture, while it is sent
+    QVERIFY(element->loading()->isVisible());
+    QVERIFY(!element->isReqValid());
+    m_net.releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
     QVERIFY(!element->loading()->isVisible());
     const QString url = element->getValue();
@@ -363,11 +385,14 @@ void TestFeImage::uploadFailures_data()
 void TestFeImage::uploadFailures()
 {
     QFETCH(FakeReply::Answer, answer);
+    answer.mode = FakeReply::Mode::Held;
     m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"), answer);
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
     QVERIFY(element->isUploading());
+    QTRY_COMPARE(uploads().size(), 1);
     QVERIFY(!showsOldPicture(*element));
+    m_net.releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
     QCOMPARE(element->getValue(), OldUrl);
     QVERIFY(!element->loading()->isVisible());
@@ -387,8 +412,9 @@ void TestFeImage::notAPicture()
 {
     auto element = makeElement();
     element->pickedFile(fixture("not-a-picture.jpg"));
-    QCOMPARE(toasts(), QStringList { FeImage::notPictureText() });
+    QTRY_COMPARE(toasts(), QStringList { FeImage::notPictureText() });
     QVERIFY(!element->isUploading());
+    QVERIFY(!element->loading()->isVisible());
     QCOMPARE(element->getValue(), OldUrl);
     QVERIFY(m_net.settle());
     QVERIFY(m_net.requests().isEmpty());
@@ -409,6 +435,7 @@ void TestFeImage::newestChoiceWins()
         });
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
+    QTRY_COMPARE(uploads().size(), 1);
     QTemporaryDir dir;
     const QString second = dir.filePath(QStringLiteral("mirrored.png"));
     QVERIFY(QImage(fixture("photo.png")).mirrored(true, false).save(second));
@@ -421,6 +448,55 @@ void TestFeImage::newestChoiceWins()
     QCOMPARE(element->getValue(), Site + QStringLiteral("/uploads/2.jpg"));
     QCOMPARE(fetch(element->getValue()), expectedJpeg(second));
     QVERIFY(expectedJpeg(second) != expectedJpeg(fixture("photo.png")));
+}
+
+// A second choice while the first is still being read: the first is never
+// shown or sent, whenever its read ends; the second is.
+void TestFeImage::newerChoiceWhileReading()
+{
+    QTemporaryDir dir;
+    const QString slow = dir.filePath(QStringLiteral("deep.png")); // a read of a moment
+    {
+        QFile file(slow);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PictureFiles::greyPng16(QSize(5000, 3600)));
+    }
+    auto element = makeElement();
+    element->pickedFile(slow);
+    QVERIFY(element->isReading());
+    QVERIFY(element->loading()->isVisible());
+    QVERIFY(showsOldPicture(*element)); // until the picture has been read
+    element->pickedFile(fixture("photo.png"));
+    QVERIFY(element->loading()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 20000);
+    QVERIFY(FeImage::waitForReads(20000));
+    QVERIFY(m_net.settle());
+    QCOMPARE(uploads().size(), 1);
+    QCOMPARE(sentPicture(uploads().first()), expectedJpeg(fixture("photo.png")));
+    QCOMPARE(element->getValue(), Site + QStringLiteral("/uploads/1.jpg"));
+    QVERIFY(!element->loading()->isVisible());
+    QVERIFY(toasts().isEmpty());
+}
+
+// A form closed while its picture is read: the read ends on the worker and
+// nothing is shown or sent.
+void TestFeImage::closedWhileReading()
+{
+    QTemporaryDir dir;
+    const QString slow = dir.filePath(QStringLiteral("deep.png"));
+    {
+        QFile file(slow);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PictureFiles::greyPng16(QSize(5000, 3600)));
+    }
+    auto element = makeElement();
+    element->pickedFile(slow);
+    QVERIFY(element->isReading());
+    element.reset();
+    QVERIFY(FeImage::waitForReads(20000));
+    QVERIFY(m_net.settle());
+    QVERIFY(uploads().isEmpty());
+    QVERIFY(toasts().isEmpty());
 }
 
 // Pictures Qt will not decode whole (past its allocation limit) or whose
@@ -501,6 +577,7 @@ void TestFeImage::otherLargeFormats()
     const int limitBefore = QImageReader::allocationLimit();
     auto element = makeElement();
     element->pickedFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!element->isReading(), 10000);
     QCOMPARE(QImageReader::allocationLimit(), limitBefore); // raised for that read only
     if (!toast.isEmpty()) {
         QCOMPARE(toasts(), QStringList { toast });
