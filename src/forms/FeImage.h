@@ -17,12 +17,13 @@ class ProgressIndicator;
 // the spinner shown from the moment of the choice, so that the window goes
 // on drawing however large the picture; then it shows and is sent to the
 // site; the URL the site answers becomes the value. Only the newest choice
-// is sent (a new choice drops a read and cancels an upload in flight).
+// is sent: a new choice drops the read of an earlier one, and once read it
+// cancels an upload in flight.
 //
 // While a picture is read or uploaded the required check answers false with
-// a toast, so a form is not sent with the old picture. A failed upload (no answer, a
-// false "status", no usable "url") leaves the value as it was and shows its
-// picture again. A file that is not a picture, a picture too large to read
+// a toast, so a form is not sent with the old picture. A failed upload (no
+// answer, a false "status", no usable "url") leaves the value as it was and
+// shows its picture again. A file that is not a picture, a picture too large to read
 // and a damaged one change nothing; each has its own toast.
 class FeImage : public FormElement, public GetDataDelegate
 {
@@ -81,9 +82,11 @@ public:
     static QImage scaledForUpload(const QImage &image, qreal scale);
     // Reads a picture file for the upload at scale. A picture much larger
     // than what is sent is decoded straight to a smaller size where its
-    // format can (JPEG); any other is decoded whole within a memory limit
-    // raised for that one read to what its size needs, up to
-    // MaxDecodeMegabytes. Null, with the reason in problem, when the file is
+    // format can (JPEG); any other may be decoded whole, past Qt's memory
+    // limit up to what its size needs, at most MaxDecodeMegabytes: into a
+    // picture of its size handed to the reader, or, for a format that does
+    // not tell what it decodes to (GIF), with the process's limit raised for
+    // that one read. Any thread. Null, with the reason in problem, when the file is
     // not a picture, too large, or damaged (its data cut short: a JPEG
     // without its end, which Qt would fill with grey).
     static QImage readForUpload(const QString &path, qreal scale, ReadProblem *problem = nullptr);
