@@ -13,10 +13,9 @@
 #include <QApplication>
 #include <QPointer>
 
-PaidFieldFlow::PaidFieldFlow(ViewController *screen, const std::optional<ObjPost> &post)
+PaidFieldFlow::PaidFieldFlow(ViewController *screen)
     : QObject(screen)
     , m_screen(screen)
-    , m_post(post)
 {
 }
 

@@ -19,14 +19,16 @@ class ViewController;
 // screen is on top.
 //
 // It lives as a child of the post screen it opens from (the screen's
-// navigation, its window for the sheets) and reads the screen's record of
-// the post, which the screen keeps for as long as it lives: without a post,
-// taps do nothing.
+// navigation, its window for the sheets) and keeps its own copy of the post
+// the screen shows (setPost): without a post, taps do nothing.
 class PaidFieldFlow : public QObject
 {
     Q_OBJECT
 public:
-    PaidFieldFlow(ViewController *screen, const std::optional<ObjPost> &post);
+    explicit PaidFieldFlow(ViewController *screen);
+
+    // The post whose fields are tapped; the screen sets it once it has one.
+    void setPost(const ObjPost &post) { m_post = post; }
 
     // A tap on a field: a free field opens at once; a paid one asks a reader
     // who is not logged in to log in (a toast), and otherwise refreshes the
@@ -66,7 +68,7 @@ private:
     void openPurchase(bool vipMode, const ObjPostMeta &meta);
 
     ViewController *m_screen;
-    const std::optional<ObjPost> &m_post;
+    std::optional<ObjPost> m_post;
     std::optional<ObjPostMeta> m_selected_meta;
     std::optional<ObjFile> m_selectedFile;
     int m_tapSerial = 0;

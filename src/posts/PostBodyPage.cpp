@@ -42,7 +42,6 @@ void PostBodyPage::load(const ObjPost &post)
 {
     if (!m_webview)
         return;
-    m_webview->setDelegate(this);
     m_webview->setUserInteractionEnabled(true);
     m_webview->setOpaque(false);
     m_webview->setMediaPlaybackRequiresUserAction(false);

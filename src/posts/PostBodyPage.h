@@ -12,7 +12,8 @@ class QUrl;
 // The body of a post in a web view: the page made of the post's HTML and its
 // visit line, the links it lets out of the page, and the web view's height
 // fitted to the page's content, again whenever the column's width changes.
-// It is the web view's delegate once it has loaded a post.
+// The screen that shows it is the web view's delegate and hands the calls
+// to the page.
 class PostBodyPage : public QObject, public WebViewDelegate
 {
     Q_OBJECT

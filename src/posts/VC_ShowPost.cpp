@@ -80,7 +80,7 @@ VC_ShowPost::VC_ShowPost(QWidget *parent)
     : ViewController(parent)
 {
     setObjectName(QStringLiteral("VC_ShowPost"));
-    m_paid = new PaidFieldFlow(this, m_post);
+    m_paid = new PaidFieldFlow(this);
 }
 
 VC_ShowPost::~VC_ShowPost() = default;
@@ -100,6 +100,7 @@ void VC_ShowPost::viewDidLoad()
 
     if (m_dic_post.isObject()) {
         m_post = ObjPost(m_dic_post.toObject());
+        m_paid->setPost(*m_post);
         preapre();
     } else if (m_post_id != -1) {
         const LInkMaker links;
@@ -138,6 +139,8 @@ void VC_ShowPost::buildScene()
     m_webview->setObjectName(QStringLiteral("webview"));
     m_webview->resize(1, 1);
     m_body = new PostBodyPage(m_webview, this);
+    // The screen is the web view's delegate and hands the calls to the page.
+    m_webview->setDelegate(this);
     connect(m_body, &PostBodyPage::loaded, this, [this] {
         m_loading->hide();
         m_loading->resize(LoadingSize, 0);
@@ -400,6 +403,7 @@ void VC_ShowPost::onCompleteData(const FetchedReply &reply)
         return;
     m_dic_post = first;
     m_post = ObjPost(first.toObject());
+    m_paid->setPost(*m_post);
     preapre();
 }
 
@@ -566,27 +570,10 @@ void VC_ShowPost::layoutScene()
 
 bool VC_ShowPost::webViewShouldStartLoadWithRequest(WebView *webView, const QUrl &url, WebNavigationType navigationType)
 {
-    Q_UNUSED(webView)
-    return PostBodyPage::allowsNavigation(url, navigationType);
+    return m_body->webViewShouldStartLoadWithRequest(webView, url, navigationType);
 }
 
 void VC_ShowPost::webViewDidFinishLoad(WebView *webView)
 {
-    if (m_body)
-        m_body->webViewDidFinishLoad(webView);
-}
-
-QString VC_ShowPost::visitParagraph(const QString &visitCount)
-{
-    return PostBodyPage::visitParagraph(visitCount);
-}
-
-QString VC_ShowPost::postPage(const QString &fontName, const QString &content, const QString &visitLine)
-{
-    return PostBodyPage::postPage(fontName, content, visitLine);
-}
-
-bool VC_ShowPost::isLinkSchemeAllowed(const QUrl &url)
-{
-    return PostBodyPage::isLinkSchemeAllowed(url);
+    m_body->webViewDidFinishLoad(webView);
 }

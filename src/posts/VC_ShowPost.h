@@ -61,13 +61,9 @@ public:
     void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;
 
-    // ---- WebViewDelegate: the body page's, forwarded (PostBodyPage) ----
-    // A tapped link is handed to the system (http, https, mailto, tel and sms
-    // only; anything else is dropped with a log line) and never loaded in
-    // the body; every other load goes ahead.
+    // ---- WebViewDelegate of the body's web view, handed to PostBodyPage ----
     bool webViewShouldStartLoadWithRequest(
         WebView *webView, const QUrl &url, WebNavigationType navigationType) override;
-    // Hides the busy indicator and fits the web view to its content's height.
     void webViewDidFinishLoad(WebView *webView) override;
 
     // ---- Actions ----
@@ -78,16 +74,6 @@ public:
     void clickPlay();
 
     void prepareForSegue(const QString &identifier, ViewController *destination, QObject *sender) override;
-
-    // ---- The body page (PostBodyPage's) ----
-    // The page of a post body: the body in the font family at size 15, right
-    // to left, followed by the visit line. The body and the visit line are
-    // put in as they are.
-    static QString postPage(const QString &fontName, const QString &content, const QString &visitLine);
-    // The paragraph "بازدیدها : <count>", aligned left, followed by a line break.
-    static QString visitParagraph(const QString &visitCount);
-    // Whether a tapped link may be handed to the system.
-    static bool isLinkSchemeAllowed(const QUrl &url);
 
     // ---- Views (for the tests and the screens that build on this one) ----
     StackScrollView *linerL() const { return m_linerL; }
@@ -122,31 +108,13 @@ public:
     QList<ObjPostMeta> arrMeta() const { return m_arrMeta; }
     std::optional<ObjPostMeta> index_media() const { return m_index_media; }
 
-    // ---- Opening a custom field (PaidFieldFlow's, forwarded) ----
+    // ---- Opening a custom field: PaidFieldFlow's, forwarded (see there) ----
     // A tap on a row: prepareOpenMeta() with the row's field.
     void tableView_didSelectRowAtIndexPath(int row);
-    // The decision path: a free field opens at once; a paid one asks a
-    // reader who is not logged in to log in (a toast), and otherwise
-    // refreshes the reader's paid-content state and then opens the field
-    // (a current subscription for a subscribers' field, or a single order of
-    // this field of this post) or offers the purchase sheet (the decisions
-    // are PaidFieldDecision's). The answer of a refresh decides for the field
-    // its tap asked about, and only while no later tap came and the screen
-    // is open and on top (not covered by a pushed or presented screen): an
-    // answer that finds the post covered is dropped, and the reader taps
-    // again once the post shows.
     void prepareOpenMeta(const ObjPostMeta &meta);
     void afterUpdateUserInfo(const ObjPostMeta &meta);
-    // Opens the selected field by its kind: "music" and "video" the media
-    // sheet, "text" the in-app page with its HTML, "image", "file" and
-    // "link" the in-app page with its URL; any other kind nothing.
     void openSelectedMeta();
-    // The media sheet "انتخاب کنید" for the selected file: "دانلود" hands it
-    // to the download list, "پخش" to the player, "بستن" closes.
     void showMenuWithMultimedia();
-    // The purchase sheet "خرید محتوا": "تمدید اکانت" (a subscribers' field)
-    // opens the purchase screen for a subscription, "خرید تکی محصول" (a
-    // field sold singly) for this field alone, "بستن" closes.
     void showBuyMethod(const ObjPostMeta &meta);
     std::optional<ObjPostMeta> selected_meta() const;
     std::optional<ObjFile> selectedFile() const;

@@ -36,6 +36,7 @@
 #include "platform/widgets/ShareSheet.h"
 #include "platform/widgets/StackScrollView.h"
 #include "posts/CellCF.h"
+#include "posts/PostBodyPage.h"
 #include "posts/PostScreens.h"
 #include "posts/VC_ShowPost.h"
 #include "shell/VC_MainPage.h"
@@ -206,8 +207,8 @@ private slots:
         QCOMPARE(screen->btn_comment()->text(), IconFont::glyph(QStringLiteral("fa-comments")));
 
         QCOMPARE(screen->webview()->html(),
-            VC_ShowPost::postPage(AppSetting().getFontName(), dic.value(QStringLiteral("Post_content")).toString(),
-                VC_ShowPost::visitParagraph(QStringLiteral("40"))));
+            PostBodyPage::postPage(AppSetting().getFontName(), dic.value(QStringLiteral("Post_content")).toString(),
+                PostBodyPage::visitParagraph(QStringLiteral("40"))));
 
         // One visit, no post request.
         QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/visit")).size(), 1, SiteMs);
@@ -641,8 +642,11 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, allowed);
         QFETCH(bool, handed);
-        VC_ShowPost screen;
-        QCOMPARE(screen.webViewShouldStartLoadWithRequest(nullptr, url, WebNavigationType(type)), allowed);
+        // Asked as the application asks: the body's web view asks its delegate.
+        VC_ShowPost *screen = openRecord(QJsonObject { { QStringLiteral("id"), 34 } });
+        WebViewDelegate *delegate = screen->webview()->delegate();
+        QCOMPARE(delegate, static_cast<WebViewDelegate *>(screen));
+        QCOMPARE(delegate->webViewShouldStartLoadWithRequest(screen->webview(), url, WebNavigationType(type)), allowed);
         QCOMPARE(SystemUrlRecorder::recorded(), handed ? QList<QUrl> { url } : QList<QUrl> {});
         const bool dropped = type == int(WebNavigationType::LinkClicked) && !handed;
         QCOMPARE(LogRecorder::recorded().filter(QStringLiteral("Link not opened")).size(), dropped ? 1 : 0);
@@ -653,8 +657,8 @@ private slots:
     void pageText()
     {
         const QByteArray expected = fixtureBytes(QStringLiteral("page_webyekan.html"));
-        QCOMPARE(VC_ShowPost::postPage(QStringLiteral("WebYekan"), QStringLiteral("<p>50%% and %@</p>"),
-                     VC_ShowPost::visitParagraph(QStringLiteral("12")))
+        QCOMPARE(PostBodyPage::postPage(QStringLiteral("WebYekan"), QStringLiteral("<p>50%% and %@</p>"),
+                     PostBodyPage::visitParagraph(QStringLiteral("12")))
                      .toUtf8(),
             expected);
 
@@ -740,7 +744,7 @@ private slots:
         VC_ShowPost *screen = openRecord(dic);
         const QString tail = screen->webview()->html().section(QStringLiteral("<body> \n"), 1);
         QCOMPARE(tail,
-            QStringLiteral("<p>x</p>") + (line ? VC_ShowPost::visitParagraph(QStringLiteral("12")) : QString())
+            QStringLiteral("<p>x</p>") + (line ? PostBodyPage::visitParagraph(QStringLiteral("12")) : QString())
                 + QStringLiteral("</body> \n</html> \n"));
         if (request) {
             QTRY_COMPARE_WITH_TIMEOUT(siteRequests(QStringLiteral("post/visit")).size(), 1, SiteMs);
