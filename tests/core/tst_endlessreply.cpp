@@ -174,23 +174,29 @@ private slots:
             fetcher.get(server->url(path));
         QTRY_VERIFY_WITH_TIMEOUT(server->bodyBytesSent() > 0, FailMs);
 
-        // Busy: no event is handled here until the server has stopped
-        // writing for a while (held back by the client), or has written far
-        // too much.
+        // Busy: no event is handled here until the client holds the server
+        // back (what the server queued waits for room the client does not
+        // make; or the client already left) and nothing more has gone out
+        // for a while, or the server has written far too much. Held back is
+        // asked of the server's own thread: a server that the loaded machine
+        // has not let run is not taken for one that the client holds back.
         QElapsedTimer busy;
         busy.start();
         QElapsedTimer still;
         still.start();
         qint64 seen = server->bodyBytesSent();
-        while (still.elapsed() < 500 && seen < Bound && busy.elapsed() < FailMs) {
+        bool heldBack = false;
+        while (!(heldBack && still.elapsed() >= 500) && seen < Bound && busy.elapsed() < FailMs) {
             QThread::msleep(10);
             const qint64 now = server->bodyBytesSent();
-            if (now != seen) {
+            heldBack = server->sendingHeldBack();
+            if (now != seen || !heldBack) {
                 seen = now;
                 still.restart();
             }
         }
         QVERIFY2(server->bodyBytesSent() < Bound, qPrintable(QString::number(server->bodyBytesSent())));
+        QVERIFY2(heldBack, "the client never held the server back");
 
         QTRY_COMPARE_WITH_TIMEOUT(recorder.calls.size(), 1, FailMs);
         QVERIFY(!recorder.calls.first().completed);

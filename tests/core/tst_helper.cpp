@@ -261,9 +261,9 @@ void TestHelper::toastsAreNotCancelled()
     QPointer<ToastView> two = toasts[0]->text() == QStringLiteral("one") ? toasts[1] : toasts[0];
     QVERIFY(one->isVisible());
     QVERIFY(!two->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!one, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!one, 60000);
     QTRY_VERIFY(two && two->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!two, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!two, 60000);
 }
 
 QTEST_MAIN(TestHelper)

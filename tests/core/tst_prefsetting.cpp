@@ -8,7 +8,6 @@
 
 #include <QCborArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,6 +22,10 @@
 
 namespace
 {
+
+// How long a child process may take to answer before the test gives up on
+// it: only a child that hangs comes near it, however loaded the machine.
+constexpr int ChildMs = 120000;
 
 const QJsonObject kArchived { { QStringLiteral("a"), QJsonValue::Null },
     { QStringLiteral("b"), QJsonArray { 1, QStringLiteral("x") } },
@@ -48,7 +51,8 @@ int writeKinds()
 }
 
 // Runs in a child process until killed: each round writes a pair of keys in
-// one transaction and a large text.
+// one transaction and a large text. Once the pair is committed it says so,
+// with its generation, on a line of its own.
 int churn()
 {
     PrefSetting pref;
@@ -59,7 +63,10 @@ int churn()
     pref.WriteKey(QStringLiteral("big"), QStringLiteral("%1:").arg(generation) + filler);
     for (;;) {
         ++generation;
-        pref.WriteKeys({ { QStringLiteral("a"), generation }, { QStringLiteral("b"), generation } });
+        if (!pref.WriteKeys({ { QStringLiteral("a"), generation }, { QStringLiteral("b"), generation } }))
+            return 2;
+        std::printf("committed %d\n", generation);
+        std::fflush(stdout);
         pref.WriteKey(QStringLiteral("big"), QStringLiteral("%1:").arg(generation) + filler);
         pref.WriteIntKey(QStringLiteral("c"), generation);
     }
@@ -231,20 +238,19 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_env.path());
     holder.setProcessEnvironment(env);
     holder.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForStarted(ChildMs));
     while (!holder.canReadLine())
-        QVERIFY(holder.waitForReadyRead(10000));
+        QVERIFY(holder.waitForReadyRead(ChildMs));
     QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
 
     LogRecorder::startRecording();
     const QString newSettings = QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#222222\"}]}");
-    QElapsedTimer clock;
-    clock.start();
+    // The holder lets go only when told, after these: a write that waited
+    // for the lock would never return.
     QVERIFY(!pref.WriteKeys(
         { { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 52 } }));
     QVERIFY(!pref.WriteKey(QStringLiteral("gone"), QJsonValue(QJsonValue::Undefined)));
     AppSetting().UpdateSetting(newSettings);
-    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
     const QStringList log = LogRecorder::recorded();
     LogRecorder::stopRecording();
     QVERIFY(!log.contains(QStringLiteral("Updated !!")));
@@ -258,7 +264,7 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#222222")));
 
     holder.write("go\n");
-    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(holder.waitForFinished(ChildMs));
     QCOMPARE(holder.exitCode(), 0);
     QTRY_VERIFY(!UserDefaults::standard().hasPendingWrites());
 
@@ -279,7 +285,7 @@ void TestPrefSetting::kindsSurviveANewProcess()
     env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_env.path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.waitForFinished(ChildMs));
     QCOMPARE(child.exitCode(), 0);
 
     PrefSetting pref;
@@ -378,26 +384,44 @@ void TestPrefSetting::writesFromAnotherThread()
     QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(300));
 }
 
+// Each round starts a writer, waits until it reports a commit, lets it go on
+// for a few more commits (how many is drawn at random, so that the kill lands
+// anywhere in its round of writes) and kills it: every round kills a writer
+// that is writing, however slowly the machine runs it.
 void TestPrefSetting::killedWriterLeavesAConsistentStore()
 {
     UserDefaults::resetStandard();
     const QString file = QDir(m_env.path()).filePath(UserDefaults::standardFileName());
     int lastSeen = 0;
     for (int round = 0; round < 50; ++round) {
+        const QString where = QStringLiteral("round %1").arg(round);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PREF_CHILD_MODE"), QStringLiteral("churn"));
         env.insert(QStringLiteral("SITE_READER_DATA_DIR"), m_env.path());
         child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
-        QThread::msleep(QRandomGenerator::global()->bounded(20, 120));
+        QVERIFY2(child.waitForStarted(ChildMs), qPrintable(where));
+        const int commitsToSee = QRandomGenerator::global()->bounded(1, 6);
+        int reported = 0;
+        for (int seen = 0; seen < commitsToSee;) {
+            if (!child.canReadLine()) {
+                QVERIFY2(
+                    child.waitForReadyRead(ChildMs), qPrintable(where + QStringLiteral(": the writer fell silent")));
+                continue;
+            }
+            const QByteArray line = child.readLine().trimmed();
+            QVERIFY2(line.startsWith("committed "), line.constData());
+            reported = line.mid(int(qstrlen("committed "))).toInt();
+            ++seen;
+        }
+        QVERIFY2(reported > lastSeen, qPrintable(where));
         ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY2(child.waitForFinished(ChildMs), qPrintable(where));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        // Killed before it made the store: nothing to look at this round.
-        if (!QFile::exists(file))
-            continue;
+        QVERIFY2(QFile::exists(file), qPrintable(where));
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         sqlite3_stmt *st = nullptr;
@@ -411,11 +435,14 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         PrefSetting pref;
         const int a = pref.ReadIntKey(QStringLiteral("a"));
         QCOMPARE(pref.ReadIntKey(QStringLiteral("b")), a); // written together
-        QVERIFY(a >= lastSeen); // nothing committed was lost
+        // Nothing committed was lost: not the generation the writer
+        // reported, nor anything an earlier round found.
+        QVERIFY2(a >= reported, qPrintable(QStringLiteral("%1: a %2, reported %3").arg(where).arg(a).arg(reported)));
+        QVERIFY(a >= lastSeen);
         const QJsonValue big = pref.ReadKey(QStringLiteral("big"));
         // The first generation's text may not have been written yet.
         const bool firstBigPending = a == 1 && big == QJsonValue(QStringLiteral("N/A"));
-        if (a > 0 && !firstBigPending) {
+        if (!firstBigPending) {
             QVERIFY(big.isString());
             const int bigGeneration = big.toString().section(QLatin1Char(':'), 0, 0).toInt();
             QVERIFY2(bigGeneration == a || bigGeneration == a - 1,
@@ -425,7 +452,7 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         lastSeen = a;
         UserDefaults::resetStandard();
     }
-    QVERIFY(lastSeen > 0);
+    QVERIFY(lastSeen >= 50);
 }
 
 int main(int argc, char *argv[])

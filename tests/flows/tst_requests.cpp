@@ -348,7 +348,7 @@ private slots:
             fetcher->get(LInkMaker().getSetting());
             delete screen;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(seen.expired(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.expired(), 60000);
         QVERIFY(!called);
         QCOMPARE(m_site.requestLog(QStringLiteral("setting")).size(), 1);
     }
@@ -631,8 +631,12 @@ private slots:
         QCOMPARE(calls.size(), 1);
         QVERIFY(!calls.first().completed);
         QCOMPARE(calls.first().code, -1);
-        QVERIFY2(
-            elapsed >= failsAfterMs * 9 / 10 && elapsed < failsAfterMs + 4000, qPrintable(QString::number(elapsed)));
+        // Never before its time-out (timers do not fire early); how much
+        // later depends on the machine's load, so the upper bound only
+        // tells these time-outs from the defaults (a minute without a byte,
+        // three minutes in all).
+        QVERIFY2(elapsed >= failsAfterMs * 9 / 10 && elapsed < NetworkAccess::TransferTimeoutMs / 2,
+            qPrintable(QString::number(elapsed)));
         QCOMPARE(MessageBarRecorder::recorded(),
             QList<MessageBar::Shown> { post ? postFailureBar(barCode) : GetFailureBar });
         QCOMPARE(m_site.requestLog(route).size(), 1);

@@ -227,7 +227,9 @@ void TestStartup::deadSiteOpensTheKeptDocuments()
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(KeptSettings));
     QCOMPARE(PrefSetting().ReadKey(QStringLiteral("appost_data")), QJsonValue(KeptMenu));
     QVERIFY(routes(m_site.requestLog(), { QStringLiteral("setting"), QStringLiteral("appost") }).isEmpty());
-    QTest::qWait(100); // a second main page could only follow a late reply: bounded
+    // Only the splash opens a main page, and only through its own fetcher:
+    // once it is gone, no late reply can open a second one.
+    QTRY_VERIFY(!m_splash);
     QCOMPARE(mainPageCount(), 1);
 }
 
@@ -266,7 +268,7 @@ void TestStartup::settingsErrorPageKeepsTheStoredCopy()
     QCOMPARE(mainPage()->btnRightType(), VC_MainPage::BarButtonKind::Search);
     // The menu was still fetched and stored.
     QVERIFY(storedDocument("appost_data")[QStringLiteral("appost")].isArray());
-    QTest::qWait(100); // bounded, as above
+    QTRY_VERIFY(!m_splash); // as above
     QCOMPARE(mainPageCount(), 1);
 }
 

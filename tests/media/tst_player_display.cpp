@@ -124,7 +124,7 @@ void TstPlayerDisplay::failedPlaybackIsShown()
         const int all = area.width() * area.height();
         return all > 0 && band > all / 2 && letters > 30;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(messageShown(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(messageShown(), 20000);
     // The play glyph is drawn light on the dark bar.
     const auto lightPixels = [&](QWidget *widget) {
         const QImage shot = nav->screen()->grabWindow(nav->winId()).toImage();

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -359,10 +360,18 @@ void TestImageCarousel::runsInRealTime()
         QVERIFY(m_recorder.events.contains(QStringLiteral("didNext@2")));
     }
     // Destroyed with a move pending: nothing runs afterwards. No event tells
-    // that nothing ran: a short bounded wait, longer than the move, lets a
-    // dangling timer show itself.
+    // that nothing ran, but timers fall due in order: once a timer armed now
+    // for longer than the whole move (delay and transition) has run, every
+    // timer and animation frame the carousel could have left behind has had
+    // its turn, however late the machine let it run.
     m_carousel.reset();
-    QTest::qWait(100);
+    bool later = false;
+    QTimer barrier;
+    barrier.setSingleShot(true);
+    barrier.setTimerType(Qt::PreciseTimer);
+    connect(&barrier, &QTimer::timeout, this, [&later] { later = true; });
+    barrier.start(2 * (20 + 30));
+    QTRY_VERIFY(later);
 }
 
 QTEST_MAIN(TestImageCarousel)

@@ -80,7 +80,7 @@ private slots:
         QTRY_COMPARE(newer->geometry().bottom(), 599);
         QCOMPARE(newer->width(), 300);
 
-        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 60000);
     }
 
     // Many requests failing together: the same bar is not stacked again (the
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(bars.at(2)->text(), QStringLiteral("خطای اتصال"));
         QCOMPARE(bars.at(2)->geometry().bottom(), window.rect().bottom());
         QCOMPARE(bars.at(0)->geometry().bottom(), bars.at(1)->geometry().top() - 1);
-        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<MessageBar *>().isEmpty(), MessageBar::DurationMs + 60000);
     }
 
     // The bar has no action: a press on it reaches the button beneath (a

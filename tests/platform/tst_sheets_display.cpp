@@ -53,6 +53,22 @@ QColor dimmed(const QColor &c)
     return QColor(int(c.red() * keep), int(c.green() * keep), int(c.blue() * keep));
 }
 
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSheetsDisplay : public QObject
@@ -246,8 +262,13 @@ private slots:
             showToast();
         QTRY_VERIFY2(toastShown(),
             qPrintable(toast ? onScreen(toast, QPoint(5, toast->height() / 2)).name() : QStringLiteral("gone")));
-        // Still so a while later (the sheet takes new pictures of the window).
-        QTest::qWait(2 * SheetBackdrop::RefreshMs);
+        // Still so once the sheet has taken new pictures of the window and
+        // drawn them (it takes one every SheetBackdrop::RefreshMs): two more
+        // paints, however long the machine takes to get to them.
+        {
+            PaintCounter counter(sheet);
+            QTRY_VERIFY_WITH_TIMEOUT(counter.paints >= 2, 60000);
+        }
         QVERIFY(toastShown());
 
         sheet->close();

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ToastView.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QtTest>
@@ -116,11 +117,17 @@ void TestToastView::goesAwayAfterItsDuration()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QPointer<ToastView> toast = new ToastView(QStringLiteral("short"), ToastView::ShortDuration);
+    QElapsedTimer shown;
+    qint64 goneAfterMs = -1;
+    connect(toast, &QObject::destroyed, this, [&] { goneAfterMs = shown.elapsed(); });
+    shown.start();
     toast->showToast();
     QVERIFY(toast->isVisible());
-    QTest::qWait(1000);
-    QVERIFY(toast); // still shown well within its 2 s
-    QTRY_VERIFY_WITH_TIMEOUT(!toast, 5000);
+    // However slowly the machine runs, a toast never goes before its 2 s
+    // are up; how much later it goes depends on the load, so only its going
+    // is waited for.
+    QTRY_VERIFY_WITH_TIMEOUT(!toast, 60000);
+    QVERIFY2(goneAfterMs >= qint64(ToastView::ShortDuration * 1000), qPrintable(QString::number(goneAfterMs)));
 }
 
 void TestToastView::withoutWindowOnlyRecorded()

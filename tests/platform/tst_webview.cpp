@@ -4,6 +4,7 @@
 #include "support/WebViewProbe.h"
 
 #include "platform/network/CookieStore.h"
+#include "platform/network/WebCookieBridge.h"
 #include "platform/web/WebView.h"
 #include "platform/web/WebViewDelegate.h"
 
@@ -13,10 +14,13 @@
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -372,14 +376,42 @@ void TestWebView::cookiesJoinTheSharedStore()
     QCOMPARE(named("pagecookie")[0].domain(), QStringLiteral("127.0.0.1"));
     QCOMPARE(named("jscookie")[0].value(), QByteArray("fromScript"));
 
+    // The stores bridge through the engine's own cookie channel, which
+    // reports its changes in order. A cookie set in the engine now has
+    // reached the shared store once every report sent before it has been
+    // taken: after the bridge's own changes have been confirmed, two such
+    // probes in turn let a change bounced once (and the engine's report of
+    // it) show itself, however late the engine runs.
+    const auto bridge = WebView::sharedProfile()->findChild<WebCookieBridge *>();
+    QVERIFY(bridge);
+    int probes = 0;
+    const auto engineCaughtUp = [&] {
+        if (!QTest::qWaitFor([&] { return !bridge->hasPendingChanges(); }, LoadMs))
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray name = "probe" + QByteArray::number(++probes);
+            QNetworkCookie probe(name, "x");
+            probe.setDomain(QStringLiteral("127.0.0.1"));
+            probe.setPath(QStringLiteral("/"));
+            WebView::sharedProfile()->cookieStore()->setCookie(probe, url("/"));
+            if (!QTest::qWaitFor([&] { return named(name).size() == 1; }, LoadMs))
+                return false;
+        }
+        return true;
+    };
+    const auto withoutProbes = [](const QSignalSpy &spy) {
+        int count = 0;
+        for (const QList<QVariant> &args : spy)
+            count += !args.at(0).value<QNetworkCookie>().name().startsWith("probe");
+        return count;
+    };
+
     // Nothing bounces between the stores.
     QSignalSpy added(shared, &CookieStore::cookieAdded);
     QSignalSpy removed(shared, &CookieStore::cookieRemoved);
-    // The stores bridge through the engine's own cookie channel, which has
-    // no answer to wait for: a bounded wait.
-    QTest::qWait(1000);
-    QCOMPARE(added.size(), 0);
-    QCOMPARE(removed.size(), 0);
+    QVERIFY(engineCaughtUp());
+    QCOMPARE(withoutProbes(added), 0);
+    QCOMPARE(withoutProbes(removed), 0);
 
     // Put into the shared store: sent with the view's next request.
     QNetworkCookie app("appcookie", "fromApp");
@@ -414,8 +446,7 @@ void TestWebView::cookiesJoinTheSharedStore()
     shared->removeAll();
     for (const QNetworkCookie &c : all)
         shared->putCookie(c);
-    // Bounded, as above.
-    QTest::qWait(1000);
+    QVERIFY(engineCaughtUp());
     QCOMPARE(named("pagecookie").size(), 1);
     view.loadRequest(url("/echo"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 6, LoadMs);
@@ -509,27 +540,47 @@ void TestWebView::scrollingSwitch()
     RecordingDelegate delegate;
     auto view = shownView(delegate);
     view->setScrollEnabled(enabled);
-    view->loadHtml(QStringLiteral("<html><body><div style='height:3000px'>tall</div></body></html>"));
+    // The page counts the wheel events that reach it, where our scripts
+    // (in a world of their own) can read it: on its body.
+    view->loadHtml(QStringLiteral("<html><body><div style='height:3000px'>tall</div><script>"
+                                  "let wheels = 0;"
+                                  "addEventListener('wheel', () => { document.body.dataset.wheels = ++wheels; },"
+                                  " { passive: true });"
+                                  "</script></body></html>"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, LoadMs);
     QVERIFY(view->contentHeight() > 3000);
+    const auto number = [&view](const QString &script) {
+        auto result = std::make_shared<QVariant>();
+        view->runJavaScript(script, [result](const QVariant &v) { *result = v; });
+        // No answer (-1) fails the check it was asked for.
+        return QTest::qWaitFor([&result] { return result->isValid(); }, LoadMs) ? result->toDouble() : -1.0;
+    };
 
     QWidget *target = view->engineView()->focusProxy();
     QVERIFY(target);
     const QPointF at(200, 200);
+    // One wheel event at a time, each once the one before has reached the
+    // page (the engine merges events that queue up).
+    const QString wheelsSeen = QStringLiteral("Number(document.body.dataset.wheels || 0)");
     for (int i = 0; i < 5; ++i) {
         QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
             Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(target, &wheel);
+        QTRY_COMPARE_WITH_TIMEOUT(number(wheelsSeen), double(i + 1), LoadMs);
     }
-    // The page scrolls smoothly over several frames: a bounded wait.
-    QTest::qWait(800);
-    QVariant scrolled;
-    view->runJavaScript(QStringLiteral("window.scrollY"), [&scrolled](const QVariant &v) { scrolled = v; });
-    QTRY_VERIFY_WITH_TIMEOUT(scrolled.isValid(), LoadMs);
-    if (enabled)
-        QVERIFY2(scrolled.toDouble() > 0, qPrintable(scrolled.toString()));
-    else
-        QCOMPARE(scrolled.toDouble(), 0.0);
+    if (enabled) {
+        // The page scrolls smoothly over several frames.
+        QTRY_VERIFY_WITH_TIMEOUT(number(QStringLiteral("window.scrollY")) > 0, LoadMs);
+    } else {
+        // A scroll begins with the first frame after its wheel event: ten
+        // frames drawn since the last one came, and still nothing moved.
+        number(QStringLiteral("window.drawn = 0;"
+                              "const next = () => { ++window.drawn; requestAnimationFrame(next); };"
+                              "requestAnimationFrame(next);"
+                              "0"));
+        QTRY_VERIFY_WITH_TIMEOUT(number(QStringLiteral("window.drawn")) >= 10, LoadMs);
+        QCOMPARE(number(QStringLiteral("window.scrollY")), 0.0);
+    }
 }
 
 void TestWebView::linkForAnotherWindowOpensHere()

@@ -368,9 +368,14 @@ void TestWebviewPage::loadsOnlyWebUrls()
     QVERIFY(page);
     QVERIFY(page->webview()->requestedUrl().isEmpty());
     QVERIFY(page->webview()->html().isEmpty());
-    // Nothing is loaded, so nothing in the engine marks that nothing will
-    // be: a bounded wait.
-    QTest::qWait(500);
+    // The engine is asked for a page only through a load, which notes the
+    // page's address at once: once what the screen queued has run, still
+    // nothing was handed to the engine, so nothing can reach the site later,
+    // however slowly the engine runs.
+    EventQueue::drain();
+    QVERIFY(page);
+    QVERIFY(page->webview()->requestedUrl().isEmpty());
+    QVERIFY(page->webview()->html().isEmpty());
     // Nothing asked of the site; the spinner stays; the page stays open.
     QVERIFY(pageTargets(m_server.requests()).isEmpty());
     QVERIFY(page->loading()->isVisible());

@@ -2,6 +2,7 @@
 
 #include "TestDataFolder.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
@@ -14,6 +15,8 @@
 
 #include <atomic>
 #include <limits>
+
+#include <poll.h>
 
 namespace
 {
@@ -129,6 +132,24 @@ public:
         return m_server.listen(QHostAddress::LocalHost) ? m_server.serverPort() : 0;
     }
 
+    // Whether every answer still being sent has bytes queued that its
+    // connection takes no more of (true when none is being sent any more).
+    bool sendingHeldBack() const
+    {
+        for (auto it = m_exchanges.cbegin(); it != m_exchanges.cend(); ++it) {
+            const QTcpSocket *socket = it.key();
+            const Exchange &exchange = *it.value();
+            if (!exchange.sending || exchange.done || socket->state() != QAbstractSocket::ConnectedState)
+                continue;
+            if (socket->bytesToWrite() == 0)
+                return false;
+            pollfd writable { int(socket->socketDescriptor()), POLLOUT, 0 };
+            if (::poll(&writable, 1, 0) != 0)
+                return false; // room for more: only the server's turn is awaited
+        }
+        return true;
+    }
+
 private:
     // One connection: its request, then its answer as it is sent.
     struct Exchange {
@@ -150,6 +171,8 @@ private:
     {
         auto exchange = std::make_shared<Exchange>();
         socket->setParent(this);
+        m_exchanges.insert(socket, exchange);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_exchanges.remove(socket); });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, exchange] { onReadable(socket, exchange); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, exchange] { pump(socket, *exchange); });
         connect(socket, &QTcpSocket::disconnected, this, [this, exchange] {
@@ -340,6 +363,7 @@ private:
 
     std::shared_ptr<State> m_state;
     QTcpServer m_server;
+    QHash<const QTcpSocket *, std::shared_ptr<Exchange>> m_exchanges;
 };
 
 QByteArray LocalHttpServer::Request::header(const QByteArray &name) const
@@ -522,6 +546,14 @@ qint64 LocalHttpServer::bodyBytesSent() const
 int LocalHttpServer::abandonedAnswers() const
 {
     return m_state->abandoned;
+}
+
+bool LocalHttpServer::sendingHeldBack() const
+{
+    bool held = false;
+    QMetaObject::invokeMethod(
+        m_engine, [this, &held] { held = m_engine->sendingHeldBack(); }, Qt::BlockingQueuedConnection);
+    return held;
 }
 
 void LocalHttpServer::reset()

@@ -136,6 +136,12 @@ public:
     // they had been sent whole. Readable while the server runs.
     qint64 bodyBytesSent() const;
     int abandonedAnswers() const;
+    // Whether the clients hold back every answer still being sent: bytes
+    // are queued for it that the connection takes no more of (its buffers
+    // are full). True when no answer is being sent any more (the clients
+    // left). Asked of the server's own thread, so a server that has not yet
+    // had its turn is not taken for one held back.
+    bool sendingHeldBack() const;
 
     // Failures, routes, the request logs and the counters back to the start.
     void reset();

@@ -12,8 +12,10 @@
 namespace
 {
 
-constexpr int StartTimeoutMs = 15000;
-constexpr int ControlTimeoutMs = 10000;
+// Only a site that hangs comes near these: a sanitised site on a loaded
+// machine may take many seconds to start.
+constexpr int StartTimeoutMs = 60000;
+constexpr int ControlTimeoutMs = 30000;
 
 } // namespace
 
