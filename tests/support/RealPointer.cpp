@@ -85,11 +85,19 @@ void RealPointer::click(const QPoint &target)
     button(false);
 }
 
-void RealPointer::button(bool down)
+void RealPointer::rightClick(const QPoint &target)
+{
+    moveTo(target);
+    button(true, 3);
+    pause(StepMs * 6);
+    button(false, 3);
+}
+
+void RealPointer::button(bool down, unsigned int which)
 {
     if (!m_display)
         return;
-    XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent(m_display, which, down ? True : False, CurrentTime);
     sync();
 }
 

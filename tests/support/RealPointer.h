@@ -25,9 +25,12 @@ public:
     void moveTo(const QPoint &target);
     // Moves there, then presses and releases the left button.
     void click(const QPoint &target);
+    // Moves there, then presses and releases the right button (a context
+    // menu's request).
+    void rightClick(const QPoint &target);
 
 private:
-    void button(bool down);
+    void button(bool down, unsigned int which = 1);
     void sync();
 
     _XDisplay *m_display = nullptr;
