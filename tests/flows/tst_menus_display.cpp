@@ -72,6 +72,20 @@ int inkPixels(const QImage &image)
     return n;
 }
 
+// Pixels of dark words (an enabled item's), not of frames, separators or
+// a disabled item's grey.
+int darkPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 110)
+                ++n;
+        }
+    }
+    return n;
+}
+
 // Pixels of the colour, give or take a little.
 int pixelsOf(const QImage &image, const QColor &colour)
 {
@@ -349,11 +363,13 @@ void TestMenusDisplay::textFieldMenusArePersian()
         auto *paragraph = new FeParag;
         layout->addWidget(paragraph);
         paragraph->txtText()->setPlainText(QStringLiteral("متنی برای آزمودن"));
+        paragraph->txtText()->selectAll();
         field = paragraph->txtText();
     } else {
         auto *labelled = new LabeledTextField;
         layout->addWidget(labelled);
         labelled->lineEdit()->setText(QStringLiteral("متنی برای آزمودن"));
+        labelled->lineEdit()->selectAll();
         field = labelled->lineEdit();
     }
     layout->addStretch(1);
@@ -375,20 +391,16 @@ void TestMenusDisplay::textFieldMenusArePersian()
     for (const QString &text : texts)
         QVERIFY2(!text.section(u'\t', 0, 0).contains(latin), qPrintable(text));
     QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
+    // Only the menus: Qt's Persian does not turn every window right to left.
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
     QTRY_VERIFY(inkPixels(onScreen(menu)) > 50);
-    // Right to left on the screen too: the words of an item end at its right.
-    QAction *first = nullptr;
-    for (QAction *action : menu->actions()) {
-        if (!action->isSeparator() && action->isEnabled()) {
-            first = action;
-            break;
-        }
-    }
-    QVERIFY(first);
-    const QRect item = menu->actionGeometry(first);
-    const QImage row = onScreen(menu, item);
-    const QImage rightQuarter = row.copy(row.width() * 3 / 4, 0, row.width() / 4, row.height());
-    QVERIFY2(inkPixels(rightQuarter) > 10, qPrintable(first->text()));
+    // Right to left on the screen too: the keys stand at the left edge, and
+    // nothing at the right edge (where a left-to-right menu puts them).
+    const QRect inside = menu->rect().adjusted(4, 4, -4, -4); // inside the frame
+    const int fifth = inside.width() / 5;
+    const QRect leftEdge(inside.left(), inside.top(), fifth, inside.height());
+    const QRect rightEdge(inside.right() - fifth, inside.top(), fifth, inside.height());
+    QTRY_VERIFY(darkPixels(onScreen(menu, leftEdge)) > 10 && darkPixels(onScreen(menu, rightEdge)) == 0);
     menu->close();
     QTRY_VERIFY(!watch.visibleMenu());
 }
