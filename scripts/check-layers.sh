@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every include in the source tree points down the layers that
 # the tree's Layers.txt states (one row per folder: folder, layer, library;
-# src/CMakeLists.txt reads the same file). A file may include its own layer
+# src/CMakeLists.txt reads the same file), and that the folders of one
+# library are all of one layer. A file may include its own layer
 # and the layers below it; two folders of one layer never include each other
 # both ways (home may include posts, or posts home, not both), but for the
 # pairs Layers.txt allows for now in its "both" rows, and such a row whose
@@ -37,6 +38,7 @@ declare -A LEVEL=()
 declare -A RANK=()     # "folder/sub-folder" -> rank, from the "part" rows
 declare -A HAS_PARTS=() # folders with "part" rows
 declare -A ALLOWED=() # "a b" and "b a" of each "both" row
+declare -A LIBRARY_LEVEL=() # library -> the layer of its first row
 BOTH_ROWS=()         # "line a b" of each "both" row
 lineno=0
 while read -r first second third rest; do
@@ -51,6 +53,13 @@ while read -r first second third rest; do
     HAS_PARTS[${second%%/*}]=1
   elif [[ "$second" =~ ^[0-9]+$ && -n "$third" ]]; then
     LEVEL[$first]=$second
+    # One library, one layer: a library built of two layers' folders would
+    # let a lower folder's code link against a higher one's.
+    if [[ -n "${LIBRARY_LEVEL[$third]+x}" && "${LIBRARY_LEVEL[$third]}" != "$second" ]]; then
+      echo "src/Layers.txt:$lineno: $third spans layers ${LIBRARY_LEVEL[$third]} and $second (one library per layer)"
+      status=1
+    fi
+    LIBRARY_LEVEL[$third]=${LIBRARY_LEVEL[$third]:-$second}
   else
     echo "src/Layers.txt:$lineno: not a row (folder layer library, part folder/sub-folder rank, or both folder folder)"
     status=1
@@ -146,6 +155,7 @@ if [[ -f "$ROOT/CMakeLists.txt" ]]; then
       status=1
       continue
     fi
+    # shellcheck disable=SC2016 # the CMake variable is matched as written
     if grep -Eq 'target_sources\(' "$list" && grep -E 'target_sources\(' "$list" | grep -vq 'target_sources(${layer_library}[[:space:]]'; then
       echo "src/$folder/CMakeLists.txt: names its library (add the files to \${layer_library}, read from src/Layers.txt)"
       status=1

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Checks that every log line in the source tree names its logging category
-# (qCDebug, qCInfo, qCWarning, qCCritical with one of platform/system/
-# PlatformLog.h's categories, or PlatformLog::write): a plain qDebug, qInfo,
-# qWarning or qCritical call is reported. Lines that are comments are passed
-# over.
+# Checks that every log line in the source tree names one of the project's
+# logging categories (qCDebug, qCInfo, qCWarning, qCCritical with one of
+# platform/system/PlatformLog.h's categories, or PlatformLog::write): a plain
+# qDebug, qInfo, qWarning or qCritical call is reported, and so are a
+# QMessageLogger made by hand and a category defined (Q_LOGGING_CATEGORY)
+# anywhere but platform/system/PlatformLog.cpp. Lines that are comments are
+# passed over.
 #
 # Usage: scripts/check-logging.sh [SOURCE_ROOT]   (default: src/ of the repository)
 # Prints each plain call; exits 1 when there is one.
@@ -21,8 +23,15 @@ while IFS= read -r -d '' file; do
   while IFS= read -r line; do
     lineno=$((lineno + 1))
     [[ "$line" =~ ^[[:space:]]*(//|\*|/\*) ]] && continue
+    text="${line#"${line%%[![:space:]]*}"}"
     if [[ "$line" =~ (^|[^A-Za-z0-9_])q(Debug|Info|Warning|Critical)[[:space:]]*\( ]]; then
-      echo "src/$rel:$lineno: ${line#"${line%%[![:space:]]*}"}  (log through a category)"
+      echo "src/$rel:$lineno: $text  (log through a category)"
+      status=1
+    elif [[ "$line" =~ (^|[^A-Za-z0-9_])QMessageLogger([^A-Za-z0-9_]|$) ]]; then
+      echo "src/$rel:$lineno: $text  (log through a category of PlatformLog.h)"
+      status=1
+    elif [[ "$line" =~ (^|[^A-Za-z0-9_])Q_LOGGING_CATEGORY[[:space:]]*\( && "$rel" != platform/system/PlatformLog.cpp ]]; then
+      echo "src/$rel:$lineno: $text  (categories are defined in platform/system/PlatformLog.cpp)"
       status=1
     fi
   done <"$file"

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-multimedia-dev qt6-positioning-dev qt6-webchannel-dev libjs-leaflet
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libicu-dev libsqlite3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libfontconfig-dev qtkeychain-qt6-dev
-  libbenchmark-dev curl clang-format ccache
+  libbenchmark-dev zlib1g-dev curl clang-format ccache shellcheck
   qt6-translations-l10n
   xvfb xauth libxtst-dev
   fonts-font-awesome fonts-noto-core fonts-dejavu-core fonts-farsiweb fonts-freefarsi python3-fonttools

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the sanitised test runs: how AddressSanitizer and
 # UndefinedBehaviorSanitizer behave while the tests run.
 # Leaks are not what these runs look for (the platform libraries keep a few

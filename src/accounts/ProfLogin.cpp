@@ -65,12 +65,15 @@ void ProfLogin::handleResult(const QJsonValue &reply)
         return;
     }
 
-    const PrefSetting pref;
-    pref.WriteDicKey(QStringLiteral("customer_data"), Values::get(reply, QStringLiteral("customer")));
-    pref.WriteDicKey(QStringLiteral("usermeta"), Values::get(reply, QStringLiteral("meta")));
+    // The secret first: an end before the store's write leaves no session
+    // that lacks its password. The stored user is then all new or all old.
     UserSetting().setPassword(strPass);
-    pref.WriteKey(QStringLiteral("uname"), strUname);
-    pref.WriteKey(QStringLiteral("has_login"), QStringLiteral("YES"));
+    PrefSetting::Batch()
+        .dicKey(QStringLiteral("customer_data"), Values::get(reply, QStringLiteral("customer")))
+        .dicKey(QStringLiteral("usermeta"), Values::get(reply, QStringLiteral("meta")))
+        .key(QStringLiteral("uname"), strUname)
+        .key(QStringLiteral("has_login"), QStringLiteral("YES"))
+        .write();
 
     if (!targetAlive()) {
         // The screen is gone; the page it came from shows the session.

@@ -146,12 +146,14 @@ bool UserSetting::HandelGoogleLoginResult(const QJsonValue &result, const QStrin
 {
     if (!result.isObject())
         return false;
-    const PrefSetting pref;
-    pref.WriteDicKey(KeyCustomer, Values::get(result, QStringLiteral("customer")));
-    pref.WriteDicKey(KeyMeta, Values::get(result, QStringLiteral("meta")));
-    pref.WriteKey(KeyUname, gmail);
+    // The secret first, then the stored user all at once (see ProfLogin).
     setPassword(g_id);
-    setLoginMode(2);
-    setLogin(true);
+    PrefSetting::Batch()
+        .dicKey(KeyCustomer, Values::get(result, QStringLiteral("customer")))
+        .dicKey(KeyMeta, Values::get(result, QStringLiteral("meta")))
+        .key(KeyUname, gmail)
+        .intKey(KeyLoginMode, 2)
+        .key(KeyHasLogin, QStringLiteral("YES"))
+        .write();
     return true;
 }

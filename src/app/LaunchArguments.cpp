@@ -1,6 +1,7 @@
 #include "app/LaunchArguments.h"
 
 #include "core/ServiceRoots.h"
+#include "platform/network/WebAddress.h"
 #include "platform/system/PushClient.h"
 
 namespace
@@ -61,7 +62,7 @@ bool LaunchArguments::parse(const QStringList &arguments, QString *error)
             }
             mapTiles = value;
         } else {
-            if (!ServiceRoots::isWebUrl(value)) {
+            if (!WebAddress::isWebUrl(value)) {
                 *error = QStringLiteral("%1 takes an http or https address, not \"%2\"").arg(name, value);
                 return false;
             }

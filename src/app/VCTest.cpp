@@ -9,6 +9,7 @@
 #include "core/Values.h"
 #include "home/CellCollectionView.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/network/WebAddress.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/SystemUrlHandler.h"
 #include "platform/widgets/LabeledTextField.h"
@@ -325,7 +326,7 @@ void VCTest::prepareURL(const QString &a)
     if (m_started)
         return;
     // Only a site address takes the place of the stored one.
-    if (!ServiceRoots::isWebUrl(a)) {
+    if (!WebAddress::isWebUrl(a)) {
         m_loading->hide();
         setBusy(false);
         return;
@@ -407,7 +408,7 @@ void VCTest::onCompleteData(Request request, const FetchedReply &reply)
         setBusy(false);
         const QJsonValue url = Values::get(reply.json, QStringLiteral("url"));
         const QString error = Values::text(Values::get(reply.json, QStringLiteral("error")));
-        if (url.isString() && ServiceRoots::isWebUrl(url.toString())) {
+        if (url.isString() && WebAddress::isWebUrl(url.toString())) {
             prepareURL(url.toString());
             return;
         }

@@ -368,14 +368,14 @@ void AppSetting::goPlayer(const QVariant &file, NavigationController *navc) cons
     navc->pushViewController(screen, true);
 }
 
-void AppSetting::goFilterPost(const QString &sort, const QJsonValue &post_id, const QJsonValue &cat_id,
+ViewController *AppSetting::goFilterPost(const QString &sort, const QJsonValue &post_id, const QJsonValue &cat_id,
     const QJsonValue &tags, const QString &search, NavigationController *navc, const QString &title) const
 {
     if (!navc)
-        return;
+        return nullptr;
     ViewController *screen = makeScreen(QStringLiteral("VC_FilterPosts"));
     if (!screen)
-        return;
+        return nullptr;
     screen->setTitle(title);
     setScreenProperty(screen, "filter_tag", QVariant::fromValue(tags));
     setScreenProperty(screen, "filter_cat_id", QVariant::fromValue(cat_id));
@@ -383,6 +383,7 @@ void AppSetting::goFilterPost(const QString &sort, const QJsonValue &post_id, co
     setScreenProperty(screen, "filter_serach", search);
     setScreenProperty(screen, "sort", sort);
     navc->pushViewController(screen, true);
+    return screen;
 }
 
 void AppSetting::goDownloadManager(const QVariant &file, NavigationController *navc) const

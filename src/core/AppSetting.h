@@ -93,9 +93,11 @@ public:
     void goPlayer(const QVariant &file, NavigationController *navc) const;
     // "VC_FilterPosts": filter_tag, filter_cat_id, filter_post_id,
     // filter_serach, sort. The arrays may be nothing (an undefined value).
-    // The list's bar shows title (none when empty).
-    void goFilterPost(const QString &sort, const QJsonValue &post_id, const QJsonValue &cat_id, const QJsonValue &tags,
-        const QString &search, NavigationController *navc, const QString &title = QString()) const;
+    // The list's bar shows title (none when empty). Gives the screen pushed
+    // (nullptr when none was).
+    ViewController *goFilterPost(const QString &sort, const QJsonValue &post_id, const QJsonValue &cat_id,
+        const QJsonValue &tags, const QString &search, NavigationController *navc,
+        const QString &title = QString()) const;
     // "VCDownloadManager": addDownload (a file, or an invalid QVariant).
     void goDownloadManager(const QVariant &file, NavigationController *navc) const;
 

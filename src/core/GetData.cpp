@@ -4,6 +4,7 @@
 #include "core/ReplyWorker.h"
 #include "core/ServiceRoots.h"
 #include "platform/network/HttpTransfer.h"
+#include "platform/network/WebAddress.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/StartupTrace.h"
 #include "platform/widgets/MessageBar.h"
@@ -139,7 +140,7 @@ void GetData::start(Method method, const QString &url, const QString &parms)
     m_status = 0;
     const std::shared_ptr<GetData> keepAlive = weak_from_this().lock();
 
-    if (!ServiceRoots::isWebUrl(url)) {
+    if (!WebAddress::isWebUrl(url)) {
         QMetaObject::invokeMethod(
             this,
             [this, method, keepAlive] {

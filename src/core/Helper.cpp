@@ -73,7 +73,15 @@ void Helper::setBarButtonStyle(BarButtonItem *button, const QString &icon, int s
     selected.color = color;
     button->setTitleTextAttributes(selected, BarButtonItem::State::Selected);
 
-    button->setTitle(IconFont::glyph(icon));
+    button->setTitle(iconGlyph(icon));
+}
+
+QString Helper::iconGlyph(const QString &icon)
+{
+    const QString identifier = icon.trimmed();
+    if (identifier.isEmpty() || identifier == QLatin1String("NULL"))
+        return QString();
+    return IconFont::glyph(icon);
 }
 
 void Helper::showToast(const QString &text, const QColor &textColor, const QFont &textFont, const QColor &bgColor,

@@ -14,11 +14,15 @@ class QWidget;
 class Helper
 {
 public:
-    // Styles a bar button as an icon: the title becomes the icon font's glyph
-    // for the identifier (an unknown identifier gives the font's first
-    // glyph); the normal state's text is the icon font at size points in
-    // colour, the selected state's the icon font at size - 1 in colour.
+    // Styles a bar button as an icon: the title becomes iconGlyph(icon); the
+    // normal state's text is the icon font at size points in colour, the
+    // selected state's the icon font at size - 1 in colour.
     static void setBarButtonStyle(BarButtonItem *button, const QString &icon, int size, const QColor &color);
+    // The glyph a bar button shows for an icon identifier: the icon font's
+    // glyph (an unknown identifier gives the font's first glyph), or nothing
+    // for no icon at all: an empty or blank identifier, or "NULL" (what a
+    // missing setting reads as).
+    static QString iconGlyph(const QString &icon);
 
     // Shows a toast at once: text in textFont and textColor over bgColor,
     // gravity 48, for 3.5 s when longShow, 2.0 s otherwise. Every call shows

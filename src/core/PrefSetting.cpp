@@ -121,6 +121,29 @@ bool PrefSetting::WriteKeys(const QList<QPair<QString, QJsonValue>> &pairs) cons
     return UserDefaults::standard().setValues(stored);
 }
 
+PrefSetting::Batch &PrefSetting::Batch::key(const QString &key, const QJsonValue &data)
+{
+    m_values.append(qMakePair(key, toStored(data)));
+    return *this;
+}
+
+PrefSetting::Batch &PrefSetting::Batch::intKey(const QString &key, int data)
+{
+    m_values.append(qMakePair(key, QCborValue(qint64(data))));
+    return *this;
+}
+
+PrefSetting::Batch &PrefSetting::Batch::dicKey(const QString &key, const QJsonValue &dic)
+{
+    m_values.append(qMakePair(key, QCborValue(archive(dic))));
+    return *this;
+}
+
+bool PrefSetting::Batch::write() const
+{
+    return UserDefaults::standard().setValues(m_values);
+}
+
 QByteArray PrefSetting::archive(const QJsonValue &value)
 {
     QCborValue inner = value.isUndefined() ? QCborValue(QCborValue::Null) : QCborValue::fromJsonValue(value);

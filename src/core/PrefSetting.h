@@ -2,6 +2,7 @@
 
 #include "core/StoredValue.h"
 
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
@@ -44,6 +45,23 @@ public:
     // Several keys in one transaction: a reader never sees some of them new
     // and others old. Nothing removes a key.
     bool WriteKeys(const QList<QPair<QString, QJsonValue>> &pairs) const;
+
+    // Keys of different kinds written together, in one transaction, as the
+    // single writes above would store them (all new or all old):
+    //
+    //     PrefSetting::Batch().dicKey("customer_data", c).key("uname", u).write();
+    class Batch
+    {
+    public:
+        Batch &key(const QString &key, const QJsonValue &data); // as WriteKey
+        Batch &intKey(const QString &key, int data); // as WriteIntKey
+        Batch &dicKey(const QString &key, const QJsonValue &dic); // as WriteDicKey
+        // Writes every key given so far; true when durably stored.
+        bool write() const;
+
+    private:
+        QList<QPair<QString, QCborValue>> m_values;
+    };
 
     static QByteArray archive(const QJsonValue &value);
     // Nothing when the bytes are not an archive of a JSON value.

@@ -19,8 +19,10 @@ public:
     // rows), then gives the freed memory back to the system.
     template<typename T> static void release(T &&value)
     {
+        // The job holds the only reference, so the value goes on the worker
+        // even when the job has run before this returns.
         auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
-        run([held]() mutable {
+        run([held = std::move(held)]() mutable {
             held.reset();
             giveBackFreeMemory();
         });

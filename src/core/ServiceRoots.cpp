@@ -102,14 +102,6 @@ QString ServiceRoots::builderHelpPage()
     return configured.isEmpty() ? services() + QStringLiteral("/page/help") : configured;
 }
 
-bool ServiceRoots::isWebUrl(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
-}
-
 void ServiceRoots::reset()
 {
     QMutexLocker lock(&s_mutex);

@@ -23,8 +23,5 @@ public:
     static QString builderSite();
     static QString builderHelpPage();
 
-    // True for an absolute http or https URL with a host.
-    static bool isWebUrl(const QString &text);
-
     static void reset(); // tests
 };

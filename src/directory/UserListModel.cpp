@@ -4,6 +4,7 @@
 #include "core/ParseData.h"
 #include "core/ServiceRoots.h"
 #include "core/Values.h"
+#include "platform/network/WebAddress.h"
 
 #include <QJsonArray>
 
@@ -56,7 +57,7 @@ QUrl UserListModel::pictureOf(const QJsonObject &member)
 {
     const QString escaped
         = LInkMaker::escapeUrl(textAt(member, QStringLiteral("meta"), QStringLiteral("user_pic_avatar")));
-    if (!ServiceRoots::isWebUrl(escaped))
+    if (!WebAddress::isWebUrl(escaped))
         return {};
     return QUrl::fromEncoded(escaped.toUtf8(), QUrl::StrictMode);
 }

@@ -6,11 +6,13 @@
 #include "core/LInkMaker.h"
 #include "platform/navigation/ViewController.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/network/WebAddress.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/PhotoPicker.h"
 #include "platform/widgets/ProgressIndicator.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -18,8 +20,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
+
+#include <memory>
 
 namespace
 {
@@ -29,6 +36,28 @@ constexpr int IndicatorSize = 25;
 QPixmap placeholder()
 {
     return QPixmap(QStringLiteral(":/user-avator.png"));
+}
+
+// The one thread on which chosen pictures are read: one at a time, so that
+// two large pictures never take their memory at once. It belongs to the
+// application, whose end waits for a read that is running.
+QThreadPool &readers()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setObjectName(QStringLiteral("PictureReader"));
+        pool->setMaxThreadCount(1);
+    }
+    return *pool;
+}
+
+// Qt's allocation limit is one for the process: reads that must raise it
+// take turns.
+QMutex &limitRaise()
+{
+    static QMutex mutex;
+    return mutex;
 }
 } // namespace
 
@@ -93,6 +122,7 @@ FeImage::FeImage(QWidget *parent)
 
 FeImage::~FeImage()
 {
+    dropReading();
     delete m_upload;
 }
 
@@ -127,16 +157,74 @@ void FeImage::clickImage()
 
 void FeImage::pickedFile(const QString &path)
 {
-    ReadProblem problem = ReadProblem::None;
-    const QImage image = readForUpload(path, devicePixelRatioF(), &problem);
-    if (image.isNull() || image.height() <= 0 || image.width() <= 0) {
-        showToast(problemText(problem));
+    dropReading(); // only the newest choice is read
+    m_loading->show();
+    auto promise = std::make_shared<QPromise<Prepared>>();
+    m_reading = new QFutureWatcher<Prepared>(this);
+    connect(m_reading, &QFutureWatcherBase::finished, this, &FeImage::pictureRead);
+    m_reading->setFuture(promise->future());
+    promise->start();
+    const qreal scale = devicePixelRatioF();
+    const QSize shown = m_img->size() * scale;
+    readers().start([promise, path, scale, shown] {
+        if (!promise->isCanceled())
+            promise->addResult(prepareUpload(path, scale, shown));
+        promise->finish();
+    });
+}
+
+bool FeImage::waitForReads(int msecs)
+{
+    return readers().waitForDone(msecs);
+}
+
+void FeImage::dropReading()
+{
+    if (!m_reading)
+        return;
+    m_reading->disconnect(this);
+    m_reading->cancel(); // skipped when it has not started; its result unread
+    m_reading->deleteLater();
+    m_reading = nullptr;
+}
+
+void FeImage::pictureRead()
+{
+    const QFuture<Prepared> future = m_reading->future();
+    m_reading->deleteLater();
+    m_reading = nullptr;
+    Prepared prepared;
+    if (future.resultCount() > 0)
+        prepared = future.result();
+    else
+        prepared.problem = ReadProblem::NotPicture;
+    if (prepared.problem != ReadProblem::None || prepared.base64.isEmpty()) {
+        showToast(problemText(prepared.problem));
+        if (!m_upload)
+            m_loading->hide();
         return;
     }
     ImageLoader::cancel(m_img);
-    m_img->setPixmap(QPixmap::fromImage(
-        image.scaled(m_img->size() * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    upload(image);
+    m_img->setPixmap(QPixmap::fromImage(prepared.shown));
+    upload(prepared.base64);
+}
+
+FeImage::Prepared FeImage::prepareUpload(const QString &path, qreal scale, const QSize &shownSize)
+{
+    Prepared prepared;
+    const QImage image = readForUpload(path, scale, &prepared.problem);
+    if (image.isNull() || image.height() <= 0 || image.width() <= 0) {
+        if (prepared.problem == ReadProblem::None)
+            prepared.problem = ReadProblem::NotPicture;
+        return prepared;
+    }
+    prepared.base64 = imageToString(scaledForUpload(image, scale));
+    if (prepared.base64.isEmpty()) {
+        prepared.problem = ReadProblem::NotPicture;
+        return prepared;
+    }
+    prepared.shown = image.scaled(shownSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return prepared;
 }
 
 QSize FeImage::uploadSize(const QSize &size, qreal scale)
@@ -191,11 +279,10 @@ QImage FeImage::readForUpload(const QString &path, qreal scale, ReadProblem *pro
         reader.setScaledSize(turned ? decoded.transposed() : decoded); // before the turn
 
     // Only JPEG decodes straight to a smaller size; any other format (PNG,
-    // GIF, ...; PNG too, though it takes a scaled size) is decoded whole
-    // first: Qt's limit (128 MiB) refuses a 16-bit 5000x3600 PNG. Raised
-    // for this one read to what the size needs.
-    const int limitBefore = QImageReader::allocationLimit();
-    int limit = limitBefore;
+    // GIF, ...; PNG too, though it takes a scaled size) may be decoded whole
+    // first: Qt's limit (128 MiB) refuses a 16-bit 5000x3600 PNG. Such a
+    // read is let past the limit up to what its size needs.
+    qint64 needed = 0; // MiB past Qt's limit
     if (stored.isValid() && !(smaller && jpeg)) {
         const int depth = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
         const qint64 bytesPerPixel = depth > 0 ? qMax(1, depth / 8) : 8;
@@ -204,17 +291,36 @@ QImage FeImage::readForUpload(const QString &path, qreal scale, ReadProblem *pro
             why = ReadProblem::TooLarge;
             return {};
         }
-        if (limitBefore > 0 && megabytes > limitBefore)
-            limit = int(megabytes);
+        const int limit = QImageReader::allocationLimit();
+        if (limit > 0 && megabytes > limit)
+            needed = megabytes;
     }
     QImage image;
-    if (limit != limitBefore) {
-        QImageReader::setAllocationLimit(limit);
-        image = reader.read();
-        QImageReader::setAllocationLimit(limitBefore);
+    bool read = false;
+    if (needed == 0) {
+        read = reader.read(&image);
+    } else if (const QImage::Format decodedAs = reader.imageFormat(); decodedAs != QImage::Format_Invalid) {
+        // Handed a picture of the size and format it decodes to, the reader
+        // fills it in place, past the limit, which stays as it is for every
+        // other read of the process (this one runs on a worker). Its pages
+        // are only touched where the format does decode whole.
+        image = QImage(stored, decodedAs);
+        if (image.isNull()) {
+            why = ReadProblem::TooLarge;
+            return {};
+        }
+        read = reader.read(&image);
     } else {
-        image = reader.read();
+        // A format that does not say what it decodes to (GIF): the limit is
+        // raised for this one read.
+        const QMutexLocker lock(&limitRaise());
+        const int limitBefore = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(int(qMax<qint64>(limitBefore, needed)));
+        read = reader.read(&image);
+        QImageReader::setAllocationLimit(limitBefore);
     }
+    if (!read)
+        image = QImage();
     if (image.isNull()) {
         why = ReadProblem::Damaged; // the header read, the picture did not
         return {};
@@ -287,15 +393,8 @@ QByteArray FeImage::imageToString(const QImage &image)
     return jpeg.toBase64();
 }
 
-void FeImage::upload(const QImage &image)
+void FeImage::upload(const QByteArray &base64)
 {
-    const QImage scaled = scaledForUpload(image, devicePixelRatioF());
-    const QByteArray base64 = imageToString(scaled);
-    if (base64.isEmpty()) {
-        showToast(notPictureText());
-        showValuePicture();
-        return;
-    }
     delete m_upload; // only the newest choice counts
     m_upload = new GetData;
     m_upload->setGdata_delegate(this);
@@ -306,7 +405,8 @@ void FeImage::upload(const QImage &image)
 
 void FeImage::endUpload()
 {
-    m_loading->hide();
+    if (!isReading()) // a newer choice is still being read
+        m_loading->hide();
     if (m_upload) {
         m_upload->deleteLater();
         m_upload = nullptr;
@@ -319,7 +419,7 @@ void FeImage::onCompleteData(const FetchedReply &reply)
     const QJsonObject answer = reply.json.toObject();
     if (AccountReplies::isTrue(answer.value(QLatin1String("status")))) {
         const QString url = textOf(answer.value(QLatin1String("url")));
-        if (WebView::isWebUrl(QUrl(url, QUrl::TolerantMode))) {
+        if (WebAddress::isWebUrl(QUrl(url, QUrl::TolerantMode))) {
             m_valueURL = url;
             return;
         }

@@ -469,11 +469,13 @@ void VCProfRegister::handleEditResult(const QJsonValue &document)
     }
     toast(QStringLiteral("حساب کاربری شما ویرایش شد"));
     // Only what came: a reply without the objects keeps the stored user.
-    const PrefSetting store;
+    // What came is stored at once: the stored user is all new or all old.
+    PrefSetting::Batch stored;
     if (const QJsonValue customer = result.value(QStringLiteral("customer")); customer.isObject())
-        store.WriteDicKey(QStringLiteral("customer_data"), customer);
+        stored.dicKey(QStringLiteral("customer_data"), customer);
     if (const QJsonValue meta = result.value(QStringLiteral("meta")); meta.isObject())
-        store.WriteDicKey(QStringLiteral("usermeta"), meta);
+        stored.dicKey(QStringLiteral("usermeta"), meta);
+    stored.write();
     if (NavigationController *nav = navigationController())
         nav->popViewController(true);
 }

@@ -119,13 +119,14 @@ void CV1Banner::click_b1()
 {
     PlatformLog::write(lcScreens(), QStringLiteral("Banner clicked!!"));
     if (const auto action = HomeBlockHost::contentActionOf(Values::intValue(m_dicData.value(QStringLiteral("action")))))
-        doAction(*action, m_dicData.value(QStringLiteral("value")));
+        doAction(*action, m_dicData.value(QStringLiteral("value")),
+            HomeBlockSupport::caption(m_dicData.value(QStringLiteral("title"))));
 }
 
-void CV1Banner::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value)
+void CV1Banner::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value, const QString &title)
 {
     if (m_vcMP)
-        m_vcMP->doContentAction(action, value);
+        m_vcMP->doContentAction(action, value, title);
 }
 
 void CV1Banner::resizeEvent(QResizeEvent *event)

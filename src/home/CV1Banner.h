@@ -38,7 +38,8 @@ public:
     // The banner's tap.
     void click_b1();
     // The content action of the banner, through the main page.
-    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value);
+    // title: the tapped item's title (see HomeBlockHost::doContentAction).
+    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value, const QString &title);
 
     HomeBlockHost *vcMP() const;
     const QJsonObject &dic_data() const { return m_dicData; }

@@ -155,13 +155,14 @@ void CV4Banner::clickTile(int n)
     PlatformLog::write(lcScreens(), QStringLiteral("Banner #%1 clicked !!!").arg(n));
     // A tile without data has no action code: 0 opens nothing.
     if (const auto action = HomeBlockHost::contentActionOf(Values::intValue(t->dic.value(QStringLiteral("type")))))
-        doAction(*action, t->dic.value(QStringLiteral("value")));
+        doAction(*action, t->dic.value(QStringLiteral("value")),
+            HomeBlockSupport::caption(t->dic.value(QStringLiteral("title"))));
 }
 
-void CV4Banner::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value)
+void CV4Banner::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value, const QString &title)
 {
     if (m_vcMP)
-        m_vcMP->doContentAction(action, value);
+        m_vcMP->doContentAction(action, value, title);
 }
 
 const CV4Banner::Tile *CV4Banner::tile(int n) const

@@ -46,7 +46,8 @@ public:
     void click3();
     void click4();
     // The content action of a tile, through the main page.
-    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value);
+    // title: the tapped item's title (see HomeBlockHost::doContentAction).
+    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value, const QString &title);
 
     HomeBlockHost *vcMP() const;
     // Tile n (1 to 4): its data (empty without data), its area, picture,

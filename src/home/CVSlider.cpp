@@ -149,10 +149,10 @@ void CVSlider::clickNext()
     m_slideshow->showNext();
 }
 
-void CVSlider::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value)
+void CVSlider::doAction(HomeBlockHost::ContentAction action, const QJsonValue &value, const QString &title)
 {
     if (m_vcMP)
-        m_vcMP->doContentAction(action, value);
+        m_vcMP->doContentAction(action, value, title);
 }
 
 int CVSlider::numberOfPictures(ImageCarousel *)
@@ -194,7 +194,8 @@ void CVSlider::carouselDidClick(ImageCarousel *carousel, int)
     const QJsonValue slide = m_arr.value(index, QJsonValue(QJsonValue::Undefined));
     if (const auto action
         = HomeBlockHost::contentActionOf(Values::intValue(Values::get(slide, QStringLiteral("action")))))
-        doAction(*action, Values::get(slide, QStringLiteral("value")));
+        doAction(*action, Values::get(slide, QStringLiteral("value")),
+            HomeBlockSupport::caption(Values::get(slide, QStringLiteral("title"))));
 }
 
 void CVSlider::applyCaption(int index)

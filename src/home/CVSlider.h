@@ -46,7 +46,8 @@ public:
     // The next-picture control's action.
     void clickNext();
     // The content action of a slide, through the main page.
-    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value);
+    // title: the tapped item's title (see HomeBlockHost::doContentAction).
+    void doAction(HomeBlockHost::ContentAction action, const QJsonValue &value, const QString &title);
 
     // ImageCarouselDataSource
     int numberOfPictures(ImageCarousel *carousel) override;

@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 #include <QSize>
+#include <QString>
 
 #include <optional>
 
@@ -42,8 +43,9 @@ public:
     // The post screen with the post's dictionary.
     virtual void goByPostDic(const PostDictionary &dic) = 0;
     // A block's content action: a post by id, a category's post list or a
-    // web link.
-    virtual void doContentAction(ContentAction action, const QJsonValue &value) = 0;
+    // web link. title is the tapped item's title, which a category's list
+    // shows until the category's own name is known.
+    virtual void doContentAction(ContentAction action, const QJsonValue &value, const QString &title) = 0;
     // The controller the host's screens are pushed on; nullptr while the
     // host is on none.
     virtual NavigationController *navigationController() const = 0;

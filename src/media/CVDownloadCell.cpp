@@ -8,6 +8,7 @@
 #include "media/VCDownloadManager.h"
 #include "platform/network/FileDownloader.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/network/WebAddress.h"
 #include "platform/style/IconFont.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/ShareSheet.h"
@@ -175,7 +176,7 @@ void CVDownloadCell::clickStart()
     // Not started, and no copy came of it: the downloader refused the
     // address (or a file for it); the reader learns why.
     if (!m_dm->checkExist() && !FileDownloader::shared()->isRunning(m_f.url()))
-        showReceived(ServiceRoots::isWebUrl(m_f.url()) ? NotStartedText : NotWebAddressText);
+        showReceived(WebAddress::isWebUrl(m_f.url()) ? NotStartedText : NotWebAddressText);
 }
 
 void CVDownloadCell::clickShare()

@@ -3,6 +3,7 @@
 #include "core/AppSetting.h"
 #include "core/LInkMaker.h"
 #include "media/StoredFileList.h"
+#include "platform/network/WebAddress.h"
 #include "platform/widgets/PlayerView.h"
 
 #include <QVBoxLayout>
@@ -13,13 +14,6 @@ namespace
 const QString HistoryKey = QStringLiteral("playlist_history");
 constexpr int TimeFontSize = 16; // the elapsed and total times
 
-bool isWebUrl(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
-}
-
 // The remote URL as given; a text that forms no URL (unescaped spaces,
 // Persian letters) is escaped once as a GET URL.
 QUrl remoteUrl(const QString &text)
@@ -29,7 +23,7 @@ QUrl remoteUrl(const QString &text)
     QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
         url = QUrl(LInkMaker::escapeUrl(text), QUrl::StrictMode);
-    return isWebUrl(url) ? url : QUrl();
+    return WebAddress::isWebUrl(url) ? url : QUrl();
 }
 
 } // namespace

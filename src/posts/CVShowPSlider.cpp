@@ -1,6 +1,7 @@
 #include "posts/CVShowPSlider.h"
 
 #include "core/AppSetting.h"
+#include "platform/network/WebAddress.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/ImageCarousel.h"
@@ -54,7 +55,7 @@ void CVShowPSlider::setup(const QStringList &pictures)
     m_datasource.clear();
     for (const QString &text : pictures) {
         const QUrl url = ObjPost::escapePictureUrl(text);
-        if (WebView::isWebUrl(url))
+        if (WebAddress::isWebUrl(url))
             m_datasource.append(url);
     }
     m_slideshow->setDataSource(this);

@@ -1,7 +1,7 @@
 #include "posts/CellComment.h"
 
 #include "core/AppSetting.h"
-#include "posts/BreakingLabel.h"
+#include "platform/widgets/BreakingLabel.h"
 
 #include <QLabel>
 #include <QPainter>

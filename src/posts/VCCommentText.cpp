@@ -2,7 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "platform/lists/RowListView.h"
-#include "posts/BreakingLabel.h"
+#include "platform/widgets/BreakingLabel.h"
 #include "posts/CellComment.h"
 
 #include <QLabel>
@@ -33,19 +33,26 @@ VCCommentText::VCCommentText(QWidget *parent)
     setLayoutDirection(Qt::RightToLeft);
     m_tableV->setObjectName(QStringLiteral("tableV"));
     m_tableV->setMeasuredRowHeights(EstimatedPieceHeight);
-    m_tableV->setRowMaker([]() {
+    m_tableV->setRowMaker([this]() {
         auto *label = new BreakingLabel;
         label->setObjectName(QStringLiteral("lbl_content"));
         label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
         label->setSelectable(true);
+        label->setPieceOfWhole(true);
+        connect(label, &BreakingLabel::selectAllRequested, this, &VCCommentText::selectWhole);
+        connect(label, &BreakingLabel::wholeSelectionEnded, this, &VCCommentText::endWholeSelection);
         AppSetting().setAllFonts(label, 13);
         return label;
     });
     m_tableV->setRowFiller([this](QWidget *row, const QModelIndex &index) {
-        auto *label = static_cast<QLabel *>(row);
+        auto *label = static_cast<BreakingLabel *>(row);
         const QString piece = index.data().toString();
         // A blank line keeps the height of a line.
         label->setText(piece.isEmpty() ? QStringLiteral(" ") : piece);
+        if (m_wholeSelected)
+            label->selectAsPieceOf(m_content);
+        else
+            label->clearWholeSelection();
         const int last = m_model->rowCount() - 1;
         label->setContentsMargins(
             SidePadding, index.row() == 0 ? EndPadding : 0, SidePadding, index.row() == last ? EndPadding : 0);
@@ -59,7 +66,23 @@ VCCommentText::VCCommentText(QWidget *parent)
 void VCCommentText::setComment(const QString &author, const QString &content)
 {
     setTitle(CellComment::shownTitle(author));
+    m_wholeSelected = false;
+    m_content = content;
     m_model->setStringList(inPieces(content));
+}
+
+void VCCommentText::selectWhole()
+{
+    m_wholeSelected = true;
+    for (BreakingLabel *piece : m_tableV->findChildren<BreakingLabel *>())
+        piece->selectAsPieceOf(m_content);
+}
+
+void VCCommentText::endWholeSelection()
+{
+    m_wholeSelected = false;
+    for (BreakingLabel *piece : m_tableV->findChildren<BreakingLabel *>())
+        piece->clearWholeSelection();
 }
 
 QStringList VCCommentText::pieces() const

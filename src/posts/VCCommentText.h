@@ -14,6 +14,11 @@ class RowListView;
 // word's end). A word wider than the screen is broken where the line ends;
 // pieces follow each other without a gap. The pieces are measured as they
 // come into view, so a text of any length opens at once.
+//
+// Each piece can be selected and copied on its own; select-all in any piece
+// (keys or menu) selects the whole comment: every piece shows selected, as
+// do those that come into view later, and copy gives the comment as it was
+// written, until a press in a piece starts a selection of its own.
 class VCCommentText : public ViewController
 {
     Q_OBJECT
@@ -27,6 +32,7 @@ public:
     // The pieces shown, in order.
     QStringList pieces() const;
     RowListView *tableV() const { return m_tableV; }
+    bool isWholeSelected() const { return m_wholeSelected; }
 
     // text cut into its paragraphs, and each paragraph longer than
     // PieceLength into pieces at a blank where there is one (the blank is
@@ -36,6 +42,11 @@ public:
     static QStringList inPieces(const QString &text);
 
 private:
+    void selectWhole();
+    void endWholeSelection();
+
     QStringListModel *m_model;
     RowListView *m_tableV;
+    QString m_content;
+    bool m_wholeSelected = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "platform/style/IconFont.h"
+#include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/RippleButton.h"
 
@@ -81,6 +82,9 @@ void VC_Search::setAppreance()
     m_txtSearch->setPlaceholderAnimatedOnFocus(true);
     m_txtSearch->setAttributedPlaceholder(Placeholder, LabeledTextField::darkGrayColor(), setting.getFont(12));
     m_txtSearch->setAlignment(Qt::AlignRight);
+    // The site's face draws Latin digits as Persian ones, and the site finds
+    // "2024" and "۲۰۲۴" apart: the field shows the digits that were typed.
+    FieldStyle::showLatinDigits(m_txtSearch->lineEdit());
     const QRect line = m_txtSearch->lineRect();
     m_buttonColumn->setContentsMargins(0, std::max(0, line.center().y() - ButtonSize / 2), 0, 0);
 }

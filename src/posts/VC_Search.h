@@ -10,7 +10,8 @@ class RippleButton;
 // of three or more characters (UTF-16 code units, as typed, blanks
 // included) opens the filtered post list for it on this screen's
 // navigation stack; a shorter one shows a short toast and nothing else
-// changes.
+// changes. The field shows digits as typed (Latin ones in a Latin face), and
+// the phrase goes to the site as typed.
 class VC_Search : public ViewController
 {
     Q_OBJECT

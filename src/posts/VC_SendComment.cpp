@@ -12,7 +12,10 @@
 #include "platform/widgets/RippleButton.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -46,18 +49,42 @@ void styleField(LabeledTextField *field, const QString &placeholder, LabeledText
     field->setKeyboardType(keyboard);
 }
 
-// The site's refusal of a comment it answered with a 2xx status: an object
-// whose "success" reads false by the rule of the account replies (false, 0,
-// "0", "false", ...). A reply without a "success" (or with a null or a
-// container there) counts as sent. Its "error" text, trimmed, is what the
-// reader is told (empty when it gave none).
-bool isRefusal(const QJsonValue &doc, QString *error)
+// The whole reply as one JSON value: its object or list, else the bare
+// number, text, true, false or null it is (as the account routes answer "0"
+// or "1"); nothing for a body that is not JSON.
+QJsonValue replyValue(const FetchedReply &reply)
 {
-    const QJsonValue success = Values::get(doc, QStringLiteral("success"));
-    const bool given = success.isBool() || success.isDouble() || success.isString();
-    if (!given || AccountReplies::isTrue(success))
+    if (!reply.json.isUndefined() || reply.text.isNull())
+        return reply.json;
+    QJsonParseError error;
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + reply.data + ']', &error);
+    if (error.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1)
+        return QJsonValue(QJsonValue::Undefined);
+    return wrapped.array().first();
+}
+
+// The site's refusal of a comment it answered with a 2xx status, read by the
+// rule of the account replies (AccountReplies::isTrue: false, 0, "0",
+// "false", ... refuse): an object by its "success", a bare value by itself,
+// a list by its first element. A reply with nothing to read (an object
+// without a "success", or with a null or a container there; null; an empty
+// list; a body that is not JSON) counts as sent. An object's "error" text,
+// trimmed, is what the reader is told (empty when it gave none).
+bool isRefusal(QJsonValue reply, QString *error)
+{
+    while (reply.isArray()) {
+        const QJsonArray list = reply.toArray();
+        if (list.isEmpty())
+            return false;
+        reply = list.first();
+    }
+    const auto given = [](const QJsonValue &value) { return value.isBool() || value.isDouble() || value.isString(); };
+    if (!reply.isObject())
+        return given(reply) && !AccountReplies::isTrue(reply);
+    const QJsonValue success = Values::get(reply, QStringLiteral("success"));
+    if (!given(success) || AccountReplies::isTrue(success))
         return false;
-    *error = Values::text(Values::get(doc, QStringLiteral("error"))).trimmed();
+    *error = Values::text(Values::get(reply, QStringLiteral("error"))).trimmed();
     return true;
 }
 
@@ -210,7 +237,7 @@ void VC_SendComment::onCompleteData(const FetchedReply &reply)
         return;
     }
     QString error;
-    if (isRefusal(reply.json, &error)) {
+    if (isRefusal(replyValue(reply), &error)) {
         failed(error);
         return;
     }

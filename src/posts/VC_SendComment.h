@@ -20,10 +20,12 @@ class RippleButton;
 // comment. A comment counts as sent only when the site answers with a 2xx
 // status and does not refuse it: then the long toast "نظر شما ثبت و پس از
 // بازبینی منتشر میشود" and the form pops. A reply whose "success" reads
-// false (AccountReplies::isTrue: false, 0, "0", "false") is a refusal; one
-// without a "success" is not: its "error" text (as plain text) or, without one, "خطایی پیش آمده
-// است" shows as a long toast. A refusal, any other status, or no answer keeps
-// the form and the typed texts and lets the reader send again.
+// false (AccountReplies::isTrue: false, 0, "0", "false") is a refusal, and
+// so is a bare reply that reads false by the same rule ("0", false, "\"0\"",
+// a list whose first element refuses); a reply with no "success" at all is
+// not. A refusal shows its "error" text (as plain text) or, without one,
+// "خطایی پیش آمده است" as a long toast. A refusal, any other status, or no
+// answer keeps the form and the typed texts and lets the reader send again.
 //
 // The screen owns its fetcher: a reply that arrives after the form has gone
 // is dropped with it.

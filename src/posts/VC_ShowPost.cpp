@@ -10,6 +10,7 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/network/WebAddress.h"
 #include "platform/style/IconFont.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/AspectFillImageView.h"
@@ -458,9 +459,8 @@ void VC_ShowPost::clickShare()
         return;
     QList<ShareSheet::Item> items { ShareSheet::Item::fromText(QStringLiteral("Share")) };
     const QString link = m_post->getPostLink();
-    const QUrl url(link, QUrl::StrictMode);
-    if (!link.isEmpty() && url.isValid() && !url.isRelative() && !url.host().isEmpty())
-        items.append(ShareSheet::Item::fromUrl(url));
+    if (WebAddress::isWebUrl(link))
+        items.append(ShareSheet::Item::fromUrl(QUrl(link, QUrl::StrictMode)));
     QWidget *presenter = navigationController() ? static_cast<QWidget *>(navigationController()) : this;
     ShareSheet::present(presenter, items);
 }

@@ -1,6 +1,7 @@
 #include "shell/VC_MainPage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "accounts/FileShopSetting.h"
 #include "accounts/UserSetting.h"
@@ -19,6 +20,7 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/navigation/Storyboard.h"
+#include "platform/network/WebAddress.h"
 #include "platform/store/Bundle.h"
 #include "platform/style/IconFont.h"
 #include "platform/system/ApplicationLifecycle.h"
@@ -29,6 +31,7 @@
 #include "platform/web/WebView.h"
 #include "platform/widgets/StackItem.h"
 #include "platform/widgets/StackScrollView.h"
+#include "shell/CategoryNames.h"
 #include "shell/HomeBlockFactory.h"
 #include "shell/VC_MenuCats.h"
 
@@ -69,7 +72,7 @@ QString webLinkOf(const QJsonValue &value)
         text = value.toString();
     else if (value.isDouble())
         text = Values::describe(value);
-    if (text.isEmpty() || text == QLatin1String("N/A") || !ServiceRoots::isWebUrl(text))
+    if (text.isEmpty() || text == QLatin1String("N/A") || !WebAddress::isWebUrl(text))
         return QString();
     return text;
 }
@@ -319,6 +322,10 @@ void VC_MainPage::prepareSide(Side side, BarButtonKind kind)
         screen = board->instantiateViewController(QStringLiteral("VC_MenuCats"));
         if (screen)
             screen->setProperty("vcmp", QVariant::fromValue(this));
+        // Lists opened before the tree's reply learn their category's name
+        // from it.
+        if (auto *tree = qobject_cast<VC_MenuCats *>(screen))
+            connect(tree, &VC_MenuCats::categoriesChanged, this, &VC_MainPage::nameWaitingLists);
         break;
     default:
         return; // that side keeps what it had
@@ -458,8 +465,24 @@ void VC_MainPage::goByCatPost(int catId, const QString &title)
     const QJsonValue nothing(QJsonValue::Undefined);
     const QJsonValue cats = catId == 0 ? nothing : QJsonValue(QJsonArray { catId });
     const QString name = categoryName(catId);
-    AppSetting().goFilterPost(
-        QString(), nothing, cats, nothing, QString(), navigationController(), name.isEmpty() ? title : name);
+    const QString tapped = title.simplified();
+    ViewController *list = AppSetting().goFilterPost(
+        QString(), nothing, cats, nothing, QString(), navigationController(), name.isEmpty() ? tapped : name);
+    if (!list || catId == 0 || !name.isEmpty())
+        return;
+
+    // The name is not known yet: the list shows what was tapped until it is.
+    m_unnamedLists.append({ list, catId });
+    if (categoryTree())
+        return; // the tree's reply names it
+    if (tapped.isEmpty()) {
+        // Nothing to show at all: ask the site for its categories' names.
+        if (!m_categoryNames) {
+            m_categoryNames = new CategoryNames(this);
+            connect(m_categoryNames, &CategoryNames::answered, this, &VC_MainPage::nameWaitingLists);
+        }
+        m_categoryNames->ask();
+    }
 }
 
 QString VC_MainPage::categoryName(int catId) const
@@ -467,15 +490,36 @@ QString VC_MainPage::categoryName(int catId) const
     if (catId == 0)
         return QString();
     for (const Side side : { Side::Right, Side::Left }) {
-        const auto *tree = qobject_cast<VC_MenuCats *>(sideViewController(side));
-        if (!tree)
-            continue;
-        for (const QJsonObject &category : tree->allCategories()) {
-            if (Values::intValue(category.value(QStringLiteral("term_id"))) == catId)
-                return Values::text(category.value(QStringLiteral("name"))).simplified();
+        if (const auto *tree = qobject_cast<VC_MenuCats *>(sideViewController(side))) {
+            const QString name = CategoryNames::nameIn(tree->allCategories(), catId);
+            if (!name.isEmpty())
+                return name;
         }
     }
-    return QString();
+    return m_categoryNames ? m_categoryNames->name(catId) : QString();
+}
+
+VC_MenuCats *VC_MainPage::categoryTree() const
+{
+    for (const Side side : { Side::Right, Side::Left }) {
+        if (auto *tree = qobject_cast<VC_MenuCats *>(sideViewController(side)))
+            return tree;
+    }
+    return nullptr;
+}
+
+void VC_MainPage::nameWaitingLists()
+{
+    // Every list waiting is settled: named when the name is now known, left
+    // with its title otherwise (no later reply is coming for it).
+    const QList<UnnamedList> waiting = std::exchange(m_unnamedLists, {});
+    for (const UnnamedList &entry : waiting) {
+        if (!entry.screen)
+            continue;
+        const QString name = categoryName(entry.catId);
+        if (!name.isEmpty())
+            entry.screen->setTitle(name);
+    }
 }
 
 void VC_MainPage::goByLink(const QString &url)
@@ -483,7 +527,7 @@ void VC_MainPage::goByLink(const QString &url)
     PlatformLog::write(lcNavigation(), QStringLiteral("goByLink = %1").arg(url));
     // Only web links load in the in-app web page; anything else would leave
     // a page that never loads.
-    if (!ServiceRoots::isWebUrl(url))
+    if (!WebAddress::isWebUrl(url))
         return;
     AppSetting().goWebView(url, 1, navigationController());
 }
@@ -503,13 +547,14 @@ void VC_MainPage::goBySearch()
     performSegue(QStringLiteral("goSearch"), this);
 }
 
-void VC_MainPage::goFavedPost()
+void VC_MainPage::goFavedPost(const QString &title)
 {
     const QJsonArray favourites = PrefSetting().ReadArrKey(QStringLiteral("fav_list"));
     if (favourites.isEmpty())
         return;
     const QJsonValue nothing(QJsonValue::Undefined);
-    AppSetting().goFilterPost(QString(), QJsonValue(favourites), nothing, nothing, QString(), navigationController());
+    AppSetting().goFilterPost(
+        QString(), QJsonValue(favourites), nothing, nothing, QString(), navigationController(), title.simplified());
 }
 
 void VC_MainPage::goDownloadManger()
@@ -557,17 +602,17 @@ void VC_MainPage::closeMenues()
         toggleSide(Side::Left);
 }
 
-void VC_MainPage::doContentAction(ContentAction action, const QJsonValue &value)
+void VC_MainPage::doContentAction(ContentAction action, const QJsonValue &value, const QString &title)
 {
     switch (action) {
     case ContentAction::Post:
         goByPostID(Values::intValue(value));
         break;
     case ContentAction::Category:
-        goByCatPost(Values::intValue(value));
+        goByCatPost(Values::intValue(value), title);
         break;
     case ContentAction::Link:
-        if (value.isString() && ServiceRoots::isWebUrl(value.toString()))
+        if (value.isString() && WebAddress::isWebUrl(value.toString()))
             goByLink(value.toString());
         break;
     }

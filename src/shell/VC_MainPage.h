@@ -6,6 +6,7 @@
 #include "posts/PostDictionary.h"
 
 #include <QJsonValue>
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -14,7 +15,9 @@
 #include <optional>
 
 class BarButtonItem;
+class CategoryNames;
 class StackScrollView;
+class VC_MenuCats;
 class WebView;
 
 // The home screen and navigation hub: the home column of blocks, the two bar
@@ -44,11 +47,14 @@ public:
     // The post screen ("goShowPost") fetching the post by id.
     void goByPostID(int postId);
     // The post list of the category; 0 lists without a category filter. The
-    // list's bar shows the category's name as the category tree has it, else
-    // title (what the reader tapped).
+    // list's bar shows the category's name when the page knows it, else
+    // title (what the reader tapped); a name learnt while the list is open
+    // replaces its title. The page learns names from its category tree's
+    // reply; without a tree it asks the site for them only when the list
+    // has nothing else to show.
     void goByCatPost(int catId, const QString &title = QString());
-    // The name of a category of the category tree's reply; "" when the tree
-    // has none of that id (or has not been answered).
+    // The name of a category as the page knows it (its category tree's
+    // reply, or the site's category list it asked for); "" when unknown.
     QString categoryName(int catId) const;
     // The in-app web page with the link; only http and https links open.
     void goByLink(const QString &url);
@@ -56,8 +62,9 @@ public:
     void goByCall(const QString &phone);
     void goBySMS(const QString &phone);
     void goBySearch();
-    // The post list of the favourite posts; nothing when there are none.
-    void goFavedPost();
+    // The post list of the favourite posts, its bar showing title (the menu
+    // item's); nothing when there are none.
+    void goFavedPost(const QString &title = QString());
     void goDownloadManger();
     void goPlayerHistory(const QString &title);
     void goManageShop(const QString &title);
@@ -68,7 +75,9 @@ public:
     // The content actions of home blocks: a post by id, a category's post
     // list (by the integer value of value), a link (a text that is an http
     // or https URL; anything else opens nothing).
-    void doContentAction(ContentAction action, const QJsonValue &value) override;
+    // A category's list shows title (the tapped item's) until the
+    // category's name is known.
+    void doContentAction(ContentAction action, const QJsonValue &value, const QString &title) override;
 
     // ---- Push target, login and subscription checks ---------------------
     // Opens the pending push target ("next_view", "next_view_value") once.
@@ -138,6 +147,16 @@ private:
     void replaceStackWith(ViewController *screen);
     bool loginRequired() const;
     bool vipRequired() const;
+    VC_MenuCats *categoryTree() const;
+    // Names the category lists opened before their category's name was
+    // known, now that it may be.
+    void nameWaitingLists();
+
+    // A category list that waits for its category's name.
+    struct UnnamedList {
+        QPointer<ViewController> screen;
+        int catId = 0;
+    };
 
     QPointer<StackScrollView> m_linearLayoutView;
     QWidget *m_viewContainer = nullptr;
@@ -149,4 +168,6 @@ private:
     QJsonValue dic_selected_post;
     int int_selected_post_id = 0;
     QString playerHistoryTitle;
+    QList<UnnamedList> m_unnamedLists;
+    CategoryNames *m_categoryNames = nullptr;
 };

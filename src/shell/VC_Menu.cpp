@@ -297,7 +297,7 @@ void VC_Menu::didSelectRowAtIndexPath(int row)
         break;
     case MenuItem::Kind::Favourites:
         if (page)
-            page->goFavedPost();
+            page->goFavedPost(title);
         break;
     default:
         break;

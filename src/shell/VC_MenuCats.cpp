@@ -146,6 +146,7 @@ void VC_MenuCats::onCompleteData(const FetchedReply &reply)
     }
     m_parent = 0;
     PrepareList(0);
+    emit categoriesChanged();
 }
 
 void VC_MenuCats::onError(int code)

@@ -66,6 +66,10 @@ public:
     RippleButton *btn_back() const { return m_btnBack; }
     RippleButton *btn_all() const { return m_btnAll; }
 
+signals:
+    // The site's reply has been read: allCategories() holds what it gave.
+    void categoriesChanged();
+
 protected:
     void viewDidLoad() override;
 

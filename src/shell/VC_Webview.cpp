@@ -3,6 +3,7 @@
 #include "core/AppSetting.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
+#include "platform/network/WebAddress.h"
 #include "platform/system/SystemUrlHandler.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -108,7 +109,7 @@ bool VC_Webview::hasCloseMarker(const QUrl &url)
 
 bool VC_Webview::isMessengerLink(const QUrl &url)
 {
-    if (!WebView::isWebUrl(url))
+    if (!WebAddress::isWebUrl(url))
         return false;
     const QString scheme = url.scheme().toLower();
     const QString host = url.host().toLower();
@@ -122,7 +123,7 @@ QUrl VC_Webview::pageUrl(const QString &text)
     if (!isPlainUrlText(text))
         return QUrl();
     const QUrl url(text, QUrl::StrictMode);
-    return WebView::isWebUrl(url) ? url : QUrl();
+    return WebAddress::isWebUrl(url) ? url : QUrl();
 }
 
 void VC_Webview::viewDidLoad()

@@ -3,6 +3,7 @@
 #include "core/AppSetting.h"
 #include "core/Helper.h"
 #include "core/Values.h"
+#include "platform/widgets/BreakingLabel.h"
 #include "shop/PriceText.h"
 
 #include <QFontMetrics>
@@ -66,14 +67,14 @@ std::optional<qint64> secondsOf(const QJsonValue &value)
 
 CellPaymentsHistory::CellPaymentsHistory(QWidget *parent)
     : PressableWidget(parent)
-    , m_lbl(new QLabel(this))
+    , m_lbl(new BreakingLabel(this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellPaymentsHistory"));
     m_lbl->setObjectName(QStringLiteral("lbl"));
-    m_lbl->setTextFormat(Qt::PlainText);
+    // A title or description without a blank (a run of letters, an
+    // address) breaks where the line ends, and the row grows to hold it.
     m_lbl->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lbl->setWordWrap(true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->addWidget(m_lbl);

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "platform/lists/PressableWidget.h"
+#include "platform/widgets/BreakingLabel.h"
 
 #include <QJsonValue>
 #include <QString>
 
-class QLabel;
-
 // A row of the subscription screen: one order in four lines (product name,
 // description, amount, Persian date and time) in the site's font at 12,
-// right to left.
+// right to left; a line too long for the row wraps, between words or, for a
+// word wider than the row, inside it.
 class CellPaymentsHistory : public PressableWidget
 {
     Q_OBJECT
@@ -32,5 +32,5 @@ public:
     static QString orderText(const QJsonValue &order);
 
 private:
-    QLabel *m_lbl;
+    BreakingLabel *m_lbl;
 };

@@ -351,7 +351,7 @@ void VCSubmitOrder::handleSetting(const FetchedReply &reply)
 QString VCSubmitOrder::planText(const QJsonValue &plan)
 {
     return QStringLiteral("اشتراک %1 روزه  | %2 تومان")
-        .arg(PriceText::of(Values::get(plan, QStringLiteral("time"))),
+        .arg(PriceText::days(Values::get(plan, QStringLiteral("time"))),
             PriceText::of(Values::get(plan, QStringLiteral("price"))));
 }
 

@@ -66,7 +66,7 @@ public:
     int planCount() const { return int(m_arrServices.size()); }
     int methodCount() const { return int(m_arrMethods.size()); }
     // The text of a plan row: "اشتراک <time> روزه  | <price> تومان", the
-    // numbers as PriceText shows them.
+    // days and the price as PriceText shows them.
     static QString planText(const QJsonValue &plan);
     QString planRowText(int row) const;
     QString methodRowText(int row) const;

@@ -20,6 +20,7 @@
 #include "signin/VCLogin.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MemorySecretBackend.h"
+#include "support/RefusedStoreKey.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
@@ -89,6 +90,8 @@ private slots:
     void leftBeforeReply_data();
     void leftBeforeReply();
     void editWithoutPassword();
+    void editStoresTheUserAtOnce_data();
+    void editStoresTheUserAtOnce();
 
 private:
     void loggedInAs(const QString &password);
@@ -374,6 +377,41 @@ void TestAccountPresses::editWithoutPassword()
     QCOMPARE(requestsTo(QStringLiteral("user_edit")), 1);
     QCOMPARE(sentIn(m_net->requests().constLast().body).value(QStringLiteral("user_pass")).toString(),
         QStringLiteral("renewed"));
+}
+
+// The application ending part-way through storing an accepted edit (the
+// key the store refuses stands for the end) leaves the stored user all old.
+void TestAccountPresses::editStoresTheUserAtOnce_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("customer_data") << QStringLiteral("customer_data");
+    QTest::newRow("usermeta") << QStringLiteral("usermeta");
+}
+
+void TestAccountPresses::editStoresTheUserAtOnce()
+{
+    QFETCH(QString, refused);
+    loggedInAs(QStringLiteral("old"));
+    PrefSetting().WriteDicKey(
+        QStringLiteral("usermeta"), QJsonObject { { QStringLiteral("age"), QStringLiteral("30") } });
+    const QCborValue customer = RefusedStoreKey::committed(QStringLiteral("customer_data"));
+    const QCborValue meta = RefusedStoreKey::committed(QStringLiteral("usermeta"));
+    m_net->route("", QStringLiteral("*user_edit*"),
+        FakeNetworkAccessManager::bytes(
+            R"({"result":{"status":1,"customer":{"id":"7","first_name":"new"},"meta":{"age":"31"}}})"));
+
+    RefusedStoreKey refusal(refused);
+    QVERIFY(refusal.isActive());
+    VCProfRegister *form = openForm(true);
+    typeInto(form, QStringLiteral("first_name"), QStringLiteral("new"));
+    form->btnSubmit()->click();
+    QVERIFY(m_net->settle());
+    QCOMPARE(requestsTo(QStringLiteral("user_edit")), 1);
+    QTRY_COMPARE(m_nav->topViewController(), m_host.data());
+    QVERIFY(RefusedStoreKey::committed(QStringLiteral("customer_data")) == customer);
+    QVERIFY(RefusedStoreKey::committed(QStringLiteral("usermeta")) == meta);
+    // What could not be written yet is read back from memory.
+    QCOMPARE(UserSetting().getFullName().trimmed(), QStringLiteral("new"));
 }
 
 QTEST_MAIN(TestAccountPresses)

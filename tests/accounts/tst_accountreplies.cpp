@@ -9,9 +9,11 @@
 #include "platform/store/SecretStore.h"
 #include "platform/widgets/ToastView.h"
 #include "support/MemorySecretBackend.h"
+#include "support/RefusedStoreKey.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -182,6 +184,51 @@ private slots:
         QVERIFY(!UserSetting().hasLogin());
     }
 
+    // The application ending part-way through storing a login (the key the
+    // store refuses stands for the end) leaves the stored user all old.
+    void loginStoresTheUserAtOnce_data()
+    {
+        QTest::addColumn<bool>("signInClient");
+        QTest::addColumn<QString>("refused");
+        for (const char *key : { "customer_data", "usermeta", "uname", "has_login" })
+            QTest::newRow(key) << false << QString::fromLatin1(key);
+        for (const char *key : { "customer_data", "usermeta", "uname", "login_mode", "has_login" })
+            QTest::addRow("sign-in client, %s", key) << true << QString::fromLatin1(key);
+    }
+
+    void loginStoresTheUserAtOnce()
+    {
+        QFETCH(bool, signInClient);
+        QFETCH(QString, refused);
+        const PrefSetting store;
+        store.WriteDicKey(
+            QStringLiteral("customer_data"), QJsonObject { { QStringLiteral("first_name"), QStringLiteral("old") } });
+        store.WriteDicKey(QStringLiteral("usermeta"), QJsonObject { { QStringLiteral("age"), QStringLiteral("30") } });
+        store.WriteKey(QStringLiteral("uname"), QStringLiteral("old"));
+        store.WriteIntKey(QStringLiteral("login_mode"), 0);
+        store.WriteKey(QStringLiteral("has_login"), QStringLiteral("NO"));
+        const QStringList keys { QStringLiteral("customer_data"), QStringLiteral("usermeta"), QStringLiteral("uname"),
+            QStringLiteral("login_mode"), QStringLiteral("has_login") };
+        QList<QCborValue> before;
+        for (const QString &key : keys)
+            before.append(RefusedStoreKey::committed(key));
+
+        RefusedStoreKey refusal(refused);
+        QVERIFY(refusal.isActive());
+        const QString reply = QStringLiteral(R"({"error":1,"customer":{"first_name":"new"},"meta":{"age":"31"}})");
+        if (signInClient) {
+            QVERIFY(UserSetting().HandelGoogleLoginResult(QJsonDocument::fromJson(reply.toUtf8()).object(),
+                QStringLiteral("new@example.com"), QStringLiteral("1")));
+        } else {
+            ProfLogin(QStringLiteral("new"), QStringLiteral("p"), nullptr, {})
+                .onCompleteData(FetchedReply::fromText(reply));
+        }
+        for (int i = 0; i < keys.size(); ++i)
+            QVERIFY2(RefusedStoreKey::committed(keys[i]) == before[i], qPrintable(keys[i]));
+        // What could not be written yet is read back from memory.
+        QVERIFY(UserSetting().hasLogin());
+    }
+
     void smsReply_data()
     {
         QTest::addColumn<QString>("reply");
@@ -194,6 +241,15 @@ private slots:
         QTest::newRow("text yes") << R"({"result":{"status":"yes"}})" << sent;
         QTest::newRow("text True") << R"({"result":{"status":"True"}})" << sent;
         QTest::newRow("text 9 after blanks") << R"({"result":{"status":" 9"}})" << sent;
+        // A number written as a text reads as the number.
+        QTest::newRow("text -1") << R"({"result":{"status":"-1"}})" << sent;
+        QTest::newRow("text +1") << R"({"result":{"status":"+1"}})" << sent;
+        QTest::newRow("text 0.5") << R"({"result":{"status":"0.5"}})" << sent;
+        QTest::newRow("number 0.5") << R"({"result":{"status":0.5}})" << sent;
+        QTest::newRow("text 0.0") << R"({"result":{"status":"0.0","msg":"m"}})"
+                                  << "m";
+        QTest::newRow("text -0") << R"({"result":{"status":"-0","msg":"m"}})"
+                                 << "m";
         QTest::newRow("false with msg") << R"({"result":{"status":false,"msg":"کاربر پیدا نشد"}})"
                                         << QStringLiteral("کاربر پیدا نشد");
         QTest::newRow("number 0") << R"({"result":{"status":0,"msg":"m"}})"

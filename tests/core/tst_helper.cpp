@@ -113,7 +113,12 @@ void TestHelper::barButtonStyle_data()
     QTest::newRow("share at 24") << "fa-share-alt" << 24 << 0xf1e0u;
     QTest::newRow("menu at 17") << "fa-bars" << 17 << 0xf0c9u;
     QTest::newRow("unknown gives the first glyph") << "fa-no-such-icon" << 24 << 0xf000u;
-    QTest::newRow("empty gives the first glyph") << "" << 24 << 0xf000u;
+    // No icon at all (a missing setting reads "NULL"): the button shows
+    // nothing, not the font's first glyph. 0 stands for no glyph.
+    QTest::newRow("empty draws nothing") << "" << 24 << 0u;
+    QTest::newRow("blank draws nothing") << "  " << 24 << 0u;
+    QTest::newRow("NULL draws nothing") << "NULL" << 24 << 0u;
+    QTest::newRow("NULL with blanks draws nothing") << " NULL " << 24 << 0u;
 }
 
 void TestHelper::barButtonStyle()
@@ -125,7 +130,8 @@ void TestHelper::barButtonStyle()
     const QColor colour(0x12, 0x34, 0x56);
     Helper::setBarButtonStyle(&item, icon, size, colour);
 
-    QCOMPARE(item.title(), QString::fromUcs4(reinterpret_cast<const char32_t *>(&glyph), 1));
+    const char32_t code = glyph;
+    QCOMPARE(item.title(), glyph == 0 ? QString() : QString::fromUcs4(&code, 1));
     const TextAttributes normal = item.titleTextAttributes(BarButtonItem::State::Normal);
     const TextAttributes selected = item.titleTextAttributes(BarButtonItem::State::Selected);
     QVERIFY(normal.font && selected.font);

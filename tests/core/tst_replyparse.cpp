@@ -18,8 +18,12 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -30,6 +34,19 @@ QByteArray documentOf(qsizetype size)
 {
     return "{\"pad\":\"" + QByteArray(size - 10, 'a') + "\"}";
 }
+
+// Notes the thread that destroys it, then says it is gone.
+struct NotesItsThread {
+    std::shared_ptr<std::atomic<QThread *>> at;
+    std::shared_ptr<QSemaphore> freed;
+    ~NotesItsThread()
+    {
+        if (at)
+            *at = QThread::currentThread();
+        if (freed)
+            freed->release();
+    }
+};
 
 bool onMainThread()
 {
@@ -232,20 +249,62 @@ private slots:
         }
         // What is freed goes to the same thread.
         auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
-        struct NotesItsThread {
-            std::shared_ptr<std::atomic<QThread *>> at;
-            ~NotesItsThread()
-            {
-                if (at)
-                    *at = QThread::currentThread();
-            }
-        };
         // Made in place: a temporary copy would note the main thread as it goes.
         auto notes = std::make_shared<NotesItsThread>();
         notes->at = freedOn;
         ReplyWorker::release(std::move(notes));
         QVERIFY(ReplyWorker::waitForDone(10000));
         QVERIFY(freedOn->load() == threads->first());
+    }
+
+    // Every released value is freed on the worker, also when the worker runs
+    // the job before release() has returned to its caller. The caller runs
+    // in the kernel's idle class on the worker's CPU, so that the worker,
+    // woken by release(), runs each job to its end at once.
+    void releasedValuesAreFreedOnTheWorker()
+    {
+        cpu_set_t allowed;
+        QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        int cpu = 0;
+        while (!CPU_ISSET(cpu, &allowed))
+            ++cpu;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+
+        QSemaphore pinned;
+        std::atomic<QThread *> worker = nullptr;
+        ReplyWorker::run([&] {
+            worker = QThread::currentThread();
+            if (sched_setaffinity(0, sizeof one, &one) == 0)
+                pinned.release();
+        });
+        QVERIFY(pinned.tryAcquire(1, 10000));
+
+        constexpr int Count = 50;
+        std::atomic<int> elsewhere = 0;
+        std::atomic<bool> yielding = false;
+        std::thread caller([&] {
+            const sched_param idle {};
+            yielding = sched_setaffinity(0, sizeof one, &one) == 0
+                && pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) == 0;
+            for (int i = 0; yielding && i < Count; ++i) {
+                auto freedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+                auto freed = std::make_shared<QSemaphore>();
+                // Made in place: a temporary copy would note this thread as it goes.
+                auto notes = std::make_shared<NotesItsThread>();
+                notes->at = freedOn;
+                notes->freed = freed;
+                ReplyWorker::release(std::move(notes));
+                if (!freed->tryAcquire(1, 10000) || freedOn->load() != worker.load())
+                    ++elsewhere;
+            }
+        });
+        caller.join();
+        ReplyWorker::run([allowed] { sched_setaffinity(0, sizeof allowed, &allowed); });
+        QVERIFY(ReplyWorker::waitForDone(10000));
+        QVERIFY(yielding);
+        QCOMPARE(elsewhere.load(), 0);
     }
 
     // The fetcher goes while its parse runs: nothing is delivered, the

@@ -2,10 +2,23 @@
 // with real input: a reader taps a row of the home list or a slide with the X
 // server's pointer, moves the pointer away from the window, and reads what
 // the screen shows below the post's header; then taps the back button. Push
-// launches for a post are read the same way. The site is the sample site
-// with every post made forty paragraphs of text and no picture, the kind of
-// post whose body went missing most often. The figures (how many openings
-// showed no body) are printed whether the case passes or not.
+// launches for a post are read the same way. Two sites are read: the sample
+// site with every post made forty paragraphs of text and no picture, and the
+// sample site's own posts (a picture and a short body), opened from a strip
+// of the home page, from the list behind that strip's more button and from
+// the rows of a search. The figures (how many openings showed no body) are
+// printed whether the case passes or not.
+//
+// What keeps the bodies on the screen is the software scene graph that the
+// application selects for Qt Quick before its QApplication (the web engine
+// draws the page through it). Taken out, with Qt Quick's OpenGL scene graph
+// in its place as the application had it before:
+//
+//     QT_QUICK_BACKEND=rhi QSG_RHI_BACKEND=opengl ctest -R flows/tst_postbody_display
+//
+// this program fails: some openings leave the body blank. On some machines
+// and loads the forty-paragraph posts no longer bring that out and only the
+// sample site's own posts do. The scene graph in use is printed at the start.
 
 #include "support/LaunchedApp.h"
 #include "support/RealPointer.h"
@@ -15,16 +28,23 @@
 #include "app/AppWindow.h"
 #include "core/ServiceRoots.h"
 #include "home/CVAllPost.h"
+#include "home/CVHList.h"
 #include "home/CVSlider.h"
+#include "home/CellCollectionView.h"
+#include "home/CellVertical.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/ImageCarousel.h"
+#include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/ProgressIndicator.h"
+#include "platform/widgets/RippleButton.h"
 #include "platform/widgets/StackScrollView.h"
 #include "posts/Cell1.h"
 #include "posts/PostListView.h"
+#include "posts/VC_FilterPosts.h"
+#include "posts/VC_Search.h"
 #include "posts/VC_ShowPost.h"
 #include "shell/VC_MainPage.h"
 
@@ -34,14 +54,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -54,6 +79,12 @@ constexpr int DrawnMs = 6000;
 constexpr int ListOpenings = 30;
 constexpr int SlideOpenings = 10;
 constexpr int PushLaunches = 10;
+// Openings of the sample site's own posts.
+constexpr int StripOpenings = 15;
+constexpr int MoreListOpenings = 15;
+constexpr int SearchOpenings = 15;
+// Found in the text of every sample post.
+const QString SearchPhrase = QStringLiteral("نمونه");
 
 // Forty paragraphs of plain text.
 QString longBody(int id)
@@ -175,6 +206,56 @@ bool looksLikeTheBody(const QImage &image)
     return bands(image) >= 2 && bandsWithText(image) == bands(image) && whiteShare(image) > 0.5;
 }
 
+// The scene graph that Qt Quick, and the web engine's pages with it, draws
+// with: an adaptation of its own (software) or the default one over a
+// graphics API.
+QString sceneGraphName()
+{
+    const QString backend = QQuickWindow::sceneGraphBackend();
+    if (!backend.isEmpty() && backend != QStringLiteral("rhi"))
+        return backend;
+    switch (QQuickWindow::graphicsApi()) {
+    case QSGRendererInterface::OpenGL:
+        return QStringLiteral("OpenGL");
+    case QSGRendererInterface::Vulkan:
+        return QStringLiteral("Vulkan");
+    default:
+        return QStringLiteral("graphics API %1").arg(int(QQuickWindow::graphicsApi()));
+    }
+}
+
+// Whether the window shows the whole widget (nothing of it outside).
+bool wholeInWindow(const QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const QWidget *window = widget->window();
+    return window->rect().contains(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+}
+
+QPoint centreOf(const QWidget *widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// Rows of an image or a page, from first to before second.
+using Rows = QPair<int, int>;
+
+// The image with those rows left out, the others closed up.
+QImage withoutRows(const QImage &image, const QList<Rows> &leftOut)
+{
+    QList<int> kept;
+    for (int y = 0; y < image.height(); ++y) {
+        if (std::none_of(
+                leftOut.cbegin(), leftOut.cend(), [y](const Rows &rows) { return y >= rows.first && y < rows.second; }))
+            kept.append(y);
+    }
+    QImage out(image.width(), int(kept.size()), image.format());
+    for (int i = 0; i < kept.size(); ++i)
+        std::memcpy(out.scanLine(i), image.constScanLine(kept.at(i)), size_t(image.bytesPerLine()));
+    return out;
+}
+
 // Where a reader taps a widget on its way out of the window: at that share
 // of its height, near the window's right side.
 QPoint nearRightEdge(QWidget *widget, double down = 0.5)
@@ -206,6 +287,28 @@ bool waitUntil(const std::function<bool()> &condition, int ms)
     return held || condition();
 }
 
+// The rows that the pictures of the page take, in the web view's
+// coordinates (the view is as high as its page); nothing when the page does
+// not answer.
+std::optional<QList<Rows>> pictureRows(WebView *web)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    web->runJavaScript(QStringLiteral("Array.from(document.images, function (image) {"
+                                      "  const box = image.getBoundingClientRect();"
+                                      "  return [Math.floor(box.top), Math.ceil(box.bottom)];"
+                                      "})"),
+        [answer](const QVariant &result) { *answer = result; });
+    if (!waitUntil([answer] { return answer->has_value(); }, OpenMs))
+        return std::nullopt;
+    QList<Rows> rows;
+    for (const QVariant &picture : (*answer)->toList()) {
+        const QVariantList box = picture.toList();
+        if (box.size() == 2)
+            rows.append({ box.at(0).toInt(), box.at(1).toInt() });
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestPostBodyDisplay : public QObject
@@ -221,12 +324,22 @@ private slots:
     void listOpeningsShowTheBody();
     void slideOpeningsShowTheBody();
     void pushLaunchesShowTheBody();
+    void stripOpeningsShowTheBody();
+    void moreListOpeningsShowTheBody();
+    void searchRowOpeningsShowTheBody();
 
 private:
-    void launch(const QStringList &more = {});
+    void launch(const SampleSite &site, const QStringList &more = {});
     NavigationController *navigation() const { return m_app.navigation(); }
     VC_MainPage *mainPage() const { return m_app.mainPage(); }
     VC_ShowPost *shownPost() const;
+    VC_FilterPosts *shownList() const;
+    // The home page's topmost strip, once its tiles are there, brought whole
+    // into the window.
+    CVHList *stripInView();
+    // Taps rows of a post list in turn, openings times, and reads each post
+    // the taps open.
+    void tapRowsInTurn(PostListView *rows, const QString &what, int openings);
     // Waits for the post screen on top to be filled and fitted, with the
     // pointer away from the window, and tells whether the screen shows its
     // body; a failure to get there fails the case.
@@ -238,7 +351,10 @@ private:
     void report(const QString &what, int openings, const QStringList &blank);
 
     QTemporaryDir m_siteData;
+    // The forty-paragraph posts.
     std::unique_ptr<SampleSite> m_site;
+    // The sample site as it is.
+    SampleSite m_ownSite;
     TestDataFolder m_data;
     LaunchedApp m_app;
     RealPointer m_pointer;
@@ -247,16 +363,19 @@ private:
 void TestPostBodyDisplay::initTestCase()
 {
     QVERIFY2(m_pointer.isAvailable(), "no X display with XTest");
+    qInfo("scene graph: %s", qPrintable(sceneGraphName()));
     QVERIFY(m_siteData.isValid());
     QVERIFY(makeLongPostSite(m_siteData.path()));
     m_site = std::make_unique<SampleSite>(m_siteData.path());
     QVERIFY(m_site->start());
+    QVERIFY(m_ownSite.start());
 }
 
 void TestPostBodyDisplay::init()
 {
     QVERIFY(m_data.reset());
     m_site->reset();
+    m_ownSite.reset();
 }
 
 void TestPostBodyDisplay::cleanup()
@@ -269,15 +388,16 @@ void TestPostBodyDisplay::cleanupTestCase()
 {
     NetworkAccess::resetManager();
     m_site->stop();
+    m_ownSite.stop();
     ServiceRoots::reset();
 }
 
-void TestPostBodyDisplay::launch(const QStringList &more)
+void TestPostBodyDisplay::launch(const SampleSite &site, const QStringList &more)
 {
     QString error;
     QVERIFY2(
-        m_app.launch(QStringList { QStringLiteral("--site"), m_site->baseUrl() + QStringLiteral("/"),
-                         QStringLiteral("--services"), m_site->baseUrl(), QStringLiteral("--data-dir"), m_data.path() }
+        m_app.launch(QStringList { QStringLiteral("--site"), site.baseUrl() + QStringLiteral("/"),
+                         QStringLiteral("--services"), site.baseUrl(), QStringLiteral("--data-dir"), m_data.path() }
                 + more,
             &error),
         qPrintable(error));
@@ -290,6 +410,38 @@ VC_ShowPost *TestPostBodyDisplay::shownPost() const
 {
     NavigationController *nav = navigation();
     return nav ? qobject_cast<VC_ShowPost *>(nav->topViewController()) : nullptr;
+}
+
+VC_FilterPosts *TestPostBodyDisplay::shownList() const
+{
+    NavigationController *nav = navigation();
+    return nav ? qobject_cast<VC_FilterPosts *>(nav->topViewController()) : nullptr;
+}
+
+CVHList *TestPostBodyDisplay::stripInView()
+{
+    const auto topmostStrip = [this]() -> CVHList * {
+        CVHList *topmost = nullptr;
+        for (CVHList *block : m_app.window()->findChildren<CVHList *>()) {
+            if (block->kind() != CVHList::Kind::Strip)
+                continue;
+            if (!topmost
+                || block->mapTo(m_app.window(), QPoint(0, 0)).y() < topmost->mapTo(m_app.window(), QPoint(0, 0)).y())
+                topmost = block;
+        }
+        return topmost;
+    };
+    CVHList *strip = nullptr;
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
+        QTRY_VERIFY_WITH_TIMEOUT((strip = topmostStrip()) && strip->isBuilt() && strip->loading()->isHidden()
+                && strip->collectionV()->cellCount() > 1,
+            OpenMs);
+        // Scrolled whole into the window, as a reader turns the wheel to it.
+        mainPage()->linearLayoutView()->ensureWidgetVisible(strip, 0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(wholeInWindow(strip), OpenMs);
+    }();
+    return QTest::currentTestFailed() ? nullptr : strip;
 }
 
 bool TestPostBodyDisplay::bodyReachesTheScreen(VC_ShowPost *screen, const QString &which)
@@ -319,12 +471,23 @@ bool TestPostBodyDisplay::bodyReachesTheScreen(VC_ShowPost *screen, const QStrin
         QTest::qFail(qPrintable(which + QStringLiteral(": the body is out of sight")), __FILE__, __LINE__);
         return false;
     }
+    // The rows that the page's pictures take hold no text (a light picture
+    // has no ink in it): the body is read on the rows of its text.
+    const std::optional<QList<Rows>> pictures = pictureRows(web);
+    if (!pictures) {
+        QTest::qFail(
+            qPrintable(which + QStringLiteral(": the page never told where its pictures are")), __FILE__, __LINE__);
+        return false;
+    }
+    QList<Rows> leftOut;
+    for (const Rows &rows : *pictures)
+        leftOut.append({ rows.first - inView.top(), rows.second - inView.top() });
     // The screen shows the page there: lines of text all the way down on
     // the page's white, not the column's grey or a frame left from before
     // (the loading indicator, the body's place at its first size).
     QImage shown;
     const auto bodyShown = [&] {
-        shown = shownAt(onScreen);
+        shown = withoutRows(shownAt(onScreen), leftOut);
         return looksLikeTheBody(shown);
     };
     if (!waitUntil(bodyShown, DrawnMs)) {
@@ -346,11 +509,14 @@ void TestPostBodyDisplay::checkOpening(const QString &which, int number, QString
 void TestPostBodyDisplay::goBack()
 {
     QPointer<VC_ShowPost> post(shownPost());
+    const QList<ViewController *> stack = navigation()->viewControllers();
+    QVERIFY(stack.size() >= 2);
+    QPointer<ViewController> beneath(stack.at(stack.size() - 2));
     QToolButton *back = navigation()->navigationBar()->backButton();
     QTRY_VERIFY(back->isVisible());
-    m_pointer.click(back->mapToGlobal(back->rect().center()));
+    m_pointer.click(centreOf(back));
     QTRY_VERIFY_WITH_TIMEOUT(!post, OpenMs);
-    QTRY_VERIFY(mainPage() && mainPage()->isVisible());
+    QTRY_VERIFY(beneath && beneath->isVisible());
 }
 
 void TestPostBodyDisplay::report(const QString &what, int openings, const QStringList &blank)
@@ -365,28 +531,18 @@ void TestPostBodyDisplay::report(const QString &what, int openings, const QStrin
     QVERIFY2(blank.isEmpty(), qPrintable(figures));
 }
 
-// Rows of the home list, tapped in turn, thirty times in one run.
-void TestPostBodyDisplay::listOpeningsShowTheBody()
+void TestPostBodyDisplay::tapRowsInTurn(PostListView *rows, const QString &what, int openings)
 {
-    launch();
-    QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
-    CVAllPost *list = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (list = m_app.window()->findChild<CVAllPost *>()) && !list->arr().isEmpty() && list->loading()->isHidden(),
-        OpenMs);
     QStringList blank;
-    for (int i = 0; i < ListOpenings; ++i) {
-        const QString which = QStringLiteral("list opening %1").arg(i + 1);
+    for (int i = 0; i < openings; ++i) {
+        const QString which = QStringLiteral("%1 opening %2").arg(what).arg(i + 1);
         // One of the rows wholly in the window.
         Cell1 *row = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (int k = 0; k < 8; ++k) {
-                    Cell1 *cell = list->tableV()->visibleCell((i + k) % 4);
-                    if (!cell || !cell->isVisible())
-                        continue;
-                    const QRect at(cell->mapTo(m_app.window(), QPoint(0, 0)), cell->size());
-                    if (m_app.window()->rect().contains(at)) {
+                    Cell1 *cell = rows->visibleCell((i + k) % 4);
+                    if (wholeInWindow(cell)) {
                         row = cell;
                         return true;
                     }
@@ -402,13 +558,25 @@ void TestPostBodyDisplay::listOpeningsShowTheBody()
         if (QTest::currentTestFailed())
             return;
     }
-    report(QStringLiteral("list"), ListOpenings, blank);
+    report(what, openings, blank);
+}
+
+// Rows of the home list, tapped in turn, thirty times in one run.
+void TestPostBodyDisplay::listOpeningsShowTheBody()
+{
+    launch(*m_site);
+    QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
+    CVAllPost *list = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (list = m_app.window()->findChild<CVAllPost *>()) && !list->arr().isEmpty() && list->loading()->isHidden(),
+        OpenMs);
+    tapRowsInTurn(list->tableV(), QStringLiteral("list"), ListOpenings);
 }
 
 // The slider's picture, tapped: the post arrives after its screen shows.
 void TestPostBodyDisplay::slideOpeningsShowTheBody()
 {
-    launch();
+    launch(*m_site);
     QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
     CVSlider *slider = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -440,7 +608,7 @@ void TestPostBodyDisplay::pushLaunchesShowTheBody()
             m_app.close();
             QVERIFY(m_data.reset());
         }
-        launch({ QStringLiteral("--push"), QStringLiteral("{\"action\":2,\"value\":%1}").arg(ids[i % 5]) });
+        launch(*m_site, { QStringLiteral("--push"), QStringLiteral("{\"action\":2,\"value\":%1}").arg(ids[i % 5]) });
         if (QTest::currentTestFailed())
             return;
         checkOpening(which, i + 1, blank);
@@ -448,6 +616,75 @@ void TestPostBodyDisplay::pushLaunchesShowTheBody()
             return;
     }
     report(QStringLiteral("push"), PushLaunches, blank);
+}
+
+// The sample site's own posts from here on: a picture above a short body.
+// The tiles of the home page's first strip, tapped in turn.
+void TestPostBodyDisplay::stripOpeningsShowTheBody()
+{
+    launch(m_ownSite);
+    CVHList *strip = stripInView();
+    if (!strip)
+        return;
+    QStringList blank;
+    for (int i = 0; i < StripOpenings; ++i) {
+        const QString which = QStringLiteral("strip opening %1").arg(i + 1);
+        // One of the tiles wholly in the window.
+        CellVertical *tile = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const int tiles = strip->collectionV()->cellCount();
+                for (int k = 0; k < tiles; ++k) {
+                    CellVertical *cell = strip->cellAt((i + k) % tiles);
+                    if (wholeInWindow(cell)) {
+                        tile = cell;
+                        return true;
+                    }
+                }
+                return false;
+            }(),
+            OpenMs);
+        m_pointer.click(centreOf(tile));
+        checkOpening(which, i + 1, blank);
+        if (QTest::currentTestFailed())
+            return;
+        goBack();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    report(QStringLiteral("strip"), StripOpenings, blank);
+}
+
+// The rows of the list that the strip's more button opens.
+void TestPostBodyDisplay::moreListOpeningsShowTheBody()
+{
+    launch(m_ownSite);
+    CVHList *strip = stripInView();
+    if (!strip)
+        return;
+    QTRY_VERIFY(wholeInWindow(strip->btn_more()));
+    m_pointer.click(centreOf(strip->btn_more()));
+    VC_FilterPosts *list = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((list = shownList()) && list->arr().size() > 1 && list->loading()->isHidden(), OpenMs);
+    tapRowsInTurn(list->tableV(), QStringLiteral("more list"), MoreListOpenings);
+}
+
+// The rows found by a search for a word of every post.
+void TestPostBodyDisplay::searchRowOpeningsShowTheBody()
+{
+    launch(m_ownSite);
+    QTRY_VERIFY_WITH_TIMEOUT(mainPage(), OpenMs);
+    mainPage()->goBySearch();
+    VC_Search *search = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (search = qobject_cast<VC_Search *>(navigation()->topViewController())) && wholeInWindow(search->btn_search()),
+        OpenMs);
+    search->txtSearch()->setText(SearchPhrase);
+    m_pointer.click(centreOf(search->btn_search()));
+    VC_FilterPosts *list = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((list = shownList()) && list->arr().size() > 4 && list->loading()->isHidden(), OpenMs);
+    QCOMPARE(list->filter_serach(), SearchPhrase);
+    tapRowsInTurn(list->tableV(), QStringLiteral("search"), SearchOpenings);
 }
 
 int main(int argc, char *argv[])

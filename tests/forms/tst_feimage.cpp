@@ -14,6 +14,7 @@
 #include "platform/widgets/ToastView.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
+#include "support/PictureFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
@@ -30,9 +31,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -74,148 +73,6 @@ QStringList toasts()
 QByteArray expectedJpeg(const QString &path)
 {
     return QByteArray::fromBase64(FeImage::imageToString(FeImage::scaledForUpload(QImage(path), 1.0)));
-}
-
-// A baseline grey JPEG of size, every block flat: the entropy-coded data is
-// two bits a block (DC difference 0, end of block), so even a picture far
-// too large to decode whole is small on disk.
-QByteArray flatJpeg(const QSize &size)
-{
-    auto be16 = [](int v) {
-        QByteArray two(2, 0);
-        two[0] = char((v >> 8) & 0xff);
-        two[1] = char(v & 0xff);
-        return two;
-    };
-    QByteArray out("\xff\xd8", 2); // SOI
-    out += QByteArray("\xff\xdb", 2) + be16(67) + QByteArray(1, 0) + QByteArray(64, 1); // DQT: all ones
-    out += QByteArray("\xff\xc0", 2) + be16(11) + QByteArray(1, 8) + be16(size.height()) + be16(size.width())
-        + QByteArray("\x01\x01\x11\x00", 4); // SOF0: one component, table 0
-    for (const char tableClass : { '\x00', '\x10' }) { // DHT: one code, "0", for symbol 0
-        QByteArray counts(16, 0);
-        counts[0] = 1;
-        out += QByteArray("\xff\xc4", 2) + be16(20) + QByteArray(1, tableClass) + counts + QByteArray(1, 0);
-    }
-    out += QByteArray("\xff\xda", 2) + be16(8) + QByteArray("\x01\x01\x00\x00\x3f\x00", 6); // SOS
-    const qint64 blocks = qint64((size.width() + 7) / 8) * ((size.height() + 7) / 8);
-    const qint64 bits = blocks * 2;
-    out += QByteArray(bits / 8, 0);
-    if (bits % 8)
-        out += char(0xff >> (bits % 8)); // padded with ones
-    out += QByteArray("\xff\xd9", 2); // EOI
-    return out;
-}
-
-QByteArray be32(quint32 v)
-{
-    QByteArray four(4, 0);
-    for (int i = 0; i < 4; ++i)
-        four[i] = char((v >> (24 - 8 * i)) & 0xff);
-    return four;
-}
-
-quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : data) {
-        crc ^= quint8(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    const QByteArray typed = QByteArray(type, 4) + data;
-    return be32(quint32(data.size())) + typed + be32(crc32(typed));
-}
-
-// A flat grey 16-bit RGB PNG of size (every row but the first "same as
-// above"), written by hand: Qt decodes it to 8 bytes a pixel. With pixel
-// data false the picture data stops after a few bytes.
-QByteArray greyPng16(const QSize &size, bool pixelData = true)
-{
-    QByteArray header = be32(quint32(size.width())) + be32(quint32(size.height()));
-    header += QByteArray("\x10\x02\x00\x00\x00", 5); // 16 bits, RGB, deflate, no filter set, no interlace
-    const qsizetype rowBytes = 1 + qsizetype(size.width()) * 6;
-    QByteArray raw;
-    if (pixelData) {
-        raw = QByteArray(rowBytes * size.height(), 0);
-        std::fill(raw.begin() + 1, raw.begin() + rowBytes, char(0x80));
-        for (int row = 1; row < size.height(); ++row)
-            raw[row * rowBytes] = 2; // "up"
-    } else {
-        raw = QByteArray(rowBytes, char(0x80));
-        raw[0] = 0;
-    }
-    QByteArray zlib = qCompress(raw, 9).mid(4); // without Qt's length
-    if (!pixelData)
-        zlib.truncate(zlib.size() / 2);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
-        + (pixelData ? pngChunk("IEND", {}) : QByteArray());
-}
-
-// A flat grey GIF of size, LZW-coded by hand (runs of one colour give long
-// codes, so even 8000x6000 stays small on disk).
-QByteArray greyGif(const QSize &size)
-{
-    auto le16 = [](int v) { return QByteArray(1, char(v & 0xff)) + QByteArray(1, char((v >> 8) & 0xff)); };
-    QByteArray out("GIF89a");
-    out += le16(size.width()) + le16(size.height()) + QByteArray("\x80\x00\x00", 3); // two colours
-    out += QByteArray("\x80\x80\x80\xff\xff\xff", 6);
-    out += QByteArray(1, ',') + le16(0) + le16(0) + le16(size.width()) + le16(size.height()) + QByteArray(1, 0);
-    constexpr int MinCodeSize = 2;
-    constexpr int Clear = 1 << MinCodeSize;
-    constexpr int End = Clear + 1;
-    QByteArray codes;
-    quint32 bits = 0;
-    int used = 0;
-    int width = MinCodeSize + 1;
-    auto put = [&](int code) {
-        bits |= quint32(code) << used;
-        used += width;
-        while (used >= 8) {
-            codes += char(bits & 0xff);
-            bits >>= 8;
-            used -= 8;
-        }
-    };
-    // Only colour 0 occurs: a code's one extension is "the same plus one".
-    std::vector<int> longer(4096, -1);
-    int next = End + 1;
-    put(Clear);
-    int prefix = 0;
-    const qint64 pixels = qint64(size.width()) * size.height();
-    for (qint64 i = 1; i < pixels; ++i) {
-        if (longer[size_t(prefix)] >= 0) {
-            prefix = longer[size_t(prefix)];
-            continue;
-        }
-        put(prefix);
-        if (next < 4096) {
-            longer[size_t(prefix)] = next++;
-            if (next > (1 << width) && width < 12)
-                ++width;
-        } else {
-            put(Clear);
-            std::fill(longer.begin(), longer.end(), -1);
-            width = MinCodeSize + 1;
-            next = End + 1;
-        }
-        prefix = 0;
-    }
-    put(prefix);
-    put(End);
-    if (used > 0)
-        codes += char(bits & 0xff);
-    out += char(MinCodeSize);
-    for (qsizetype at = 0; at < codes.size(); at += 255) {
-        const QByteArray block = codes.mid(at, 255);
-        out += char(block.size()) + block;
-    }
-    out += QByteArray(1, 0) + QByteArray(1, ';');
-    return out;
 }
 
 // photo.png as a JPEG (with extra bytes after its end, as some cameras
@@ -271,6 +128,8 @@ private slots:
     void uploadFailures();
     void notAPicture();
     void newestChoiceWins();
+    void newerChoiceWhileReading();
+    void closedWhileReading();
     void bigPictures_data();
     void bigPictures();
     void otherLargeFormats_data();
@@ -286,6 +145,9 @@ private:
     // Uploads stored and served back ("/uploads/<n>.jpg"), unless a case
     // answers them otherwise.
     void routeUploads();
+    // Uploads stored as routeUploads does, their answers held until
+    // m_net.releaseHeld().
+    void holdUploads();
     // Stores an upload's picture and answers with its new address.
     FakeReply::Answer storeUpload(const FakeNetworkAccessManager::Request &request);
 
@@ -315,6 +177,15 @@ void TestFeImage::routeUploads()
         if (n < 1 || n > m_stored.size())
             return FakeNetworkAccessManager::bytes(QByteArray(), 404);
         return FakeNetworkAccessManager::bytes(m_stored.at(n - 1));
+    });
+}
+
+void TestFeImage::holdUploads()
+{
+    m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"), [this](const FakeNetworkAccessManager::Request &r) {
+        FakeReply::Answer answer = storeUpload(r);
+        answer.mode = FakeReply::Mode::Held;
+        return answer;
     });
 }
 
@@ -349,6 +220,7 @@ void TestFeImage::init()
 void TestFeImage::cleanup()
 {
     PhotoPicker::setChooser({});
+    QVERIFY(FeImage::waitForReads(30000));
 }
 
 void TestFeImage::cleanupTestCase()
@@ -454,20 +326,27 @@ void TestFeImage::replies()
     QCOMPARE(showsOldPicture(*element), !toast.isEmpty());
 }
 
-// A chosen picture shows at once; while it uploads the form may not be
-// sent; the site receives exactly the JPEG of the scaled picture, and the
-// URL it answers becomes the value and serves that JPEG.
+// A choice shows the spinner at once; while the picture is read and while
+// it uploads the form may not be sent; once read the chosen picture shows;
+// the site receives exactly the JPEG of the scaled picture, and the URL it
+// answers becomes the value and serves that JPEG.
 void TestFeImage::uploadReachesTheSite()
 {
+    holdUploads();
     auto element = makeElement();
     PhotoPicker::setChooser([] { return fixture("photo.png"); });
     element->clickImage();
     QTRY_VERIFY(element->isUploading());
-    QVERIFY(!showsOldPicture(*element)); // the chosen picture, at once
-    QVERIFY(element->loading()->isVisible());
+    QVERIFY(element->loading()->isVisible()); // at once, while the picture is read
     QVERIFY(!element->isReqValid());
     QCOMPARE(toasts(), QStringList { FeImage::uploadingText() });
 
+    QTRY_COMPARE(uploads().size(), 1);
+    QVERIFY(!element->isReading());
+    QVERIFY(!showsOldPicture(*element)); // the chosen picture, while it is sent
+    QVERIFY(element->loading()->isVisible());
+    QVERIFY(!element->isReqValid());
+    m_net.releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
     QVERIFY(!element->loading()->isVisible());
     const QString url = element->getValue();
@@ -506,11 +385,14 @@ void TestFeImage::uploadFailures_data()
 void TestFeImage::uploadFailures()
 {
     QFETCH(FakeReply::Answer, answer);
+    answer.mode = FakeReply::Mode::Held;
     m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"), answer);
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
     QVERIFY(element->isUploading());
+    QTRY_COMPARE(uploads().size(), 1);
     QVERIFY(!showsOldPicture(*element));
+    m_net.releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 10000);
     QCOMPARE(element->getValue(), OldUrl);
     QVERIFY(!element->loading()->isVisible());
@@ -530,8 +412,9 @@ void TestFeImage::notAPicture()
 {
     auto element = makeElement();
     element->pickedFile(fixture("not-a-picture.jpg"));
-    QCOMPARE(toasts(), QStringList { FeImage::notPictureText() });
+    QTRY_COMPARE(toasts(), QStringList { FeImage::notPictureText() });
     QVERIFY(!element->isUploading());
+    QVERIFY(!element->loading()->isVisible());
     QCOMPARE(element->getValue(), OldUrl);
     QVERIFY(m_net.settle());
     QVERIFY(m_net.requests().isEmpty());
@@ -552,6 +435,7 @@ void TestFeImage::newestChoiceWins()
         });
     auto element = makeElement();
     element->pickedFile(fixture("photo.png"));
+    QTRY_COMPARE(uploads().size(), 1);
     QTemporaryDir dir;
     const QString second = dir.filePath(QStringLiteral("mirrored.png"));
     QVERIFY(QImage(fixture("photo.png")).mirrored(true, false).save(second));
@@ -564,6 +448,55 @@ void TestFeImage::newestChoiceWins()
     QCOMPARE(element->getValue(), Site + QStringLiteral("/uploads/2.jpg"));
     QCOMPARE(fetch(element->getValue()), expectedJpeg(second));
     QVERIFY(expectedJpeg(second) != expectedJpeg(fixture("photo.png")));
+}
+
+// A second choice while the first is still being read: the first is never
+// shown or sent, whenever its read ends; the second is.
+void TestFeImage::newerChoiceWhileReading()
+{
+    QTemporaryDir dir;
+    const QString slow = dir.filePath(QStringLiteral("deep.png")); // a read of a moment
+    {
+        QFile file(slow);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PictureFiles::greyPng16(QSize(5000, 3600)));
+    }
+    auto element = makeElement();
+    element->pickedFile(slow);
+    QVERIFY(element->isReading());
+    QVERIFY(element->loading()->isVisible());
+    QVERIFY(showsOldPicture(*element)); // until the picture has been read
+    element->pickedFile(fixture("photo.png"));
+    QVERIFY(element->loading()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!element->isUploading(), 20000);
+    QVERIFY(FeImage::waitForReads(20000));
+    QVERIFY(m_net.settle());
+    QCOMPARE(uploads().size(), 1);
+    QCOMPARE(sentPicture(uploads().first()), expectedJpeg(fixture("photo.png")));
+    QCOMPARE(element->getValue(), Site + QStringLiteral("/uploads/1.jpg"));
+    QVERIFY(!element->loading()->isVisible());
+    QVERIFY(toasts().isEmpty());
+}
+
+// A form closed while its picture is read: the read ends on the worker and
+// nothing is shown or sent.
+void TestFeImage::closedWhileReading()
+{
+    QTemporaryDir dir;
+    const QString slow = dir.filePath(QStringLiteral("deep.png"));
+    {
+        QFile file(slow);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PictureFiles::greyPng16(QSize(5000, 3600)));
+    }
+    auto element = makeElement();
+    element->pickedFile(slow);
+    QVERIFY(element->isReading());
+    element.reset();
+    QVERIFY(FeImage::waitForReads(20000));
+    QVERIFY(m_net.settle());
+    QVERIFY(uploads().isEmpty());
+    QVERIFY(toasts().isEmpty());
 }
 
 // Pictures Qt will not decode whole (past its allocation limit) or whose
@@ -588,7 +521,7 @@ void TestFeImage::bigPictures()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(flatJpeg(picture));
+        file.write(PictureFiles::flatJpeg(picture));
     }
     QImageReader probe(path);
     QCOMPARE(probe.size(), picture);
@@ -619,11 +552,12 @@ void TestFeImage::otherLargeFormats_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("toast"); // empty: uploaded
     QTest::addColumn<QSize>("sent");
-    QTest::newRow("16-bit PNG 5000x3600") << greyPng16(QSize(5000, 3600)) << QString() << QSize(347, 250);
-    QTest::newRow("GIF 8000x6000") << greyGif(QSize(8000, 6000)) << QString() << QSize(333, 250);
+    QTest::newRow("16-bit PNG 5000x3600") << PictureFiles::greyPng16(QSize(5000, 3600)) << QString() << QSize(347, 250);
+    QTest::newRow("GIF 8000x6000") << PictureFiles::greyGif(QSize(8000, 6000)) << QString() << QSize(333, 250);
     QTest::newRow("16-bit PNG of 40000x40000")
-        << greyPng16(QSize(40000, 40000), false) << FeImage::tooLargeText() << QSize();
-    QTest::newRow("PNG cut short") << greyPng16(QSize(300, 200), false) << FeImage::damagedText() << QSize();
+        << PictureFiles::greyPng16(QSize(40000, 40000), false) << FeImage::tooLargeText() << QSize();
+    QTest::newRow("PNG cut short") << PictureFiles::greyPng16(QSize(300, 200), false) << FeImage::damagedText()
+                                   << QSize();
     QTest::newRow("JPEG cut short") << photoJpeg().left(photoJpeg().size() / 2) << FeImage::damagedText() << QSize();
     QTest::newRow("JPEG with bytes after its end") << photoJpeg() + QByteArray(100, 'x') << QString() << QSize(-1, 250);
 }
@@ -643,6 +577,7 @@ void TestFeImage::otherLargeFormats()
     const int limitBefore = QImageReader::allocationLimit();
     auto element = makeElement();
     element->pickedFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!element->isReading(), 10000);
     QCOMPARE(QImageReader::allocationLimit(), limitBefore); // raised for that read only
     if (!toast.isEmpty()) {
         QCOMPARE(toasts(), QStringList { toast });
@@ -674,7 +609,7 @@ void TestFeImage::cutJpegs_data()
     const QByteArray whole = photoJpeg();
     QTest::newRow("whole") << whole << false;
     QTest::newRow("bytes after the end") << whole + QByteArray(10, '\0') << false;
-    QTest::newRow("flat 12000x9000") << flatJpeg(QSize(12000, 9000)) << false;
+    QTest::newRow("flat 12000x9000") << PictureFiles::flatJpeg(QSize(12000, 9000)) << false;
     QTest::newRow("end marker missing") << whole.chopped(2) << true;
     QTest::newRow("half") << whole.left(whole.size() / 2) << true;
     QTest::newRow("header only") << whole.left(20) << true;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layer check: on the fixture tree (with its own Layers.txt), the
-# includes that point up, the two folders of one layer that include each
-# other, the stale "both" row, the folder in no layer, the platform sub-folder
+# includes that point up, the library whose folders are of two layers, the
+# two folders of one layer that include each other, the stale "both" row, the folder in no layer, the platform sub-folder
 # with no rank or including one above it, the CMake list that
 # does not read the table, the folder list that names its library, and the
 # folders and files (of sub-folders too)

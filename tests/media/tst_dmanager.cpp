@@ -1,8 +1,6 @@
 // Media files on disk: the copy's name for a URL, the dictionary form of a
 // file record, and downloads from a server in the test (progress,
 // completion, refusals, failures, removal).
-// The downloads behind the download list's rows, so checked with the row tests:
-// label: rows
 
 #include "media/DManager.h"
 #include "media/ObjFile.h"

@@ -1,6 +1,6 @@
 // The bundled font families: every family the settings can name is a face of
 // its own, found by widgets and by web pages; every one draws the ASCII digits
-// in Persian shapes.
+// in Persian shapes, and measures its lines tall enough for its letters.
 #include "platform/style/BundledFonts.h"
 #include "platform/web/WebView.h"
 #include "platform/web/WebViewDelegate.h"
@@ -51,6 +51,8 @@ private slots:
     void everyFamilyIsADistinctFace();
     void everyFamilyDrawsPersianDigits_data();
     void everyFamilyDrawsPersianDigits();
+    void linesHoldTheirLetters_data();
+    void linesHoldTheirLetters();
     void pageFindsTheFamilyItNames();
 };
 
@@ -99,6 +101,43 @@ void TestBundledFonts::everyFamilyDrawsPersianDigits()
     QVERIFY(!asciiGlyphs.contains(0));
     // Ten distinct shapes, not one glyph standing in for all.
     QCOMPARE(QSet<quint32>(asciiGlyphs.cbegin(), asciiGlyphs.cend()).size(), 10);
+}
+
+// A label is as tall as its font's lines: every face, at the sizes the
+// screens use (12 to 18 points, 16 to 24 pixels) and the small ones between,
+// has lines that reach above and below what its letters draw, so that no
+// label cuts a name or a title.
+void TestBundledFonts::linesHoldTheirLetters_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixels");
+    for (const QString &family : BundledFonts::families()) {
+        for (int pixels = 10; pixels <= 24; ++pixels)
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2px").arg(family).arg(pixels))) << family << pixels;
+    }
+}
+
+void TestBundledFonts::linesHoldTheirLetters()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    BundledFonts::registerAll();
+    QFont font(family);
+    font.setPixelSize(pixels);
+    QCOMPARE(QFontInfo(font).family(), family);
+    const QFontMetrics metrics(font);
+    // Tall letters, letters below the line, and Persian digits.
+    for (const QString &text : { QStringLiteral("حسین کریمی"), QStringLiteral("گل‌های ژاله و آبی"),
+             QStringLiteral("ساعت ۱۲:۳۰") }) {
+        const QRect drawn = metrics.tightBoundingRect(text);
+        QVERIFY2(-drawn.top() <= metrics.ascent() + 1 && drawn.bottom() <= metrics.descent() + 1,
+            qPrintable(QStringLiteral("\"%1\" draws from %2 to %3, the line holds %4 to %5")
+                           .arg(text)
+                           .arg(drawn.top())
+                           .arg(drawn.bottom())
+                           .arg(-metrics.ascent())
+                           .arg(metrics.descent())));
+    }
 }
 
 void TestBundledFonts::pageFindsTheFamilyItNames()

@@ -13,14 +13,19 @@
 #include "platform/widgets/SheetBackdrop.h"
 #include "platform/widgets/ToastView.h"
 #include "support/PictureProbe.h"
+#include "support/RealPointer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -120,6 +125,72 @@ private slots:
         QTRY_VERIFY(near(onScreen(sheet, QPoint(sheet->width() / 2, 10)), dimmed(HostColor)));
         QSignalSpy shared(sheet.data(), &ShareSheet::shared);
         QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(sheet->width() / 2, 20));
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(shared.size(), 0);
+    }
+
+    // The post's share sheet with an address longer than the preview's line:
+    // the screen shows the address broken over several lines inside the
+    // panel, not one line cut at both ends. The sheet closes with a real
+    // press on its cancel button.
+    void sharePreviewShowsALongAddressWhole()
+    {
+        RealPointer pointer;
+        QVERIFY2(pointer.isAvailable(), "no X display with XTest");
+        const QString address = QStringLiteral("https://example.com/") + QString(200, QLatin1Char('a'));
+        QPointer<ShareSheet> sheet = ShareSheet::present(
+            m_host, { ShareSheet::Item::fromText(QStringLiteral("Share")), ShareSheet::Item::fromUrl(QUrl(address)) });
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QTRY_VERIFY(near(onScreen(sheet, QPoint(sheet->width() / 2, 10)), dimmed(HostColor)));
+        auto *preview = sheet->findChild<QLabel *>(QStringLiteral("preview"));
+        QVERIFY(preview);
+
+        // At least this many lines, in whichever face the address is drawn.
+        QFont latin = preview->font();
+        latin.setFamilies({ QStringLiteral("Noto Sans") });
+        const qreal advance = std::min(
+            QFontMetricsF(preview->font()).horizontalAdvance(address), QFontMetricsF(latin).horizontalAdvance(address));
+        const int lines = int(std::ceil(advance / preview->width())) + 1;
+        QVERIFY(lines >= 4);
+        const int spacing = std::min(QFontMetrics(preview->font()).lineSpacing(), QFontMetrics(latin).lineSpacing());
+
+        // The letters on the screen over the preview, from its top to the
+        // panel's bottom.
+        QWidget *panel = preview->parentWidget();
+        const QPoint from = preview->mapToGlobal(QPoint(0, 0));
+        const QPoint to = panel->mapToGlobal(QPoint(panel->width() - 1, panel->height() - 1));
+        int top = -1;
+        int bottom = -1;
+        const auto letters = [&] {
+            const QImage shot = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, from.x(), from.y(), preview->width(), to.y() - from.y() + 1)
+                                    .toImage();
+            top = bottom = -1;
+            // Rows down to the first button: the preview's own.
+            for (int y = 0; y < std::min(shot.height(), preview->height()); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    if (qGray(shot.pixel(x, y)) < 160) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                        break;
+                    }
+                }
+            }
+            return top >= 0 && bottom - top >= (lines - 1) * spacing;
+        };
+        QTRY_VERIFY2(letters(),
+            qPrintable(QStringLiteral("letters on rows %1 to %2, %3 lines of %4 needed")
+                           .arg(top)
+                           .arg(bottom)
+                           .arg(lines)
+                           .arg(spacing)));
+        QVERIFY(QRect(QPoint(0, 0), panel->size()).contains(preview->geometry()));
+
+        auto *cancel = sheet->findChild<QPushButton *>(QStringLiteral("cancel"));
+        QVERIFY(cancel);
+        QSignalSpy shared(sheet.data(), &ShareSheet::shared);
+        pointer.click(cancel->mapToGlobal(cancel->rect().center()));
         QTRY_VERIFY(!sheet);
         QCOMPARE(shared.size(), 0);
     }

@@ -1,5 +1,8 @@
 // Handing URLs to the system and the share sheet, through their recording seams.
+#include "platform/style/BundledFonts.h"
 #include "platform/system/SystemUrlHandler.h"
+#include "platform/widgets/BreakingLabel.h"
+#include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/ShareSheet.h"
 #include "support/ShareSheetRecorder.h"
@@ -14,11 +17,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QUrlQuery>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 using Item = ShareSheet::Item;
 using Target = ShareSheet::Target;
@@ -52,6 +59,8 @@ private slots:
     void sheetOverTheWindowCancels();
     void previewKeepsLatinLinesInOrder_data();
     void previewKeepsLatinLinesInOrder();
+    void previewBreaksALongAddress();
+    void previewDrawsAddressesInTheLatinFace();
 };
 
 void TestSystemSeams::cleanup()
@@ -277,6 +286,22 @@ void TestSystemSeams::previewKeepsLatinLinesInOrder_data()
         << QStringLiteral("نوشته\nhttps://example.com/?p=12")
         << QStringLiteral("نوشته\n") + lri + QStringLiteral("https://example.com/?p=12") + pdi
         << QStringLiteral("https://example.com/?p=12");
+    QTest::newRow("address at the end of a Persian line")
+        << QStringLiteral("سایت http://127.0.0.1:8642/")
+        << QStringLiteral("سایت ") + lri + QStringLiteral("http://127.0.0.1:8642/") + pdi
+        << QStringLiteral("http://127.0.0.1:8642/");
+    QTest::newRow("address between Persian words") << QStringLiteral("برای دیدن https://example.com/?p=12 بزنید")
+                                                   << QStringLiteral("برای دیدن ") + lri
+            + QStringLiteral("https://example.com/?p=12") + pdi + QStringLiteral(" بزنید")
+                                                   << QStringLiteral("https://example.com/?p=12");
+    QTest::newRow("Latin words and a sign in a Persian line")
+        << QStringLiteral("کتاب Clean Code - 2 جلد")
+        << QStringLiteral("کتاب ") + lri + QStringLiteral("Clean Code") + pdi + QStringLiteral(" - 2 جلد")
+        << QStringLiteral("Clean Code");
+    QTest::newRow("two addresses in a Persian line") << QStringLiteral("از a.test/ یا b.test/")
+                                                     << QStringLiteral("از ") + lri + QStringLiteral("a.test/") + pdi
+            + QStringLiteral(" یا ") + lri + QStringLiteral("b.test/") + pdi
+                                                     << QStringLiteral("b.test/");
     QTest::newRow("Persian only") << QStringLiteral("سلام (دنیا)") << QStringLiteral("سلام (دنیا)") << QString();
     QTest::newRow("digits only") << QStringLiteral("12/34") << QStringLiteral("12/34") << QString();
     QTest::newRow("long text cut before it is isolated")
@@ -325,6 +350,78 @@ void TestSystemSeams::previewKeepsLatinLinesInOrder()
     QVERIFY(middleOf(first) >= 0 && middleOf(last) >= 0);
     QVERIFY2(middleOf(first) < middleOf(last),
         qPrintable(QStringLiteral("first letter at %1, last at %2").arg(middleOf(first)).arg(middleOf(last))));
+}
+
+// An address longer than the preview's line breaks where the line ends:
+// the preview grows by the lines it needs and keeps every letter inside the
+// sheet, not the middle of the address with both ends cut off.
+void TestSystemSeams::previewBreaksALongAddress()
+{
+    const QUrl address(
+        QStringLiteral("https://example.com/") + QString(200, QLatin1Char('a')) + QStringLiteral("/end.html"));
+    QWidget window;
+    window.resize(420, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPointer<ShareSheet> sheet
+        = ShareSheet::present(&window, { Item::fromText(QStringLiteral("Share")), Item::fromUrl(address) });
+    QVERIFY(sheet);
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    auto *label = sheet->findChild<QLabel *>(QStringLiteral("preview"));
+    QVERIFY(label);
+    auto *panel = sheet->findChild<QWidget *>(QStringLiteral("panel"));
+    QVERIFY(panel);
+    QVERIFY(QRect(QPoint(0, 0), panel->size()).contains(label->geometry()));
+    // However the address is drawn (the label's face or the Latin one), it
+    // needs at least this many lines at the label's width.
+    QFont latin = label->font();
+    latin.setFamilies({ FieldStyle::latinDigitsFamily() });
+    const QString text = address.toString();
+    const qreal advance
+        = std::min(QFontMetricsF(label->font()).horizontalAdvance(text), QFontMetricsF(latin).horizontalAdvance(text));
+    const int lines = int(std::ceil(advance / label->width())) + 1;
+    QVERIFY(lines >= 3);
+    const int lineHeight = std::min(QFontMetrics(label->font()).height(), QFontMetrics(latin).height());
+    QVERIFY2(label->height() >= lines * lineHeight,
+        qPrintable(QStringLiteral("%1 px for %2 lines of %3").arg(label->height()).arg(lines).arg(lineHeight)));
+    auto *breaking = qobject_cast<BreakingLabel *>(label);
+    QVERIFY(breaking);
+    // Every letter is shown, each line within the label.
+    const QStringList shown = breaking->shownLines(label->width());
+    QString joined = shown.join(QString());
+    joined.remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar::LineSeparator);
+    QCOMPARE(joined, QStringLiteral("Share") + text);
+    sheet->reject();
+    QTRY_VERIFY(!sheet);
+}
+
+// The sheet's face draws "0".."9" as Persian digits (as everywhere in the
+// application); an isolated Latin run (an address) is drawn in the Latin
+// face first, so its digits show as written, and the Persian words around it
+// stay in the sheet's face.
+void TestSystemSeams::previewDrawsAddressesInTheLatinFace()
+{
+    BundledFonts::registerAll();
+    const QString persianFace = BundledFonts::families().value(0);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setFamilies({ persianFace });
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+
+    ShareSheet sheet({ Item::fromText(QStringLiteral("سایت http://127.0.0.1:8642/")) });
+    sheet.resize(420, 800);
+    auto *label = qobject_cast<BreakingLabel *>(sheet.findChild<QLabel *>(QStringLiteral("preview")));
+    QVERIFY(label);
+    QCOMPARE(QFontInfo(label->font()).family(), persianFace);
+    const QString text = label->text();
+    const auto familyAt = [&](int at) {
+        const QList<QGlyphRun> runs = label->glyphRuns(at, 1, 300);
+        return runs.isEmpty() ? QString() : runs.first().rawFont().familyName();
+    };
+    QCOMPARE(familyAt(int(text.indexOf(QLatin1String("8642")))), FieldStyle::latinDigitsFamily());
+    QCOMPARE(familyAt(int(text.indexOf(QLatin1String("http")))), FieldStyle::latinDigitsFamily());
+    QCOMPARE(familyAt(int(text.indexOf(QStringLiteral("سایت")))), persianFace);
 }
 
 QTEST_MAIN(TestSystemSeams)

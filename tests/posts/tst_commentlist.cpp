@@ -7,7 +7,7 @@
 #include "core/Values.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
-#include "posts/BreakingLabel.h"
+#include "platform/widgets/BreakingLabel.h"
 #include "posts/CellComment.h"
 #include "posts/CommentListModel.h"
 #include "posts/VCComment.h"
@@ -16,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -117,6 +118,8 @@ private slots:
     void wordsWiderThanTheLineBreak();
     void wholeTextReadsAsWritten();
     void wholeTextCanBeCopied();
+    void selectAllTakesTheWholeComment_data();
+    void selectAllTakesTheWholeComment();
     void namesStandAtTheLeadingEdge_data();
     void namesStandAtTheLeadingEdge();
     void hugeNamesAreCut();
@@ -575,15 +578,124 @@ void TestCommentList::wholeTextCanBeCopied()
     QTest::keySequence(first, QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("first piece of text"));
 
-    // All of a piece broken over many lines.
+    // Select-all takes the whole comment, every piece of it.
     second->setFocus();
     QTest::keySequence(second, QKeySequence::SelectAll);
     QTest::keySequence(second, QKeySequence::Copy);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString(900, QLatin1Char('w')));
+    QCOMPARE(
+        QGuiApplication::clipboard()->text(), QStringLiteral("first piece of text\n") + QString(900, QLatin1Char('w')));
 
     // Another text in the same label starts without a selection.
     second->setText(QStringLiteral("other"));
     QVERIFY(second->selectedText().isEmpty());
+}
+
+// Select-all, by its keys or the menu of any piece, selects the whole
+// comment: every piece shows selected, those that come into view later too,
+// and copy gives the comment as it was written, not the one piece of
+// PieceLength characters that had the focus. A press in a piece starts a
+// selection of its own again.
+void TestCommentList::selectAllTakesTheWholeComment_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<int>("row");
+    QTest::newRow("keys, first piece") << false << 0;
+    QTest::newRow("keys, a long paragraph's piece") << false << 4;
+    QTest::newRow("menu, a long paragraph's piece") << true << 4;
+}
+
+void TestCommentList::selectAllTakesTheWholeComment()
+{
+    QFETCH(bool, menu);
+    QFETCH(int, row);
+    const QString content = QStringLiteral("الف\n\n\nب\n") + paragraph(90) + QStringLiteral("\n\nپایان\n");
+    VCCommentText screen;
+    screen.setComment(QStringLiteral("x"), content);
+    const QStringList pieces = screen.pieces();
+    QVERIFY(pieces.size() >= 7);
+    QVERIFY(pieces.at(4).size() > VCCommentText::PieceLength / 2);
+    screen.resize(360, 600);
+    screen.show();
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    RowListView *view = screen.tableV();
+    QTRY_VERIFY(view->visibleRow(row));
+    const auto piece = [&](int r) { return qobject_cast<BreakingLabel *>(view->visibleRow(r)); };
+    BreakingLabel *asked = piece(row);
+    QVERIFY(asked);
+    QTest::mouseClick(asked, Qt::LeftButton, {}, QPoint(asked->width() / 2, asked->contentsRect().top() + 4));
+    QVERIFY(asked->hasFocus());
+
+    // Chooses an item of the piece's menu, as the reader does.
+    // The menu runs its own loop: the item is chosen from within it, and a
+    // menu without it (or with it disabled) is closed again.
+    const auto choose = [&](BreakingLabel *label, const QString &item) {
+        bool chosen = false;
+        QTimer::singleShot(0, label, [&]() {
+            auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!open)
+                return;
+            for (QAction *action : open->actions()) {
+                if (action->text() == item && action->isEnabled()) {
+                    open->setActiveAction(action);
+                    QTest::keyClick(open, Qt::Key_Return);
+                    chosen = true;
+                }
+            }
+            if (open->isVisible())
+                open->close();
+        });
+        const QPoint at(label->width() / 2, label->contentsRect().top() + 4);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, label->mapToGlobal(at));
+        QApplication::sendEvent(label, &event);
+        return chosen;
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    if (menu) {
+        QVERIFY(choose(asked, QStringLiteral("انتخاب همه")));
+        QVERIFY(choose(asked, QStringLiteral("کپی")));
+    } else {
+        QTest::keySequence(asked, QKeySequence::SelectAll);
+        QTest::keySequence(asked, QKeySequence::Copy);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), content);
+
+    // Every piece in view shows selected, drawn in the highlight.
+    const auto highlighted = [](BreakingLabel *label) {
+        const QImage image = label->grab().toImage();
+        const QColor highlight = label->palette().color(QPalette::Active, QPalette::Highlight);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == highlight)
+                    return true;
+        return false;
+    };
+    for (int r = 0; r < pieces.size() && piece(r); ++r) {
+        QCOMPARE(piece(r)->selectedText(), content);
+        QVERIFY2(highlighted(piece(r)), qPrintable(QString::number(r)));
+    }
+    // So does a piece that comes into view later; copy from it takes the
+    // whole comment too.
+    const int last = int(pieces.size()) - 1;
+    QVERIFY(!piece(last));
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    QTRY_VERIFY(piece(last));
+    QCOMPARE(piece(last)->selectedText(), content);
+    QVERIFY(highlighted(piece(last)));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    piece(last)->setFocus();
+    QTest::keySequence(piece(last), QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), content);
+
+    // A press in a piece ends it: nothing is selected, nothing copied.
+    QTest::mouseClick(piece(last), Qt::LeftButton, {}, QPoint(4, piece(last)->contentsRect().top() + 4));
+    for (int r = 0; r <= last; ++r) {
+        if (piece(r))
+            QVERIFY2(piece(r)->selectedText().isEmpty(), qPrintable(QString::number(r)));
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keySequence(piece(last), QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 // A name stands at the row's leading edge (the right) whatever its own

@@ -468,7 +468,11 @@ private slots:
 
     // "success" is read as the account replies read their status: a false
     // boolean, a zero number or a text that reads false is a refusal; a true
-    // value, or none at all, is a comment sent.
+    // value, or none at all, is a comment sent. A number and its text read
+    // alike. A reply that is a bare value (as the account routes answer "0"
+    // or "1") is read by the same rule, a list by its first element; a reply
+    // with nothing to read (no "success", null, an empty list, a page that is
+    // not JSON) stays sent.
     void successIsReadAsTheAccountsReadIt_data()
     {
         QTest::addColumn<QByteArray>("answer");
@@ -481,6 +485,41 @@ private slots:
         QTest::newRow("1") << QByteArray(R"({"success": 1})") << true;
         QTest::newRow("text 1") << QByteArray(R"({"success": "1"})") << true;
         QTest::newRow("no success") << QByteArray(R"({"id": 7})") << true;
+        QTest::newRow("null") << QByteArray(R"({"success": null})") << true;
+
+        QTest::newRow("-1") << QByteArray(R"({"success": -1})") << true;
+        QTest::newRow("text -1") << QByteArray(R"({"success": "-1"})") << true;
+        QTest::newRow("0.5") << QByteArray(R"({"success": 0.5})") << true;
+        QTest::newRow("text 0.5") << QByteArray(R"({"success": "0.5"})") << true;
+        QTest::newRow("text .5") << QByteArray(R"({"success": ".5"})") << true;
+        QTest::newRow("text +2") << QByteArray(R"({"success": " +2 "})") << true;
+        QTest::newRow("text 1e-9") << QByteArray(R"({"success": "1e-9"})") << true;
+        QTest::newRow("-0") << QByteArray(R"({"success": -0})") << false;
+        QTest::newRow("text -0") << QByteArray(R"({"success": "-0"})") << false;
+        QTest::newRow("text 0.0") << QByteArray(R"({"success": "0.0"})") << false;
+        QTest::newRow("text 0e5") << QByteArray(R"({"success": "0e5"})") << false;
+
+        QTest::newRow("bare 0") << QByteArray("0") << false;
+        QTest::newRow("bare 0 and a line break") << QByteArray("0\n") << false;
+        QTest::newRow("bare false") << QByteArray("false") << false;
+        QTest::newRow("bare text 0") << QByteArray(R"("0")") << false;
+        QTest::newRow("bare text no") << QByteArray(R"("no")") << false;
+        QTest::newRow("bare [false]") << QByteArray("[false]") << false;
+        QTest::newRow("bare [0, 1]") << QByteArray("[0, 1]") << false;
+        QTest::newRow("list of a refusal") << QByteArray(R"([{"success": false}])") << false;
+        QTest::newRow("bare 1") << QByteArray("1") << true;
+        QTest::newRow("bare 1 and a line break") << QByteArray("1\r\n") << true;
+        QTest::newRow("bare true") << QByteArray("true") << true;
+        QTest::newRow("bare text 1") << QByteArray(R"("1")") << true;
+        QTest::newRow("bare -1") << QByteArray("-1") << true;
+        QTest::newRow("bare text -1") << QByteArray(R"("-1")") << true;
+        QTest::newRow("bare 0.5") << QByteArray("0.5") << true;
+        QTest::newRow("bare text 0.5") << QByteArray(R"("0.5")") << true;
+        QTest::newRow("bare [true]") << QByteArray("[true]") << true;
+        QTest::newRow("bare null") << QByteArray("null") << true;
+        QTest::newRow("empty list") << QByteArray("[]") << true;
+        QTest::newRow("list of no success") << QByteArray(R"([{"id": 7}])") << true;
+        QTest::newRow("not JSON") << QByteArray("<p>OK</p>") << true;
     }
 
     void successIsReadAsTheAccountsReadIt()

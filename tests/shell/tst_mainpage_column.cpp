@@ -28,7 +28,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -172,6 +174,8 @@ private slots:
     void barButtons();
     void tapsCloseTheOtherSideFirst();
     void iconsAndTheme();
+    void missingIconsDrawNothing_data();
+    void missingIconsDrawNothing();
     void title_data();
     void title();
 
@@ -486,7 +490,7 @@ void TestMainPageColumn::iconsAndTheme()
     QVERIFY(!page->isSideVisible(SideMenuContainer::Side::Right));
     QVERIFY(!page->isSideVisible(SideMenuContainer::Side::Left));
 
-    QCOMPARE(page->btnLeft()->title(), IconFont::glyph(QStringLiteral("NULL")));
+    QCOMPARE(page->btnLeft()->title(), QString()); // no icon: nothing drawn
     QCOMPARE(page->btnLeft()->titleTextAttributes().color, QColor("#FFFFFF"));
 
     // The bar of the navigation controller and the look of every bar.
@@ -506,6 +510,76 @@ void TestMainPageColumn::iconsAndTheme()
     // The bar shows the page's buttons at their physical sides.
     QCOMPARE(bar->item(), page->navigationItem());
     QCOMPARE(bar->rightButton()->text(), IconFont::glyph(QStringLiteral("fa-bars")));
+}
+
+// Pixels of the bar within a button's area that are not the bar's own
+// colour: what the button draws.
+static int inkOf(NavigationBar *bar, QToolButton *button)
+{
+    if (!button->isVisibleTo(bar) || button->width() <= 0)
+        return 0;
+    const QImage image = bar->grab().toImage();
+    const QColor background = bar->palette().color(QPalette::Window);
+    const QRect area(button->mapTo(bar, QPoint(0, 0)), button->size());
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int distance = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                + std::abs(c.blue() - background.blue());
+            ink += distance > 60 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+void TestMainPageColumn::missingIconsDrawNothing_data()
+{
+    QTest::addColumn<bool>("hasSettings"); // false: the first start without a connection
+    QTest::addColumn<QJsonValue>("icon"); // both "TXT_MNRIC" and "TXT_MNLIC"; undefined: no such setting
+    QTest::addColumn<bool>("drawn");
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("first start: no settings document") << false << none << false;
+    QTest::newRow("no icon settings") << true << none << false;
+    QTest::newRow("empty") << true << QJsonValue(QString()) << false;
+    QTest::newRow("only the tail") << true << QJsonValue(QStringLiteral("__menu")) << false;
+    QTest::newRow("the text NULL") << true << QJsonValue(QStringLiteral("NULL")) << false;
+    QTest::newRow("not a text") << true << QJsonValue(5) << false;
+    QTest::newRow("an icon") << true << QJsonValue(QStringLiteral("fa-bars__menu")) << true;
+    QTest::newRow("an unknown icon: the first glyph") << true << QJsonValue(QStringLiteral("fa-no-such__x")) << true;
+}
+
+// A bar button without an icon shows nothing: no glyph in its title and no
+// ink on the bar where it stands.
+void TestMainPageColumn::missingIconsDrawNothing()
+{
+    QFETCH(bool, hasSettings);
+    QFETCH(QJsonValue, icon);
+    QFETCH(bool, drawn);
+    if (hasSettings) {
+        QJsonArray appSet = baseAppSet();
+        appSet.append(setting(QStringLiteral("NUM_MNRTYPE"), 1));
+        appSet.append(setting(QStringLiteral("NUM_MNLTYPE"), 3));
+        if (!icon.isUndefined()) {
+            appSet.append(setting(QStringLiteral("TXT_MNRIC"), icon));
+            appSet.append(setting(QStringLiteral("TXT_MNLIC"), icon));
+        }
+        store(document(appSet, QJsonValue::Undefined, QJsonValue::Undefined));
+    }
+    VC_MainPage *page = showPage();
+    NavigationBar *bar = m_nav->navigationBar();
+    QVERIFY(QTest::qWaitForWindowExposed(m_nav.get()));
+
+    for (const auto &[side, button] : { std::pair { "right", bar->rightButton() }, { "left", bar->leftButton() } }) {
+        const int ink = inkOf(bar, button);
+        const QByteArray what = QByteArray(side) + " button: " + QByteArray::number(ink) + " pixels of ink";
+        QVERIFY2(drawn ? ink > 20 : ink == 0, what.constData());
+    }
+    for (BarButtonItem *item : { page->btnRight(), page->btnLeft() }) {
+        QCOMPARE(item->title().isEmpty(), !drawn);
+        if (drawn)
+            QCOMPARE(item->title().size(), 1);
+    }
 }
 
 void TestMainPageColumn::title_data()

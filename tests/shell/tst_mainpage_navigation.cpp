@@ -215,7 +215,7 @@ void TestMainPageNavigation::contentActions()
 
     VC_MainPage *page = showPage();
     if (const auto action = HomeBlockHost::contentActionOf(code))
-        page->doContentAction(*action, value);
+        page->doContentAction(*action, value, QString());
 
     if (opens.isEmpty()) {
         QVERIFY(Destination::made.isEmpty());
@@ -322,7 +322,7 @@ void TestMainPageNavigation::segueToAMissingScreenDoesNothing()
     main->registerScreen(QStringLiteral("VC_ShowPost"), []() -> ViewController * { return nullptr; });
     VC_MainPage *page = showPage();
     page->goByPostID(3);
-    page->doContentAction(HomeBlockHost::ContentAction::Post, 3);
+    page->doContentAction(HomeBlockHost::ContentAction::Post, 3, QString());
     QCOMPARE(stack(), QList<ViewController *> { page });
     main->registerScreen(QStringLiteral("VC_ShowPost"),
         []() -> ViewController * { return new Destination(QStringLiteral("VC_ShowPost")); });

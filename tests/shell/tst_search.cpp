@@ -14,6 +14,7 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/style/IconFont.h"
+#include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
@@ -242,6 +243,48 @@ private slots:
             QCOMPARE(m_nav->topViewController(), search);
             QCOMPARE(ToastRecorder::recorded().size(), 1);
         }
+    }
+
+    // The site's face draws "2024" as "۲۰۲۴", so a number typed in Latin
+    // digits would look like one typed in Persian and find other posts. The
+    // search field shows the digits typed, and the phrase goes to the site
+    // as typed.
+    void typedDigitsShowAsTyped()
+    {
+        VC_Search *search = openSearch();
+        QVERIFY(search);
+        QLineEdit *line = search->txtSearch()->lineEdit();
+        const auto drawn = [](QLineEdit *edit, const QString &text) {
+            edit->setText(text);
+            edit->deselect();
+            return edit->grab().toImage();
+        };
+        // The site's face alone draws both alike.
+        QLineEdit plain;
+        plain.setFont(AppSetting().getFont(12));
+        plain.resize(line->size());
+        QCOMPARE(drawn(&plain, QStringLiteral("2024")), drawn(&plain, QStringLiteral("۲۰۲۴")));
+
+        QVERIFY(drawn(line, QStringLiteral("2024")) != drawn(line, QStringLiteral("۲۰۲۴")));
+        QVERIFY(FieldStyle::showsLatinDigits(line));
+        QCOMPARE(line->font().pointSizeF(), 12.0);
+
+        line->clear();
+        line->setFocus();
+        for (const QChar c : QStringLiteral("2024"))
+            QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(search->txtSearch()->text(), QStringLiteral("2024"));
+        QTest::mouseClick(search->btn_search(), Qt::LeftButton);
+        auto *list = qobject_cast<VC_FilterPosts *>(m_nav->topViewController());
+        QVERIFY(list);
+        QCOMPARE(list->filter_serach(), QStringLiteral("2024"));
+        QTRY_VERIFY(!m_net.requests().isEmpty());
+        QCOMPARE(inOf(m_net.requests().first().body)
+                     .value(QStringLiteral("filter"))
+                     .toObject()
+                     .value(QStringLiteral("search"))
+                     .toString(),
+            QStringLiteral("2024"));
     }
 
     // Typed, searched and listed: the site receives the phrase exactly and

@@ -40,6 +40,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -350,39 +351,80 @@ private slots:
     }
 
     // Amounts and day counts: whole numbers in Persian digits, grouped by
-    // thousands; nothing for what is not an amount.
+    // thousands, whatever digits and group marks the site wrote them in
+    // (this application's own form included); a fraction of an amount is
+    // rounded, a fraction of a day dropped, as the days are counted. A text
+    // that is not a number shows as it came, on one line and cut short;
+    // nothing for what is not a text or a number, for a value that is not
+    // finite and for 10^15 and over.
     void priceText_data()
     {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("number") << QJsonValue(50000) << QStringLiteral("۵۰٬۰۰۰");
-        QTest::newRow("small") << QJsonValue(7) << QStringLiteral("۷");
-        QTest::newRow("numeric text with blanks")
-            << QJsonValue(QStringLiteral(" 120000 ")) << QStringLiteral("۱۲۰٬۰۰۰");
-        QTest::newRow("fraction rounds") << QJsonValue(1500.6) << QStringLiteral("۱٬۵۰۱");
-        QTest::newRow("largest shown") << QJsonValue(999999999999999.0) << QStringLiteral("۹۹۹٬۹۹۹٬۹۹۹٬۹۹۹٬۹۹۹");
-        QTest::newRow("1e15") << QJsonValue(1e15) << QString();
-        QTest::newRow("1e300") << QJsonValue(1e300) << QString();
-        QTest::newRow("1e300 as text") << QJsonValue(QStringLiteral("1e300")) << QString();
-        QTest::newRow("inf as text") << QJsonValue(QStringLiteral("inf")) << QString();
-        QTest::newRow("nan as text") << QJsonValue(QStringLiteral("nan")) << QString();
-        QTest::newRow("words") << QJsonValue(QStringLiteral("رایگان")) << QString();
-        QTest::newRow("digits then words") << QJsonValue(QStringLiteral("5000 تومان")) << QString();
-        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QString();
-        QTest::newRow("object") << QJsonValue(QJsonObject()) << QString();
+        QTest::addColumn<QString>("days");
+        const auto same = [](const char *name, const QJsonValue &value, const QString &text) {
+            QTest::newRow(name) << value << text << text;
+        };
+        same("number", QJsonValue(50000), QStringLiteral("۵۰٬۰۰۰"));
+        same("small", QJsonValue(7), QStringLiteral("۷"));
+        same("numeric text with blanks", QJsonValue(QStringLiteral(" 120000 ")), QStringLiteral("۱۲۰٬۰۰۰"));
+        QTest::newRow("fraction") << QJsonValue(1500.6) << QStringLiteral("۱٬۵۰۱") << QStringLiteral("۱٬۵۰۰");
+        QTest::newRow("fraction as text")
+            << QJsonValue(QStringLiteral("1.5")) << QStringLiteral("۲") << QStringLiteral("۱");
+        QTest::newRow("negative fraction")
+            << QJsonValue(-2.5) << PriceText::of(QJsonValue(-3)) << PriceText::of(QJsonValue(-2));
+        same("largest shown", QJsonValue(999999999999999.0), QStringLiteral("۹۹۹٬۹۹۹٬۹۹۹٬۹۹۹٬۹۹۹"));
+        same("1e15", QJsonValue(1e15), QString());
+        same("1e300", QJsonValue(1e300), QString());
+        same("1e300 as text", QJsonValue(QStringLiteral("1e300")), QString());
+        same("beyond a double as text", QJsonValue(QStringLiteral("1e999")), QString());
+        same("inf as text", QJsonValue(QStringLiteral("inf")), QString());
+        same("nan as text", QJsonValue(QStringLiteral("nan")), QString());
+        same("null", QJsonValue(QJsonValue::Null), QString());
+        same("object", QJsonValue(QJsonObject()), QString());
+        same("true", QJsonValue(true), QString());
+        same("empty text", QJsonValue(QString()), QString());
+
+        same("Persian digits", QJsonValue(QStringLiteral("۵۰۰۰")), QStringLiteral("۵٬۰۰۰"));
+        same("Persian digits grouped", QJsonValue(QStringLiteral("۵۰٬۰۰۰")), QStringLiteral("۵۰٬۰۰۰"));
+        same("Latin digits grouped", QJsonValue(QStringLiteral("50,000")), QStringLiteral("۵۰٬۰۰۰"));
+        same("Arabic-Indic digits", QJsonValue(QStringLiteral("٥٠٠٠")), QStringLiteral("۵٬۰۰۰"));
+        same("Arabic-Indic digits grouped", QJsonValue(QStringLiteral("١٬٢٣٤٬٥٦٧")), QStringLiteral("۱٬۲۳۴٬۵۶۷"));
+        same("mixed digits", QJsonValue(QStringLiteral("1۲3")), QStringLiteral("۱۲۳"));
+        QTest::newRow("Persian decimal mark")
+            << QJsonValue(QStringLiteral("۱٫۵")) << QStringLiteral("۲") << QStringLiteral("۱");
+        same("grouped with a fraction", QJsonValue(QStringLiteral("1,234.4")), QStringLiteral("۱٬۲۳۴"));
+        same("Persian digits, 10^15", QJsonValue(QStringLiteral("۱٬۰۰۰٬۰۰۰٬۰۰۰٬۰۰۰٬۰۰۰")), QString());
+
+        same("words", QJsonValue(QStringLiteral("رایگان")), QStringLiteral("رایگان"));
+        same("digits then words", QJsonValue(QStringLiteral("5000 تومان")), QStringLiteral("5000 تومان"));
+        same("comma as a decimal mark", QJsonValue(QStringLiteral("1,5")), QStringLiteral("1,5"));
+        same("groups of two", QJsonValue(QStringLiteral("12,34,567")), QStringLiteral("12,34,567"));
+        same("markup stays text", QJsonValue(QStringLiteral("<b>5</b>")), QStringLiteral("<b>5</b>"));
+        same("lines joined", QJsonValue(QStringLiteral(" به زودی\n\nرایگان ")), QStringLiteral("به زودی رایگان"));
+        same("long text cut", QJsonValue(QString(500, QChar(0x0633))),
+            QString(PriceText::TextCharacters, QChar(0x0633)) + QChar(0x2026));
+        same("emoji not split",
+            QJsonValue(QString(PriceText::TextCharacters - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600b")),
+            QString(PriceText::TextCharacters - 1, QLatin1Char('a')) + QChar(0x2026));
     }
 
     void priceText()
     {
         QFETCH(QJsonValue, value);
         QFETCH(QString, text);
+        QFETCH(QString, days);
         QCOMPARE(PriceText::of(value), text);
+        QCOMPARE(PriceText::days(value), days);
         // An order row and a plan row show the same.
         QJsonObject order { { QStringLiteral("price"), value } };
         QVERIFY(CellPaymentsHistory::orderText(order).contains(QStringLiteral("\nمبلغ : ") + text + u'\n'));
         QCOMPARE(VCSubmitOrder::planText(
                      QJsonObject { { QStringLiteral("time"), value }, { QStringLiteral("price"), value } }),
-            QStringLiteral("اشتراک %1 روزه  | %1 تومان").arg(text));
+            QStringLiteral("اشتراک %1 روزه  | %2 تومان").arg(days, text));
+        // What this application shows reads back as the same number.
+        if (!text.isEmpty() && (value.isDouble() || PriceText::numberIn(value.toString())))
+            QCOMPARE(PriceText::of(QJsonValue(text)), text);
     }
 
     // Six plans: the list is as high as its six rows, never a scrolling
@@ -479,6 +521,78 @@ private slots:
             QVERIFY(label->geometry().top() >= 0 && label->geometry().bottom() < cell->height());
         }
         QVERIFY(shop->tableV()->visibleRow(0)->height() > shop->tableV()->visibleRow(1)->height());
+    }
+
+    // A title or description that cannot break (a run of letters, an
+    // address) breaks where the row's line ends: the row grows by as many
+    // lines as the text needs, and the whole text is drawn in it, not its
+    // last letters past the row's edge.
+    void unbrokenTextShowsWhole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("description");
+        const QString address = QStringLiteral("https://example.com/downloads/") + QString(120, QLatin1Char('x'))
+            + QStringLiteral("/file.zip");
+        QTest::newRow("220 Latin letters") << QString(220, QLatin1Char('W')) << QStringLiteral("کوتاه");
+        QTest::newRow("220 Persian letters") << QString(220, QChar(0x0645)) << QStringLiteral("کوتاه");
+        QTest::newRow("an address as description") << QStringLiteral("کوتاه") << address;
+    }
+
+    void unbrokenTextShowsWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, description);
+        const QJsonObject reply { { QStringLiteral("success"), true },
+            { QStringLiteral("data"),
+                QJsonObject { { QStringLiteral("vip_time"), 3 },
+                    { QStringLiteral("orders"),
+                        QJsonArray { QJsonObject { { QStringLiteral("title"), title },
+                            { QStringLiteral("description"), description }, { QStringLiteral("price"), 5000 },
+                            { QStringLiteral("payment_time"), 0 } } } } } } };
+        m_net.route("POST", UserInfoRoute, FakeNetworkAccessManager::bytes(QJsonDocument(reply).toJson()));
+        UserSetting().setLogin(true);
+        PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("ali"));
+        VCManageShop *shop = pushShop();
+        QVERIFY(QTest::qWaitForWindowExposed(shop));
+        QTRY_COMPARE_WITH_TIMEOUT(shop->rowCount(), 1, SiteMs);
+        QWidget *cell = nullptr;
+        QTRY_VERIFY((cell = shop->tableV()->visibleRow(0)) && cell->isVisible());
+        QLabel *label = qobject_cast<CellPaymentsHistory *>(cell)->lbl();
+        QTRY_VERIFY(label->height() >= label->heightForWidth(label->width()));
+
+        // The long line alone needs this many lines at the label's width, the
+        // three others one each.
+        const QFontMetrics metrics(label->font());
+        const QString longest = title.size() > description.size() ? title : description;
+        const int longLines = int(std::ceil(metrics.horizontalAdvance(longest) / double(label->width())));
+        QVERIFY(longLines >= 3);
+        const int lines = longLines + 3;
+        QVERIFY2(label->height() >= lines * metrics.height(),
+            qPrintable(
+                QStringLiteral("%1 px for %2 lines of %3").arg(label->height()).arg(lines).arg(metrics.height())));
+        QVERIFY(label->geometry().bottom() < cell->height());
+
+        // Drawn: letters from the first line down to the last.
+        const QImage picture = cell->grab().toImage();
+        const QRect area = label->geometry();
+        int top = -1;
+        int bottom = -1;
+        for (int y = area.top(); y <= area.bottom() && y < picture.height(); ++y) {
+            for (int x = area.left(); x <= area.right() && x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY(top >= 0);
+        QVERIFY2(bottom - top >= (lines - 1) * metrics.lineSpacing(),
+            qPrintable(QStringLiteral("letters on rows %1 to %2 for %3 lines of %4")
+                           .arg(top)
+                           .arg(bottom)
+                           .arg(lines)
+                           .arg(metrics.lineSpacing())));
     }
 
     void daysLine_data()

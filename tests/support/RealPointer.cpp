@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
 
 // After the Qt headers: Xlib's macros (None, Bool, Status) would clash.
 #include <X11/Xlib.h>
@@ -91,6 +92,19 @@ void RealPointer::rightClick(const QPoint &target)
     button(true, 3);
     pause(StepMs * 6);
     button(false, 3);
+}
+
+void RealPointer::scroll(const QPoint &target, int notches)
+{
+    moveTo(target);
+    // X reports the wheel as buttons 4 (up) and 5 (down), pressed and
+    // released at once.
+    const unsigned int which = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        button(true, which);
+        button(false, which);
+        pause(StepMs * 2);
+    }
 }
 
 void RealPointer::button(bool down, unsigned int which)

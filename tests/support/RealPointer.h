@@ -25,6 +25,9 @@ public:
     void moveTo(const QPoint &target);
     // Moves there, then presses and releases the left button.
     void click(const QPoint &target);
+    // Moves there, then turns the wheel by notches (positive: down the page,
+    // as a reader reads on), one notch at a time.
+    void scroll(const QPoint &target, int notches);
     // Moves there, then presses and releases the right button (a context
     // menu's request).
     void rightClick(const QPoint &target);

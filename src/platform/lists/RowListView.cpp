@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QScroller>
 #include <QTimer>
@@ -396,7 +397,31 @@ void RowListView::layoutRows()
     }
     if (m_layingOut)
         return;
-    m_layingOut = true;
+    bool wantsMore = false;
+    {
+        const QScopedValueRollback<bool> layingOut(m_layingOut, true);
+        const auto [first, last] = fillView(&wantsMore);
+        setAsideOutside(first, last);
+        releaseIdlePinned();
+        placeRows(first, last);
+        // Rows made while an ancestor's updates were off for a moment get
+        // them back from the event loop, once the moment has passed.
+        const bool anyOff = std::any_of(m_visible.cbegin(), m_visible.cend(),
+            [](const QPointer<QWidget> &row) { return row && !row->updatesEnabled(); });
+        if (anyOff) {
+            QTimer::singleShot(0, this, [self = QPointer<RowListView>(this)] {
+                if (self)
+                    self->enableRowUpdates();
+            });
+        }
+    }
+    // Asked once the rows are placed: the model may grow at once.
+    if (wantsMore && m_model && m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+}
+
+std::pair<int, int> RowListView::fillView(bool *wantsMore)
+{
     QScrollBar *bar = verticalScrollBar();
     const int height = viewport()->height();
     const int width = viewport()->width();
@@ -413,22 +438,13 @@ void RowListView::layoutRows()
 
     int first = 0;
     int last = -1;
-    bool wantsMore = false;
     // Measuring rows changes the places of those under them: the rows in
     // view are found again until the view holds still (a few passes at most).
     for (int pass = 0; canShow && pass < 8; ++pass) {
         const int offset = bar->value();
         const bool atEnd = offset > 0 && offset >= bar->maximum();
         first = rowAt(offset);
-        const int lastGuess = rowAt(offset + height - 1);
-        for (auto it = m_visible.begin(); it != m_visible.end();) {
-            if (!it.value() || it.key() < first || it.key() > lastGuess) {
-                setAside(it.value());
-                it = m_visible.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        setAsideOutside(first, rowAt(offset + height - 1));
 
         // A row is in view when its top (under its gap) stands above the
         // view's bottom.
@@ -441,7 +457,7 @@ void RowListView::layoutRows()
                 if (!widget)
                     break;
                 m_visible.insert(row, widget);
-                wantsMore = wantsMore || m_model->index(row, 0).data(ObjectListModel::FetchTriggerRole).toBool();
+                *wantsMore = *wantsMore || m_model->index(row, 0).data(ObjectListModel::FetchTriggerRole).toBool();
             }
             if (measured && !m_heights.isRowMeasured(row))
                 m_heights.setMeasuredHeight(row, measure(widget, width));
@@ -472,7 +488,11 @@ void RowListView::layoutRows()
         m_anchorRow = first;
         m_anchorTop = measured ? m_heights.top(first) : 0;
     }
+    return { first, last };
+}
 
+void RowListView::setAsideOutside(int first, int last)
+{
     for (auto it = m_visible.begin(); it != m_visible.end();) {
         if (!it.value() || it.key() < first || it.key() > last) {
             setAside(it.value());
@@ -481,9 +501,13 @@ void RowListView::layoutRows()
             ++it;
         }
     }
-    releaseIdlePinned();
+}
 
-    const int offset = bar->value();
+void RowListView::placeRows(int first, int last)
+{
+    const int offset = verticalScrollBar()->value();
+    const int width = viewport()->width();
+    const int gap = gapHeight();
     int top = rowTop(first);
     for (int row = first; row <= last; ++row) {
         QWidget *widget = m_visible.value(row);
@@ -496,21 +520,6 @@ void RowListView::layoutRows()
     }
     if (m_indicator->isVisible())
         m_indicator->raise();
-    // Rows made while an ancestor's updates were off for a moment get them
-    // back from the event loop, once the moment has passed.
-    const bool anyOff = std::any_of(m_visible.cbegin(), m_visible.cend(),
-        [](const QPointer<QWidget> &row) { return row && !row->updatesEnabled(); });
-    if (anyOff) {
-        QTimer::singleShot(0, this, [self = QPointer<RowListView>(this)] {
-            if (self)
-                self->enableRowUpdates();
-        });
-    }
-    m_layingOut = false;
-
-    // Asked once the rows are placed: the model may grow at once.
-    if (wantsMore && m_model && m_model->canFetchMore(QModelIndex()))
-        m_model->fetchMore(QModelIndex());
 }
 
 void RowListView::enableRowUpdates()

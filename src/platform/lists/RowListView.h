@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 class ScrollIndicator;
 
@@ -154,7 +155,17 @@ private:
     void rowsInserted(int first, int last);
     void rowsChanged(int first, int last);
     void updateScrollRange();
+    // Builds, measures and places the rows in view, sets the others aside,
+    // then asks the model for more when a trigger row came into view.
     void layoutRows();
+    // The rows in view, first to last, each built and measured, the scroll
+    // value kept where what stood in view stays; (0, -1) when nothing can
+    // show. Sets wantsMore when a trigger row was built.
+    std::pair<int, int> fillView(bool *wantsMore);
+    // Sets aside the widgets of rows outside first..last.
+    void setAsideOutside(int first, int last);
+    // Gives the widgets of first..last their places in the viewport.
+    void placeRows(int first, int last);
     // The widget for a row coming into view: the one that showed its key,
     // a spare one, or a new one; filled.
     QWidget *buildRow(int row);

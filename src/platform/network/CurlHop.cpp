@@ -155,58 +155,9 @@ void CurlHop::run(const std::shared_ptr<CurlHop> &self)
     } else if (!easy || !multi) {
         result = CURLE_FAILED_INIT;
     } else {
-        curl->easy_setopt(easy, CURLOPT_URL, url.constData());
-        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // hop by hop, by the main thread
-        curl->easy_setopt(easy, CURLOPT_PROXY, ""); // as the application's other requests: no proxy
-        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-        curl->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlHop::onHeader);
-        curl->easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHop::onBody);
-        curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl->easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
-        if (!cookieHeader.isEmpty())
-            curl->easy_setopt(easy, CURLOPT_COOKIE, cookieHeader.constData());
+        configure(*curl, easy, errorText);
         curl->multi_add_handle(multi, easy);
-
-        const qint64 start = nowMs();
-        m_lastByteMs = start;
-        qint64 windowStart = start;
-        qint64 windowBytes = 0;
-        qint64 reported = 0;
-        int running = 1;
-        while (running) {
-            if (curl->multi_perform(multi, &running) != CURLM_OK)
-                break;
-            if (received != reported) {
-                reported = received;
-                // At most one progress call waits in the receiver's queue.
-                if (!progressPosted.exchange(true))
-                    post(self, progressed);
-            }
-            if (!running || stop != Stop::None)
-                break;
-            const qint64 now = nowMs();
-            if (cancelled) {
-                stop = Stop::Cancelled;
-                break;
-            }
-            if (idleTimeoutMs > 0 && now - m_lastByteMs >= idleTimeoutMs) {
-                stop = Stop::Silent;
-                break;
-            }
-            if (rateFloor > 0 && rateWindowMs > 0 && now - windowStart >= rateWindowMs) {
-                const qint64 got = received - windowBytes;
-                if (double(got) * 1000.0 < double(rateFloor) * double(now - windowStart)) {
-                    stop = Stop::Slow;
-                    break;
-                }
-                windowStart = now;
-                windowBytes = received;
-            }
-            curl->multi_poll(multi, nullptr, 0, PollIntervalMs, nullptr);
-        }
+        const bool running = transfer(self, *curl, multi);
         int left = 0;
         while (CURLMsg *message = curl->multi_info_read(multi, &left)) {
             if (message->msg == CURLMSG_DONE)
@@ -226,4 +177,62 @@ void CurlHop::run(const std::shared_ptr<CurlHop> &self)
         fd = -1;
     }
     post(self, ended);
+}
+
+void CurlHop::configure(const CurlLibrary &curl, CURL *easy, char *errorText)
+{
+    curl.easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L); // hop by hop, by the main thread
+    curl.easy_setopt(easy, CURLOPT_PROXY, ""); // as the application's other requests: no proxy
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlHop::onHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHop::onBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+    if (!cookieHeader.isEmpty())
+        curl.easy_setopt(easy, CURLOPT_COOKIE, cookieHeader.constData());
+}
+
+bool CurlHop::transfer(const std::shared_ptr<CurlHop> &self, const CurlLibrary &curl, CURLM *multi)
+{
+    const qint64 start = nowMs();
+    m_lastByteMs = start;
+    RateWindow window { start, 0 };
+    qint64 reported = 0;
+    int running = 1;
+    while (running) {
+        if (curl.multi_perform(multi, &running) != CURLM_OK)
+            break;
+        if (received != reported) {
+            reported = received;
+            // At most one progress call waits in the receiver's queue.
+            if (!progressPosted.exchange(true))
+                post(self, progressed);
+        }
+        if (!running || stop != Stop::None)
+            break;
+        stop = stopReason(nowMs(), window);
+        if (stop != Stop::None)
+            break;
+        curl.multi_poll(multi, nullptr, 0, PollIntervalMs, nullptr);
+    }
+    return running != 0;
+}
+
+CurlHop::Stop CurlHop::stopReason(qint64 now, RateWindow &window) const
+{
+    if (cancelled)
+        return Stop::Cancelled;
+    if (idleTimeoutMs > 0 && now - m_lastByteMs >= idleTimeoutMs)
+        return Stop::Silent;
+    if (rateFloor > 0 && rateWindowMs > 0 && now - window.start >= rateWindowMs) {
+        const qint64 got = received - window.bytes;
+        if (double(got) * 1000.0 < double(rateFloor) * double(now - window.start))
+            return Stop::Slow;
+        window = { now, received };
+    }
+    return Stop::None;
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class CurlLibrary;
+
 // One HTTP request over libcurl (a download's first request, or the next
 // hop of a redirect), run on a thread of its own by run(), its body written
 // to a file descriptor of the hop's own. Redirects are not followed: a
@@ -80,6 +82,21 @@ public:
     static QString errorText(CURLcode code);
 
 private:
+    // The window over which the rate is measured: where it starts, and the
+    // bytes received by then.
+    struct RateWindow {
+        qint64 start;
+        qint64 bytes;
+    };
+
+    // Sets the request's options on easy.
+    void configure(const CurlLibrary &curl, CURL *easy, char *errorText);
+    // Drives the transfer until it ends or stops (stop says why); true when
+    // it was still running.
+    bool transfer(const std::shared_ptr<CurlHop> &self, const CurlLibrary &curl, CURLM *multi);
+    // Why the transfer should stop now (cancelled, silent, too slow), or
+    // None; moves the rate window on once it is full.
+    Stop stopReason(qint64 now, RateWindow &window) const;
     bool roomFor(qint64 bytes) const;
     void post(const std::shared_ptr<CurlHop> &self, const Handler &handler);
     static size_t onHeader(char *data, size_t size, size_t count, void *user);

@@ -4,6 +4,7 @@
 #include "platform/network/CurlHop.h"
 #include "platform/network/CurlLibrary.h"
 #include "platform/network/NetworkAccess.h"
+#include "platform/network/WebAddress.h"
 #include "platform/store/AppPaths.h"
 #include "platform/system/PlatformLog.h"
 
@@ -36,13 +37,6 @@ const QString DiskMessage = QStringLiteral("فضای خالی دیسک کافی 
 const QString WriteMessage = QStringLiteral("فایل روی دیسک نوشته نشد");
 const QString PlaceMessage = QStringLiteral("فایل در جای خود گذاشته نشد");
 const QString RedirectMessage = QStringLiteral("نشانی تازهٔ فایل پذیرفته نشد");
-
-bool isWebUrl(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
-}
 
 QString folderPath(const QString &directoryName)
 {
@@ -179,7 +173,7 @@ FileDownloader::StartResult FileDownloader::startDownload(const QString &urlText
     if (fileExists(fileName, directoryName))
         return StartResult::Exists;
     const QUrl url(urlText, QUrl::StrictMode);
-    if (!isWebUrl(url)) {
+    if (!WebAddress::isWebUrl(url)) {
         PlatformLog::write(lcMedia(), QStringLiteral("FileDownloader: not a web address, not downloaded"));
         return StartResult::Refused;
     }
@@ -249,22 +243,6 @@ void FileDownloader::sendHop(Transfer *transfer, const QUrl &url)
     m_pool.start([hop] { hop->run(hop); });
 }
 
-// The next hop of a redirect answer, or an empty URL when it may not be
-// followed: only to http or https, never from https down to http, and at
-// most MaxRedirects times.
-QUrl FileDownloader::redirectTarget(const Transfer *transfer, const QByteArray &location) const
-{
-    if (location.isEmpty() || transfer->redirects >= MaxRedirects)
-        return QUrl();
-    const QUrl target = transfer->hopUrl.resolved(QUrl::fromEncoded(location));
-    if (!isWebUrl(target))
-        return QUrl();
-    if (transfer->hopUrl.scheme().toLower() == QLatin1String("https")
-        && target.scheme().toLower() != QLatin1String("https"))
-        return QUrl();
-    return target;
-}
-
 bool FileDownloader::cancel(const QString &urlText)
 {
     Transfer *transfer = m_transfers.value(urlText);
@@ -312,13 +290,13 @@ void FileDownloader::onHopEnded(const std::shared_ptr<CurlHop> &hop)
     switch (hop->stop) {
     case CurlHop::Stop::NotWanted: {
         if (hop->status >= 300 && hop->status < 400 && !hop->location.isEmpty()) {
-            const QUrl next = redirectTarget(transfer, hop->location);
-            if (next.isEmpty()) {
+            const WebAddress::Hop next = WebAddress::nextHop(transfer->hopUrl, hop->location, transfer->redirects);
+            if (next.verdict != WebAddress::Verdict::Follow) {
                 fail(transfer, RedirectMessage, QStringLiteral("redirect not followed"));
                 return;
             }
             ++transfer->redirects;
-            sendHop(transfer, next);
+            sendHop(transfer, next.target);
             return;
         }
         fail(transfer, HttpErrorMessage.arg(hop->status), QStringLiteral("HTTP %1").arg(hop->status));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/network/WebAddress.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -33,8 +35,8 @@ class QTemporaryFile;
 // against the announced length at the answer's start, and before each
 // piece of the body is written).
 //
-// Redirects are followed here, hop by hop (at most MaxRedirects, only to
-// http or https, never from https down to http), so that each hop carries
+// Redirects are followed here, hop by hop (where WebAddress::nextHop allows),
+// so that each hop carries
 // only the cookies that the shared CookieStore holds for its own host; the
 // cookies each answer sets go into that store.
 //
@@ -61,7 +63,7 @@ public:
 
     enum class StartResult { Started, Running, Exists, Refused };
 
-    static constexpr int MaxRedirects = 10;
+    static constexpr int MaxRedirects = WebAddress::MaxRedirects;
     static constexpr qint64 DefaultDiskMarginBytes = qint64(128) << 20;
     static constexpr qint64 DefaultRateFloorBytesPerSecond = 1024;
     static constexpr int DefaultRateWindowMs = 60000;
@@ -122,7 +124,6 @@ private:
     ~FileDownloader() override;
 
     void sendHop(Transfer *transfer, const QUrl &url);
-    QUrl redirectTarget(const Transfer *transfer, const QByteArray &location) const;
     Transfer *transferOf(const CurlHop *hop) const;
     void onHopProgress(const std::shared_ptr<CurlHop> &hop);
     void onHopEnded(const std::shared_ptr<CurlHop> &hop);

@@ -22,11 +22,6 @@ bool isRedirectStatus(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool isWebScheme(const QString &scheme)
-{
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
 // Connection and proxy failures, time-outs, cancellations and failed
 // redirects carry no answer, even when a status line arrived before them.
 bool isConnectionError(QNetworkReply::NetworkError error)
@@ -199,35 +194,31 @@ void HttpTransfer::onReplyFinished()
     const bool redirectArrived = error == QNetworkReply::NoError
         || (error == QNetworkReply::ContentReSendError && (m_status == 307 || m_status == 308));
     if (redirectArrived && isRedirectStatus(m_status) && reply->hasRawHeader("Location")) {
-        if (followRedirect(reply))
+        const WebAddress::Verdict verdict = followRedirect(reply);
+        if (verdict == WebAddress::Verdict::Follow)
             return;
-        end(m_redirects > MaxRedirects ? QNetworkReply::TooManyRedirectsError : QNetworkReply::InsecureRedirectError);
+        end(verdict == WebAddress::Verdict::TooMany ? QNetworkReply::TooManyRedirectsError
+                                                    : QNetworkReply::InsecureRedirectError);
         return;
     }
     m_answered = m_status != 0 && !isConnectionError(error);
     end(error);
 }
 
-// Starts the next hop; false when the redirect may not be followed.
-bool HttpTransfer::followRedirect(QNetworkReply *reply)
+// Starts the next hop when the redirect may be followed (WebAddress).
+WebAddress::Verdict HttpTransfer::followRedirect(QNetworkReply *reply)
 {
-    const QUrl location = QUrl::fromEncoded(reply->rawHeader("Location").trimmed(), QUrl::StrictMode);
-    const QUrl target = reply->url().resolved(location);
-    const QString from = reply->url().scheme().toLower();
-    const QString to = target.scheme().toLower();
-    if (!location.isValid() || !target.isValid() || target.host().isEmpty() || !isWebScheme(to))
-        return false;
-    if (from == QLatin1String("https") && to == QLatin1String("http"))
-        return false;
-    if (++m_redirects > MaxRedirects)
-        return false;
+    const WebAddress::Hop hop = WebAddress::nextHop(reply->url(), reply->rawHeader("Location"), m_redirects);
+    if (hop.verdict != WebAddress::Verdict::Follow)
+        return hop.verdict;
+    ++m_redirects;
     if (m_status != 307 && m_status != 308) {
         m_method = Method::Get;
         m_hopBody.clear();
     }
-    m_url = target;
+    m_url = hop.target;
     send();
-    return true;
+    return hop.verdict;
 }
 
 void HttpTransfer::end(QNetworkReply::NetworkError error)

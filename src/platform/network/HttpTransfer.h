@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/network/WebAddress.h"
+
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QObject>
@@ -13,9 +15,9 @@
 // - Redirects (301, 302, 303, 307, 308 with a Location) are followed here,
 //   not by Qt: each hop is a new request, so it carries the cookies that the
 //   jar holds for its own URL and never the Cookie header of an earlier hop.
-//   Only http and https targets are followed, never from https down to http,
-//   and at most MaxRedirects of them; a redirect that is refused, or one
-//   more than that, ends the request without an answer. 307 and 308 repeat
+//   Where a redirect may go is WebAddress::nextHop's rule (web addresses
+//   only, never from https down to http, at most MaxRedirects); a redirect
+//   that is refused ends the request without an answer. 307 and 308 repeat
 //   the method and the body; the others go on with a GET without a body.
 // - Cookies::None sends no cookie and keeps the cookies of the answers out of
 //   the jar (pictures need none of the site's).
@@ -52,7 +54,7 @@ public:
         qint64 maxReplyBytes = 0;
     };
 
-    static constexpr int MaxRedirects = 10;
+    static constexpr int MaxRedirects = WebAddress::MaxRedirects;
 
     explicit HttpTransfer(QObject *parent = nullptr);
     ~HttpTransfer() override;
@@ -87,7 +89,7 @@ signals:
 private:
     void send();
     void onReplyFinished();
-    bool followRedirect(QNetworkReply *reply);
+    WebAddress::Verdict followRedirect(QNetworkReply *reply);
     void end(QNetworkReply::NetworkError error);
     void onDeadline();
     void onReadyRead();

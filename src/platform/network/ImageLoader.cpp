@@ -1,6 +1,7 @@
 #include "platform/network/ImageLoader.h"
 
 #include "platform/network/HttpTransfer.h"
+#include "platform/network/WebAddress.h"
 #include "platform/store/AppPaths.h"
 
 #include "platform/system/AppResources.h"
@@ -55,14 +56,6 @@ LoaderState &state()
 QString keyOf(const QUrl &url)
 {
     return url.toString(QUrl::FullyEncoded);
-}
-
-bool isFetchable(const QUrl &url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 QString diskDir()
@@ -225,7 +218,7 @@ void ImageLoader::setImageWithURL(QLabel *view, const QUrl &url, const QPixmap &
     if (!view)
         return;
     const quint64 ticket = newTicket(view);
-    const bool fetchable = isFetchable(url);
+    const bool fetchable = WebAddress::isWebUrl(url);
     const QString key = fetchable ? keyOf(url) : QString();
 
     if (fetchable) {
@@ -268,7 +261,7 @@ void ImageLoader::cancel(QLabel *view)
 
 QPixmap ImageLoader::cachedImage(const QUrl &url)
 {
-    if (!isFetchable(url))
+    if (!WebAddress::isWebUrl(url))
         return QPixmap();
     return lookUp(keyOf(url));
 }

@@ -3,10 +3,13 @@
 #include <QLoggingCategory>
 #include <QString>
 
-// One logging category per layer, all under "sitereader.". Lines are written
-// at info level, so QT_LOGGING_RULES silences a layer, e.g.
-// "sitereader.network.info=false" (the request lines) or
-// "sitereader.screens.info=false" (the slider's lines among them).
+// One logging category per layer, all under "sitereader.", declared here and
+// defined in PlatformLog.cpp only. Lines are written at info level (write()),
+// so QT_LOGGING_RULES silences a layer, e.g. "sitereader.network.info=false"
+// (the request lines) or "sitereader.screens.info=false" (the slider's lines
+// among them); the few qCWarning lines report a mistake of the program (a
+// screen pushed twice, a missing segue or property, a file or link the
+// system refused) and go with "sitereader.<layer>=false".
 
 // "sitereader.network": requests, replies, parsing.
 Q_DECLARE_LOGGING_CATEGORY(lcNetwork)

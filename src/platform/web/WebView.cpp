@@ -1,6 +1,7 @@
 #include "platform/web/WebView.h"
 
 #include "platform/network/CookieStore.h"
+#include "platform/network/WebAddress.h"
 #include "platform/network/WebCookieBridge.h"
 #include "platform/style/BundledFonts.h"
 #include "platform/system/AppResources.h"
@@ -120,14 +121,6 @@ QWebEngineProfile *WebView::sharedProfile()
     s_cookieBridge = new WebCookieBridge(profile->cookieStore(), CookieStore::shared(), profile);
     s_profile = profile;
     return profile;
-}
-
-bool WebView::isWebUrl(const QUrl &url)
-{
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 QString WebView::copyText()
@@ -275,7 +268,7 @@ void WebView::loadRequest(const QUrl &url, CachePolicy cachePolicy, int timeoutM
     m_html.clear();
     m_requestedUrl = url;
     provideFonts(QString());
-    if (!isWebUrl(url)) {
+    if (!WebAddress::isWebUrl(url)) {
         beginLoad({});
         const quint64 generation = m_loadGeneration;
         QTimer::singleShot(0, this, [this, generation] {
@@ -345,7 +338,7 @@ bool WebView::decideNavigation(const QUrl &url, int qtType, bool isMainFrame)
         allowed = d->webViewShouldStartLoadWithRequest(this, url, navigationTypeOf(qtType));
     if (!self || m_destroying)
         return false;
-    if (allowed && isWebUrl(url))
+    if (allowed && WebAddress::isWebUrl(url))
         return true;
     if (isMainFrame)
         noteRefused(url);
@@ -370,7 +363,7 @@ void WebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
     bool allowed = true;
     if (WebViewDelegate *d = delegate())
         allowed = d->webViewShouldStartLoadWithRequest(this, url, WebNavigationType::LinkClicked);
-    if (!self || m_destroying || !allowed || !isWebUrl(url))
+    if (!self || m_destroying || !allowed || !WebAddress::isWebUrl(url))
         return;
     m_preapprovedUrl = url;
     m_page->load(url);

@@ -46,8 +46,6 @@ public:
     // serves HTML texts). sharedProfile() does it; start-up may do it earlier,
     // and must when it makes web engine objects of its own first.
     static void prepareEngine();
-    // True for a valid http or https URL with a host: the only URLs loaded.
-    static bool isWebUrl(const QUrl &url);
     // The item of the page's menu that copies the selection: "کپی".
     static QString copyText();
 

@@ -1,5 +1,7 @@
 #include "platform/widgets/PlayerView.h"
 
+#include "platform/network/WebAddress.h"
+
 #include "platform/style/IconFont.h"
 #include "platform/system/PlatformLog.h"
 
@@ -148,8 +150,7 @@ bool PlayerView::isPlayableUrl(const QUrl &url)
         return false;
     if (url.isLocalFile())
         return !url.toLocalFile().isEmpty();
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+    return WebAddress::isWebUrl(url);
 }
 
 bool PlayerView::play(const QUrl &url)

@@ -2,8 +2,11 @@
 
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationBarAppearance.h"
+#include "platform/network/WebAddress.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/SystemUrlHandler.h"
+#include "platform/widgets/BreakingLabel.h"
+#include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/FileDialog.h"
 
 #include <QApplication>
@@ -67,13 +70,6 @@ SheetLook sheetLook(QWidget *parent)
         look.text = bar->effectiveButtonColor(nullptr);
     }
     return look;
-}
-
-bool isWebLink(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
 }
 } // namespace
 
@@ -152,12 +148,16 @@ ShareSheet::ShareSheet(const QList<Item> &items, QWidget *parent)
     layout->addWidget(title);
     const QString preview = sharedText();
     if (!preview.isEmpty()) {
-        auto *label = new QLabel(m_panel);
+        // An address longer than the line breaks where the line ends; the
+        // addresses are drawn in a Latin face first, so that their digits
+        // show as written.
+        auto *label = new BreakingLabel(m_panel);
         label->setObjectName(QStringLiteral("preview"));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: #555;"));
+        QPalette previewPalette = label->palette();
+        previewPalette.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
+        label->setPalette(previewPalette);
+        label->setIsolatedLatinFamily(FieldStyle::latinDigitsFamily());
         label->setText(previewText(preview));
         layout->addWidget(label);
     }
@@ -209,6 +209,76 @@ void ShareSheet::mousePressEvent(QMouseEvent *event)
     QDialog::mousePressEvent(event);
 }
 
+namespace
+{
+
+constexpr QChar LeftToRightIsolate(0x2066);
+constexpr QChar PopDirectionalIsolate(0x2069);
+
+enum class Strong { None, Left, Right };
+
+// The direction of the first strong letter of a text.
+Strong firstStrong(QStringView text)
+{
+    for (const QChar c : text) {
+        const QChar::Direction direction = c.direction();
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return Strong::Right;
+        if (direction == QChar::DirL)
+            return Strong::Left;
+    }
+    return Strong::None;
+}
+
+// A right-to-left line with its Latin runs isolated left to right: a run
+// goes from a word whose first strong letter is Latin to the last such word
+// before a word of right-to-left letters (words without strong letters
+// between them, such as " - ", belong to the run; after its last Latin word
+// they do not).
+QString isolateLatinRuns(const QString &line)
+{
+    struct Word {
+        qsizetype start;
+        qsizetype end;
+        Strong strong;
+    };
+    QList<Word> words;
+    for (qsizetype i = 0; i < line.size();) {
+        if (line.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < line.size() && !line.at(end).isSpace())
+            ++end;
+        words.append({ i, end, firstStrong(QStringView(line).mid(i, end - i)) });
+        i = end;
+    }
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    qsizetype start = -1;
+    qsizetype end = -1;
+    for (const Word &word : std::as_const(words)) {
+        if (word.strong == Strong::Left) {
+            if (start < 0)
+                start = word.start;
+            end = word.end;
+        } else if (word.strong == Strong::Right && start >= 0) {
+            runs.append({ start, end });
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        runs.append({ start, end });
+    QString isolated = line;
+    for (auto it = runs.crbegin(); it != runs.crend(); ++it) {
+        isolated.insert(it->second, PopDirectionalIsolate);
+        isolated.insert(it->first, LeftToRightIsolate);
+    }
+    return isolated;
+}
+
+} // namespace
+
 QString ShareSheet::previewText(const QString &text)
 {
     QString shown = text;
@@ -220,15 +290,17 @@ QString ShareSheet::previewText(const QString &text)
     }
     QStringList lines = shown.split(QLatin1Char('\n'));
     for (QString &line : lines) {
-        // The first strong letter gives the line's direction.
-        for (const QChar c : std::as_const(line)) {
-            const QChar::Direction direction = c.direction();
-            if (direction == QChar::DirR || direction == QChar::DirAL)
-                break;
-            if (direction == QChar::DirL) {
-                line = QChar(0x2066) + line + QChar(0x2069);
-                break;
-            }
+        // The first strong letter gives the line's direction: a Latin line
+        // is isolated whole, a Persian one run by run.
+        switch (firstStrong(line)) {
+        case Strong::Left:
+            line = LeftToRightIsolate + line + PopDirectionalIsolate;
+            break;
+        case Strong::Right:
+            line = isolateLatinRuns(line);
+            break;
+        case Strong::None:
+            break;
         }
     }
     return lines.join(QLatin1Char('\n'));
@@ -249,7 +321,7 @@ QString ShareSheet::sharedText() const
 QUrl ShareSheet::firstWebLink() const
 {
     for (const Item &item : m_items) {
-        if (item.kind == Item::Kind::Url && isWebLink(item.url))
+        if (item.kind == Item::Kind::Url && WebAddress::isWebUrl(item.url))
             return item.url;
     }
     return QUrl();

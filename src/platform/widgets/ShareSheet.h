@@ -62,8 +62,10 @@ public:
     // The sheet's preview of a shared text: its first PreviewCharacters
     // characters (with an ellipsis when there are more), each line whose
     // first strong letter is Latin (an address) isolated left to right
-    // (U+2066 ... U+2069), so that the sheet's right-to-left preview does
-    // not move its trailing "/" or "?" to the line's other end.
+    // (U+2066 ... U+2069), and in a Persian line each run of Latin words
+    // (an address, a name), so that the sheet's right-to-left preview does
+    // not move an address's trailing "/" or "?" to its other end, nor the
+    // address to the other side of its line.
     static QString previewText(const QString &text);
     static constexpr int PreviewCharacters = 300;
 

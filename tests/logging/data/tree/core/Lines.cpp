@@ -18,3 +18,14 @@ void lines(int count)
     ::qWarning("global plain warning");
     myqWarning("not Qt's");
 }
+
+Q_LOGGING_CATEGORY(lcOwn, "elsewhere.own")
+static Q_LOGGING_CATEGORY(lcStatic, "elsewhere.static", QtWarningMsg)
+
+void messageLogger()
+{
+    QMessageLogger(__FILE__, __LINE__, nullptr).warning("no category");
+    QMessageLogger().info("no category");
+    // QMessageLogger in a comment
+    Q_DECLARE_LOGGING_CATEGORY(lcDeclaredOnly)
+}

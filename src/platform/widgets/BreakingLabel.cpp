@@ -1,4 +1,4 @@
-#include "posts/BreakingLabel.h"
+#include "platform/widgets/BreakingLabel.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,6 +20,43 @@ namespace
 
 // A width for sizeHint(), in average letters.
 constexpr int HintLetters = 40;
+
+constexpr char16_t LeftToRightIsolate = 0x2066;
+constexpr char16_t RightToLeftIsolate = 0x2067;
+constexpr char16_t FirstStrongIsolate = 0x2068;
+constexpr char16_t PopDirectionalIsolate = 0x2069;
+
+// The runs of text between a left-to-right isolate and its closing mark
+// (the marks included; an isolate left open runs to the end), outermost
+// only.
+QList<std::pair<int, int>> leftToRightIsolates(const QString &text)
+{
+    QList<std::pair<int, int>> runs;
+    int depth = 0;
+    int start = -1;
+    for (int i = 0; i < int(text.size()); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == LeftToRightIsolate || c == RightToLeftIsolate || c == FirstStrongIsolate) {
+            if (depth == 0 && c == LeftToRightIsolate)
+                start = i;
+            ++depth;
+        } else if (c == PopDirectionalIsolate && depth > 0) {
+            if (--depth == 0 && start >= 0) {
+                runs.append({ start, i + 1 - start });
+                start = -1;
+            }
+        } else if (c == QChar::ParagraphSeparator) {
+            depth = 0; // isolates end with their paragraph
+            if (start >= 0) {
+                runs.append({ start, i - start });
+                start = -1;
+            }
+        }
+    }
+    if (start >= 0)
+        runs.append({ start, int(text.size()) - start });
+    return runs;
+}
 
 } // namespace
 
@@ -52,6 +89,16 @@ void BreakingLabel::setMaximumLines(int lines)
     update();
 }
 
+void BreakingLabel::setIsolatedLatinFamily(const QString &family)
+{
+    if (family == m_latinFamily)
+        return;
+    m_latinFamily = family;
+    m_measuredWidth = -1;
+    updateGeometry();
+    update();
+}
+
 int BreakingLabel::textWidth(int width) const
 {
     const QMargins margins = contentsMargins();
@@ -79,6 +126,24 @@ void BreakingLabel::layOut(Layout &out, int width) const
     option.setAlignment(out.alignment);
     out.layout = std::make_unique<QTextLayout>(out.text, font());
     out.layout->setTextOption(option);
+    if (!m_latinFamily.isEmpty()) {
+        QFont latin = font();
+        QStringList families = font().families();
+        if (families.isEmpty())
+            families << font().family();
+        families.removeAll(m_latinFamily);
+        families.prepend(m_latinFamily);
+        latin.setFamilies(families);
+        QList<QTextLayout::FormatRange> formats;
+        for (const auto &[start, length] : leftToRightIsolates(out.text)) {
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = length;
+            range.format.setFont(latin);
+            formats.append(range);
+        }
+        out.layout->setFormats(formats);
+    }
     out.layout->setCacheEnabled(true);
     out.layout->beginLayout();
     qreal y = 0;
@@ -121,6 +186,13 @@ QStringList BreakingLabel::shownLines(int width) const
             lines << laid.text.mid(line.textStart(), line.textLength());
     }
     return lines;
+}
+
+QList<QGlyphRun> BreakingLabel::glyphRuns(int from, int length, int width) const
+{
+    Layout laid;
+    layOut(laid, textWidth(width));
+    return laid.layout->glyphRuns(from, length);
 }
 
 int BreakingLabel::heightForWidth(int width) const
@@ -183,16 +255,49 @@ std::pair<int, int> BreakingLabel::selection() const
 
 QString BreakingLabel::selectedText() const
 {
+    if (isSelectedAsPiece())
+        return m_whole;
     const auto [start, end] = selection();
     return text().mid(start, end - start);
 }
 
 void BreakingLabel::selectAll()
 {
+    m_whole = QString();
     m_selectedIn = text();
     m_anchor = 0;
     m_position = int(text().size());
     update();
+    if (m_pieceOfWhole)
+        emit selectAllRequested();
+}
+
+void BreakingLabel::setPieceOfWhole(bool piece)
+{
+    m_pieceOfWhole = piece;
+    if (!piece)
+        clearWholeSelection();
+}
+
+void BreakingLabel::selectAsPieceOf(const QString &whole)
+{
+    m_whole = whole.isNull() ? QStringLiteral("") : whole;
+    m_selectedIn = text();
+    m_anchor = 0;
+    m_position = int(text().size());
+    update();
+}
+
+void BreakingLabel::clearWholeSelection()
+{
+    if (!m_whole.isNull())
+        clearSelection();
+}
+
+bool BreakingLabel::isSelectedAsPiece() const
+{
+    const auto [start, end] = selection();
+    return !m_whole.isNull() && end > start;
 }
 
 void BreakingLabel::copy() const
@@ -204,6 +309,7 @@ void BreakingLabel::copy() const
 
 void BreakingLabel::clearSelection()
 {
+    m_whole = QString();
     if (m_anchor < 0 && m_position < 0)
         return;
     m_anchor = m_position = -1;
@@ -231,6 +337,11 @@ void BreakingLabel::mousePressEvent(QMouseEvent *event)
     if (!m_selectable || event->button() != Qt::LeftButton) {
         QLabel::mousePressEvent(event);
         return;
+    }
+    // A selection of this piece's own ends that of the whole text.
+    if (!m_whole.isNull()) {
+        m_whole = QString();
+        emit wholeSelectionEnded();
     }
     m_selectedIn = text();
     m_anchor = m_position = positionAt(event->position().toPoint());
@@ -293,9 +404,16 @@ void BreakingLabel::contextMenuEvent(QContextMenuEvent *event)
 
 void BreakingLabel::focusOutEvent(QFocusEvent *event)
 {
-    // The menu takes the focus for a while: the selection stays for it.
-    if (event->reason() != Qt::PopupFocusReason)
+    // The menu takes the focus for a while, and another window may: the
+    // selection stays for them. (On some platforms the menu's own window
+    // becomes the active one.) A piece that scrolls out of view keeps the
+    // selection of the whole text for the pieces still shown.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+        const bool whole = !m_whole.isNull();
         clearSelection();
+        if (whole && isVisible())
+            emit wholeSelectionEnded();
+    }
     QLabel::focusOutEvent(event);
 }
 
