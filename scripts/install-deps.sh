@@ -9,6 +9,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libicu-dev libsqlite3-dev libcpp-httplib-dev libcurl4-openssl-dev libssl-dev libfontconfig-dev qtkeychain-qt6-dev
   libbenchmark-dev zlib1g-dev curl clang-format ccache shellcheck
+  qt6-translations-l10n
   xvfb xauth libxtst-dev
   fonts-font-awesome fonts-noto-core fonts-dejavu-core fonts-farsiweb fonts-freefarsi python3-fonttools
 )

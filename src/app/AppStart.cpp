@@ -18,6 +18,7 @@
 #include "platform/system/AppResources.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/system/QuitOnSignal.h"
+#include "platform/system/StandardTexts.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/MessageBar.h"
 
@@ -78,6 +79,8 @@ void AppStart::launch(AppDelegate &delegate, const LaunchArguments &args)
     // launch steps; the initial screen's view loads when the window shows,
     // and the first activation follows from the event loop.
     AppResources::init();
+    // Qt's own words (a text field's menu, a dialog's buttons) in Persian.
+    StandardTexts::install();
     const QString selectedFamily = AppSetting().getSelectedFont();
     const QString defaultFamily = BundledFonts::families().value(0);
     // Texts in no font of the site's draw numbers in Persian digits too.

@@ -1,6 +1,7 @@
 #include "forms/FeText.h"
 
 #include "core/AppSetting.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/FieldStyle.h"
 
 #include <QHBoxLayout>
@@ -22,22 +23,22 @@ bool onlyEnglishDigits(const QString &text)
 
 QString FeText::emailMessage(const QString &title)
 {
-    return QStringLiteral("فرمت ایمیل برای %1 صحیح نیست").arg(title);
+    return QStringLiteral("فرمت ایمیل برای %1 صحیح نیست").arg(SiteText::isolated(title));
 }
 
 QString FeText::phoneLengthMessage(const QString &title)
 {
-    return QStringLiteral("فرمت تلفن برای %1 باید ۱۱ رقم باشد").arg(title);
+    return QStringLiteral("فرمت تلفن برای %1 باید ۱۱ رقم باشد").arg(SiteText::isolated(title));
 }
 
 QString FeText::phoneDigitsMessage(const QString &title)
 {
-    return QStringLiteral("فرمت تلفن برای %1 صحیح نیست ٬ اعداد را انگلیسی وارد کنید").arg(title);
+    return QStringLiteral("فرمت تلفن برای %1 صحیح نیست ٬ اعداد را انگلیسی وارد کنید").arg(SiteText::isolated(title));
 }
 
 QString FeText::numberMessage(const QString &title)
 {
-    return QStringLiteral("فرمت عددی برای %1 صحیح نیست اعداد را انگلیسی وارد کنید").arg(title);
+    return QStringLiteral("فرمت عددی برای %1 صحیح نیست اعداد را انگلیسی وارد کنید").arg(SiteText::isolated(title));
 }
 
 FeText::FeText(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "core/Values.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/LabeledTextField.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,7 @@
 
 QString FormElement::requiredMessage(const QString &title)
 {
-    return QStringLiteral("%1 را وارد کنید").arg(title);
+    return QStringLiteral("%1 را وارد کنید").arg(SiteText::isolated(title));
 }
 
 bool FormElement::flag(const QJsonObject &field, const QString &key)

@@ -138,6 +138,9 @@ void VC_Webview::viewDidLoad()
 
     if (m_type == TypeHtml) {
         m_navigating = true;
+        // The text (a custom field's) reads in the site's face, as a post's
+        // body does, where it names none of its own.
+        m_webview->setDefaultFontFamilies({ setting.getFontName(), AppSetting::fallbackFontFamily() });
         m_webview->loadHtml(m_value);
     } else if (m_type == TypeUrl) {
         const QUrl url = pageUrl(m_value);

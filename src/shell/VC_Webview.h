@@ -12,8 +12,8 @@ class RippleButton;
 class WebView;
 
 // One web page inside the application: a URL (type 1) or a ready HTML text
-// (type 2), under a bar with a back button, with a spinner until the first
-// load finishes. Opened by AppSetting::goWebView (presented) or pushed on a
+// (type 2, drawn in the site's face where it names none), under a bar with a
+// back button, with a spinner until the first load finishes. Opened by AppSetting::goWebView (presented) or pushed on a
 // navigation controller.
 //
 // The site hands control back by navigating the page to a URL whose text

@@ -1,7 +1,9 @@
 // The application's file dialogs: Qt's own, right to left, in Persian, and
 // within the phone-sized window they open over (their buttons on screen),
-// under a heading, without a desktop's button icons or size grip; a missing
+// under a heading, without a desktop's button icons (the tool buttons show
+// the icon font's glyphs) or size grip; a missing
 // start folder; the photo picker's filter.
+#include "platform/style/IconFont.h"
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/PhotoPicker.h"
 
@@ -17,6 +19,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -144,10 +147,24 @@ void TestFileDialog::dialogs()
     QVERIFY2(labels.contains(FileDialog::fileNameText()), qPrintable(labels.join(u'|')));
     QVERIFY2(labels.contains(FileDialog::folderText()), qPrintable(labels.join(u'|')));
     QVERIFY2(labels.contains(FileDialog::fileTypeText()), qPrintable(labels.join(u'|')));
-    // The tool buttons speak Persian too.
+    // The tool buttons speak Persian too (Qt's own words), and show the
+    // icon font's glyphs, no desktop pictures.
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const char *tool : { "backButton", "forwardButton", "toParentButton", "newFolderButton" }) {
+        auto *button = dialog->findChild<QToolButton *>(QLatin1String(tool));
+        QVERIFY2(button, tool);
+        QVERIFY2(!button->toolTip().isEmpty() && !button->toolTip().contains(latin), qPrintable(button->toolTip()));
+        QVERIFY2(button->icon().isNull(), tool);
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        QCOMPARE(button->font().family(), IconFont::family());
+        QCOMPARE(button->text().size(), 1);
+    }
     auto *back = dialog->findChild<QToolButton *>(QStringLiteral("backButton"));
-    QVERIFY(back);
-    QCOMPARE(back->toolTip(), QStringLiteral("قبلی"));
+    QCOMPARE(back->text(), IconFont::glyph(QStringLiteral("fa-arrow-right"))); // right to left
+    // Where Qt's Persian says a folder is a file, the dialog's own words.
+    QCOMPARE(QCoreApplication::translate(
+                 "QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given."),
+        QStringLiteral("%1\nپوشه پیدا نشد.\nنام پوشه را بررسی کنید."));
     if (save)
         QCOMPARE(name->text(), QStringLiteral("سند.txt"));
     // Right to left: the file name's label stands right of its field.

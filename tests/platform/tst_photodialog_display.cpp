@@ -3,6 +3,11 @@
 // a red cross on cancel or any icon on its buttons, without a size grip,
 // with its title as a heading on screen, the file type readable in its box,
 // and, with no pictures folder, starting in home with an empty name field.
+// The tool buttons above the files (back, forward, up, new folder) of the
+// photo and save dialogs show the icon font's glyphs, no desktop pictures,
+// and answer the X server's pointer.
+
+#include "support/RealPointer.h"
 
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/PhotoPicker.h"
@@ -19,6 +24,7 @@
 #include <QSizeGrip>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace
@@ -60,6 +66,23 @@ int inkPixels(const QImage &image, int below = 180)
     return n;
 }
 
+// Pixels that stand out from the face around them (its corner's colour):
+// a glyph, grey as it may be on a disabled button.
+int markPixels(const QImage &image)
+{
+    if (image.isNull())
+        return 0;
+    const int face = qGray(image.pixel(1, 1));
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAbs(qGray(image.pixel(x, y)) - face) > 40)
+                ++n;
+        }
+    }
+    return n;
+}
+
 QFileDialog *openDialog()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -77,6 +100,8 @@ class TestPhotoDialogDisplay : public QObject
 
 private slots:
     void thirtyOpenings();
+    void toolButtons_data();
+    void toolButtons();
 };
 
 void TestPhotoDialogDisplay::thirtyOpenings()
@@ -132,6 +157,57 @@ void TestPhotoDialogDisplay::thirtyOpenings()
         dialog->reject();
         QTRY_VERIFY(!guard);
     }
+}
+
+void TestPhotoDialogDisplay::toolButtons_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("photo") << false;
+    QTest::newRow("save") << true;
+}
+
+void TestPhotoDialogDisplay::toolButtons()
+{
+    QFETCH(bool, save);
+    RealPointer pointer;
+    QVERIFY(pointer.isAvailable());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString inner = QDir(folder.path()).filePath(QStringLiteral("عکس‌ها"));
+    QVERIFY(QDir().mkpath(inner));
+
+    QWidget host;
+    host.setGeometry(40, 40, 390, 780);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QFileDialog *dialog = save ? FileDialog::make(&host, FileDialog::Mode::Save, QStringLiteral("ذخیره"), inner)
+                               : FileDialog::make(&host, FileDialog::Mode::Open, QStringLiteral("انتخاب تصویر"), inner,
+                                   PhotoPicker::nameFilter());
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+    for (const char *name : { "backButton", "forwardButton", "toParentButton", "newFolderButton" }) {
+        auto *button = dialog->findChild<QToolButton *>(QLatin1String(name));
+        QVERIFY2(button && button->isVisible(), name);
+        // Its glyph drawn (grey while disabled), in no picture's colours.
+        QImage shot;
+        QTRY_VERIFY2(markPixels(shot = onScreen(button)) > 10, name);
+        QVERIFY2(colouredPixels(shot) < 4, name);
+    }
+
+    // Up, then back again, with the pointer.
+    auto *up = dialog->findChild<QToolButton *>(QStringLiteral("toParentButton"));
+    pointer.click(up->mapToGlobal(up->rect().center()));
+    QTRY_COMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+    auto *back = dialog->findChild<QToolButton *>(QStringLiteral("backButton"));
+    QTRY_VERIFY(back->isEnabled());
+    QTRY_VERIFY(colouredPixels(onScreen(back)) < 4 && inkPixels(onScreen(back), 96) > 10);
+    pointer.click(back->mapToGlobal(back->rect().center()));
+    QTRY_COMPARE(dialog->directory().absolutePath(), QDir(inner).absolutePath());
+
+    dialog->reject();
+    QTRY_VERIFY(!guard);
 }
 
 int main(int argc, char *argv[])

@@ -86,6 +86,14 @@ void RealPointer::click(const QPoint &target)
     button(false);
 }
 
+void RealPointer::rightClick(const QPoint &target)
+{
+    moveTo(target);
+    button(true, 3);
+    pause(StepMs * 6);
+    button(false, 3);
+}
+
 void RealPointer::scroll(const QPoint &target, int notches)
 {
     moveTo(target);

@@ -28,6 +28,9 @@ public:
     // Moves there, then turns the wheel by notches (positive: down the page,
     // as a reader reads on), one notch at a time.
     void scroll(const QPoint &target, int notches);
+    // Moves there, then presses and releases the right button (a context
+    // menu's request).
+    void rightClick(const QPoint &target);
 
 private:
     void button(bool down, unsigned int which = 1);

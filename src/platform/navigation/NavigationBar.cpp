@@ -4,6 +4,7 @@
 #include "platform/navigation/NavigationBarAppearance.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -24,7 +25,8 @@ constexpr int DefaultButtonSize = 17;
 constexpr int BackGlyphSize = 24;
 
 // The title on one line, cut at its end with an ellipsis when it does not
-// fit (the left side of a Persian title). text() keeps the whole title.
+// fit (the left side of a Persian title). text() keeps the whole title; the
+// one drawn is a site's text (SiteText): an override in it reverses nothing.
 class ElidingLabel : public QLabel
 {
 public:
@@ -32,7 +34,7 @@ public:
 
     QString shownText() const
     {
-        return fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, contentsRect().width()));
+        return fontMetrics().elidedText(SiteText::isolated(text()), Qt::ElideRight, qMax(0, contentsRect().width()));
     }
 
 protected:

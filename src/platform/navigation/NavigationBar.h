@@ -17,7 +17,8 @@ class BarButtonItem;
 // "right" button is on the right. A screen with one below it and no left
 // item reads right to left: the back button, a chevron pointing right, takes
 // the right edge and the screen's right item moves to the left edge. A title
-// too long for the room left is cut at its end with an ellipsis.
+// too long for the room left is cut at its end with an ellipsis; a title
+// is drawn as a site's text (SiteText), no override in it reversing it.
 //
 // Colours and fonts, from the most particular to the most general:
 // a button's text takes its item's normal-state attributes, then the

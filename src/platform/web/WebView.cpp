@@ -14,9 +14,11 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <QWebEngineContextMenuRequest>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -38,6 +40,8 @@ const QString FontsScriptName = QStringLiteral("webview-bundled-fonts");
 const QString NoScrollStyleId = QStringLiteral("webview-no-scroll-style");
 const QString UserStyleScriptName = QStringLiteral("webview-user-style");
 const QString UserStyleId = QStringLiteral("webview-user-style");
+const QString DefaultFontScriptName = QStringLiteral("webview-default-font");
+const QString DefaultFontStyleId = QStringLiteral("webview-default-font");
 const QString ContentWatchScriptName = QStringLiteral("webview-content-watch");
 constexpr int MaxContentRemeasures = 20;
 constexpr int MaxRememberedRefusals = 16;
@@ -119,6 +123,29 @@ QWebEngineProfile *WebView::sharedProfile()
     return profile;
 }
 
+QString WebView::copyText()
+{
+    return QStringLiteral("کپی");
+}
+
+void WebView::showContextMenu(const QPoint &pos)
+{
+    if (m_destroying)
+        return;
+    const QWebEngineContextMenuRequest *request = m_view->lastContextMenuRequest();
+    if (!request || request->selectedText().trimmed().isEmpty())
+        return;
+    auto *menu = new QMenu(m_view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setLayoutDirection(Qt::RightToLeft);
+    QPointer<WebPage> page(m_page);
+    connect(menu->addAction(copyText()), &QAction::triggered, this, [page] {
+        if (page)
+            page->triggerAction(QWebEnginePage::Copy);
+    });
+    menu->popup(m_view->mapToGlobal(pos));
+}
+
 WebView::WebView(QWidget *parent)
     : QWidget(parent)
 {
@@ -126,6 +153,8 @@ WebView::WebView(QWidget *parent)
     m_view = new QWebEngineView(this);
     m_page = new WebPage(profile, m_view);
     m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &WebView::showContextMenu);
     m_page->setDecider([this](const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) {
         return decideNavigation(url, type, isMainFrame);
     });
@@ -478,7 +507,8 @@ void WebView::provideFonts(const QString &html)
     QWebEngineScriptCollection &scripts = m_page->scripts();
     for (const QWebEngineScript &script : scripts.find(FontsScriptName))
         scripts.remove(script);
-    const QString source = BundledFonts::webFontScript(html);
+    const QString source = BundledFonts::webFontScript(
+        m_defaultFamilies.isEmpty() ? html : html + QLatin1Char('\n') + m_defaultFamilies.join(QLatin1Char('\n')));
     m_fontsProvided = !source.isEmpty();
     if (source.isEmpty())
         return;
@@ -537,6 +567,41 @@ void WebView::applyUserStyleSheet()
         scripts.insert(script);
     }
     m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+}
+
+void WebView::setDefaultFontFamilies(const QStringList &families)
+{
+    if (m_defaultFamilies == families)
+        return;
+    m_defaultFamilies = families;
+    applyDefaultFont();
+}
+
+// The default face as the root's font at no specificity (:where), ahead of
+// nothing the page says: any rule of the page's on a face wins.
+void WebView::applyDefaultFont()
+{
+    QStringList quoted;
+    for (QString family : std::as_const(m_defaultFamilies)) {
+        family.remove(QLatin1Char('"')).remove(QLatin1Char('\\'));
+        if (!family.isEmpty())
+            quoted << QLatin1Char('"') + family + QLatin1Char('"');
+    }
+    const QString css = quoted.isEmpty()
+        ? QString()
+        : QStringLiteral(":where(html){font-family:%1;}").arg(quoted.join(QLatin1Char(',')));
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &script : scripts.find(DefaultFontScriptName))
+        scripts.remove(script);
+    if (css.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(DefaultFontScriptName);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(styleScript(DefaultFontStyleId, css));
+    scripts.insert(script);
 }
 
 void WebView::setOpaque(bool opaque)

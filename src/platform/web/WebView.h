@@ -23,6 +23,10 @@ class WebPage;
 // each load; it knows the height of its content. Every web view shares one
 // engine profile, whose cookies are joined to the shared cookie store.
 //
+// A right click on the page opens none of the web engine's menus (back,
+// reload, save page, view source): over a selection it offers one item,
+// copyText(), which copies it; elsewhere nothing.
+//
 // The delegate is not owned. When it is a QObject, its destruction is noticed;
 // otherwise it must outlive the view or be cleared. It must not delete the view
 // from inside one of its calls (deleteLater is fine).
@@ -42,6 +46,8 @@ public:
     // serves HTML texts). sharedProfile() does it; start-up may do it earlier,
     // and must when it makes web engine objects of its own first.
     static void prepareEngine();
+    // The item of the page's menu that copies the selection: "کپی".
+    static QString copyText();
 
     void setDelegate(WebViewDelegate *delegate);
     WebViewDelegate *delegate() const;
@@ -94,6 +100,13 @@ public:
     void setUserStyleSheet(const QString &css);
     QString userStyleSheet() const { return m_userStyleSheet; }
 
+    // The faces of the text of the pages this view loads next, first found
+    // first, where a page names no face of its own (its styles win over
+    // these). A bundled family reaches the engine as for a page that names
+    // it. Empty: the engine's own.
+    void setDefaultFontFamilies(const QStringList &families);
+    QStringList defaultFontFamilies() const { return m_defaultFamilies; }
+
     // Test support: a real press and release of the mouse on the centre of the
     // first element matching the CSS selector (scrolled into view first), as a
     // user's tap. Nothing happens when no element matches.
@@ -125,8 +138,11 @@ private:
     void finishLoad();
     void failLoad(const QString &error);
     void noteRefused(const QUrl &url);
+    // The page's menu asked for at pos (the engine view's coordinates).
+    void showContextMenu(const QPoint &pos);
     void applyScrolling();
     void applyUserStyleSheet();
+    void applyDefaultFont();
     // A wheel turn the page did not use goes to the widgets beneath the view
     // (a scrolling column around it); true when one of them took it.
     bool passWheelOn(const QWheelEvent *event);
@@ -171,4 +187,5 @@ private:
     bool m_opaque = true;
     bool m_userInteraction = true;
     QString m_userStyleSheet;
+    QStringList m_defaultFamilies;
 };

@@ -1,5 +1,8 @@
 #include "platform/widgets/FileDialog.h"
 
+#include "platform/style/IconFont.h"
+#include "platform/system/StandardTexts.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -14,13 +17,15 @@
 #include <QLabel>
 #include <QListView>
 #include <QScreen>
+#include <QToolButton>
 #include <QTranslator>
 
 namespace
 {
 
-// Persian for the texts of Qt's file dialog that it does not take as labels
-// (tool tips, menus, questions). Anything else keeps Qt's own text.
+// Where this application words a text of Qt's file dialog otherwise than Qt's
+// Persian (StandardTexts) does: Qt's says "file name" for a folder's. The
+// labels and buttons it names itself are set on each dialog.
 class FileDialogTranslator : public QTranslator
 {
 public:
@@ -30,51 +35,11 @@ public:
     {
         Q_UNUSED(disambiguation)
         Q_UNUSED(n)
-        if (qstrcmp(context, "QFileDialog") != 0 && qstrcmp(context, "QFileSystemModel") != 0)
+        if (qstrcmp(context, "QFileDialog") != 0)
             return {};
         static const QHash<QByteArray, QString> texts {
-            { "Look in:", FileDialog::folderText() },
-            { "Directory:", FileDialog::folderText() },
-            { "File &name:", FileDialog::fileNameText() },
-            { "Files of type:", FileDialog::fileTypeText() },
-            { "&Open", FileDialog::openText() },
-            { "Open", FileDialog::openText() },
-            { "&Save", FileDialog::saveText() },
-            { "Save As", FileDialog::saveText() },
-            { "&Choose", QStringLiteral("انتخاب") },
-            { "Cancel", FileDialog::cancelText() },
-            { "Back", QStringLiteral("قبلی") },
-            { "Go back", QStringLiteral("قبلی") },
-            { "Forward", QStringLiteral("بعدی") },
-            { "Go forward", QStringLiteral("بعدی") },
-            { "Parent Directory", QStringLiteral("پوشه بالاتر") },
-            { "Go to the parent directory", QStringLiteral("پوشه بالاتر") },
-            { "Create New Folder", QStringLiteral("پوشه تازه") },
-            { "Create new folder", QStringLiteral("پوشه تازه") },
-            { "New Folder", QStringLiteral("پوشه تازه") },
-            { "&New Folder", QStringLiteral("پوشه تازه") },
-            { "List View", QStringLiteral("فهرست") },
-            { "Change to list view mode", QStringLiteral("فهرست") },
-            { "Detail View", QStringLiteral("جزئیات") },
-            { "Change to detail view mode", QStringLiteral("جزئیات") },
-            { "&Rename", QStringLiteral("تغییر نام") },
-            { "&Delete", QStringLiteral("حذف") },
-            { "Show &hidden files", QStringLiteral("نمایش فایل‌های پنهان") },
-            { "Recent Places", QStringLiteral("مکان‌های اخیر") },
-            { "All Files (*)", QStringLiteral("همه فایل‌ها (*)") },
-            { "Are you sure you want to delete '%1'?", QStringLiteral("«%1» حذف شود؟") },
-            { "%1 already exists.\nDo you want to replace it?", QStringLiteral("«%1» از پیش هست.\nجای آن را بگیرد؟") },
-            { "%1\nFile not found.\nPlease verify the correct file name was given.",
-                QStringLiteral("%1\nفایل پیدا نشد.\nنام فایل را بررسی کنید.") },
             { "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
                 QStringLiteral("%1\nپوشه پیدا نشد.\nنام پوشه را بررسی کنید.") },
-            { "Name", QStringLiteral("نام") },
-            { "Size", QStringLiteral("اندازه") },
-            { "Type", QStringLiteral("نوع") },
-            { "Kind", QStringLiteral("نوع") },
-            { "Date Modified", QStringLiteral("تاریخ تغییر") },
-            { "My Computer", QStringLiteral("رایانه") },
-            { "Computer", QStringLiteral("رایانه") },
         };
         return texts.value(QByteArray(sourceText));
     }
@@ -87,11 +52,37 @@ void installTranslator()
     static QTranslator *installed = nullptr;
     if (installed)
         return;
+    StandardTexts::install();
     installed = new FileDialogTranslator(QCoreApplication::instance());
     QCoreApplication::installTranslator(installed);
     // Every widget takes the change now, not a dialog made in the meantime
     // (which would put Qt's texts back over its own).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+// The tool buttons above the files (back, forward, up, new folder) as the
+// application's own icons, glyphs of its icon font in the dialog's text
+// colour, not the desktop theme's pictures. Right to left, back points right.
+void useIconFont(QFileDialog *dialog)
+{
+    static const struct {
+        const char *button;
+        const char *glyph;
+    } buttons[] = {
+        { "backButton", "fa-arrow-right" },
+        { "forwardButton", "fa-arrow-left" },
+        { "toParentButton", "fa-level-up" },
+        { "newFolderButton", "fa-plus" },
+    };
+    for (const auto &b : buttons) {
+        auto *button = dialog->findChild<QToolButton *>(QLatin1String(b.button));
+        if (!button)
+            continue;
+        button->setIcon(QIcon());
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFont(IconFont::font(14));
+        button->setText(IconFont::glyph(QLatin1String(b.glyph)));
+    }
 }
 
 // The title as a heading above everything else of the dialog: its grid moves
@@ -205,6 +196,7 @@ QFileDialog *FileDialog::make(
         for (QAbstractButton *button : buttons->buttons())
             button->setIcon(QIcon());
     }
+    useIconFont(dialog);
     addHeading(dialog, title);
 
     // The application's window, past any dialog (a sheet) that asks.

@@ -1,5 +1,7 @@
 #include "platform/widgets/ToastView.h"
 
+#include "platform/style/SiteText.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -9,6 +11,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -59,8 +62,11 @@ QWidget *hostWindow(const QWidget *leaving = nullptr)
 }
 
 // At most MaxChars letters (a surrogate pair kept whole), then an ellipsis.
-QString cutToMaxChars(const QString &text)
+// A site's message reads in the order of its letters, whatever direction
+// controls it holds.
+QString cutToMaxChars(const QString &given)
 {
+    const QString text = SiteText::isolated(given);
     if (text.size() <= ToastView::MaxChars)
         return text;
     qsizetype end = ToastView::MaxChars;
@@ -233,7 +239,8 @@ QString lineText(const QString &text, const QTextLine &line)
 
 Qt::LayoutDirection ToastView::textDirection() const
 {
-    return m_text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    // A text isolated whole takes the direction of what it isolates.
+    return SiteText::withoutIsolate(m_text).isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 void ToastView::layOutText(int width)
@@ -275,11 +282,15 @@ void ToastView::layOutText(int width)
 
 QSize ToastView::sizeHint() const
 {
+    // The lines as laid out, each on its own: nothing wraps them again.
     const int maxText = textWidthIn(parentWidget());
-    const QFontMetrics metrics(m_font);
-    const QRect bounds
-        = metrics.boundingRect(QRect(0, 0, maxText, 100000), Qt::AlignCenter | Qt::TextWordWrap, m_shown);
-    return { qMin(bounds.width(), maxText) + 2 * kHorizontalPadding, bounds.height() + 2 * kVerticalPadding };
+    const QFontMetricsF metrics(m_font);
+    const QStringList lines = m_shown.split(QLatin1Char('\n'));
+    qreal widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    const int height = qCeil(metrics.lineSpacing() * lines.size());
+    return { qMin(qCeil(widest), maxText) + 2 * kHorizontalPadding, height + 2 * kVerticalPadding };
 }
 
 void ToastView::place()
@@ -351,8 +362,10 @@ void ToastView::paintEvent(QPaintEvent *)
     // The text's own direction, whatever the window's: an ellipsis ends a
     // Persian line at its left.
     painter.setLayoutDirection(textDirection());
+    // The lines as laid out: wrapped again here, a line that fills its width
+    // to a fraction of a pixel would break once more, past MaxLines.
     painter.drawText(rect().adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding),
-        Qt::AlignCenter | Qt::TextWordWrap, m_shown);
+        Qt::AlignCenter | Qt::TextDontClip, m_shown);
 }
 
 void ToastView::setObserver(Observer observer)

@@ -21,7 +21,9 @@
 //
 // A text longer than a toast can show is cut to MaxLines lines, the last one
 // ending with an ellipsis; a text of any size is cut first to MaxChars
-// letters, so that no more is measured or drawn than fits.
+// letters, so that no more is measured or drawn than fits. The lines drawn
+// are the lines laid out, never wrapped again. A text is shown as a site's
+// text (SiteText): no direction override in it reverses what follows.
 //
 // Gravity follows the usual gravity codes: 48 places the toast near the top
 // of the window, 80 near the bottom, 16 in the middle (vertically); the toast
@@ -51,7 +53,8 @@ public:
     // duration in seconds.
     explicit ToastView(const QString &text, double duration, QWidget *parent = nullptr);
 
-    // The text as given, cut to MaxChars letters (with an ellipsis).
+    // The text as given, without its direction overrides (SiteText), cut to
+    // MaxChars letters (with an ellipsis).
     void setText(const QString &text);
     QString text() const { return m_text; }
     // The lines drawn: the text wrapped to the toast's width, at most
