@@ -609,10 +609,10 @@ QString padSentence(int i)
 
 // The sample document (of the site at root) with entries added to its list
 // under listKey until its compact text would pass targetBytes (one entry at
-// least). The first added entry holds the text "EDITION-A", which tells the
-// served copy from an older one.
+// least), each with a text of that many sentences. The first added entry
+// holds the text "EDITION-A", which tells the served copy from an older one.
 QByteArray paddedDocument(const char *sample, const QString &root, const QString &listKey, qsizetype targetBytes,
-    const std::function<QJsonObject(int, const QString &)> &entry)
+    int sentences, const std::function<QJsonObject(int, const QString &)> &entry)
 {
     QString text = sampleData(sample);
     text.replace(QLatin1String("{{BASE}}"), root);
@@ -620,7 +620,8 @@ QByteArray paddedDocument(const char *sample, const QString &root, const QString
     QJsonArray list = doc.value(listKey).toArray();
     qsizetype size = QJsonDocument(doc).toJson(QJsonDocument::Compact).size();
     for (int i = 0;; ++i) {
-        const QJsonObject e = entry(i, i == 0 ? QStringLiteral("EDITION-A ") + padSentence(i) : padSentence(i));
+        const QString note = padSentence(i).repeated(sentences);
+        const QJsonObject e = entry(i, i == 0 ? QStringLiteral("EDITION-A ") + note : note);
         size += QJsonDocument(e).toJson(QJsonDocument::Compact).size() + 1;
         if (i > 0 && size > targetBytes)
             break;
@@ -632,23 +633,25 @@ QByteArray paddedDocument(const char *sample, const QString &root, const QString
 
 // The settings document: settings the application does not know, added to
 // "app_set".
-QByteArray settingsDocument(const QString &root, qsizetype targetBytes)
+QByteArray settingsDocument(const QString &root, qsizetype targetBytes, int sentences)
 {
-    return paddedDocument("settings.json", root, QStringLiteral("app_set"), targetBytes, [](int i, const QString &t) {
-        return QJsonObject { { QStringLiteral("name"), QStringLiteral("TXT_NOTE_%1").arg(i) },
-            { QStringLiteral("value"), t } };
-    });
+    return paddedDocument(
+        "settings.json", root, QStringLiteral("app_set"), targetBytes, sentences, [](int i, const QString &t) {
+            return QJsonObject { { QStringLiteral("name"), QStringLiteral("TXT_NOTE_%1").arg(i) },
+                { QStringLiteral("value"), t } };
+        });
 }
 
 // The menu document: links of a menu that no bar button opens, added to
 // "appost".
-QByteArray menuDocument(const QString &root, qsizetype targetBytes)
+QByteArray menuDocument(const QString &root, qsizetype targetBytes, int sentences)
 {
-    return paddedDocument("appost.json", root, QStringLiteral("appost"), targetBytes, [root](int i, const QString &t) {
-        return QJsonObject { { QStringLiteral("Menu"), 9 }, { QStringLiteral("Type"), 3 },
-            { QStringLiteral("Title"), t }, { QStringLiteral("icon"), QJsonValue::Null },
-            { QStringLiteral("Metadata"), root + QStringLiteral("/page/about?item=%1").arg(i) } };
-    });
+    return paddedDocument(
+        "appost.json", root, QStringLiteral("appost"), targetBytes, sentences, [root](int i, const QString &t) {
+            return QJsonObject { { QStringLiteral("Menu"), 9 }, { QStringLiteral("Type"), 3 },
+                { QStringLiteral("Title"), t }, { QStringLiteral("icon"), QJsonValue::Null },
+                { QStringLiteral("Metadata"), root + QStringLiteral("/page/about?item=%1").arg(i) } };
+        });
 }
 
 // The copy an earlier start stored: the same document, one text changed.
@@ -662,17 +665,20 @@ QString olderEdition(const QByteArray &served)
 // A site serving the settings and menu documents of a start, the one or
 // the other near the reply cap (32 MiB) as which says (1 the settings, 2 the
 // menu, 3 both), the others the sample site's; and the copies an earlier
-// start stored (each of the same size, one text older).
+// start stored (each of the same size, one text older). A document near the
+// cap holds many short entries of a sentence each (some 210,000), or with
+// largeTexts a few long ones (about 30 of 1 MiB).
 struct NearCapStart {
     DocumentSite site;
     QByteArray settings;
     QByteArray menu;
 
-    explicit NearCapStart(int which)
+    NearCapStart(int which, bool largeTexts)
     {
         const qsizetype nearCap = NetworkAccess::MaxReplyBytes - 64 * 1024;
-        settings = settingsDocument(site.root(), which & 1 ? nearCap : 0);
-        menu = menuDocument(site.root(), which & 2 ? nearCap : 0);
+        const int sentences = largeTexts ? 10000 : 1;
+        settings = settingsDocument(site.root(), which & 1 ? nearCap : 0, which & 1 ? sentences : 1);
+        menu = menuDocument(site.root(), which & 2 ? nearCap : 0, which & 2 ? sentences : 1);
         site.setDocuments(settings, menu);
     }
     // A new store in dir holding the older copies.
@@ -693,13 +699,13 @@ struct NearCapStart {
     }
 };
 
-// "--serve DIR 0|1|2|3": stores the older copies in DIR, prints the root of
-// the site that serves the documents (the argument as for the benchmark
-// below) and serves until killed, for running a "peak" child under a
-// profiler by hand.
-int serveDocuments(const char *dir, int which)
+// "--serve DIR 0|1|2|3 [0|1]": stores the older copies in DIR, prints the
+// root of the site that serves the documents (the arguments as for the
+// benchmark below) and serves until killed, for running a "peak" child under
+// a profiler by hand.
+int serveDocuments(const char *dir, int which, bool largeTexts)
 {
-    const NearCapStart start(which);
+    const NearCapStart start(which, largeTexts);
     start.storeOlderCopies(QString::fromLocal8Bit(dir));
     std::printf("%s\n", qPrintable(start.site.root()));
     std::fflush(stdout);
@@ -709,16 +715,17 @@ int serveDocuments(const char *dir, int which)
 
 // The peak resident memory of a start whose splash fetches the settings and
 // menu documents and stores them over the copies an earlier start stored,
-// then opens the home page from them. The argument says which documents are
+// then opens the home page from them. The first argument says which documents are
 // near the reply cap: 0 none (the sample site's), 1 the settings, 2 the
-// menu, 3 both. Reports "peak_MB" (the highest of the runs, MiB), "end_MB"
+// menu, 3 both; the second, the documents' shape: 0 many short entries, 1 a
+// few long texts. Reports "peak_MB" (the highest of the runs, MiB), "end_MB"
 // (resident once the home page has painted and the run's leftovers are
 // freed) and the documents' sizes; the time is the start's, to the home
 // page's first paint. Each run checks that both documents are stored byte
 // for byte as served.
 void BM_StartupPeakWithNearCapDocuments(benchmark::State &state)
 {
-    const NearCapStart start(int(state.range(0)));
+    const NearCapStart start(int(state.range(0)), state.range(1) != 0);
     QTemporaryDir dir;
     long peak = 0;
     double endTotal = 0;
@@ -754,11 +761,14 @@ void BM_StartupPeakWithNearCapDocuments(benchmark::State &state)
     state.counters["menu_MB"] = double(start.menu.size()) / (1024 * 1024);
 }
 BENCHMARK(BM_StartupPeakWithNearCapDocuments)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->ArgName("near_cap")
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 2, 0 })
+    ->Args({ 3, 0 })
+    ->Args({ 1, 1 })
+    ->Args({ 2, 1 })
+    ->Args({ 3, 1 })
+    ->ArgNames({ "near_cap", "large_texts" })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -773,7 +783,7 @@ int main(int argc, char **argv)
     if (argc >= 4 && std::strcmp(argv[1], "--prepare") == 0)
         return prepareData(argv[2], std::strcmp(argv[3], "0") != 0);
     if (argc >= 4 && std::strcmp(argv[1], "--serve") == 0)
-        return serveDocuments(argv[2], std::atoi(argv[3]));
+        return serveDocuments(argv[2], std::atoi(argv[3]), argc >= 5 && std::strcmp(argv[4], "0") != 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;qt.webenginecontext.info=false", 1);
     benchmark::Initialize(&argc, argv);
