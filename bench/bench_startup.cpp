@@ -29,11 +29,18 @@
 // from the top to the end, 40 points a frame
 // (a quick fling), painting the window after each step; it prints the
 // longest frame in nanoseconds.
+//
+// Memory: "--child peak DATA_DIR ROOT T0" starts against a site that this
+// benchmark serves (DocumentSite) and ends once the home page has painted
+// after the splash's run; it prints the nanoseconds to that paint, its peak
+// resident memory and its resident memory at the end, in KiB.
 
 #include "app/AppDelegate.h"
 #include "app/AppStart.h"
 #include "app/LaunchArguments.h"
 #include "core/PrefSetting.h"
+#include "core/ReplyWorker.h"
+#include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/StartupTrace.h"
@@ -41,6 +48,7 @@
 #include "shell/VC_MainPage.h"
 
 #include <QApplication>
+#include <QCborValue>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,10 +73,16 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -157,6 +171,53 @@ private:
     bool m_scroll;
 };
 
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"); 0 when absent.
+long statusKiB(const char *name)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Ends the child once the home page has painted: by then the splash's run
+// is over (the documents fetched, stored and read by the page and its side
+// menus). What the run left to be freed on the reply worker is freed first;
+// prints the time since the spawn, the peak and the final resident memory.
+class PeakAtHomePage : public QObject
+{
+public:
+    explicit PeakAtHomePage(qint64 t0)
+        : m_t0(t0)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<VC_MainPage *>(watched)) {
+            const qint64 painted = monotonicNs();
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, [this, painted] {
+                ReplyWorker::waitForDone();
+                std::printf(
+                    "%lld\n%ld\n%ld\n", static_cast<long long>(painted - m_t0), statusKiB("VmHWM"), statusKiB("VmRSS"));
+                std::fflush(stdout);
+                _exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    qint64 m_t0;
+};
+
 int runChild(int argc, char **argv)
 {
     const std::string mode = argv[2];
@@ -171,16 +232,22 @@ int runChild(int argc, char **argv)
         window.show();
         return app.exec();
     }
-    if ((mode == "home" || mode == "scroll") && argc >= 6) {
+    if ((mode == "home" || mode == "scroll" || mode == "peak") && argc >= 6) {
         const qint64 t0 = std::stoll(argv[5]);
-        StartupTrace::enable();
+        const bool peak = mode == "peak";
+        if (!peak)
+            StartupTrace::enable();
         StartupTrace::begin("qt start");
         AppStart::prepareEnvironment();
         int qtArgc = 1;
         QApplication app(qtArgc, argv);
         StartupTrace::end();
         FirstPaint watcher(t0, true, mode == "scroll");
-        app.installEventFilter(&watcher);
+        PeakAtHomePage peakWatcher(t0);
+        if (peak)
+            app.installEventFilter(&peakWatcher);
+        else
+            app.installEventFilter(&watcher);
         LaunchArguments args;
         QString error;
         const QString root = QString::fromLocal8Bit(argv[4]);
@@ -422,6 +489,290 @@ void BM_ScrollHomePage(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollHomePage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A site on the loopback that serves the settings and menu documents given
+// (GET "?setting", "?appost") and answers every other request with 404,
+// from threads of this process, while it lives. Each answer closes its
+// connection.
+class DocumentSite
+{
+public:
+    DocumentSite()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        listen(m_listener, 16);
+        socklen_t len = sizeof addr;
+        getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_acceptor = std::thread([this] { acceptLoop(); });
+    }
+    ~DocumentSite()
+    {
+        m_stopping = true;
+        shutdown(m_listener, SHUT_RDWR);
+        m_acceptor.join();
+        close(m_listener);
+        for (std::thread &t : m_connections)
+            t.join();
+    }
+    QString root() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // The documents name the site's root, so they come once it listens.
+    void setDocuments(const QByteArray &settings, const QByteArray &menu)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_settings = settings;
+        m_menu = menu;
+    }
+
+private:
+    void acceptLoop()
+    {
+        while (!m_stopping) {
+            const int fd = accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                break;
+            m_connections.emplace_back([this, fd] { answer(fd); });
+        }
+    }
+    void answer(int fd)
+    {
+        // The request's head, then as much of its body as it announces.
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("\r\n\r\n")) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fd);
+                return;
+            }
+            request.append(buffer, n);
+        }
+        const qsizetype headEnd = request.indexOf("\r\n\r\n") + 4;
+        qsizetype bodyLength = 0;
+        for (const QByteArray &line : request.left(headEnd).split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                bodyLength = line.mid(15).trimmed().toLongLong();
+        }
+        for (qsizetype have = request.size() - headEnd; have < bodyLength;) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            have += n;
+        }
+        const QByteArray target = request.left(request.indexOf("\r\n"));
+        QByteArray status = "200 OK";
+        QByteArray body;
+        const std::lock_guard lock(m_mutex);
+        if (target.startsWith("GET ") && target.contains("?setting"))
+            body = m_settings;
+        else if (target.startsWith("GET ") && target.contains("?appost"))
+            body = m_menu;
+        else
+            status = "404 Not Found";
+        const QByteArray head = "HTTP/1.1 " + status
+            + "\r\nContent-Type: application/json; charset=utf-8\r\nConnection: close\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n";
+        sendAll(fd, head);
+        sendAll(fd, body);
+        shutdown(fd, SHUT_WR);
+        while (read(fd, buffer, sizeof buffer) > 0) { }
+        close(fd);
+    }
+    static void sendAll(int fd, const QByteArray &bytes)
+    {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += n;
+        }
+    }
+
+    std::mutex m_mutex;
+    QByteArray m_settings;
+    QByteArray m_menu;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic_bool m_stopping = false;
+    std::thread m_acceptor;
+    std::vector<std::thread> m_connections; // the acceptor's only
+};
+
+// A Persian sentence of about a hundred bytes, numbered.
+QString padSentence(int i)
+{
+    return QStringLiteral("یادداشت شمارهٔ %1 دربارهٔ این سایت، با چند واژهٔ فارسی و some Latin words.").arg(i);
+}
+
+// The sample document (of the site at root) with entries added to its list
+// under listKey until its compact text would pass targetBytes (one entry at
+// least), each with a text of that many sentences. The first added entry
+// holds the text "EDITION-A", which tells the served copy from an older one.
+QByteArray paddedDocument(const char *sample, const QString &root, const QString &listKey, qsizetype targetBytes,
+    int sentences, const std::function<QJsonObject(int, const QString &)> &entry)
+{
+    QString text = sampleData(sample);
+    text.replace(QLatin1String("{{BASE}}"), root);
+    QJsonObject doc = QJsonDocument::fromJson(text.toUtf8()).object();
+    QJsonArray list = doc.value(listKey).toArray();
+    qsizetype size = QJsonDocument(doc).toJson(QJsonDocument::Compact).size();
+    for (int i = 0;; ++i) {
+        const QString note = padSentence(i).repeated(sentences);
+        const QJsonObject e = entry(i, i == 0 ? QStringLiteral("EDITION-A ") + note : note);
+        size += QJsonDocument(e).toJson(QJsonDocument::Compact).size() + 1;
+        if (i > 0 && size > targetBytes)
+            break;
+        list.append(e);
+    }
+    doc.insert(listKey, list);
+    return QJsonDocument(doc).toJson(QJsonDocument::Compact);
+}
+
+// The settings document: settings the application does not know, added to
+// "app_set".
+QByteArray settingsDocument(const QString &root, qsizetype targetBytes, int sentences)
+{
+    return paddedDocument(
+        "settings.json", root, QStringLiteral("app_set"), targetBytes, sentences, [](int i, const QString &t) {
+            return QJsonObject { { QStringLiteral("name"), QStringLiteral("TXT_NOTE_%1").arg(i) },
+                { QStringLiteral("value"), t } };
+        });
+}
+
+// The menu document: links of a menu that no bar button opens, added to
+// "appost".
+QByteArray menuDocument(const QString &root, qsizetype targetBytes, int sentences)
+{
+    return paddedDocument(
+        "appost.json", root, QStringLiteral("appost"), targetBytes, sentences, [root](int i, const QString &t) {
+            return QJsonObject { { QStringLiteral("Menu"), 9 }, { QStringLiteral("Type"), 3 },
+                { QStringLiteral("Title"), t }, { QStringLiteral("icon"), QJsonValue::Null },
+                { QStringLiteral("Metadata"), root + QStringLiteral("/page/about?item=%1").arg(i) } };
+        });
+}
+
+// The copy an earlier start stored: the same document, one text changed.
+QString olderEdition(const QByteArray &served)
+{
+    QString text = QString::fromUtf8(served);
+    text.replace(QLatin1String("EDITION-A"), QLatin1String("EDITION-B"));
+    return text;
+}
+
+// A site serving the settings and menu documents of a start, the one or
+// the other near the reply cap (32 MiB) as which says (1 the settings, 2 the
+// menu, 3 both), the others the sample site's; and the copies an earlier
+// start stored (each of the same size, one text older). A document near the
+// cap holds many short entries of a sentence each (some 210,000), or with
+// largeTexts a few long ones (about 30 of 1 MiB).
+struct NearCapStart {
+    DocumentSite site;
+    QByteArray settings;
+    QByteArray menu;
+
+    NearCapStart(int which, bool largeTexts)
+    {
+        const qsizetype nearCap = NetworkAccess::MaxReplyBytes - 64 * 1024;
+        const int sentences = largeTexts ? 10000 : 1;
+        settings = settingsDocument(site.root(), which & 1 ? nearCap : 0, which & 1 ? sentences : 1);
+        menu = menuDocument(site.root(), which & 2 ? nearCap : 0, which & 2 ? sentences : 1);
+        site.setDocuments(settings, menu);
+    }
+    // A new store in dir holding the older copies.
+    void storeOlderCopies(const QString &dir) const
+    {
+        const QString path = QDir(dir).filePath(UserDefaults::standardFileName());
+        QFile::remove(path);
+        UserDefaults defaults(path);
+        defaults.setValue(QStringLiteral("setting_data"), QCborValue(olderEdition(settings)));
+        defaults.setValue(QStringLiteral("appost_data"), QCborValue(olderEdition(menu)));
+    }
+    // Whether the store in dir holds both documents byte for byte as served.
+    bool storedAsServed(const QString &dir) const
+    {
+        const UserDefaults defaults(QDir(dir).filePath(UserDefaults::standardFileName()));
+        return defaults.value(QStringLiteral("setting_data")).toString().toUtf8() == settings
+            && defaults.value(QStringLiteral("appost_data")).toString().toUtf8() == menu;
+    }
+};
+
+// "--serve DIR 0|1|2|3 [0|1]": stores the older copies in DIR, prints the
+// root of the site that serves the documents (the arguments as for the
+// benchmark below) and serves until killed, for running a "peak" child under
+// a profiler by hand.
+int serveDocuments(const char *dir, int which, bool largeTexts)
+{
+    const NearCapStart start(which, largeTexts);
+    start.storeOlderCopies(QString::fromLocal8Bit(dir));
+    std::printf("%s\n", qPrintable(start.site.root()));
+    std::fflush(stdout);
+    for (;;)
+        pause();
+}
+
+// The peak resident memory of a start whose splash fetches the settings and
+// menu documents and stores them over the copies an earlier start stored,
+// then opens the home page from them. The first argument says which documents are
+// near the reply cap: 0 none (the sample site's), 1 the settings, 2 the
+// menu, 3 both; the second, the documents' shape: 0 many short entries, 1 a
+// few long texts. Reports "peak_MB" (the highest of the runs, MiB), "end_MB"
+// (resident once the home page has painted and the run's leftovers are
+// freed) and the documents' sizes; the time is the start's, to the home
+// page's first paint. Each run checks that both documents are stored byte
+// for byte as served.
+void BM_StartupPeakWithNearCapDocuments(benchmark::State &state)
+{
+    const NearCapStart start(int(state.range(0)), state.range(1) != 0);
+    QTemporaryDir dir;
+    long peak = 0;
+    double endTotal = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        start.storeOlderCopies(dir.path());
+        std::string output;
+        const qint64 ns = spawnChild({ "peak", dir.path().toStdString(), start.site.root().toStdString() }, &output);
+        if (ns < 0) {
+            state.SkipWithError("the child did not report");
+            return;
+        }
+        state.SetIterationTime(double(ns) / 1e9);
+        std::vector<long> figures;
+        for (const QByteArray &line : QByteArray::fromStdString(output).split('\n'))
+            figures.push_back(line.toLong());
+        if (figures.size() < 3) {
+            state.SkipWithError("the child did not report its memory");
+            return;
+        }
+        peak = std::max(peak, figures.at(1));
+        endTotal += double(figures.at(2));
+        ++runs;
+        if (!start.storedAsServed(dir.path())) {
+            state.SkipWithError("the documents are not stored as served");
+            return;
+        }
+    }
+    state.counters["peak_MB"] = double(peak) / 1024;
+    if (runs > 0)
+        state.counters["end_MB"] = endTotal / runs / 1024;
+    state.counters["settings_MB"] = double(start.settings.size()) / (1024 * 1024);
+    state.counters["menu_MB"] = double(start.menu.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_StartupPeakWithNearCapDocuments)
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 2, 0 })
+    ->Args({ 3, 0 })
+    ->Args({ 1, 1 })
+    ->Args({ 2, 1 })
+    ->Args({ 3, 1 })
+    ->ArgNames({ "near_cap", "large_texts" })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -431,6 +782,8 @@ int main(int argc, char **argv)
         return runChild(argc, argv);
     if (argc >= 4 && std::strcmp(argv[1], "--prepare") == 0)
         return prepareData(argv[2], std::strcmp(argv[3], "0") != 0);
+    if (argc >= 4 && std::strcmp(argv[1], "--serve") == 0)
+        return serveDocuments(argv[2], std::atoi(argv[3]), argc >= 5 && std::strcmp(argv[4], "0") != 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;qt.webenginecontext.info=false", 1);
     benchmark::Initialize(&argc, argv);

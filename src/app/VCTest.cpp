@@ -386,7 +386,7 @@ void VCTest::onCompleteData(Request request, const FetchedReply &reply)
         // Only a settings document of a successful answer is stored; the
         // splash fetches again anyway.
         if (status >= 200 && status < 300)
-            AppSetting().UpdateSetting(reply.text);
+            AppSetting().UpdateSetting(reply);
         else
             PlatformLog::write(
                 lcSettings(), QStringLiteral("Rejected document for setting_data: status %1").arg(status));

@@ -104,6 +104,9 @@ void VC_Splash::Prepare()
     delete gData;
     gData = new GetData(this);
     gData->setGdata_delegate(this);
+    // The documents are stored as their bytes came, with the JSON parsed
+    // from them: their text is never needed.
+    gData->setWantsText(false);
     apps = std::make_unique<AppSetting>();
 
     update_setting();
@@ -141,7 +144,7 @@ void VC_Splash::onCompleteData(const FetchedReply &reply)
     if (url == str_update_setting_link) {
         PlatformLog::write(lcSettings(), QStringLiteral("Setting API"));
         if (storable)
-            apps->UpdateSetting(reply.text);
+            apps->UpdateSetting(reply);
         else
             PlatformLog::write(
                 lcSettings(), QStringLiteral("Rejected document for setting_data: status %1").arg(status));
@@ -149,7 +152,7 @@ void VC_Splash::onCompleteData(const FetchedReply &reply)
     } else if (url == str_update_appost_link) {
         PlatformLog::write(lcSettings(), QStringLiteral("APPOST API"));
         if (storable)
-            apps->UpdateAppost(reply.text);
+            apps->UpdateAppost(reply);
         else
             PlatformLog::write(
                 lcSettings(), QStringLiteral("Rejected document for appost_data: status %1").arg(status));

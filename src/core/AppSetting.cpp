@@ -1,5 +1,6 @@
 #include "core/AppSetting.h"
 
+#include "core/FetchedReply.h"
 #include "core/Helper.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
@@ -37,11 +38,6 @@ namespace
 
 const QString SettingKey = QStringLiteral("setting_data");
 const QString AppostKey = QStringLiteral("appost_data");
-
-QJsonValue storedText(const QString &key)
-{
-    return PrefSetting().ReadKey(key);
-}
 
 bool takesFont(const QWidget *w)
 {
@@ -117,45 +113,12 @@ AppSetting::AppSetting(QObject *parent)
 
 // ---- Documents --------------------------------------------------------------
 
-void AppSetting::UpdateSetting(const QString &text)
-{
-    updateDocument(SettingKey, text);
-}
-
-void AppSetting::UpdateAppost(const QString &text)
-{
-    updateDocument(AppostKey, text);
-}
-
-void AppSetting::updateDocument(const QString &key, const QString &text)
-{
-    // A reply that is not a document (an error page, a cut-off body) would
-    // leave the application without colours, blocks and menus until the
-    // next good start: keep the last good copy instead.
-    if (!ParseData().toDic(text).isObject()) {
-        PlatformLog::write(lcSettings(), QStringLiteral("Rejected document for %1").arg(key));
-        return;
-    }
-    const QJsonValue old = storedText(key);
-    if (!PrefSetting().WriteKey(key, text)) {
-        // Readers see the new text already; the store writes it once it is
-        // free. Not reported as done.
-        PlatformLog::write(lcStore(), QStringLiteral("Could not store %1 now: kept to be written again").arg(key));
-        return;
-    }
-    UserDefaults::standard().synchronize();
-    if (old.isString() && old.toString() == text) {
-        PlatformLog::write(lcSettings(), QStringLiteral("No Update !!"));
-        return;
-    }
-    PlatformLog::write(lcSettings(), QStringLiteral("Updated !!"));
-    NotificationCenter::defaultCenter().post(QStringLiteral("setting_updated"), this);
-}
-
 // The documents are parsed once per stored text: a parsed copy is kept with
 // the store's generation of its key and used while no write of that key has
 // happened since, so a store through UpdateSetting/UpdateAppost (or any
-// other write of the key) is seen by the very next read.
+// other write of the key) is seen by the very next read. A document stored
+// through UpdateSetting/UpdateAppost comes with its parsed copy, which is
+// kept at once: it is neither read back nor parsed again.
 namespace
 {
 template<typename Document> struct DocumentCache {
@@ -173,25 +136,107 @@ template<typename Document> struct DocumentCache {
         if (valid && store == &defaults && generation == current)
             return document;
         const StartupTrace::Step step("documents");
-        document = Document::fromText(storedText(key));
+        // The old copy goes before the stored text is read and parsed, so
+        // that the two are never held together.
+        document = Document();
+        valid = false;
+        // The stored text's bytes are parsed as they are, never decoded.
+        document = Document(ParseData().toDic(defaults.textBytes(key)));
         store = &defaults;
         generation = current;
         valid = true;
         return document;
     }
+
+    // Keeps the parsed copy of what was just stored under key.
+    void put(const QString &key, const QJsonValue &parsed)
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        const quint64 current = defaults.generation(key);
+        QMutexLocker lock(&mutex);
+        document = Document(parsed);
+        store = &defaults;
+        generation = current;
+        valid = true;
+    }
 };
+
+DocumentCache<SettingDocument> &settingCache()
+{
+    static DocumentCache<SettingDocument> cache;
+    return cache;
+}
+
+DocumentCache<AppostDocument> &appostCache()
+{
+    static DocumentCache<AppostDocument> cache;
+    return cache;
+}
 } // namespace
+
+void AppSetting::UpdateSetting(const QString &text)
+{
+    const QByteArray bytes = text.isNull() ? QByteArray() : text.toUtf8();
+    updateDocument(SettingKey, bytes, ParseData().toDic(bytes));
+}
+
+void AppSetting::UpdateAppost(const QString &text)
+{
+    const QByteArray bytes = text.isNull() ? QByteArray() : text.toUtf8();
+    updateDocument(AppostKey, bytes, ParseData().toDic(bytes));
+}
+
+void AppSetting::UpdateSetting(const FetchedReply &reply)
+{
+    updateDocument(SettingKey, reply.data, reply.json);
+}
+
+void AppSetting::UpdateAppost(const FetchedReply &reply)
+{
+    updateDocument(AppostKey, reply.data, reply.json);
+}
+
+void AppSetting::updateDocument(const QString &key, const QByteArray &bytes, const QJsonValue &parsed)
+{
+    // A reply that is not a document (an error page, a cut-off body) would
+    // leave the application without colours, blocks and menus until the
+    // next good start: keep the last good copy instead.
+    if (!parsed.isObject() || !bytes.isValidUtf8()) {
+        PlatformLog::write(lcSettings(), QStringLiteral("Rejected document for %1").arg(key));
+        return;
+    }
+    // The document is stored as its bytes came, compared with the stored
+    // copy in the store, and never held as a text beside them.
+    UserDefaults &store = UserDefaults::standard();
+    const bool unchanged = store.holdsText(key, bytes);
+    const bool stored = store.setText(key, bytes);
+    if (key == SettingKey)
+        settingCache().put(key, parsed);
+    else
+        appostCache().put(key, parsed);
+    if (!stored) {
+        // Readers see the new text already; the store writes it once it is
+        // free. Not reported as done.
+        PlatformLog::write(lcStore(), QStringLiteral("Could not store %1 now: kept to be written again").arg(key));
+        return;
+    }
+    store.synchronize();
+    if (unchanged) {
+        PlatformLog::write(lcSettings(), QStringLiteral("No Update !!"));
+        return;
+    }
+    PlatformLog::write(lcSettings(), QStringLiteral("Updated !!"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("setting_updated"), this);
+}
 
 SettingDocument AppSetting::settingDocument() const
 {
-    static DocumentCache<SettingDocument> cache;
-    return cache.get(SettingKey);
+    return settingCache().get(SettingKey);
 }
 
 AppostDocument AppSetting::appostDocument() const
 {
-    static DocumentCache<AppostDocument> cache;
-    return cache.get(AppostKey);
+    return appostCache().get(AppostKey);
 }
 
 QJsonValue AppSetting::getValue(const QString &name) const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+struct FetchedReply;
 class NavigationController;
 class QWidget;
 class ViewController;
@@ -39,6 +40,12 @@ public:
     // logs "No Update !!".
     void UpdateSetting(const QString &text);
     void UpdateAppost(const QString &text);
+    // The same for a fetched reply, whose body is stored byte for byte as
+    // it came and whose parsed JSON is kept as the document read next: a
+    // document near the reply cap is neither decoded to a text nor parsed
+    // again (the reply's text is not used).
+    void UpdateSetting(const FetchedReply &reply);
+    void UpdateAppost(const FetchedReply &reply);
 
     SettingDocument settingDocument() const;
     AppostDocument appostDocument() const;
@@ -132,5 +139,5 @@ public:
     void loadCookies() const;
 
 private:
-    void updateDocument(const QString &key, const QString &text);
+    void updateDocument(const QString &key, const QByteArray &bytes, const QJsonValue &parsed);
 };

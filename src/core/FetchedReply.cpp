@@ -21,14 +21,18 @@ QString utf8Text(const QByteArray &data)
 
 } // namespace
 
-FetchedReply FetchedReply::fromData(const QByteArray &data)
+FetchedReply FetchedReply::fromData(const QByteArray &data, bool withText)
 {
     FetchedReply reply;
     reply.data = data;
-    reply.text = utf8Text(data);
-    // The text is the body itself once it is known to be UTF-8.
-    if (!reply.text.isNull())
+    if (withText) {
+        reply.text = utf8Text(data);
+        // The text is the body itself once it is known to be UTF-8.
+        if (!reply.text.isNull())
+            reply.json = ParseData().toDic(data);
+    } else if (data.isValidUtf8()) {
         reply.json = ParseData().toDic(data);
+    }
     return reply;
 }
 

@@ -23,8 +23,10 @@ struct FetchedReply {
     // empty without one.
     std::any parsed;
 
-    // A reply decoded and parsed on the calling thread (without a parsed value).
-    static FetchedReply fromData(const QByteArray &data);
+    // A reply decoded and parsed on the calling thread (without a parsed
+    // value). Without withText the text stays null, and the JSON is parsed
+    // only when the bytes are valid UTF-8, as with a text.
+    static FetchedReply fromData(const QByteArray &data, bool withText = true);
     // The same for a body given as text: data is its UTF-8 form.
     static FetchedReply fromText(const QString &text);
 };

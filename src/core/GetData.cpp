@@ -59,6 +59,7 @@ struct GetData::Outcome {
 struct GetData::ParseJob {
     QByteArray data;
     ReplyParser parser;
+    bool wantsText = true;
     FetchedReply reply;
     std::atomic_bool cancelled = false;
     QPointer<GetData> fetcher;
@@ -215,7 +216,7 @@ void GetData::finish(HttpTransfer *transfer, Method method, const std::shared_pt
 
     const QByteArray body = transfer->body();
     if (body.size() <= ParseOffThreadBytes) {
-        outcome->reply = FetchedReply::fromData(body);
+        outcome->reply = FetchedReply::fromData(body, m_wantsText);
         if (m_replyParser)
             outcome->reply.parsed = m_replyParser(outcome->reply);
         queue(std::move(outcome));
@@ -225,13 +226,14 @@ void GetData::finish(HttpTransfer *transfer, Method method, const std::shared_pt
     auto job = std::make_shared<ParseJob>();
     job->data = body;
     job->parser = m_replyParser;
+    job->wantsText = m_wantsText;
     job->fetcher = this;
     outcome->job = job;
     outcome->ready = false;
     queue(std::move(outcome));
     ReplyWorker::run([job] {
         if (!job->cancelled) {
-            job->reply = FetchedReply::fromData(job->data);
+            job->reply = FetchedReply::fromData(job->data, job->wantsText);
             if (job->parser && !job->cancelled)
                 job->reply.parsed = job->parser(job->reply);
         }

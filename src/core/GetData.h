@@ -90,6 +90,13 @@ public:
     using ReplyParser = std::function<std::any(const FetchedReply &reply)>;
     void setReplyParser(ReplyParser parser) { m_replyParser = std::move(parser); }
 
+    // Whether the replies delivered carry their body as text
+    // (FetchedReply::text, true by default). A delegate that reads only the
+    // bytes and the JSON turns it off: the text of a body near the reply cap
+    // is as large as the body or twice it.
+    void setWantsText(bool wants) { m_wantsText = wants; }
+    bool wantsText() const { return m_wantsText; }
+
     // Starts a GET; returns at once.
     void get(const QString &url);
     // Starts a POST with body as a form body ("application/x-www-form-urlencoded"); returns at once.
@@ -140,6 +147,7 @@ private:
     std::shared_ptr<GetDataDelegate> m_ownedDelegate;
     QList<QPointer<HttpTransfer>> m_transfers;
     ReplyParser m_replyParser;
+    bool m_wantsText = true;
     // Outcomes not yet delivered, oldest first; the first waits for its parse.
     std::deque<std::shared_ptr<Outcome>> m_outcomes;
     bool m_draining = false;

@@ -11,6 +11,7 @@
 #include "app/MainStoryboard.h"
 #include "app/ObjCollection.h"
 #include "app/VC_Splash.h"
+#include "core/AppSetting.h"
 #include "core/PrefSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/navigation/Storyboard.h"
@@ -40,10 +41,13 @@ const QString OldSettings
                           "{\"name\":\"TXT_SPLASHPL\",\"value\":\"http://old.example/splash.png\"}]}");
 const QString OldMenu = QString::fromLatin1("{\"appost\":[],\"menu\":[]}");
 
-// What the "goMainPage" segue saw each time it was performed.
+// What the "goMainPage" segue saw each time it was performed: the stored
+// documents, and what the main page reads of them.
 struct SegueRecord {
     QJsonValue settings;
     QJsonValue menu;
+    QJsonValue colour; // "CLR_ACTBG"
+    qsizetype menuItems = 0; // of menu 1
 };
 QList<SegueRecord> g_segues;
 
@@ -137,6 +141,8 @@ private slots:
     void secondLaunchUsesTheDocumentsOfTheFirst();
     void failures_data();
     void failures();
+    void documentsStoredAsTheyCame_data();
+    void documentsStoredAsTheyCame();
     void settingsOnADeadSite();
     void overlappingActivations();
     void registrationFormAlongside();
@@ -171,7 +177,9 @@ void TestSplash::initTestCase()
     Storyboard::named(QStringLiteral("Main"))
         ->registerSegue(QStringLiteral("VC_Splash"), QStringLiteral("goMainPage"), QStringLiteral("VC_MainPage"),
             [](ViewController *, ViewController *destination) {
-                g_segues.append({ stored("setting_data"), stored("appost_data") });
+                const AppSetting apps;
+                g_segues.append({ stored("setting_data"), stored("appost_data"),
+                    apps.getValue(QStringLiteral("CLR_ACTBG")), apps.getMenu(1, false).size() });
                 delete destination;
             });
 }
@@ -346,7 +354,60 @@ void TestSplash::failures()
     QCOMPARE(stored("setting_data") == QJsonValue(OldSettings), settingsKept);
     QCOMPARE(stored("appost_data") == QJsonValue(OldMenu), menuKept);
     QCOMPARE(g_segues[0].menu, stored("appost_data"));
+    // The main page reads the copies kept where a reply was no document.
+    QCOMPARE(g_segues[0].colour, QJsonValue(settingsKept ? QStringLiteral("#123456") : QStringLiteral("#1565C0")));
+    QCOMPARE(g_segues[0].menuItems, menuKept ? 0 : 2);
     QCOMPARE(MessageBarRecorder::recorded().size(), bars);
+}
+
+void TestSplash::documentsStoredAsTheyCame_data()
+{
+    QTest::addColumn<bool>("settings");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray bom = "\xef\xbb\xbf";
+    const QByteArray settings = TestEnvironment::fixture(QStringLiteral("app/data/settings.json"));
+    const QByteArray menu = TestEnvironment::fixture(QStringLiteral("app/data/appost.json"));
+    QTest::newRow("settings with a byte order mark") << true << bom + settings;
+    QTest::newRow("menu with a byte order mark") << false << bom + menu;
+    // Escapes, line ends and spaces as the site wrote them.
+    QTest::newRow("settings as the site wrote them")
+        << true
+        << QByteArray("{ \"app_set\" : [ {\"name\":\"CLR_ACTBG\",\"value\":\"#15\\u0036\\u0035C0\"},\r\n"
+                      "\t{\"name\":\"TXT_ACTT\",\"value\":\"\\u0633\\u0627\\u06cc\\u062a \\/ سایت\"} ],\r\n"
+                      "  \"tarnel_slider\":[], \"tarnel_mainpage\":[] }\r\n");
+    // Beyond the size that is parsed off the main thread.
+    QJsonObject large = QJsonDocument::fromJson(settings).object();
+    large.insert(QStringLiteral("note"), QStringLiteral("یادداشت بلند، ").repeated(20000));
+    QTest::newRow("large settings") << true << QJsonDocument(large).toJson(QJsonDocument::Indented);
+}
+
+// A document is stored byte for byte as the site sent it (a byte order mark
+// included, which a text read from the store leaves out), and read from there
+// by this start and the next.
+void TestSplash::documentsStoredAsTheyCame()
+{
+    QFETCH(bool, settings);
+    QFETCH(QByteArray, body);
+    PrefSetting().WriteKey(QStringLiteral("setting_data"), OldSettings);
+    PrefSetting().WriteKey(QStringLiteral("appost_data"), OldMenu);
+    m_net.route("GET", settings ? SettingRoute : MenuRoute, FakeNetworkAccessManager::bytes(body));
+    showSplash();
+    activate();
+    QTRY_COMPARE(g_segues.size(), 1);
+    const char *key = settings ? "setting_data" : "appost_data";
+    QCOMPARE(UserDefaults::standard().textBytes(QString::fromLatin1(key)), body);
+    QVERIFY(LogRecorder::recorded().contains(QStringLiteral("Updated !!")));
+    QCOMPARE(g_segues[0].colour, QJsonValue(QStringLiteral("#1565C0")));
+    QCOMPARE(g_segues[0].menuItems, 2);
+
+    // The next start reads the stored copies.
+    m_splash.reset();
+    UserDefaults::resetStandard();
+    QCOMPARE(UserDefaults::standard().textBytes(QString::fromLatin1(key)), body);
+    const AppSetting apps;
+    QCOMPARE(apps.getValue(QStringLiteral("CLR_ACTBG")), QJsonValue(QStringLiteral("#1565C0")));
+    QCOMPARE(apps.getMenu(1, false).size(), 2);
 }
 
 void TestSplash::settingsOnADeadSite()

@@ -4,8 +4,10 @@
 
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
+#include "core/FetchedReply.h"
 #include "core/PrefSetting.h"
 #include "core/Values.h"
+#include "platform/store/UserDefaults.h"
 #include "platform/style/ColorParser.h"
 #include "platform/system/NotificationCenter.h"
 #include "platform/system/PlatformLog.h"
@@ -77,6 +79,7 @@ private slots:
 
     void updateSettingLogsAndNotifies();
     void updateAppostFollowsTheSameRules();
+    void updateFromAReply();
 
     void getMenu_data();
     void getMenu();
@@ -314,6 +317,54 @@ void TestAppSetting::updateAppostFollowsTheSameRules()
     // The settings document is untouched by the menu's store.
     QCOMPARE(
         PrefSetting().ReadKey(QStringLiteral("setting_data")), QJsonValue(fixture(QStringLiteral("settings.json"))));
+}
+
+// A fetched reply is stored as its bytes came and its parsed document is
+// read next; a copy stored as a text value by an earlier start is the same
+// document when the bytes are the same.
+void TestAppSetting::updateFromAReply()
+{
+    const QByteArray first = settingsWithValue(QStringLiteral("CLR_MBG"), QStringLiteral("#111111")).toUtf8();
+    const QByteArray second
+        = "\xef\xbb\xbf" + settingsWithValue(QStringLiteral("CLR_MBG"), QStringLiteral("#222222")).toUtf8();
+    store(QStringLiteral("setting_data"), QString::fromUtf8(first));
+    AppSetting apps;
+
+    apps.UpdateSetting(FetchedReply::fromData(first, false));
+    QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("No Update !!") });
+
+    LogRecorder::clearRecorded();
+    apps.UpdateSetting(FetchedReply::fromData(second, false));
+    QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("Updated !!") });
+    QCOMPARE(UserDefaults::standard().textBytes(QStringLiteral("setting_data")), second);
+    QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#222222")));
+    LogRecorder::clearRecorded();
+    apps.UpdateSetting(FetchedReply::fromData(second));
+    QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("No Update !!") });
+
+    // No document, or a document whose bytes are no UTF-8: the copy stays.
+    FetchedReply notUtf8 = FetchedReply::fromData(first);
+    notUtf8.data.append('\xff');
+    for (const FetchedReply &bad : { FetchedReply::fromData("<html>500</html>", false), FetchedReply(), notUtf8 }) {
+        LogRecorder::clearRecorded();
+        apps.UpdateSetting(bad);
+        QCOMPARE(LogRecorder::recorded(), QStringList { QStringLiteral("Rejected document for setting_data") });
+    }
+    QCOMPARE(UserDefaults::standard().textBytes(QStringLiteral("setting_data")), second);
+
+    // Another write of the key is read next, and so is the stored copy at
+    // the next start.
+    store(QStringLiteral("setting_data"), settingsWithValue(QStringLiteral("CLR_MBG"), QStringLiteral("#333333")));
+    QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#333333")));
+    apps.UpdateSetting(FetchedReply::fromData(second, false));
+    UserDefaults::resetStandard();
+    QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#222222")));
+
+    // The menu the same way.
+    const QByteArray menu = fixture(QStringLiteral("appost.json")).toUtf8();
+    apps.UpdateAppost(FetchedReply::fromData(menu, false));
+    QCOMPARE(UserDefaults::standard().textBytes(QStringLiteral("appost_data")), menu);
+    QVERIFY(!apps.getMenu(1, true).isEmpty());
 }
 
 void TestAppSetting::getMenu_data()

@@ -7,6 +7,7 @@
 #include "platform/system/PlatformLog.h"
 
 #include <QCborArray>
+#include <QCborValue>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -118,6 +119,9 @@ private slots:
     void storeIsOwnerOnly();
     void writesFromAnotherThread();
     void killedWriterLeavesAConsistentStore();
+    void textsAsTheirBytes_data();
+    void textsAsTheirBytes();
+    void textBytesOfOtherKinds();
 
 private:
     TestEnvironment m_env;
@@ -262,6 +266,8 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     QCOMPARE(pref.ReadKey(QStringLiteral("next_view")), QJsonValue(QStringLiteral("goPost")));
     QCOMPARE(pref.ReadKey(QStringLiteral("next_view_value")), QJsonValue(52));
     QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_MBG")), QJsonValue(QStringLiteral("#222222")));
+    QCOMPARE(UserDefaults::standard().textBytes(QStringLiteral("setting_data")), newSettings.toUtf8());
+    QVERIFY(UserDefaults::standard().holdsText(QStringLiteral("setting_data"), newSettings.toUtf8()));
 
     holder.write("go\n");
     QVERIFY(holder.waitForFinished(ChildMs));
@@ -453,6 +459,90 @@ void TestPrefSetting::killedWriterLeavesAConsistentStore()
         UserDefaults::resetStandard();
     }
     QVERIFY(lastSeen >= 50);
+}
+
+// Texts of every head size of their CBOR form (the length in the first byte,
+// then in 1, 2 and 4 more) and a NUL kept: written as their bytes, they are
+// texts like those written as values. A byte order mark, which a QString
+// leaves out, is kept in the bytes.
+void TestPrefSetting::textsAsTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<bool>("asQString"); // the same bytes as a QString's
+    QTest::newRow("empty") << QByteArray("") << true;
+    QTest::newRow("23 bytes") << QByteArray(23, 'a') << true;
+    QTest::newRow("24 bytes") << QByteArray(24, 'a') << true;
+    QTest::newRow("255 bytes") << QByteArray(255, 'b') << true;
+    QTest::newRow("256 bytes") << QByteArray(256, 'b') << true;
+    QTest::newRow("65535 bytes") << QByteArray(65535, 'c') << true;
+    QTest::newRow("65536 bytes") << QByteArray(65536, 'c') << true;
+    QTest::newRow("NUL") << QByteArray("{\"a\":\"\0\"}", 9) << true;
+    QTest::newRow("3 MB of Persian") << QStringLiteral("سلام دنیا، ").repeated(150000).toUtf8() << true;
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbf{}") << false;
+}
+
+void TestPrefSetting::textsAsTheirBytes()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(bool, asQString);
+    const QString text = QString::fromUtf8(utf8);
+    QCOMPARE(text.toUtf8() == utf8, asQString);
+    QVERIFY(UserDefaults::standard().setText(QStringLiteral("doc"), utf8));
+    QVERIFY(UserDefaults::standard().setValue(QStringLiteral("value"), QCborValue(text)));
+    QStringList keys { QStringLiteral("doc") };
+    if (asQString)
+        keys << QStringLiteral("value");
+    // As this start reads them, and as a new start reads them from the file.
+    for (int start = 0; start < 2; ++start) {
+        UserDefaults &store = UserDefaults::standard();
+        for (const QString &key : std::as_const(keys)) {
+            QCOMPARE(store.value(key).toString(), text);
+            QCOMPARE(PrefSetting().ReadKey(key), QJsonValue(text));
+            QVERIFY(!store.textBytes(key).isNull());
+            QCOMPARE(store.textBytes(key), utf8);
+            QVERIFY(store.holdsText(key, utf8));
+            // A text one byte shorter or longer, or with a byte changed, is
+            // another text.
+            QVERIFY(!store.holdsText(key, utf8 + 'x'));
+            if (!utf8.isEmpty()) {
+                QVERIFY(!store.holdsText(key, utf8.chopped(1)));
+                QByteArray changed = utf8;
+                changed[changed.size() / 2] = changed.at(changed.size() / 2) == 'x' ? 'y' : 'x';
+                QVERIFY(!store.holdsText(key, changed));
+            }
+        }
+        UserDefaults::resetStandard();
+    }
+}
+
+// No text, no bytes: nothing stored, other kinds, an archive; a text that
+// another writer stored in pieces (CBOR's indefinite length) is read whole.
+void TestPrefSetting::textBytesOfOtherKinds()
+{
+    UserDefaults &store = UserDefaults::standard();
+    store.setValue(QStringLiteral("number"), QCborValue(52));
+    store.setValue(QStringLiteral("bytes"), QCborValue(QByteArray("abc")));
+    PrefSetting().WriteDicKey(QStringLiteral("archive"), QJsonObject { { QStringLiteral("a"), 1 } });
+    store.setText(QStringLiteral("removed"), "abc");
+    store.removeValue(QStringLiteral("removed"));
+    for (const QString &key : { QStringLiteral("never"), QStringLiteral("number"), QStringLiteral("bytes"),
+             QStringLiteral("archive"), QStringLiteral("removed") }) {
+        QVERIFY2(store.textBytes(key).isNull(), qPrintable(key));
+        QVERIFY2(!store.holdsText(key, ""), qPrintable(key));
+        QVERIFY2(!store.holdsText(key, "abc"), qPrintable(key));
+    }
+    QVERIFY(!store.keys().contains(QStringLiteral("removed")));
+
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(store.filePath()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    // The text "abb" as the pieces "a" and "bb".
+    QCOMPARE(sqlite3_exec(db, "INSERT OR REPLACE INTO prefs (key, value) VALUES ('pieces', x'7f6161626262ff')", nullptr,
+                 nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    QCOMPARE(store.value(QStringLiteral("pieces")), QCborValue(QStringLiteral("abb")));
+    QCOMPARE(store.textBytes(QStringLiteral("pieces")), QByteArray("abb"));
 }
 
 int main(int argc, char *argv[])

@@ -126,22 +126,34 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("parsedOnMainThread");
         QTest::addColumn<bool>("isJson");
+        QTest::addColumn<bool>("wantsText");
 
         const qsizetype limit = GetData::ParseOffThreadBytes;
-        QTest::newRow("empty") << QByteArray() << true << false;
-        QTest::newRow("at the threshold") << documentOf(limit) << true << true;
-        QTest::newRow("one byte beyond") << documentOf(limit + 1) << false << true;
-        QTest::newRow("large, not UTF-8") << QByteArray(limit + 1, '\xff') << false << false;
-        QTest::newRow("large, not JSON") << QByteArray(limit + 1, 'a') << false << false;
+        // A JSON text whose one string holds a byte that is no UTF-8.
+        const QByteArray brokenString = documentOf(limit + 1).replace(20, 1, "\xff");
+        for (const bool wantsText : { true, false }) {
+            const char *suffix = wantsText ? "" : ", without text";
+            QTest::addRow("empty%s", suffix) << QByteArray() << true << false << wantsText;
+            QTest::addRow("at the threshold%s", suffix) << documentOf(limit) << true << true << wantsText;
+            QTest::addRow("one byte beyond%s", suffix) << documentOf(limit + 1) << false << true << wantsText;
+            QTest::addRow("large, not UTF-8%s", suffix) << QByteArray(limit + 1, '\xff') << false << false << wantsText;
+            QTest::addRow("large, not JSON%s", suffix) << QByteArray(limit + 1, 'a') << false << false << wantsText;
+            QTest::addRow("large, a string not UTF-8%s", suffix) << brokenString << false << false << wantsText;
+            QTest::addRow("byte order mark%s", suffix)
+                << "\xef\xbb\xbf" + documentOf(limit - 3) << true << true << wantsText;
+        }
     }
 
     // Text, JSON and the parser's value arrive together, on the main thread;
     // the parser ran with the decoding, off the main thread for a large body.
+    // A fetcher that wants no text delivers the same bytes and JSON with a
+    // null text.
     void bodyIsParsedOnce()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, parsedOnMainThread);
         QFETCH(bool, isJson);
+        QFETCH(bool, wantsText);
 
         FakeNetworkAccessManager net;
         net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes(body));
@@ -149,6 +161,7 @@ private slots:
         ReplyKeeper keeper;
         GetData fetcher;
         fetcher.setGdata_delegate(&keeper);
+        fetcher.setWantsText(wantsText);
         fetcher.setReplyParser([](const FetchedReply &reply) {
             // The parser sees the decoded reply.
             return std::any(std::make_pair(onMainThread(), reply.json.isObject()));
@@ -160,10 +173,14 @@ private slots:
         QVERIFY(call.completed);
         QVERIFY(call.onMainThread);
         QCOMPARE(call.reply.data, body);
-        QCOMPARE(call.reply.text, FetchedReply::fromData(body).text);
+        if (wantsText)
+            QCOMPARE(call.reply.text, FetchedReply::fromData(body).text);
+        else
+            QVERIFY(call.reply.text.isNull());
         QCOMPARE(call.reply.json.isObject(), isJson);
         if (isJson)
-            QCOMPARE(call.reply.json.toObject().value(QStringLiteral("pad")).toString().size(), body.size() - 10);
+            QCOMPARE(call.reply.json.toObject().value(QStringLiteral("pad")).toString().size(),
+                body.size() - 10 - (body.startsWith("\xef\xbb\xbf") ? 3 : 0));
         else
             QVERIFY(call.reply.json.isUndefined());
         const auto *seen = std::any_cast<std::pair<bool, bool>>(&call.reply.parsed);

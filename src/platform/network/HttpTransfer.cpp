@@ -136,8 +136,15 @@ void HttpTransfer::onMetaDataChanged()
     if (!m_reply || sender() != m_reply)
         return;
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > m_maxBytes)
+    if (length.isValid() && length.toLongLong() > m_maxBytes) {
         refuseTooLarge();
+        return;
+    }
+    // A body of announced length is read into one buffer of that size,
+    // where growing by halves would leave it up to twice as large.
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (length.isValid() && status >= 200 && status < 300 && m_body.isEmpty())
+        m_body.reserve(qsizetype(length.toLongLong()));
 }
 
 void HttpTransfer::onReadyRead()
@@ -202,6 +209,9 @@ void HttpTransfer::onReplyFinished()
         return;
     }
     m_answered = m_status != 0 && !isConnectionError(error);
+    // The room a body grew into beyond its size is given back.
+    if (m_body.capacity() > m_body.size())
+        m_body.squeeze();
     end(error);
 }
 

@@ -14,7 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace
 {
@@ -28,6 +30,82 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
     explicit operator bool() const { return stmt != nullptr; }
 };
+
+// An open blob of the database, closed with its scope.
+struct Blob {
+    sqlite3_blob *blob = nullptr;
+    Blob(sqlite3 *db, qint64 row, bool write)
+    {
+        if (sqlite3_blob_open(db, "main", "prefs", "value", row, write ? 1 : 0, &blob) != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            blob = nullptr;
+        }
+    }
+    ~Blob() { sqlite3_blob_close(blob); }
+    explicit operator bool() const { return blob != nullptr; }
+    qint64 size() const { return sqlite3_blob_bytes(blob); }
+};
+
+// Large values pass between memory and the database in pieces of this size.
+constexpr qint64 PieceBytes = 1024 * 1024;
+
+// The head of a CBOR text string (major type 3) of length bytes, in the
+// shortest form, as Qt's CBOR writer makes it.
+QByteArray textHead(quint64 length)
+{
+    QByteArray head;
+    int bytes = 0;
+    if (length < 24) {
+        head.append(char(0x60 | length));
+    } else if (length <= 0xff) {
+        head.append(char(0x78));
+        bytes = 1;
+    } else if (length <= 0xffff) {
+        head.append(char(0x79));
+        bytes = 2;
+    } else if (length <= 0xffffffffULL) {
+        head.append(char(0x7a));
+        bytes = 4;
+    } else {
+        head.append(char(0x7b));
+        bytes = 8;
+    }
+    for (int i = bytes - 1; i >= 0; --i)
+        head.append(char((length >> (8 * i)) & 0xff));
+    return head;
+}
+
+// The length of the text string whose CBOR head starts bytes, and the size
+// of that head; false when bytes do not start with the head of a text
+// string of known length.
+bool readTextHead(QByteArrayView bytes, quint64 *length, int *headSize)
+{
+    if (bytes.isEmpty() || (uchar(bytes.at(0)) >> 5) != 3)
+        return false;
+    const int info = uchar(bytes.at(0)) & 0x1f;
+    if (info < 24) {
+        *length = quint64(info);
+        *headSize = 1;
+        return true;
+    }
+    if (info > 27)
+        return false; // indefinite length, or reserved
+    const int count = 1 << (info - 24);
+    if (bytes.size() < 1 + count)
+        return false;
+    quint64 n = 0;
+    for (int i = 1; i <= count; ++i)
+        n = (n << 8) | uchar(bytes.at(i));
+    *length = n;
+    *headSize = 1 + count;
+    return true;
+}
+
+// bytes, never null: an empty text is an empty, non-null QByteArray.
+QByteArray textOf(QByteArray bytes)
+{
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
 } // namespace
 
 UserDefaults::UserDefaults(const QString &filePath)
@@ -73,8 +151,8 @@ UserDefaults::~UserDefaults()
         sqlite3_busy_timeout(m_db, 10 * BusyTimeoutMs);
         if (!writePendingLocked()) {
             QStringList keys;
-            for (const auto &pair : std::as_const(m_pending))
-                keys << pair.first;
+            for (const Entry &entry : std::as_const(m_pending))
+                keys << entry.key;
             PlatformLog::write(lcStore(),
                 QStringLiteral("Preference store closed with unwritten values, lost: %1")
                     .arg(keys.join(QStringLiteral(", "))));
@@ -176,13 +254,46 @@ bool UserDefaults::exec(const char *sql)
     return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+QCborValue UserDefaults::Entry::toValue() const
+{
+    // Decoded from its CBOR form, as a read of the database does, so that
+    // the bytes stay as they are (QString would drop a byte order mark).
+    return isText ? QCborValue::fromCbor(textHead(quint64(utf8.size())) + utf8) : value;
+}
+
+const UserDefaults::Entry *UserDefaults::pendingLocked(const QString &key) const
+{
+    for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it) {
+        if (it->key == key)
+            return &*it;
+    }
+    return nullptr;
+}
+
+qint64 UserDefaults::rowIdLocked(const QString &key) const
+{
+    if (!m_db)
+        return 0;
+    Statement st(m_db, "SELECT rowid FROM prefs WHERE key = ?1");
+    if (!st)
+        return 0;
+    const QByteArray k = key.toUtf8();
+    sqlite3_bind_text(st.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st.stmt) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(st.stmt, 0);
+}
+
 QCborValue UserDefaults::value(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    for (auto it = m_pending.crbegin(); it != m_pending.crend(); ++it) {
-        if (it->first == key)
-            return it->second;
-    }
+    return valueLocked(key);
+}
+
+QCborValue UserDefaults::valueLocked(const QString &key) const
+{
+    if (const Entry *kept = pendingLocked(key))
+        return kept->toValue();
     if (!m_db)
         return {};
     Statement st(m_db, "SELECT value FROM prefs WHERE key = ?1");
@@ -201,7 +312,98 @@ QCborValue UserDefaults::value(const QString &key) const
     return v;
 }
 
-bool UserDefaults::writeLocked(const QList<QPair<QString, QCborValue>> &values)
+QByteArray UserDefaults::textBytes(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (const Entry *kept = pendingLocked(key)) {
+        if (kept->isText)
+            return textOf(kept->utf8);
+        return kept->value.isString() ? textOf(kept->value.toString().toUtf8()) : QByteArray();
+    }
+    const qint64 row = rowIdLocked(key);
+    if (!row)
+        return {};
+    {
+        const Blob blob(m_db, row, false);
+        if (!blob)
+            return {};
+        char head[9];
+        const int headRead = int(std::min<qint64>(sizeof head, blob.size()));
+        quint64 length = 0;
+        int headSize = 0;
+        if (sqlite3_blob_read(blob.blob, head, headRead, 0) == SQLITE_OK
+            && readTextHead(QByteArrayView(head, headRead), &length, &headSize)
+            && qint64(length) == blob.size() - headSize) {
+            QByteArray text(qsizetype(length), Qt::Uninitialized);
+            for (qint64 done = 0; done < qint64(length);) {
+                const int piece = int(std::min(PieceBytes, qint64(length) - done));
+                if (sqlite3_blob_read(blob.blob, text.data() + done, piece, int(headSize + done)) != SQLITE_OK)
+                    return {};
+                done += piece;
+            }
+            return text;
+        }
+    }
+    // Not a text in the form written here: the value decoded.
+    const QCborValue v = valueLocked(key);
+    return v.isString() ? textOf(v.toString().toUtf8()) : QByteArray();
+}
+
+bool UserDefaults::holdsText(const QString &key, QByteArrayView utf8) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (const Entry *kept = pendingLocked(key)) {
+        if (kept->isText)
+            return QByteArrayView(kept->utf8) == utf8;
+        return kept->value.isString() && kept->value.toString() == QString::fromUtf8(utf8);
+    }
+    const qint64 row = rowIdLocked(key);
+    if (!row)
+        return false;
+    const Blob blob(m_db, row, false);
+    const QByteArray head = textHead(quint64(utf8.size()));
+    if (!blob || blob.size() != head.size() + utf8.size())
+        return false;
+    QByteArray piece(qsizetype(std::min(PieceBytes, blob.size())), Qt::Uninitialized);
+    if (sqlite3_blob_read(blob.blob, piece.data(), int(head.size()), 0) != SQLITE_OK
+        || QByteArrayView(piece.constData(), head.size()) != QByteArrayView(head))
+        return false;
+    for (qint64 done = 0; done < utf8.size();) {
+        const int n = int(std::min(PieceBytes, utf8.size() - done));
+        if (sqlite3_blob_read(blob.blob, piece.data(), n, int(head.size() + done)) != SQLITE_OK
+            || QByteArrayView(piece.constData(), n) != utf8.sliced(done, n))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool UserDefaults::writeTextLocked(const Entry &entry)
+{
+    // The row is made with a value of zeros of the text's size, which SQLite
+    // does not hold in memory, and the bytes are written into it in place.
+    const QByteArray k = entry.key.toUtf8();
+    const QByteArray head = textHead(quint64(entry.utf8.size()));
+    const qint64 size = head.size() + entry.utf8.size();
+    if (size > std::numeric_limits<int>::max())
+        return false;
+    Statement st(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, zeroblob(?2))");
+    if (!st || sqlite3_bind_text(st.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT) != SQLITE_OK
+        || sqlite3_bind_int64(st.stmt, 2, size) != SQLITE_OK || sqlite3_step(st.stmt) != SQLITE_DONE)
+        return false;
+    const Blob blob(m_db, sqlite3_last_insert_rowid(m_db), true);
+    if (!blob || sqlite3_blob_write(blob.blob, head.constData(), int(head.size()), 0) != SQLITE_OK)
+        return false;
+    for (qint64 done = 0; done < entry.utf8.size();) {
+        const int n = int(std::min(PieceBytes, entry.utf8.size() - done));
+        if (sqlite3_blob_write(blob.blob, entry.utf8.constData() + done, n, int(head.size() + done)) != SQLITE_OK)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool UserDefaults::writeLocked(const QList<Entry> &entries)
 {
     if (!m_db)
         return false;
@@ -210,14 +412,16 @@ bool UserDefaults::writeLocked(const QList<QPair<QString, QCborValue>> &values)
     if (!m_schemaReady || !exec("BEGIN IMMEDIATE"))
         return false;
     bool ok = true;
-    for (const auto &pair : values) {
-        const QByteArray k = pair.first.toUtf8();
-        if (pair.second.isUndefined()) {
+    for (const Entry &entry : entries) {
+        const QByteArray k = entry.key.toUtf8();
+        if (entry.isText) {
+            ok = writeTextLocked(entry);
+        } else if (entry.value.isUndefined()) {
             Statement st(m_db, "DELETE FROM prefs WHERE key = ?1");
             ok = st && sqlite3_bind_text(st.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT) == SQLITE_OK
                 && sqlite3_step(st.stmt) == SQLITE_DONE;
         } else {
-            const QByteArray v = pair.second.toCbor();
+            const QByteArray v = entry.value.toCbor();
             Statement st(m_db, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
             ok = st && sqlite3_bind_text(st.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT) == SQLITE_OK
                 && sqlite3_bind_blob(st.stmt, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT) == SQLITE_OK
@@ -233,11 +437,11 @@ bool UserDefaults::writeLocked(const QList<QPair<QString, QCborValue>> &values)
     return true;
 }
 
-void UserDefaults::keepPendingLocked(const QList<QPair<QString, QCborValue>> &values)
+void UserDefaults::keepPendingLocked(const QList<Entry> &entries)
 {
-    for (const auto &pair : values) {
-        m_pending.removeIf([&](const QPair<QString, QCborValue> &kept) { return kept.first == pair.first; });
-        m_pending.append(pair);
+    for (const Entry &entry : entries) {
+        m_pending.removeIf([&](const Entry &kept) { return kept.key == entry.key; });
+        m_pending.append(entry);
     }
 }
 
@@ -256,23 +460,45 @@ bool UserDefaults::setValue(const QString &key, const QCborValue &value)
     return setValues({ qMakePair(key, value) });
 }
 
+bool UserDefaults::setText(const QString &key, const QByteArray &utf8)
+{
+    Entry entry;
+    entry.key = key;
+    entry.utf8 = utf8;
+    entry.isText = true;
+    return setEntries({ entry });
+}
+
 bool UserDefaults::setValues(const QList<QPair<QString, QCborValue>> &values)
+{
+    QList<Entry> entries;
+    entries.reserve(values.size());
+    for (const auto &pair : values) {
+        Entry entry;
+        entry.key = pair.first;
+        entry.value = pair.second;
+        entries.append(entry);
+    }
+    return setEntries(entries);
+}
+
+bool UserDefaults::setEntries(const QList<Entry> &entries)
 {
     QMutexLocker lock(&m_mutex);
     // Values kept earlier go first, in the same transaction, so that the
     // order of writes holds.
     const bool hadPending = !m_pending.isEmpty();
-    keepPendingLocked(values);
-    for (const auto &pair : values)
-        m_generations.insert(pair.first, ++s_generationCounter);
+    keepPendingLocked(entries);
+    for (const Entry &entry : entries)
+        m_generations.insert(entry.key, ++s_generationCounter);
     if (writePendingLocked()) {
         if (hadPending)
             PlatformLog::write(lcStore(), QStringLiteral("Preference store: kept values written"));
         return true;
     }
     QStringList keys;
-    for (const auto &pair : values)
-        keys << pair.first;
+    for (const Entry &entry : entries)
+        keys << entry.key;
     PlatformLog::write(lcStore(),
         QStringLiteral("Preference store write failed (%1): %2 kept in memory, to be written again")
             .arg(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("not open"),
@@ -330,11 +556,11 @@ QStringList UserDefaults::keys() const
         while (st && sqlite3_step(st.stmt) == SQLITE_ROW)
             out.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.stmt, 0))));
     }
-    for (const auto &pair : m_pending) {
-        if (pair.second.isUndefined())
-            out.removeAll(pair.first);
-        else if (!out.contains(pair.first))
-            out.append(pair.first);
+    for (const Entry &entry : m_pending) {
+        if (!entry.isText && entry.value.isUndefined())
+            out.removeAll(entry.key);
+        else if (!out.contains(entry.key))
+            out.append(entry.key);
     }
     out.sort();
     return out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QCborValue>
 #include <QHash>
 #include <QList>
@@ -50,6 +52,22 @@ public:
     // Stores the value; an undefined value removes the key. True when it is
     // durably stored; false when it is kept to be written later (see above).
     bool setValue(const QString &key, const QCborValue &value);
+
+    // Large texts (the site's documents, tens of MB) as their UTF-8 bytes,
+    // neither decoded nor copied on the way: the bytes go to the database in
+    // place and come back from it in one piece. They are texts like any
+    // other: value() gives them as a text, and a text stored through
+    // setValue() is read by textBytes() and compared by holdsText().
+    //
+    // Stores the text whose UTF-8 bytes are utf8 (valid UTF-8, which the
+    // caller has checked), as setValue() does.
+    bool setText(const QString &key, const QByteArray &utf8);
+    // The UTF-8 bytes of the text stored under key; a null QByteArray when
+    // the key holds no text (nothing, or a value of another kind).
+    QByteArray textBytes(const QString &key) const;
+    // Whether the key holds the text whose UTF-8 bytes are utf8, compared
+    // piece by piece in the database.
+    bool holdsText(const QString &key, QByteArrayView utf8) const;
     // Stores several values in one transaction: a reader sees all or none.
     // True when they are durably stored, with every value kept earlier.
     bool setValues(const QList<QPair<QString, QCborValue>> &values);
@@ -75,16 +93,35 @@ public:
 private:
     enum class Health { Healthy, Busy, Damaged };
 
+    // A value on its way to the database: a CBOR value, or a text given as
+    // its UTF-8 bytes (isText), which is written as it is.
+    struct Entry {
+        QString key;
+        QCborValue value;
+        QByteArray utf8;
+        bool isText = false;
+
+        // The value as the database gives it back.
+        QCborValue toValue() const;
+    };
+
     bool open();
     void close();
     bool exec(const char *sql);
     Health checkHealthy();
     bool prepareSchema();
     void moveAside();
-    bool writeLocked(const QList<QPair<QString, QCborValue>> &values);
+    bool setEntries(const QList<Entry> &entries);
+    bool writeLocked(const QList<Entry> &entries);
+    bool writeTextLocked(const Entry &entry);
+    // With m_mutex held: the kept entry of key, or nullptr.
+    const Entry *pendingLocked(const QString &key) const;
+    QCborValue valueLocked(const QString &key) const;
+    // With m_mutex held: the row id of key's value in the database, or 0.
+    qint64 rowIdLocked(const QString &key) const;
     // With m_mutex held: one attempt to write every kept value.
     bool writePendingLocked();
-    void keepPendingLocked(const QList<QPair<QString, QCborValue>> &values);
+    void keepPendingLocked(const QList<Entry> &entries);
     void scheduleRetry();
 
     QString m_path;
@@ -94,7 +131,7 @@ private:
     QHash<QString, quint64> m_generations;
     // Written values not yet in the database, in the order written, one per
     // key (an undefined value removes its key).
-    QList<QPair<QString, QCborValue>> m_pending;
+    QList<Entry> m_pending;
     QPointer<QTimer> m_retryTimer; // lives in the application's main thread
     mutable QMutex m_mutex;
 };
