@@ -101,31 +101,14 @@ QString longBody(int id)
     return html;
 }
 
-QJsonObject readObject(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-bool writeObject(const QString &path, const QJsonObject &object)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(object).toJson()) > 0;
-}
-
 // The sample site's data with long text posts: the home page is the slider
 // over the list of all posts, every slide opens a post.
 bool makeLongPostSite(const QString &into)
 {
-    const QDir from(QStringLiteral(SAMPLE_SITE_DATA));
-    for (const QString &name : from.entryList(QDir::Files)) {
-        if (!QFile::copy(from.filePath(name), QDir(into).filePath(name)))
-            return false;
-    }
+    if (!SampleSite::copyData(into))
+        return false;
     const QString postsPath = QDir(into).filePath(QStringLiteral("posts.json"));
-    QJsonObject posts = readObject(postsPath);
+    QJsonObject posts = SampleSite::readObject(postsPath);
     QJsonArray list = posts.value(QStringLiteral("post")).toArray();
     for (auto it = list.begin(); it != list.end(); ++it) {
         QJsonObject post = it->toObject();
@@ -136,7 +119,7 @@ bool makeLongPostSite(const QString &into)
     posts.insert(QStringLiteral("post"), list);
 
     const QString settingsPath = QDir(into).filePath(QStringLiteral("settings.json"));
-    QJsonObject settings = readObject(settingsPath);
+    QJsonObject settings = SampleSite::readObject(settingsPath);
     settings.remove(QStringLiteral("tarnel_mainpage"));
     QJsonArray slides = settings.value(QStringLiteral("tarnel_slider")).toArray();
     const int slidePosts[] = { 12, 17, 5, 24, 9, 30 };
@@ -148,7 +131,8 @@ bool makeLongPostSite(const QString &into)
         *it = slide;
     }
     settings.insert(QStringLiteral("tarnel_slider"), slides);
-    return !list.isEmpty() && !slides.isEmpty() && writeObject(postsPath, posts) && writeObject(settingsPath, settings);
+    return !list.isEmpty() && !slides.isEmpty() && SampleSite::writeObject(postsPath, posts)
+        && SampleSite::writeObject(settingsPath, settings);
 }
 
 // The screen's pixels over a rectangle of the screen (the root window's).

@@ -43,31 +43,14 @@ constexpr int EngineStartMs = 60000; // the first page starts the engine
 constexpr int OpenMs = 20000;
 constexpr int PostId = 24; // a picture, a body, one custom field and an author
 
-QJsonObject readObject(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-bool writeObject(const QString &path, const QJsonObject &object)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(object).toJson()) > 0;
-}
-
 // The sample site's data, with the night variant once more in each of the
 // five faces ("night-face0" ... "night-face4").
 bool makeSite(const QString &into)
 {
-    const QDir from(QStringLiteral(SAMPLE_SITE_DATA));
-    for (const QString &name : from.entryList(QDir::Files)) {
-        if (!QFile::copy(from.filePath(name), QDir(into).filePath(name)))
-            return false;
-    }
+    if (!SampleSite::copyData(into))
+        return false;
     const QString sitesPath = QDir(into).filePath(QStringLiteral("sites.json"));
-    QJsonObject document = readObject(sitesPath);
+    QJsonObject document = SampleSite::readObject(sitesPath);
     QJsonObject sites = document.value(QStringLiteral("sites")).toObject();
     const QJsonObject night = sites.value(QStringLiteral("night")).toObject();
     if (night.isEmpty())
@@ -80,7 +63,7 @@ bool makeSite(const QString &into)
         sites.insert(QStringLiteral("night-face%1").arg(face), variant);
     }
     document.insert(QStringLiteral("sites"), sites);
-    return writeObject(sitesPath, document);
+    return SampleSite::writeObject(sitesPath, document);
 }
 
 // The screen's pixels over a rectangle of the screen (the root window's).

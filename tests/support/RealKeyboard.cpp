@@ -1,4 +1,5 @@
 #include "RealKeyboard.h"
+#include "XTestDisplay.h"
 
 // After the Qt headers: Xlib's macros (None, Bool, Status) would clash.
 #include <X11/Xlib.h>
@@ -25,19 +26,8 @@ KeySym keySymOf(Qt::Key key)
 } // namespace
 
 RealKeyboard::RealKeyboard()
+    : m_display(openXTestDisplay())
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    int event = 0;
-    int error = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
-        XCloseDisplay(display);
-        return;
-    }
-    m_display = display;
 }
 
 RealKeyboard::~RealKeyboard()

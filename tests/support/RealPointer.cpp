@@ -1,4 +1,5 @@
 #include "RealPointer.h"
+#include "XTestDisplay.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -27,19 +28,8 @@ void pause(int ms)
 } // namespace
 
 RealPointer::RealPointer()
+    : m_display(openXTestDisplay())
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    int event = 0;
-    int error = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
-        XCloseDisplay(display);
-        return;
-    }
-    m_display = display;
 }
 
 RealPointer::~RealPointer()

@@ -4,6 +4,8 @@
 #include <sys/prctl.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -165,4 +167,28 @@ int SampleSite::freeClosedPort()
     const int port = server.serverPort();
     server.close();
     return port;
+}
+
+bool SampleSite::copyData(const QString &into)
+{
+    const QDir from(QStringLiteral(SAMPLE_SITE_DATA));
+    for (const QString &name : from.entryList(QDir::Files)) {
+        if (!QFile::copy(from.filePath(name), QDir(into).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+QJsonObject SampleSite::readObject(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool SampleSite::writeObject(const QString &path, const QJsonObject &object)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(object).toJson()) > 0;
 }

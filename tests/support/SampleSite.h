@@ -53,6 +53,15 @@ public:
     // A loopback port with nothing listening on it.
     static int freeClosedPort();
 
+    // Copies the sample site's data files into a folder of the test's, to be
+    // changed there and served by SampleSite(into). False when one could not
+    // be copied.
+    static bool copyData(const QString &into);
+    // A JSON file of such a folder holding an object, read and written whole;
+    // an empty object when the file holds none.
+    static QJsonObject readObject(const QString &path);
+    static bool writeObject(const QString &path, const QJsonObject &object);
+
 private:
     // One control request; the status (0 when none came) and the body.
     int control(const QByteArray &method, const QByteArray &path, const QByteArray &body, QByteArray *reply) const;
