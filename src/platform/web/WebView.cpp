@@ -524,22 +524,27 @@ void WebView::provideFonts(const QString &html)
 void WebView::applyScrolling()
 {
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, m_scrollEnabled);
-    QWebEngineScriptCollection &scripts = m_page->scripts();
-    const QList<QWebEngineScript> existing = scripts.find(NoScrollScriptName);
-    for (const QWebEngineScript &script : existing)
-        scripts.remove(script);
     // The style element is put in while scrolling is off, taken out when it is on.
-    const QString source = styleScript(NoScrollStyleId, m_scrollEnabled ? QString() : NoScrollStyle);
-    if (!m_scrollEnabled) {
+    keepStyle(NoScrollScriptName, NoScrollStyleId, m_scrollEnabled ? QString() : NoScrollStyle, true);
+}
+
+void WebView::keepStyle(const QString &scriptName, const QString &styleId, const QString &css, bool now)
+{
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &script : scripts.find(scriptName))
+        scripts.remove(script);
+    const QString source = styleScript(styleId, css);
+    if (!css.isEmpty()) {
         QWebEngineScript script;
-        script.setName(NoScrollScriptName);
+        script.setName(scriptName);
         script.setInjectionPoint(QWebEngineScript::DocumentReady);
         script.setWorldId(QWebEngineScript::ApplicationWorld);
         script.setRunsOnSubFrames(false);
         script.setSourceCode(source);
         scripts.insert(script);
     }
-    m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+    if (now)
+        m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
 }
 
 void WebView::setUserStyleSheet(const QString &css)
@@ -552,21 +557,7 @@ void WebView::setUserStyleSheet(const QString &css)
 
 void WebView::applyUserStyleSheet()
 {
-    QWebEngineScriptCollection &scripts = m_page->scripts();
-    const QList<QWebEngineScript> existing = scripts.find(UserStyleScriptName);
-    for (const QWebEngineScript &script : existing)
-        scripts.remove(script);
-    const QString source = styleScript(UserStyleId, m_userStyleSheet);
-    if (!m_userStyleSheet.isEmpty()) {
-        QWebEngineScript script;
-        script.setName(UserStyleScriptName);
-        script.setInjectionPoint(QWebEngineScript::DocumentReady);
-        script.setWorldId(QWebEngineScript::ApplicationWorld);
-        script.setRunsOnSubFrames(false);
-        script.setSourceCode(source);
-        scripts.insert(script);
-    }
-    m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+    keepStyle(UserStyleScriptName, UserStyleId, m_userStyleSheet, true);
 }
 
 void WebView::setDefaultFontFamilies(const QStringList &families)
@@ -590,18 +581,7 @@ void WebView::applyDefaultFont()
     const QString css = quoted.isEmpty()
         ? QString()
         : QStringLiteral(":where(html){font-family:%1;}").arg(quoted.join(QLatin1Char(',')));
-    QWebEngineScriptCollection &scripts = m_page->scripts();
-    for (const QWebEngineScript &script : scripts.find(DefaultFontScriptName))
-        scripts.remove(script);
-    if (css.isEmpty())
-        return;
-    QWebEngineScript script;
-    script.setName(DefaultFontScriptName);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(styleScript(DefaultFontStyleId, css));
-    scripts.insert(script);
+    keepStyle(DefaultFontScriptName, DefaultFontStyleId, css, false);
 }
 
 void WebView::setOpaque(bool opaque)

@@ -143,6 +143,10 @@ private:
     void applyScrolling();
     void applyUserStyleSheet();
     void applyDefaultFont();
+    // Keeps one style element of ours (styleId, holding css) in every page
+    // loaded from now on through the script scriptName, none when css is
+    // empty; with now, puts it in (or takes it out of) the page shown too.
+    void keepStyle(const QString &scriptName, const QString &styleId, const QString &css, bool now);
     // A wheel turn the page did not use goes to the widgets beneath the view
     // (a scrolling column around it); true when one of them took it.
     bool passWheelOn(const QWheelEvent *event);
