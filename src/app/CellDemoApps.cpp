@@ -1,6 +1,7 @@
 #include "app/CellDemoApps.h"
 
 #include "core/AppSetting.h"
+#include "platform/style/SiteText.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,9 +19,8 @@ CellDemoApps::CellDemoApps(QWidget *parent)
     m_img->setFixedSize(PictureSide, PictureSide);
     m_img->setScaledContents(true);
 
-    m_lbl = new QLabel(this);
+    m_lbl = SiteText::label(this);
     m_lbl->setObjectName(QStringLiteral("lbl"));
-    m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lbl->setWordWrap(true);
     QFont font(QStringLiteral("IRANSansMobileFaNum-Light"), 12);

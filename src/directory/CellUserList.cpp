@@ -1,6 +1,7 @@
 #include "directory/CellUserList.h"
 
 #include "core/AppSetting.h"
+#include "platform/style/SiteText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +15,8 @@ constexpr int PictureSide = 48;
 
 QLabel *makeLabel(QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(parent);
+    auto *label = SiteText::label(parent);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     return label;
 }

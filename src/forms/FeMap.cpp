@@ -3,6 +3,7 @@
 #include "forms/VCSelectMap.h"
 #include "platform/map/MapCamera.h"
 #include "platform/navigation/NavigationController.h"
+#include "platform/style/SiteText.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -11,9 +12,8 @@
 FeMap::FeMap(QWidget *parent)
     : FormElement(Kind::Map, parent)
 {
-    m_lblValue = new QLabel(body());
+    m_lblValue = SiteText::label(body());
     m_lblValue->setObjectName(QStringLiteral("lblValue"));
-    m_lblValue->setTextFormat(Qt::PlainText);
     m_lblValue->setLayoutDirection(Qt::LeftToRight); // numbers read left to right
     m_lblValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblValue->setStyleSheet(QStringLiteral("color: #555555;"));

@@ -56,9 +56,8 @@ FormElement::FormElement(Kind kind, QWidget *parent)
 
     m_titleRow = new QHBoxLayout;
     m_titleRow->setSpacing(4);
-    m_lblTitle = new QLabel(this);
+    m_lblTitle = SiteText::label(this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblReq = new QLabel(QStringLiteral("*"), this);
     m_lblReq->setObjectName(QStringLiteral("lblReq"));
     m_lblReq->setStyleSheet(QStringLiteral("color: #d32f2f;"));

@@ -7,6 +7,7 @@
 #include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/style/SiteText.h"
 #include "platform/system/PlatformLog.h"
 
 #include <QLabel>
@@ -50,9 +51,8 @@ void CV1Banner::buildViews()
     m_vBGLabel->setPalette(barPalette);
     m_vBGLabel->setAutoFillBackground(true);
 
-    m_lbl1 = new QLabel(m_vBGLabel);
+    m_lbl1 = SiteText::label(m_vBGLabel);
     m_lbl1->setObjectName(QStringLiteral("lbl1"));
-    m_lbl1->setTextFormat(Qt::PlainText);
     m_lbl1->setAlignment(Qt::AlignCenter);
     HomeBlockSupport::setTextColor(m_lbl1, Qt::white);
 

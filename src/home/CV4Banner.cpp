@@ -8,6 +8,7 @@
 #include "home/HomeBlockHost.h"
 #include "home/HomeBlockSupport.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/style/SiteText.h"
 #include "platform/system/PlatformLog.h"
 
 #include <QEvent>
@@ -59,9 +60,8 @@ void CV4Banner::buildViews()
         // Until the tiles are given: the placeholder.
         t.img->setPixmap(ImageLoader::placeholderImage());
 
-        t.lbl = new QLabel(t.container);
+        t.lbl = SiteText::label(t.container);
         t.lbl->setObjectName(QStringLiteral("lbl%1").arg(n));
-        t.lbl->setTextFormat(Qt::PlainText);
         t.lbl->setAlignment(Qt::AlignCenter);
         t.lbl->setAutoFillBackground(true);
         QPalette pal = t.lbl->palette();

@@ -11,6 +11,7 @@
 #include "home/HomeBlockSupport.h"
 #include "platform/lists/ObjectListModel.h"
 #include "platform/navigation/NavigationController.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "posts/ObjPost.h"
 
@@ -119,9 +120,8 @@ void CVHList::buildViews()
     m_containerView = new QWidget(this);
     m_containerView->setObjectName(QStringLiteral("containerView"));
 
-    m_lblTitle = new QLabel(m_containerView);
+    m_lblTitle = SiteText::label(m_containerView);
     m_lblTitle->setObjectName(QStringLiteral("lbl_title"));
-    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_lblTitle->setText(m_title);
 

@@ -7,6 +7,7 @@
 #include "home/HomeBlockSupport.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/ImageCarousel.h"
 
@@ -56,9 +57,8 @@ CVSlider::CVSlider(HomeBlockHost *vcMP, QWidget *parent)
     m_vTitleBG->setPalette(barPalette);
     m_vTitleBG->setAutoFillBackground(true);
 
-    m_lblTitle = new QLabel(m_vTitleBG);
+    m_lblTitle = SiteText::label(m_vTitleBG);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setAlignment(Qt::AlignCenter);
     HomeBlockSupport::setTextColor(m_lblTitle, Qt::white);
 

@@ -4,6 +4,7 @@
 #include "home/BlockPictureView.h"
 #include "home/HomeBlockSupport.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/RoundedCorners.h"
 
 #include <QFontMetrics>
@@ -29,9 +30,8 @@ CellVertical::CellVertical(QWidget *parent)
     m_imgPic = new BlockPictureView(this);
     m_imgPic->setObjectName(QStringLiteral("img_pic"));
 
-    m_lblTitle = new QLabel(this);
+    m_lblTitle = SiteText::label(this);
     m_lblTitle->setObjectName(QStringLiteral("lbl_title"));
-    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setWordWrap(true);
     m_lblTitle->setAlignment(Qt::AlignCenter);
     m_lblTitle->setAttribute(Qt::WA_TransparentForMouseEvents);

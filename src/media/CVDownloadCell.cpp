@@ -10,6 +10,7 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/network/WebAddress.h"
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/ShareSheet.h"
 
@@ -45,14 +46,12 @@ CVDownloadCell::CVDownloadCell(QWidget *parent)
     m_imgPic = new QLabel(this);
     m_imgPic->setObjectName(QStringLiteral("imgPic"));
     m_imgPic->setScaledContents(true);
-    m_lblTitle = new QLabel(this);
+    m_lblTitle = SiteText::label(this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setWordWrap(true);
     m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lblReceived = new QLabel(this);
+    m_lblReceived = SiteText::label(this);
     m_lblReceived->setObjectName(QStringLiteral("lblReceived"));
-    m_lblReceived->setTextFormat(Qt::PlainText);
     m_lblReceived->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     // As wide as the row gives: the text is fitted to it (fitReceived).
     m_lblReceived->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

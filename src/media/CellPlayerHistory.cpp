@@ -1,6 +1,7 @@
 #include "media/CellPlayerHistory.h"
 
 #include "core/AppSetting.h"
+#include "platform/style/SiteText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,9 +17,8 @@ CellPlayerHistory::CellPlayerHistory(QWidget *parent)
     m_img->setObjectName(QStringLiteral("img"));
     m_img->setScaledContents(true);
     m_img->setFixedSize(RowHeight - 12, RowHeight - 12);
-    m_lbl = new QLabel(this);
+    m_lbl = SiteText::label(this);
     m_lbl->setObjectName(QStringLiteral("lbl"));
-    m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setWordWrap(true);
     m_lbl->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     auto *row = new QHBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "core/AppSetting.h"
 #include "core/Values.h"
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/RippleButton.h"
 #include "posts/VC_ShowPost.h"
@@ -57,16 +58,14 @@ void CVShowPContent::loadNib()
     m_containerView->setObjectName(QStringLiteral("containerView"));
 
     const AppSetting setting;
-    m_lblTitle = new QLabel(m_containerView);
+    m_lblTitle = SiteText::label(m_containerView);
     m_lblTitle->setObjectName(QStringLiteral("lbl_title"));
-    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setWordWrap(true);
     m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_lblTitle->setFont(setting.getFont(16));
 
-    m_lblCatDate = new QLabel(m_containerView);
+    m_lblCatDate = SiteText::label(m_containerView);
     m_lblCatDate->setObjectName(QStringLiteral("lbl_cat_date"));
-    m_lblCatDate->setTextFormat(Qt::PlainText);
     m_lblCatDate->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_lblCatDate->setFont(setting.getFont(12));
 

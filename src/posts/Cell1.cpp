@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "platform/network/ImageLoader.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/AspectFillImageView.h"
 #include "platform/widgets/RoundedCorners.h"
 
@@ -40,17 +41,15 @@ Cell1::Cell1(QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_lblTitle = new QLabel(this);
+    m_lblTitle = SiteText::label(this);
     m_lblTitle->setObjectName(QStringLiteral("lbl_title"));
     m_lblTitle->setWordWrap(true);
     m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     texts->addWidget(m_lblTitle, 1);
-    m_lblTime = new QLabel(this);
+    m_lblTime = SiteText::label(this);
     m_lblTime->setObjectName(QStringLiteral("lbl_time"));
     m_lblTime->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lblTime->setTextFormat(Qt::PlainText);
     texts->addWidget(m_lblTime, 0);
     row->addLayout(texts, 1);
 

@@ -1,18 +1,18 @@
 #include "posts/CellCF.h"
 
 #include "core/AppSetting.h"
+#include "platform/style/SiteText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 CellCF::CellCF(QWidget *parent)
     : PressableWidget(parent)
-    , m_lbl(new QLabel(this))
+    , m_lbl(SiteText::label(this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellCF"));
     m_lbl->setObjectName(QStringLiteral("lbl"));
-    m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setAlignment(Qt::AlignCenter);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);

@@ -1,6 +1,7 @@
 #include "posts/CellComment.h"
 
 #include "core/AppSetting.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/BreakingLabel.h"
 
 #include <QLabel>
@@ -23,9 +24,8 @@ const QString RightToLeftMark = QStringLiteral("\u200F");
 
 template<typename Label> Label *makeLabel(QWidget *parent, const char *name, bool wrap)
 {
-    auto *label = new Label(parent);
+    auto *label = SiteText::label<Label>(parent);
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "platform/lists/RowListView.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/BreakingLabel.h"
 #include "posts/CellComment.h"
 
@@ -34,7 +35,7 @@ VCCommentText::VCCommentText(QWidget *parent)
     m_tableV->setObjectName(QStringLiteral("tableV"));
     m_tableV->setMeasuredRowHeights(EstimatedPieceHeight);
     m_tableV->setRowMaker([this]() {
-        auto *label = new BreakingLabel;
+        auto *label = SiteText::label<BreakingLabel>();
         label->setObjectName(QStringLiteral("lbl_content"));
         label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
         label->setSelectable(true);

@@ -12,6 +12,7 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/network/WebAddress.h"
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 #include "platform/web/WebView.h"
 #include "platform/widgets/AspectFillImageView.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -159,11 +160,10 @@ void VC_ShowPost::buildScene()
     m_tblCF->resize(1, 50);
     connect(m_tblCF, &RowListView::rowTapped, this, &VC_ShowPost::tableView_didSelectRowAtIndexPath);
 
-    m_lbl_auther = new QLabel(m_scene);
+    m_lbl_auther = SiteText::label(m_scene);
     m_lbl_auther->setObjectName(QStringLiteral("lbl_auther"));
     m_lbl_auther->setWordWrap(true);
     m_lbl_auther->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lbl_auther->setTextFormat(Qt::PlainText);
 
     connectButtons();
 }
@@ -218,19 +218,16 @@ void VC_ShowPost::buildHeader()
     auto *textsLayout = new QVBoxLayout(texts);
     textsLayout->setContentsMargins(10, 10, 10, 8);
     textsLayout->setSpacing(4);
-    m_lbl_title = new QLabel(texts);
+    m_lbl_title = SiteText::label(texts);
     m_lbl_title->setObjectName(QStringLiteral("lbl_title"));
     m_lbl_title->setWordWrap(true);
     m_lbl_title->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lbl_title->setTextFormat(Qt::PlainText);
-    m_lbl_time = new QLabel(texts);
+    m_lbl_time = SiteText::label(texts);
     m_lbl_time->setObjectName(QStringLiteral("lbl_time"));
     m_lbl_time->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lbl_time->setTextFormat(Qt::PlainText);
-    m_lbl_cat = new QLabel(texts);
+    m_lbl_cat = SiteText::label(texts);
     m_lbl_cat->setObjectName(QStringLiteral("lbl_cat"));
     m_lbl_cat->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    m_lbl_cat->setTextFormat(Qt::PlainText);
     textsLayout->addWidget(m_lbl_title);
     textsLayout->addWidget(m_lbl_time);
     textsLayout->addWidget(m_lbl_cat);

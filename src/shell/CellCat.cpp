@@ -2,6 +2,7 @@
 
 #include "core/AppSetting.h"
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,9 +20,8 @@ CellCat::CellCat(QWidget *parent)
 {
     rowLayout()->addWidget(makeTitleLabel(), 1);
 
-    m_lblIcon = new QLabel(this);
+    m_lblIcon = SiteText::label(this);
     m_lblIcon->setObjectName(QStringLiteral("lbl_icon"));
-    m_lblIcon->setTextFormat(Qt::PlainText);
     m_lblIcon->setAlignment(Qt::AlignCenter);
     m_lblIcon->setFixedWidth(IconWidth);
     rowLayout()->addWidget(m_lblIcon, 0);

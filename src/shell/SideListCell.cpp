@@ -1,5 +1,7 @@
 #include "shell/SideListCell.h"
 
+#include "platform/style/SiteText.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -28,9 +30,8 @@ QLabel *SideListCell::makeTitleLabel()
 {
     if (m_lblTitle)
         return m_lblTitle;
-    m_lblTitle = new QLabel(this);
+    m_lblTitle = SiteText::label(this);
     m_lblTitle->setObjectName(QStringLiteral("lbl_title"));
-    m_lblTitle->setTextFormat(Qt::PlainText);
     m_lblTitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_lblTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return m_lblTitle;

@@ -13,6 +13,7 @@
 #include "platform/store/Bundle.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 #include "platform/system/ApplicationLifecycle.h"
 #include "platform/widgets/ShareSheet.h"
 #include "posts/ObjPost.h"
@@ -88,14 +89,12 @@ VC_Menu::VC_Menu(QWidget *parent)
     auto *headerRow = new QHBoxLayout;
     headerRow->setContentsMargins(HeaderMargin, 0, HeaderMargin, 0);
     headerRow->setSpacing(HeaderMargin);
-    m_lblIcLogin = new QLabel(m_viewUser);
+    m_lblIcLogin = SiteText::label(m_viewUser);
     m_lblIcLogin->setObjectName(QStringLiteral("lbl_ic_login"));
     m_lblIcLogin->setAlignment(Qt::AlignCenter);
-    m_lblIcLogin->setTextFormat(Qt::PlainText);
     headerRow->addWidget(m_lblIcLogin, 0, Qt::AlignVCenter);
-    m_lblLogin = new QLabel(m_viewUser);
+    m_lblLogin = SiteText::label(m_viewUser);
     m_lblLogin->setObjectName(QStringLiteral("lbl_login"));
-    m_lblLogin->setTextFormat(Qt::PlainText);
     m_lblLogin->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_lblLogin->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerRow->addWidget(m_lblLogin, 1);

@@ -1,18 +1,18 @@
 #include "shop/CellMethods.h"
 
 #include "core/AppSetting.h"
+#include "platform/style/SiteText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 CellMethods::CellMethods(QWidget *parent)
     : PressableWidget(parent)
-    , m_lbl(new QLabel(this))
+    , m_lbl(SiteText::label(this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellMethods"));
     m_lbl->setObjectName(QStringLiteral("lbl"));
-    m_lbl->setTextFormat(Qt::PlainText);
     m_lbl->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 2, 10, 2);

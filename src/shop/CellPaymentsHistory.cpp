@@ -3,6 +3,7 @@
 #include "core/AppSetting.h"
 #include "core/Helper.h"
 #include "core/Values.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/BreakingLabel.h"
 #include "shop/PriceText.h"
 
@@ -67,7 +68,7 @@ std::optional<qint64> secondsOf(const QJsonValue &value)
 
 CellPaymentsHistory::CellPaymentsHistory(QWidget *parent)
     : PressableWidget(parent)
-    , m_lbl(new BreakingLabel(this))
+    , m_lbl(SiteText::label<BreakingLabel>(this))
 {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("CellPaymentsHistory"));

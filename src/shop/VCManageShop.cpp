@@ -6,6 +6,7 @@
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
 #include "shop/CellPaymentsHistory.h"
@@ -22,8 +23,7 @@ const QString Away = QStringLiteral("---");
 
 QLabel *makeLabel(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = SiteText::label(parent);
     label->setText(text);
     label->setObjectName(name);
     // Right, whatever the text: a wrapped label lays out each text in its

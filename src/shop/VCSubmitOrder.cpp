@@ -8,6 +8,7 @@
 #include "platform/lists/ObjectListModel.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"
+#include "platform/style/SiteText.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
 #include "shop/CellMethods.h"
@@ -158,8 +159,7 @@ private:
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = SiteText::label(parent);
     label->setText(text);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     label->setWordWrap(true);

@@ -8,6 +8,7 @@
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/style/SiteText.h"
+#include "platform/widgets/BreakingLabel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -35,10 +36,12 @@ QImage drawn(const QString &text)
 }
 
 using Message = std::function<QString(const QString &)>;
+using MakeLabel = std::function<QLabel *(QWidget *)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Message)
+Q_DECLARE_METATYPE(MakeLabel)
 
 class TestSiteText : public QObject
 {
@@ -50,6 +53,8 @@ private slots:
     void messagesKeepTheirOrder();
     void barTitles_data();
     void barTitles();
+    void labelsShowMarkupAsWritten_data();
+    void labelsShowMarkupAsWritten();
 };
 
 void TestSiteText::isolated_data()
@@ -139,6 +144,32 @@ void TestSiteText::barTitles()
         bar.setItem(nullptr, false);
     }
     QVERIFY(shots[1] == shots[0]);
+}
+
+void TestSiteText::labelsShowMarkupAsWritten_data()
+{
+    QTest::addColumn<MakeLabel>("make");
+    QTest::addColumn<bool>("measuresItsText"); // a breaking label has a width of its own
+    QTest::newRow("a label") << MakeLabel([](QWidget *parent) { return SiteText::label(parent); }) << true;
+    QTest::newRow("a class of label") << MakeLabel([](QWidget *parent) {
+        return SiteText::label<BreakingLabel>(parent);
+    }) << false;
+}
+
+// A site's markup is drawn as the letters it is made of: a bold tag is no
+// bold and takes its room.
+void TestSiteText::labelsShowMarkupAsWritten()
+{
+    QFETCH(MakeLabel, make);
+    QFETCH(bool, measuresItsText);
+    QWidget parent;
+    QLabel *label = make(&parent);
+    QCOMPARE(label->parent(), &parent);
+    const QString markup = QStringLiteral("<b>نام</b>");
+    label->setText(markup);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    if (measuresItsText)
+        QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(markup));
 }
 
 QTEST_MAIN(TestSiteText)

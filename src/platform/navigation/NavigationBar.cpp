@@ -65,10 +65,9 @@ NavigationBar::NavigationBar(QWidget *parent)
     setAutoFillBackground(true);
     setFixedHeight(Height);
 
-    m_titleLabel = new ElidingLabel(this);
+    m_titleLabel = SiteText::label<ElidingLabel>(this);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setLayoutDirection(Qt::RightToLeft);
-    m_titleLabel->setTextFormat(Qt::PlainText);
 
     auto makeButton = [this]() {
         auto *b = new QToolButton(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
 
 // A text of the site (a title, a message) made fit to stand among the
@@ -18,4 +19,17 @@ public:
     static bool hasDirectionControls(const QString &text);
     // text without the isolate that isolated() puts around it.
     static QStringView withoutIsolate(QStringView text);
+
+    // A new label for a text of the site, or a text made from one: it shows
+    // the text as it is. A label left in its automatic format reads a text
+    // that looks like markup as markup, drawing a site's "<b>" in bold and
+    // opening the file that an "<img src=file://...>" names. Every label
+    // that shows the site's text is made here; Label is QLabel or a class
+    // of it.
+    template<typename Label = QLabel> static Label *label(QWidget *parent = nullptr)
+    {
+        auto *made = new Label(parent);
+        made->setTextFormat(Qt::PlainText);
+        return made;
+    }
 };

@@ -1,5 +1,6 @@
 #include "platform/widgets/AlertSheet.h"
 
+#include "platform/style/SiteText.h"
 #include "platform/widgets/AlertSheetInput.h"
 
 #include <QKeyEvent>
@@ -80,15 +81,13 @@ AlertSheet::AlertSheet(QWidget *overWindow)
     m_pictureView->setObjectName(QStringLiteral("picture"));
     m_pictureView->setFixedSize(PictureSize, PictureSize);
     bandLayout->addWidget(m_pictureView, 0, Qt::AlignHCenter);
-    m_titleLabel = new QLabel(m_band);
+    m_titleLabel = SiteText::label(m_band);
     m_titleLabel->setObjectName(QStringLiteral("title"));
-    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(true);
     bandLayout->addWidget(m_titleLabel);
-    m_subtitleLabel = new QLabel(m_band);
+    m_subtitleLabel = SiteText::label(m_band);
     m_subtitleLabel->setObjectName(QStringLiteral("subtitle"));
-    m_subtitleLabel->setTextFormat(Qt::PlainText);
     m_subtitleLabel->setAlignment(Qt::AlignCenter);
     m_subtitleLabel->setWordWrap(true);
     bandLayout->addWidget(m_subtitleLabel);

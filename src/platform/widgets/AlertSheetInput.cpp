@@ -1,5 +1,7 @@
 #include "platform/widgets/AlertSheetInput.h"
 
+#include "platform/style/SiteText.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -12,9 +14,9 @@ AlertSheetInput::AlertSheetInput(const QString &label, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    m_label = new QLabel(label, this);
+    m_label = SiteText::label(this);
+    m_label->setText(label);
     m_label->setObjectName(QStringLiteral("inputLabel"));
-    m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setStyleSheet(QStringLiteral("color: #333;"));
     column->addWidget(m_label);

@@ -74,7 +74,6 @@ struct BreakingLabel::Layout {
 BreakingLabel::BreakingLabel(QWidget *parent)
     : QLabel(parent)
 {
-    setTextFormat(Qt::PlainText);
     setWordWrap(true);
 }
 

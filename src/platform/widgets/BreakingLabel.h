@@ -7,11 +7,12 @@
 
 class QTextLayout;
 
-// A plain-text label for texts from the site (comment authors and texts,
-// order rows, the share sheet's preview) and texts made from them. Unlike a
-// QLabel, a word wider than the line (a long address, a run of letters
-// without a blank) is broken where the line ends instead of running past the
-// label's edge; other lines still break between words. With
+// A label for texts from the site (comment authors and texts, order rows,
+// the share sheet's preview) and texts made from them, made as every such
+// label with SiteText::label<BreakingLabel>(), which shows them as plain
+// text. Unlike a QLabel, a word wider than the line (a long address, a run
+// of letters without a blank) is broken where the line ends instead of
+// running past the label's edge; other lines still break between words. With
 // setMaximumLines() it shows at most that many lines, the last one ending in
 // an ellipsis when the text goes on.
 //

@@ -1,6 +1,7 @@
 #include "platform/widgets/FileDialog.h"
 
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 #include "platform/system/StandardTexts.h"
 
 #include <QAbstractButton>
@@ -106,9 +107,9 @@ void addHeading(QFileDialog *dialog, const QString &title)
     const int columns = grid->columnCount();
     for (const Placed &p : std::as_const(placed))
         grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan, p.item->alignment());
-    auto *heading = new QLabel(title, dialog);
+    auto *heading = SiteText::label(dialog);
+    heading->setText(title);
     heading->setObjectName(QStringLiteral("dialogHeading"));
-    heading->setTextFormat(Qt::PlainText);
     heading->setAlignment(Qt::AlignCenter);
     QFont font = heading->font();
     font.setBold(true);

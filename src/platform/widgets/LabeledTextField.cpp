@@ -1,5 +1,6 @@
 #include "platform/widgets/LabeledTextField.h"
 
+#include "platform/style/SiteText.h"
 #include "platform/widgets/FieldStyle.h"
 
 #include <QEvent>
@@ -119,15 +120,13 @@ LabeledTextField::LabeledTextField(QWidget *parent)
     m_edit->setTextMargins(SidePadding, 0, SidePadding, 0);
     m_edit->installEventFilter(this);
 
-    m_placeholderLabel = new QLabel(this);
+    m_placeholderLabel = SiteText::label(this);
     m_placeholderLabel->setObjectName(QStringLiteral("placeholder"));
-    m_placeholderLabel->setTextFormat(Qt::PlainText);
     m_placeholderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholderLabel->hide();
 
-    m_errorLabel = new QLabel(this);
+    m_errorLabel = SiteText::label(this);
     m_errorLabel->setObjectName(QStringLiteral("error"));
-    m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->hide();
 
     m_animation = new QVariantAnimation(this);

@@ -1,5 +1,7 @@
 #include "platform/widgets/MessageBar.h"
 
+#include "platform/style/SiteText.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
@@ -47,12 +49,10 @@ MessageBar::MessageBar(QWidget *host, const QString &text, const QString &action
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
-    m_text = new QLabel(this);
-    m_text->setTextFormat(Qt::PlainText);
+    m_text = SiteText::label(this);
     m_text->setText(text);
     m_text->setWordWrap(true);
-    m_action = new QLabel(this);
-    m_action->setTextFormat(Qt::PlainText);
+    m_action = SiteText::label(this);
     m_action->setText(actionTitle);
     QPalette actionPal = m_action->palette();
     actionPal.setColor(QPalette::WindowText, actionTitleColor);

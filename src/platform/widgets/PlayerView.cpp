@@ -3,6 +3,7 @@
 #include "platform/network/WebAddress.h"
 
 #include "platform/style/IconFont.h"
+#include "platform/style/SiteText.h"
 #include "platform/system/PlatformLog.h"
 
 #include <QApplication>
@@ -50,9 +51,8 @@ PlayerView::PlayerView(QWidget *parent)
 
     // Outside the video surface: on a real window system the video widget
     // draws over any child of its own.
-    m_status = new QLabel(this);
+    m_status = SiteText::label(this);
     m_status->setObjectName(QStringLiteral("status"));
-    m_status->setTextFormat(Qt::PlainText);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     m_status->setLayoutDirection(Qt::RightToLeft);

@@ -3,6 +3,7 @@
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationBarAppearance.h"
 #include "platform/network/WebAddress.h"
+#include "platform/style/SiteText.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/SystemUrlHandler.h"
 #include "platform/widgets/BreakingLabel.h"
@@ -151,7 +152,7 @@ ShareSheet::ShareSheet(const QList<Item> &items, QWidget *parent)
         // An address longer than the line breaks where the line ends; the
         // addresses are drawn in a Latin face first, so that their digits
         // show as written.
-        auto *label = new BreakingLabel(m_panel);
+        auto *label = SiteText::label<BreakingLabel>(m_panel);
         label->setObjectName(QStringLiteral("preview"));
         label->setAlignment(Qt::AlignCenter);
         QPalette previewPalette = label->palette();
