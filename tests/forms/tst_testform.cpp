@@ -59,7 +59,7 @@ private:
     void shoot(const QString &name);
 
     TestEnvironment m_env { TestEnvironment::Toasts };
-    FakeNetworkAccessManager m_net;
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<NavigationController> m_navigation;
     QString m_shots;
 };
@@ -67,8 +67,7 @@ private:
 void TestTestForm::initTestCase()
 {
     QVERIFY(m_env.reset());
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     m_net.route("GET", QStringLiteral("*/zolvex/get_register_form"),
         FakeNetworkAccessManager::file(QStringLiteral("forms/data/register_form.json")));
     m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"),
@@ -87,8 +86,7 @@ void TestTestForm::cleanupTestCase()
     m_navigation.reset();
     PhotoPicker::setChooser({});
     LocationService::setFactory({});
-    NetworkAccess::resetManager();
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
 }
 
 void TestTestForm::shoot(const QString &name)

@@ -117,8 +117,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_env.reset());
-        NetworkAccess::setManager(&m_net);
-        ServiceRoots::setSite(Site);
+        m_env.setSiteRoot(Site);
         Storyboard::named(QStringLiteral("Main"))->clear();
         PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
 
@@ -157,8 +156,7 @@ private slots:
     void cleanupTestCase()
     {
         delete m_nav;
-        NetworkAccess::setManager(nullptr);
-        ServiceRoots::reset();
+        m_env.restoreServiceRoots();
     }
 
     // ---- Storyboard ---------------------------------------------------------------
@@ -903,9 +901,9 @@ private:
 
     QJsonObject inOf(const QString &route, int index) const { return ::inOf(siteRequests(route).at(index)); }
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_env { TestEnvironment::SystemUrls | TestEnvironment::ShareSheets | TestEnvironment::MessageBars
         | TestEnvironment::Log };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     QPointer<WebView> m_paintedView;
     std::shared_ptr<bool> m_painted;
     NavigationController *m_nav = nullptr;
