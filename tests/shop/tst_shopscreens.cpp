@@ -134,10 +134,7 @@ private slots:
         m_env.setSiteRoot(QStringLiteral("http://site.test"));
     }
 
-    void cleanupTestCase()
-    {
-        m_env.restoreServiceRoots();
-    }
+    void cleanupTestCase() { m_env.restoreServiceRoots(); }
 
     void init()
     {
