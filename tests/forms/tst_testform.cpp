@@ -29,6 +29,7 @@
 #include "support/MapTileScheme.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
+#include "support/WebEngineTestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -193,14 +194,10 @@ void TestTestForm::oneOfEachKind()
     QCOMPARE(ToastRecorder::recorded().last().text, QStringLiteral("نام کاربری را وارد کنید"));
 }
 
-int main(int argc, char *argv[])
+static void prepareProcess()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     MapTileScheme::registerScheme();
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestTestForm test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
 }
+
+WEB_ENGINE_TEST_MAIN_AFTER(TestTestForm, prepareProcess)
 #include "tst_testform.moc"

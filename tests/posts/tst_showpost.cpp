@@ -13,6 +13,7 @@
 #include "support/SystemUrlRecorder.h"
 #include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/WebEngineTestMain.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -909,7 +910,7 @@ private:
     NavigationController *m_nav = nullptr;
 };
 
-int main(int argc, char *argv[])
+static void prepareProcess()
 {
     qputenv("TZ", "UTC");
     tzset();
@@ -917,12 +918,8 @@ int main(int argc, char *argv[])
     // fails at once, as nothing here answers for the site.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
         qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --host-resolver-rules=\"MAP * ~NOTFOUND\"");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestShowPost test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
 }
+
+WEB_ENGINE_TEST_MAIN_AFTER(TestShowPost, prepareProcess)
 
 #include "tst_showpost.moc"
