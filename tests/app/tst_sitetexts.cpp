@@ -156,7 +156,7 @@ private slots:
         MainStoryboard::registerAll();
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
         // Nothing listens there: the screens' own requests fail at once.
-        ServiceRoots::setSite(QStringLiteral("http://127.0.0.1:9/"));
+        m_data.setSiteRoot(QStringLiteral("http://127.0.0.1:9/"));
     }
 
     void init()
@@ -181,7 +181,7 @@ private slots:
     void cleanupTestCase()
     {
         NetworkAccess::resetManager();
-        ServiceRoots::reset();
+        m_data.restoreServiceRoots();
     }
 
     void screensShowSiteTextsPlain_data()

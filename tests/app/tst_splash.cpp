@@ -165,8 +165,8 @@ private:
         return routes(m_net, { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") });
     }
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_data { TestEnvironment::MessageBars | TestEnvironment::Log };
+    FakeNetworkAccessManager &m_net = *m_data.network();
     std::unique_ptr<VC_Splash> m_splash;
 };
 
@@ -193,9 +193,8 @@ void TestSplash::init()
     m_net.route("GET", MenuRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/appost.json")));
     m_net.route("GET", FormRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/register_form.json")));
     m_net.route("POST", ReportRoute, &installAnswer);
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
-    ServiceRoots::setServices(QStringLiteral("http://services.test"));
+    m_data.setSiteRoot(QStringLiteral("http://site.test/"));
+    m_data.setServicesRoot(QStringLiteral("http://services.test"));
     ImageLoader::useMemorySource();
     ImageLoader::clearRequestedUrls();
     ImageLoader::clearMemoryCache();
@@ -206,7 +205,6 @@ void TestSplash::init()
 void TestSplash::cleanup()
 {
     m_splash.reset();
-    NetworkAccess::resetManager();
     m_data.stopRecording();
     ImageLoader::useNetwork();
     ApplicationLifecycle::instance().enterBackground();
@@ -215,8 +213,7 @@ void TestSplash::cleanup()
 
 void TestSplash::cleanupTestCase()
 {
-    NetworkAccess::resetManager();
-    ServiceRoots::reset();
+    m_data.restoreServiceRoots();
 }
 
 VC_Splash *TestSplash::showSplash()

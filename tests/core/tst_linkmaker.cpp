@@ -76,9 +76,8 @@ private slots:
     void init()
     {
         Bundle::resetInfoValues();
-        ServiceRoots::reset();
-        TestEnvironment::setServiceRoots(
-            QStringLiteral("https://s.example/"), QStringLiteral("http://services.example"));
+        m_env.restoreServiceRoots();
+        m_env.setServiceRoots(QStringLiteral("https://s.example/"), QStringLiteral("http://services.example"));
     }
 
     // Table rows are built between tests: leave the roots set.
@@ -91,7 +90,7 @@ private slots:
     void cleanupTestCase()
     {
         Bundle::resetInfoValues();
-        ServiceRoots::reset();
+        m_env.restoreServiceRoots();
     }
 
     void plainUrls_data()

@@ -122,7 +122,7 @@ private:
     }
 
     TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::MessageBars | TestEnvironment::Toasts };
-    FakeNetworkAccessManager m_net;
+    FakeNetworkAccessManager &m_net = *m_env.network();
     HomePageFixture m_home;
     NavigationController *m_nav = nullptr;
 
@@ -133,9 +133,8 @@ private slots:
         QVERIFY(TestDataFolder::storeSettings());
         ImageLoader::useMemorySource();
 
-        NetworkAccess::setManager(&m_net);
-        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
-        ServiceRoots::setServices(QStringLiteral("http://site.test"));
+        m_env.setSiteRoot(QStringLiteral("http://site.test/"));
+        m_env.setServicesRoot(QStringLiteral("http://site.test"));
         // The web page a tap opens is the fixture's recording stand-in.
         m_home.setUp(360, 520);
         DirectoryScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
@@ -169,8 +168,7 @@ private slots:
     void cleanupTestCase()
     {
         m_home.tearDown();
-        NetworkAccess::resetManager();
-        ServiceRoots::reset();
+        m_env.restoreServiceRoots();
         ImageLoader::useNetwork();
     }
 
@@ -213,11 +211,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, picture);
         QFETCH(QString, profile);
-        ServiceRoots::setServices(QStringLiteral("https://members.example/"));
+        m_env.setServicesRoot(QStringLiteral("https://members.example/"));
         QCOMPARE(UserListModel::nameOf(m), name);
         QCOMPARE(QString::fromUtf8(UserListModel::pictureOf(m).toEncoded()), picture);
         QCOMPARE(UserListModel::profileUrlOf(m), profile);
-        ServiceRoots::setServices(QStringLiteral("http://site.test"));
+        m_env.setServicesRoot(QStringLiteral("http://site.test"));
 
         UserListModel model;
         model.reset(-1);

@@ -152,7 +152,7 @@ void TestAccounts::init()
 {
     QVERIFY(m_env.reset());
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-    TestEnvironment::setServiceRoots(m_site.baseUrl(), m_site.baseUrl());
+    m_env.setServiceRoots(m_site.baseUrl(), m_site.baseUrl());
     CookieStore::shared()->removeAll();
     m_site.reset();
     fetchDocuments();
@@ -174,7 +174,7 @@ void TestAccounts::cleanup()
 void TestAccounts::cleanupTestCase()
 {
     HomeBlockFactory::resetMakers();
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
     m_site.stop();
 }
 

@@ -5,6 +5,7 @@
 // under a name of its own as well, mapped to the loopback address.
 
 #include "support/SampleSite.h"
+#include "support/WebEngineTestMain.h"
 
 #include "platform/web/HtmlSchemeHandler.h"
 #include "platform/web/WebView.h"
@@ -56,16 +57,12 @@ private:
     SampleSite m_site;
 };
 
-int main(int argc, char *argv[])
+static void prepareProcess()
 {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
         qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --host-resolver-rules=\"MAP " + PictureHost + " 127.0.0.1\"");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestBodyPictures test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
 }
+
+WEB_ENGINE_TEST_MAIN_AFTER(TestBodyPictures, prepareProcess)
 
 #include "tst_bodypictures.moc"

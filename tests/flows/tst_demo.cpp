@@ -14,6 +14,7 @@
 #include "support/SystemUrlRecorder.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
+#include "support/WebEngineTestMain.h"
 
 #include "app/AppWindow.h"
 #include "app/CellDemoApps.h"
@@ -690,14 +691,6 @@ void TestDemo::wholeFlowToTheMainPage()
     saveShot(window, QStringLiteral("web-page-over-main-page"));
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestDemo test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+WEB_ENGINE_TEST_MAIN(TestDemo)
 
 #include "tst_demo.moc"

@@ -15,6 +15,7 @@
 #include "shell/WebScreens.h"
 #include "support/SampleSite.h"
 #include "support/TestDataFolder.h"
+#include "support/WebEngineTestMain.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -76,14 +77,6 @@ private:
     std::unique_ptr<NavigationController> m_nav;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestMemberProfile test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+WEB_ENGINE_TEST_MAIN(TestMemberProfile)
 
 #include "tst_memberprofile.moc"

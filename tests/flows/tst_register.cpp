@@ -163,7 +163,7 @@ void TestRegister::init()
 {
     QVERIFY(m_env.reset());
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-    TestEnvironment::setServiceRoots(m_site.baseUrl(), m_site.baseUrl());
+    m_env.setServiceRoots(m_site.baseUrl(), m_site.baseUrl());
     CookieStore::shared()->removeAll();
     m_site.reset();
     if (m_settings.isEmpty()) {
@@ -200,7 +200,7 @@ void TestRegister::cleanupTestCase()
     HomeBlockFactory::resetMakers();
     PhotoPicker::setChooser({});
     LocationService::setFactory({});
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
     m_site.stop();
 }
 

@@ -146,7 +146,7 @@ void TestShop::initTestCase()
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
 
     // The site's settings document, for the site's colours and font.
-    ServiceRoots::setSite(m_site.baseUrl());
+    m_env.setSiteRoot(m_site.baseUrl());
     DelegateRecorder recorder;
     GetData fetcher;
     fetcher.setGdata_delegate(&recorder);
@@ -158,7 +158,7 @@ void TestShop::initTestCase()
 void TestShop::init()
 {
     QVERIFY(m_env.reset());
-    ServiceRoots::setSite(m_site.baseUrl());
+    m_env.setSiteRoot(m_site.baseUrl());
     m_site.reset();
     AppSetting().UpdateSetting(m_settings);
     m_env.startRecording();

@@ -152,7 +152,7 @@ private:
     FakeReply::Answer storeUpload(const FakeNetworkAccessManager::Request &request);
 
     TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
-    FakeNetworkAccessManager m_net;
+    FakeNetworkAccessManager &m_net = *m_env.network();
     QList<QByteArray> m_stored;
 };
 
@@ -201,8 +201,7 @@ FakeReply::Answer TestFeImage::storeUpload(const FakeNetworkAccessManager::Reque
 void TestFeImage::initTestCase()
 {
     QVERIFY(m_env.reset());
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(Site);
+    m_env.setSiteRoot(Site);
     ImageLoader::useMemorySource();
     ImageLoader::addMemoryPicture(QUrl(OldUrl), redPng());
     m_env.startRecording();
@@ -225,8 +224,7 @@ void TestFeImage::cleanup()
 
 void TestFeImage::cleanupTestCase()
 {
-    NetworkAccess::resetManager();
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
 }
 
 std::unique_ptr<FeImage> TestFeImage::makeElement()

@@ -16,6 +16,7 @@
 #include "support/LogRecorder.h"
 #include "support/MapTileScheme.h"
 #include "support/TestEnvironment.h"
+#include "support/WebEngineTestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -340,14 +341,10 @@ void TestSelectMap::leavingStopsTheSearch()
     QCOMPARE(m_element->getValue(), QStringLiteral("0.000000,0.000000"));
 }
 
-int main(int argc, char *argv[])
+static void prepareProcess()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     MapTileScheme::registerScheme();
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestSelectMap test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
 }
+
+WEB_ENGINE_TEST_MAIN_AFTER(TestSelectMap, prepareProcess)
 #include "tst_selectmap.moc"

@@ -29,6 +29,7 @@
 #include "support/MapTileScheme.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
+#include "support/WebEngineTestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,7 +60,7 @@ private:
     void shoot(const QString &name);
 
     TestEnvironment m_env { TestEnvironment::Toasts };
-    FakeNetworkAccessManager m_net;
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<NavigationController> m_navigation;
     QString m_shots;
 };
@@ -67,8 +68,7 @@ private:
 void TestTestForm::initTestCase()
 {
     QVERIFY(m_env.reset());
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     m_net.route("GET", QStringLiteral("*/zolvex/get_register_form"),
         FakeNetworkAccessManager::file(QStringLiteral("forms/data/register_form.json")));
     m_net.route("POST", QStringLiteral("*/?zolvex_upload_base64"),
@@ -87,8 +87,7 @@ void TestTestForm::cleanupTestCase()
     m_navigation.reset();
     PhotoPicker::setChooser({});
     LocationService::setFactory({});
-    NetworkAccess::resetManager();
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
 }
 
 void TestTestForm::shoot(const QString &name)
@@ -195,14 +194,10 @@ void TestTestForm::oneOfEachKind()
     QCOMPARE(ToastRecorder::recorded().last().text, QStringLiteral("نام کاربری را وارد کنید"));
 }
 
-int main(int argc, char *argv[])
+static void prepareProcess()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     MapTileScheme::registerScheme();
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestTestForm test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
 }
+
+WEB_ENGINE_TEST_MAIN_AFTER(TestTestForm, prepareProcess)
 #include "tst_testform.moc"

@@ -180,15 +180,14 @@ private:
     bool storeSampleSettings();
 
     TestEnvironment m_data { TestEnvironment::MessageBars };
-    FakeNetworkAccessManager m_net;
+    FakeNetworkAccessManager &m_net = *m_data.network();
     HomePageFixture m_home;
 };
 
 void TestHList::initTestCase()
 {
     QVERIFY(m_data.reset());
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_data.setSiteRoot(QStringLiteral("http://site.test/"));
     ImageLoader::useMemorySource();
 }
 
@@ -214,8 +213,7 @@ void TestHList::cleanup()
 
 void TestHList::cleanupTestCase()
 {
-    NetworkAccess::setManager(nullptr);
-    ServiceRoots::reset();
+    m_data.restoreServiceRoots();
 }
 
 CVHList *TestHList::makeList(CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title)

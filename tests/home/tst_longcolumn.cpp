@@ -150,7 +150,7 @@ private:
 void TestLongColumn::initTestCase()
 {
     QVERIFY(m_env.reset());
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     ImageLoader::useMemorySource();
 }
 
@@ -194,7 +194,7 @@ void TestLongColumn::cleanup()
 void TestLongColumn::cleanupTestCase()
 {
     NetworkAccess::setManager(nullptr);
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
 }
 
 void TestLongColumn::everyRequestLeavesAtOnce()

@@ -106,18 +106,17 @@ private:
     }
 
     TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::ShareSheets };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     // The files come from the server; the pictures the rows ask for are
     // answered by the fake manager (nothing is routed there: a 404 each).
     LocalHttpServer m_server;
-    FakeNetworkAccessManager m_net;
     NavigationController *m_nav = nullptr;
 };
 
 void TstDownloadList::initTestCase()
 {
     QVERIFY(m_env.reset());
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     MediaScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     QVERIFY(m_server.start());
     FileDownloader::shared()->setTransferTimeout(1500);
@@ -125,8 +124,7 @@ void TstDownloadList::initTestCase()
 
 void TstDownloadList::cleanupTestCase()
 {
-    NetworkAccess::setManager(nullptr);
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
 }
 
 void TstDownloadList::init()

@@ -4,6 +4,7 @@
 #include "platform/style/BundledFonts.h"
 #include "platform/web/WebView.h"
 #include "platform/web/WebViewDelegate.h"
+#include "support/WebEngineTestMain.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -173,14 +174,6 @@ void TestBundledFonts::pageFindsTheFamilyItNames()
     QCOMPARE(evaluate(view, QStringLiteral("document.fonts.size")).toInt(), 0);
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestBundledFonts test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+WEB_ENGINE_TEST_MAIN(TestBundledFonts)
 
 #include "tst_bundledfonts.moc"

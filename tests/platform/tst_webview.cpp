@@ -1,6 +1,7 @@
 // The web view over the real web engine, against a small HTTP server on the
 // loopback. The engine is slow to start: every case shares one process.
 #include "support/LocalHttpServer.h"
+#include "support/WebEngineTestMain.h"
 #include "support/WebViewProbe.h"
 
 #include "platform/network/CookieStore.h"
@@ -638,14 +639,6 @@ void TestWebView::goneDelegateIsNotCalled()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, LoadMs);
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestWebView test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+WEB_ENGINE_TEST_MAIN(TestWebView)
 
 #include "tst_webview.moc"

@@ -127,8 +127,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_env.reset());
-        NetworkAccess::setManager(&m_net);
-        ServiceRoots::setSite(QStringLiteral("http://site.test"));
+        m_env.setSiteRoot(QStringLiteral("http://site.test"));
         QVERIFY(TestDataFolder::storeSettings());
         Storyboard::named(QStringLiteral("Main"))->clear();
         PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
@@ -165,8 +164,7 @@ private slots:
     void cleanupTestCase()
     {
         delete m_nav;
-        NetworkAccess::setManager(nullptr);
-        ServiceRoots::reset();
+        m_env.restoreServiceRoots();
     }
 
     void segues()
@@ -827,8 +825,8 @@ private:
         return form;
     }
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     QHash<int, QJsonArray> m_comments;
     NavigationController *m_nav = nullptr;
 };

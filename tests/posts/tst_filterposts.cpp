@@ -179,8 +179,8 @@ private:
         }
     }
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     HomePageFixture m_home;
     NavigationController *m_nav = nullptr;
     VC_MainPage *m_mainPage = nullptr;
@@ -191,8 +191,7 @@ private slots:
         QVERIFY(m_env.reset());
         QVERIFY(TestDataFolder::storeSettings());
         ImageLoader::useMemorySource();
-        NetworkAccess::setManager(&m_net);
-        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+        m_env.setSiteRoot(QStringLiteral("http://site.test/"));
 
         // The main page as the callers' hub, with an empty home column so that
         // its blocks ask the site nothing; the lists and posts it opens are
@@ -234,8 +233,7 @@ private slots:
     void cleanupTestCase()
     {
         m_home.tearDown();
-        NetworkAccess::setManager(nullptr);
-        ServiceRoots::reset();
+        m_env.restoreServiceRoots();
         ImageLoader::useNetwork();
     }
 

@@ -58,7 +58,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_env.reset());
-        ServiceRoots::setSite(QStringLiteral("http://site.test"));
+        m_env.setSiteRoot(QStringLiteral("http://site.test"));
     }
 
     void init()
@@ -80,7 +80,7 @@ private slots:
 
     void cleanup() { m_env.stopRecording(); }
 
-    void cleanupTestCase() { ServiceRoots::reset(); }
+    void cleanupTestCase() { m_env.restoreServiceRoots(); }
 
     // ---- Getters ------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "support/SystemUrlRecorder.h"
 #include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
+#include "support/WebEngineTestMain.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
@@ -117,8 +118,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_env.reset());
-        NetworkAccess::setManager(&m_net);
-        ServiceRoots::setSite(Site);
+        m_env.setSiteRoot(Site);
         Storyboard::named(QStringLiteral("Main"))->clear();
         PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
 
@@ -157,8 +157,7 @@ private slots:
     void cleanupTestCase()
     {
         delete m_nav;
-        NetworkAccess::setManager(nullptr);
-        ServiceRoots::reset();
+        m_env.restoreServiceRoots();
     }
 
     // ---- Storyboard ---------------------------------------------------------------
@@ -903,15 +902,15 @@ private:
 
     QJsonObject inOf(const QString &route, int index) const { return ::inOf(siteRequests(route).at(index)); }
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_env { TestEnvironment::SystemUrls | TestEnvironment::ShareSheets | TestEnvironment::MessageBars
         | TestEnvironment::Log };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     QPointer<WebView> m_paintedView;
     std::shared_ptr<bool> m_painted;
     NavigationController *m_nav = nullptr;
 };
 
-int main(int argc, char *argv[])
+static void prepareProcess()
 {
     qputenv("TZ", "UTC");
     tzset();
@@ -919,12 +918,8 @@ int main(int argc, char *argv[])
     // fails at once, as nothing here answers for the site.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
         qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --host-resolver-rules=\"MAP * ~NOTFOUND\"");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestShowPost test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
 }
+
+WEB_ENGINE_TEST_MAIN_AFTER(TestShowPost, prepareProcess)
 
 #include "tst_showpost.moc"

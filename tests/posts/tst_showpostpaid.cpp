@@ -66,10 +66,9 @@ private slots:
     {
         QVERIFY(m_env.reset());
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-        ServiceRoots::setSite(QStringLiteral("http://site.test"));
+        m_env.setSiteRoot(QStringLiteral("http://site.test"));
         Storyboard::named(QStringLiteral("Main"))->clear();
         PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
-        NetworkAccess::setManager(&m_net);
         UserSetting().setLogin(true);
         PrefSetting().WriteKey(QStringLiteral("uname"), QStringLiteral("maryam"));
 
@@ -103,7 +102,6 @@ private slots:
     {
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        NetworkAccess::setManager(nullptr);
     }
 
     // The answer comes while another screen covers the post: no sheet
@@ -219,7 +217,7 @@ private:
     }
 
     TestEnvironment m_env { TestEnvironment::MessageBars };
-    FakeNetworkAccessManager m_net;
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<NavigationController> m_nav;
 };
 

@@ -126,16 +126,15 @@ private:
     VC_MenuCats *tree() const;
     int categoryRequests() const;
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_env { TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
 
 void TestListTitles::initTestCase()
 {
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     MainStoryboard::registerAll();
 }
 

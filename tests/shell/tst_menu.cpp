@@ -201,7 +201,7 @@ void TestMenu::initTestCase()
         ++g_profileMenus;
         g_profileMenuPage = page;
     });
-    TestEnvironment::setServiceRoots(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("http://avatar.test"));
+    m_env.setServiceRoots(QStringLiteral("http://127.0.0.1:8080/"), QStringLiteral("http://avatar.test"));
 }
 
 void TestMenu::init()
@@ -459,7 +459,7 @@ void TestMenu::loginOnlyItemOnAMenuBuiltBeforeTheLogout()
 
 void TestMenu::shareText()
 {
-    ServiceRoots::setSite(QStringLiteral("http://127.0.0.1:8080/"));
+    m_env.setSiteRoot(QStringLiteral("http://127.0.0.1:8080/"));
     const QByteArray expected = "\xd8\xaf\xd8\xb1\xdb\x8c\xd8\xa7\xd9\x81\xd8\xaa "
                                 "\xd8\xa7\xd9\xbe\xd9\x84\xdb\x8c\xda\xa9\xdb\x8c\xd8\xb4\xd9\x86 "
                                 "\xd8\xb3\xd8\xa7\xdb\x8c\xd8\xaa\xe2\x80\x8c\xd8\xae\xd9\x88\xd8\xa7\xd9\x86 \n "

@@ -124,16 +124,15 @@ private:
     // The requests sent whose URL ends so.
     int requestsTo(const QString &end) const;
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_data { TestEnvironment::MessageBars | TestEnvironment::Log };
+    FakeNetworkAccessManager &m_net = *m_data.network();
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
 
 void TestMenuCats::initTestCase()
 {
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    m_data.setSiteRoot(QStringLiteral("http://site.test/"));
     MainStoryboard::registerAll();
 }
 

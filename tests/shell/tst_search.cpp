@@ -76,7 +76,7 @@ private:
     }
 
     TestEnvironment m_data { TestEnvironment::Toasts };
-    FakeNetworkAccessManager m_net;
+    FakeNetworkAccessManager &m_net = *m_data.network();
     NavigationController *m_nav = nullptr;
     VC_MainPage *m_mainPage = nullptr;
 
@@ -88,8 +88,7 @@ private slots:
         ImageLoader::useMemorySource();
 
         m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"), &searchPosts);
-        NetworkAccess::setManager(&m_net);
-        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+        m_data.setSiteRoot(QStringLiteral("http://site.test/"));
         Storyboard *main = Storyboard::named(QStringLiteral("Main"));
         main->clear();
         ListScreens::registerScreens(main);
@@ -120,8 +119,7 @@ private slots:
     {
         delete m_nav;
         HomeBlockFactory::resetMakers();
-        NetworkAccess::resetManager();
-        ServiceRoots::reset();
+        m_data.restoreServiceRoots();
         ImageLoader::useNetwork();
     }
 

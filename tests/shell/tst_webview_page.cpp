@@ -8,6 +8,7 @@
 #include "support/PictureProbe.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/TestEnvironment.h"
+#include "support/WebEngineTestMain.h"
 #include "support/WebViewProbe.h"
 
 #include "core/AppSetting.h"
@@ -551,14 +552,6 @@ void TestWebviewPage::dismissalReachesOnlyWhatThePagePresents()
     QTRY_VERIFY(picker.isNull());
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebView::prepareEngine();
-    QApplication app(argc, argv);
-    TestWebviewPage test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+WEB_ENGINE_TEST_MAIN(TestWebviewPage)
 
 #include "tst_webview_page.moc"

@@ -131,15 +131,10 @@ private slots:
         MainStoryboard::registerAll();
         Storyboard::named(QStringLiteral("Main"))->registerScreen<PaymentPage>(QStringLiteral("VC_Webview"));
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
-        NetworkAccess::setManager(&m_net);
-        ServiceRoots::setSite(QStringLiteral("http://site.test"));
+        m_env.setSiteRoot(QStringLiteral("http://site.test"));
     }
 
-    void cleanupTestCase()
-    {
-        NetworkAccess::setManager(nullptr);
-        ServiceRoots::reset();
-    }
+    void cleanupTestCase() { m_env.restoreServiceRoots(); }
 
     void init()
     {
@@ -769,8 +764,8 @@ private:
         return shop;
     }
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<NavigationController> m_nav;
     QPointer<ViewController> m_opener;
 };

@@ -37,6 +37,7 @@ TestEnvironment::~TestEnvironment()
 {
     stopRecording();
     m_network.reset(); // forgotten by NetworkAccess as it goes
+    restoreServiceRoots();
     clear();
 }
 
@@ -72,8 +73,19 @@ void TestEnvironment::stopRecording()
 
 void TestEnvironment::setServiceRoots(const QString &site, const QString &services)
 {
-    ServiceRoots::setSite(site);
-    ServiceRoots::setServices(services);
+    if (!site.isEmpty())
+        ServiceRoots::setSite(site);
+    if (!services.isEmpty())
+        ServiceRoots::setServices(services);
+    m_rootsSet = true;
+}
+
+void TestEnvironment::restoreServiceRoots()
+{
+    if (!m_rootsSet)
+        return;
+    m_rootsSet = false;
+    ServiceRoots::reset();
 }
 
 FakeNetworkAccessManager *TestEnvironment::network()
@@ -83,6 +95,13 @@ FakeNetworkAccessManager *TestEnvironment::network()
         NetworkAccess::setManager(m_network.get());
     }
     return m_network.get();
+}
+
+void TestEnvironment::resetNetwork()
+{
+    FakeNetworkAccessManager *net = network();
+    net->clearRoutes();
+    net->clearRequests();
 }
 
 bool TestEnvironment::storeSettings(const QString &fixture)

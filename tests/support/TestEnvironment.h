@@ -19,11 +19,14 @@ class FakeNetworkAccessManager;
 //     void init() { QVERIFY(m_env.reset()); m_env.startRecording(); }
 //     void cleanup() { m_env.stopRecording(); m_env.clear(); }
 //     ...
+//     void init() { m_env.resetNetwork(); ... }
+//     m_env.setServiceRoots("http://site.test/", "http://services.test");
 //     m_env.network()->route("GET", "*//?cats", FakeNetworkAccessManager::file("shell/data/cats.json"));
 //     QCOMPARE(TestEnvironment::fixture("core/data/x.json"), ...);
 //
-// Its end stops the recorders, takes the fake network out, forgets the
-// stored preferences and removes the folder. Main thread only.
+// Its end stops the recorders, takes the fake network out, puts the service
+// roots back to the build's defaults, forgets the stored preferences and
+// removes the folder. Main thread only.
 class TestEnvironment
 {
 public:
@@ -55,12 +58,20 @@ public:
     void startRecording();
     void stopRecording();
 
-    // The roots that requests are made against.
-    static void setServiceRoots(const QString &site, const QString &services);
+    // The roots that requests are made against (ServiceRoots); an empty
+    // root leaves that one as it is. Both go back to the build's defaults
+    // when the environment goes or on restoreServiceRoots().
+    void setServiceRoots(const QString &site, const QString &services = QString());
+    void setSiteRoot(const QString &site) { setServiceRoots(site); }
+    void setServicesRoot(const QString &services) { setServiceRoots(QString(), services); }
+    void restoreServiceRoots();
 
     // A fake network, made and installed (NetworkAccess::setManager) on the
     // first call; taken out again when the environment goes.
     FakeNetworkAccessManager *network();
+    // Forgets the fake network's routes and the requests it saw (a new case);
+    // makes it when there is none yet.
+    void resetNetwork();
 
     // Stores a settings document from a fixture (TestDataFolder::storeSettings).
     static bool storeSettings(const QString &fixture = QString());
@@ -74,6 +85,7 @@ private:
     TestDataFolder m_data;
     Recorders m_recorders;
     bool m_recording = false;
+    bool m_rootsSet = false;
     std::unique_ptr<FakeNetworkAccessManager> m_network;
 };
 
