@@ -74,6 +74,8 @@ struct BreakingLabel::Layout {
 BreakingLabel::BreakingLabel(QWidget *parent)
     : QLabel(parent)
 {
+    // Site text, whichever way the label was made (SiteText::label).
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
 }
 
