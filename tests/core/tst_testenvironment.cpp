@@ -52,15 +52,16 @@ private slots:
 
     void networkIsInstalledOnFirstUseAndTakenOutWhenItGoes()
     {
-        QNetworkAccessManager *before = NetworkAccess::manager();
         {
             TestEnvironment env;
             FakeNetworkAccessManager *net = env.network();
             QCOMPARE(NetworkAccess::manager(), net);
             QCOMPARE(env.network(), net); // the same one on every call
         }
+        // The application's own manager again (made anew: its address says
+        // nothing), not the fake one.
         QVERIFY(NetworkAccess::manager() != nullptr);
-        QCOMPARE(NetworkAccess::manager() == before, true);
+        QVERIFY(!dynamic_cast<FakeNetworkAccessManager *>(NetworkAccess::manager()));
     }
 
     void resetNetworkForgetsRoutesAndRequests()
