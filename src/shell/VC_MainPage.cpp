@@ -489,12 +489,10 @@ QString VC_MainPage::categoryName(int catId) const
 {
     if (catId == 0)
         return QString();
-    for (const Side side : { Side::Right, Side::Left }) {
-        if (const auto *tree = qobject_cast<VC_MenuCats *>(sideViewController(side))) {
-            const QString name = CategoryNames::nameIn(tree->allCategories(), catId);
-            if (!name.isEmpty())
-                return name;
-        }
+    if (const VC_MenuCats *tree = categoryTree()) {
+        const QString name = CategoryNames::nameIn(tree->allCategories(), catId);
+        if (!name.isEmpty())
+            return name;
     }
     return m_categoryNames ? m_categoryNames->name(catId) : QString();
 }
