@@ -15,6 +15,7 @@
 #include "posts/CommentListModel.h"
 #include "posts/VCComment.h"
 #include "posts/VCCommentText.h"
+#include "support/LocalHttpServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,16 +25,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollBar>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include <unistd.h>
 
@@ -151,70 +148,6 @@ void BM_OpenHundredThousandComments(benchmark::State &state)
 }
 BENCHMARK(BM_OpenHundredThousandComments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Answers every request on the loopback with one body, from a thread of its
-// own.
-class BodyServer : public QObject
-{
-public:
-    explicit BodyServer(QByteArray body)
-        : m_server(this)
-        , m_body(std::move(body))
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    if (!socket->readAll().contains("\r\n\r\n"))
-                        return;
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                        + QByteArray::number(m_body.size()) + "\r\n\r\n");
-                    socket->write(m_body);
-                });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    // On the server's thread.
-    void listen()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        m_port = m_server.serverPort();
-    }
-    QString url() const { return root() + QStringLiteral("//?comments"); }
-    QString root() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_body;
-    std::atomic<int> m_port = 0;
-};
-
-// A BodyServer listening on a thread of its own while this lives; the
-// network manager goes before the server does.
-class ServedBody
-{
-public:
-    explicit ServedBody(QByteArray body)
-        : m_server(new BodyServer(std::move(body)))
-    {
-        m_server->moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::finished, m_server, &QObject::deleteLater);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            m_server, [server = m_server] { server->listen(); }, Qt::BlockingQueuedConnection);
-    }
-    ~ServedBody()
-    {
-        NetworkAccess::resetManager();
-        m_thread.quit();
-        m_thread.wait();
-    }
-    const BodyServer &server() const { return *m_server; }
-
-private:
-    QThread m_thread;
-    BodyServer *m_server;
-};
-
 // Shows a fetched reply in the comment table, as the comment screen does.
 class TableFiller : public GetDataDelegate
 {
@@ -251,7 +184,12 @@ private:
 void BM_FetchHundredThousandComments(benchmark::State &state)
 {
     const QByteArray body = reply(hundredThousandComments()).toUtf8();
-    const ServedBody served(body);
+    LocalHttpServer server;
+    if (!server.start()) {
+        state.SkipWithError("no port for the server");
+        return;
+    }
+    server.route(QStringLiteral("*"), LocalHttpServer::Answer::bytes(body, "application/json"));
 
     CommentTable table;
     double longestStall = 0;
@@ -272,7 +210,7 @@ void BM_FetchHundredThousandComments(benchmark::State &state)
             sinceTick.restart();
         });
         ticker.start();
-        fetcher.get(served.server().url());
+        fetcher.get(server.url(QStringLiteral("//?comments")));
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -289,6 +227,8 @@ void BM_FetchHundredThousandComments(benchmark::State &state)
     state.counters["longest_stall_ms"] = longestStall;
     state.counters["rows"] = table.view.rowCount();
     state.counters["reply_MB"] = double(body.size()) / 1e6;
+    // The manager's connections go before the server does.
+    NetworkAccess::resetManager();
 }
 BENCHMARK(BM_FetchHundredThousandComments)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -425,8 +365,13 @@ BENCHMARK(BM_OpenListWithTwoMillionLetterAuthor)->UseManualTime()->Unit(benchmar
 void BM_OpenNearCapCommentListTenTimes(benchmark::State &state)
 {
     const QByteArray body = reply(hundredThousandComments()).toUtf8();
-    const ServedBody served(body);
-    ServiceRoots::setSite(served.server().root());
+    LocalHttpServer server;
+    if (!server.start()) {
+        state.SkipWithError("no port for the server");
+        return;
+    }
+    server.route(QStringLiteral("*"), LocalHttpServer::Answer::bytes(body, "application/json"));
+    ServiceRoots::setSite(server.url());
 
     // The screen gone, its reply is freed on a worker: wait for the memory
     // to settle.
@@ -477,6 +422,8 @@ void BM_OpenNearCapCommentListTenTimes(benchmark::State &state)
     state.counters["final_MB"] = double(afterLast) / 1024;
     state.counters["peak_MB"] = double(peakResidentKiB()) / 1024;
     state.counters["reply_MB"] = double(body.size()) / 1e6;
+    // The manager's connections go before the server does.
+    NetworkAccess::resetManager();
 }
 BENCHMARK(BM_OpenNearCapCommentListTenTimes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

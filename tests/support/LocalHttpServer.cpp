@@ -1,6 +1,5 @@
 #include "LocalHttpServer.h"
 
-#include "TestDataFolder.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -381,11 +380,6 @@ LocalHttpServer::Answer LocalHttpServer::Answer::bytes(const QByteArray &body, c
     answer.body = body;
     answer.contentType = contentType;
     return answer;
-}
-
-LocalHttpServer::Answer LocalHttpServer::Answer::file(const QString &fixture, const QByteArray &contentType)
-{
-    return bytes(TestDataFolder::fixture(fixture), contentType);
 }
 
 LocalHttpServer::Answer LocalHttpServer::Answer::streamed(qint64 size, Piece piece, bool chunked)

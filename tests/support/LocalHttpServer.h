@@ -51,8 +51,6 @@ public:
         bool untilClose = false; // neither a length nor chunks: the body ends when the connection closes
 
         static Answer bytes(const QByteArray &body, const QByteArray &contentType = "application/octet-stream");
-        // The bytes of a fixture file (a path under tests/ or an absolute one).
-        static Answer file(const QString &fixture, const QByteArray &contentType);
         static Answer streamed(qint64 size, Piece piece, bool chunked = false);
         // A body of `fill` bytes that never ends, sent as fast as the client
         // takes it: chunked, until the connection closes, or after a length
