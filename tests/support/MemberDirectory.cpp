@@ -1,6 +1,6 @@
 #include "MemberDirectory.h"
 
-#include "TestDataFolder.h"
+#include "TestEnvironment.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -44,7 +44,7 @@ QByteArray avatarPng()
 QJsonArray MemberDirectory::members(const QString &fixture)
 {
     const QByteArray bytes
-        = TestDataFolder::fixture(fixture.isEmpty() ? QStringLiteral("directory/data/members.json") : fixture);
+        = TestEnvironment::fixture(fixture.isEmpty() ? QStringLiteral("directory/data/members.json") : fixture);
     return QJsonDocument::fromJson(bytes).object().value(QStringLiteral("members")).toArray();
 }
 

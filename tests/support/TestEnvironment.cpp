@@ -1,13 +1,21 @@
 #include "support/TestEnvironment.h"
 
+#include "core/AppSetting.h"
 #include "core/ServiceRoots.h"
 #include "platform/network/NetworkAccess.h"
+#include "platform/store/AppPaths.h"
+#include "platform/store/Bundle.h"
+#include "platform/store/UserDefaults.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/ToastRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
 
 namespace
 {
@@ -43,12 +51,29 @@ TestEnvironment::~TestEnvironment()
 
 bool TestEnvironment::reset()
 {
-    return m_data.reset();
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid())
+        return false;
+    AppPaths::setDataDir(m_dir->path());
+    UserDefaults::resetStandard();
+    Bundle::resetInfoValues();
+    return true;
 }
 
 void TestEnvironment::clear()
 {
-    m_data.clear();
+    UserDefaults::resetStandard();
+    m_dir.reset();
+}
+
+QString TestEnvironment::path() const
+{
+    return m_dir ? m_dir->path() : QString();
+}
+
+QString TestEnvironment::filePath(const QString &name) const
+{
+    return m_dir ? m_dir->filePath(name) : QString();
 }
 
 void TestEnvironment::startRecording()
@@ -106,12 +131,23 @@ void TestEnvironment::resetNetwork()
 
 bool TestEnvironment::storeSettings(const QString &fixture)
 {
-    return TestDataFolder::storeSettings(fixture);
+    const QString path = fixture.isEmpty() ? QStringLiteral(SAMPLE_SITE_DATA "/settings.json") : fixture;
+    const QByteArray bytes = TestEnvironment::fixture(path);
+    if (bytes.isEmpty())
+        return false;
+    AppSetting().UpdateSetting(QString::fromUtf8(bytes));
+    return true;
 }
 
 QByteArray TestEnvironment::fixture(const QString &path)
 {
-    return TestDataFolder::fixture(path);
+    const QString full = QDir::isAbsolutePath(path) ? path : QStringLiteral(TESTS_SOURCE_DIR "/") + path;
+    QFile file(full);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QTest::qFail(qPrintable(QStringLiteral("fixture missing: ") + full), __FILE__, __LINE__);
+        return {};
+    }
+    return file.readAll();
 }
 
 QString TestEnvironment::fixtureText(const QString &path)

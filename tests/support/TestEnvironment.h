@@ -1,10 +1,9 @@
 #pragma once
 
-#include "support/TestDataFolder.h"
-
 #include <QByteArray>
 #include <QFlags>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -44,14 +43,16 @@ public:
     TestEnvironment(const TestEnvironment &) = delete;
     TestEnvironment &operator=(const TestEnvironment &) = delete;
 
-    // A new empty data folder for the application, the stored preferences
-    // and info values forgotten (TestDataFolder::reset). False when the
-    // folder could not be made. May be called again for a new folder.
+    // A new empty data folder for the application (AppPaths), the stored
+    // preferences and info values forgotten. False when the folder could
+    // not be made. May be called again (e.g. in init()) for a new folder.
     bool reset();
-    // Forgets the stored preferences and removes the folder.
+    // Forgets the stored preferences and removes the folder (e.g. in
+    // cleanup(), so that nothing of a case is left for the next).
     void clear();
-    QString path() const { return m_data.path(); }
-    QString filePath(const QString &name) const { return m_data.filePath(name); }
+    // The folder, and a path inside it; empty when there is none.
+    QString path() const;
+    QString filePath(const QString &name) const;
 
     // Starts the recorders chosen at construction (each cleared); stopping
     // keeps what they recorded.
@@ -73,7 +74,9 @@ public:
     // makes it when there is none yet.
     void resetNetwork();
 
-    // Stores a settings document from a fixture (TestDataFolder::storeSettings).
+    // Stores a settings document from a fixture (a path under tests/ or an
+    // absolute one; by default the sample site's settings) as the site's
+    // last settings, as a start with stored documents would find them.
     static bool storeSettings(const QString &fixture = QString());
     // The bytes of a fixture file, a path under tests/ or an absolute one;
     // fails the running test when it is missing.
@@ -82,7 +85,7 @@ public:
     static QString fixtureText(const QString &path);
 
 private:
-    TestDataFolder m_data;
+    std::unique_ptr<QTemporaryDir> m_dir;
     Recorders m_recorders;
     bool m_recording = false;
     bool m_rootsSet = false;
