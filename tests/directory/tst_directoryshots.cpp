@@ -5,7 +5,6 @@
 // is written without it); the checks below hold either way.
 
 #include "accounts/SettingProfRegister.h"
-#include "core/ServiceRoots.h"
 #include "directory/CellUserList.h"
 #include "directory/DirectoryScreens.h"
 #include "directory/UserListModel.h"
@@ -18,13 +17,12 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/widgets/ChoicePicker.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/StackScrollView.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MemberDirectory.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QLabel>
@@ -46,25 +44,22 @@ private slots:
 private:
     void save(QWidget *widget, const QString &name);
 
-    TestDataFolder m_data;
-    FakeNetworkAccessManager m_net;
+    TestEnvironment m_env;
     NavigationController *m_nav = nullptr;
     QPointer<VCUserList> m_list;
 };
 
 void TstDirectoryShots::initTestCase()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     DirectoryScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
-    NetworkAccess::setManager(&m_net);
-    MemberDirectory::route(m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
-    ServiceRoots::setServices(QStringLiteral("http://site.test"));
+    MemberDirectory::route(*m_env.network());
+    m_env.setServiceRoots(QStringLiteral("http://site.test/"), QStringLiteral("http://site.test"));
 
     // The site's look and registration form, as the application stores them at start.
-    QVERIFY(TestDataFolder::storeSettings());
+    QVERIFY(TestEnvironment::storeSettings());
     SettingProfRegister().onCompleteData(
-        FetchedReply::fromData(TestDataFolder::fixture(QStringLiteral("directory/data/register_form.json"))));
+        FetchedReply::fromData(TestEnvironment::fixture(QStringLiteral("directory/data/register_form.json"))));
     QVERIFY(!SettingProfRegister().getFrom(false).isEmpty());
 
     m_nav = new NavigationController(new ViewController);
@@ -76,8 +71,6 @@ void TstDirectoryShots::initTestCase()
 void TstDirectoryShots::cleanupTestCase()
 {
     delete m_nav;
-    NetworkAccess::resetManager();
-    ServiceRoots::reset();
 }
 
 void TstDirectoryShots::save(QWidget *widget, const QString &name)

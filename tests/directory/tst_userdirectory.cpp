@@ -11,14 +11,12 @@
 #include "support/LogRecorder.h"
 #include "support/MemberDirectory.h"
 #include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "accounts/SettingProfRegister.h"
 #include "core/AppSetting.h"
 #include "core/GetData.h"
-#include "core/ServiceRoots.h"
 #include "directory/CellUserList.h"
 #include "directory/DirectoryScreens.h"
 #include "directory/UserListModel.h"
@@ -29,7 +27,6 @@
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/RippleButton.h"
 #include "platform/widgets/StackItem.h"
@@ -50,11 +47,6 @@ namespace
 {
 
 const QString Tehran = QStringLiteral("تهران");
-
-QString fixtureText(const QString &path)
-{
-    return QString::fromUtf8(TestDataFolder::fixture(path));
-}
 
 QJsonObject member(const QJsonValue &first, const QJsonValue &last, const QString &picture, const QString &login)
 {
@@ -130,11 +122,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_env.reset());
-        QVERIFY(TestDataFolder::storeSettings());
+        QVERIFY(TestEnvironment::storeSettings());
         ImageLoader::useMemorySource();
 
-        m_env.setSiteRoot(QStringLiteral("http://site.test/"));
-        m_env.setServicesRoot(QStringLiteral("http://site.test"));
+        m_env.setServiceRoots(QStringLiteral("http://site.test/"), QStringLiteral("http://site.test"));
         // The web page a tap opens is the fixture's recording stand-in.
         m_home.setUp(360, 520);
         DirectoryScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
@@ -145,11 +136,10 @@ private slots:
     void init()
     {
         SettingProfRegister().onCompleteData(
-            FetchedReply::fromText(fixtureText(QStringLiteral("directory/data/register_form.json"))));
+            FetchedReply::fromText(TestEnvironment::fixtureText(QStringLiteral("directory/data/register_form.json"))));
         m_env.startRecording();
-        m_net.clearRoutes();
+        m_env.resetNetwork();
         MemberDirectory::route(m_net);
-        m_net.clearRequests();
         HomePageFixture::forgetOpened();
     }
 
@@ -168,7 +158,6 @@ private slots:
     void cleanupTestCase()
     {
         m_home.tearDown();
-        m_env.restoreServiceRoots();
         ImageLoader::useNetwork();
     }
 
@@ -537,8 +526,8 @@ private slots:
     // nothing typed hands back the hidden default only.
     void filterFormFieldsOfEveryType()
     {
-        SettingProfRegister().onCompleteData(
-            FetchedReply::fromText(fixtureText(QStringLiteral("directory/data/every_type_form.json"))));
+        SettingProfRegister().onCompleteData(FetchedReply::fromText(
+            TestEnvironment::fixtureText(QStringLiteral("directory/data/every_type_form.json"))));
         const QStringList kept { QStringLiteral("nick"), QStringLiteral("bio"), QStringLiteral("city"),
             QStringLiteral("gender"), QStringLiteral("location"), QStringLiteral("photo"), QStringLiteral("color"),
             QStringLiteral("code"), QStringLiteral("phone") };

@@ -13,7 +13,7 @@
 #include "platform/network/ImageLoader.h"
 #include "platform/widgets/ChoicePicker.h"
 #include "platform/widgets/RippleButton.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -76,22 +76,22 @@ private:
     // "list", "cancel", "done", or "" for anything else.
     QString focusName() const;
 
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     std::unique_ptr<VCUserList> m_list;
     std::unique_ptr<VCUserFilter> m_form;
 };
 
 void TestFormKeys::initTestCase()
 {
-    QVERIFY(m_data.reset());
-    QVERIFY(TestDataFolder::storeSettings());
+    QVERIFY(m_env.reset());
+    QVERIFY(TestEnvironment::storeSettings());
     ImageLoader::useMemorySource();
 }
 
 void TestFormKeys::init()
 {
-    SettingProfRegister().onCompleteData(FetchedReply::fromText(
-        QString::fromUtf8(TestDataFolder::fixture(QStringLiteral("directory/data/register_form.json")))));
+    SettingProfRegister().onCompleteData(
+        FetchedReply::fromText(TestEnvironment::fixtureText(QStringLiteral("directory/data/register_form.json"))));
     m_list = std::make_unique<VCUserList>();
     m_form = std::make_unique<VCUserFilter>();
     m_form->setVCparent(m_list.get());

@@ -13,11 +13,10 @@
 #include "support/PictureFiles.h"
 #include "support/RealKeyboard.h"
 #include "support/RealPointer.h"
+#include "support/TestEnvironment.h"
 
-#include "core/ServiceRoots.h"
 #include "forms/FeImage.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/widgets/ProgressIndicator.h"
 
 #include <QApplication>
@@ -112,15 +111,15 @@ private slots:
 private:
     int uploads() const;
 
-    FakeNetworkAccessManager m_net;
+    TestEnvironment m_env;
+    FakeNetworkAccessManager &m_net = *m_env.network();
 };
 
 void TestPictureDisplay::initTestCase()
 {
     QVERIFY(RealPointer().isAvailable());
     QVERIFY(RealKeyboard().isAvailable());
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(Site);
+    m_env.setSiteRoot(Site);
     ImageLoader::useMemorySource();
     ImageLoader::addMemoryPicture(QUrl(OldUrl), redPng());
     // Held until the case has read the screen, so that the spinner stays.
@@ -133,8 +132,7 @@ void TestPictureDisplay::initTestCase()
 
 void TestPictureDisplay::cleanupTestCase()
 {
-    NetworkAccess::resetManager();
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
 }
 
 int TestPictureDisplay::uploads() const

@@ -12,7 +12,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/LogRecorder.h"
 #include "support/MediaSamples.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,13 +126,13 @@ private:
     }
     QStringList cacheEntries() const;
 
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     LocalHttpServer m_server;
 };
 
 void TstDManager::initTestCase()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     QVERIFY(m_server.start());
     FileDownloader::shared()->setTransferTimeout(1500);
 }
@@ -523,7 +523,7 @@ void TstDManager::refusedNamesTouchNothing()
         QVERIFY(!rec.ended());
     }
     QVERIFY(QDir(AppPaths::cacheDir()).exists());
-    QVERIFY(QDir(m_data.path()).exists());
+    QVERIFY(QDir(m_env.path()).exists());
 }
 
 // A download that is redirected follows each hop with the cookies of that

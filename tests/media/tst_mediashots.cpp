@@ -5,7 +5,6 @@
 
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "media/CVDownloadCell.h"
 #include "media/CellPlayerHistory.h"
 #include "media/MediaScreens.h"
@@ -17,7 +16,6 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/FileDownloader.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/style/IconFont.h"
 #include "platform/widgets/PlayerView.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -25,7 +23,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/MediaSamples.h"
 #include "support/PictureProbe.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -87,24 +85,23 @@ private:
         return QStringLiteral("http://site.test/pics/%1-160x160.png").arg(picture);
     }
 
-    TestDataFolder m_data;
+    TestEnvironment m_env;
+    FakeNetworkAccessManager &m_net = *m_env.network(); // the pictures
     LocalHttpServer m_server; // the files
-    FakeNetworkAccessManager m_net; // the pictures
     NavigationController *m_nav = nullptr;
 };
 
 void TstMediaShots::initTestCase()
 {
-    QVERIFY(m_data.reset());
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    QVERIFY(m_env.reset());
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     m_net.route("GET", QStringLiteral("*/pics/*"), pictureFor);
     MediaScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     QVERIFY(m_server.start());
     MediaSamples::serve(m_server, { QStringLiteral("11.wav"), QStringLiteral("8.bin"), QStringLiteral("4.avi") });
 
     // The site's look (colours, font) as the application stores it at start.
-    QVERIFY(TestDataFolder::storeSettings());
+    QVERIFY(TestEnvironment::storeSettings());
 
     m_nav = new NavigationController(new ViewController);
     m_nav->resize(420, 700);
@@ -116,8 +113,6 @@ void TstMediaShots::cleanupTestCase()
     delete m_nav;
     for (const QString &url : FileDownloader::shared()->runningUrls())
         FileDownloader::shared()->cancel(url);
-    NetworkAccess::setManager(nullptr);
-    ServiceRoots::reset();
 }
 
 ObjFile TstMediaShots::fileOf(const QString &path, const QString &title, int picture) const

@@ -7,7 +7,6 @@
 #include "app/MainStoryboard.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "media/CellPlayerHistory.h"
 #include "media/DManager.h"
 #include "media/MediaScreens.h"
@@ -20,13 +19,11 @@
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/FileDownloader.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
 #include "platform/widgets/PlayerView.h"
-#include "support/FakeNetworkAccessManager.h"
 #include "support/LocalHttpServer.h"
 #include "support/MediaSamples.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QAudioOutput>
@@ -89,20 +86,19 @@ private:
     QString url(const QString &path) const { return m_server.url(path); }
     QString writeCopy(const QString &forUrl, const QByteArray &bytes);
 
-    TestDataFolder m_data;
-    // The player fetches the played files from the server itself; the
-    // pictures of the history's rows go through the fake manager (nothing
-    // is routed there: a 404 each).
+    TestEnvironment m_env;
+    // The player fetches the played files from the server itself.
     LocalHttpServer m_server;
-    FakeNetworkAccessManager m_net;
     NavigationController *m_nav = nullptr;
 };
 
 void TstPlayer::initTestCase()
 {
-    QVERIFY(m_data.reset());
-    NetworkAccess::setManager(&m_net);
-    ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+    QVERIFY(m_env.reset());
+    // The pictures of the history's rows go through the fake network
+    // (nothing is routed there: a 404 each).
+    m_env.network();
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     MainStoryboard::registerAll();
     QVERIFY(m_server.start());
     MediaSamples::serve(m_server, { QStringLiteral("7.wav"), QStringLiteral("3.avi") });
@@ -110,8 +106,7 @@ void TstPlayer::initTestCase()
 
 void TstPlayer::cleanupTestCase()
 {
-    NetworkAccess::setManager(nullptr);
-    ServiceRoots::reset();
+    m_env.restoreServiceRoots();
 }
 
 void TstPlayer::init()

@@ -17,7 +17,7 @@
 #include "platform/widgets/PlayerView.h"
 #include "support/LocalHttpServer.h"
 #include "support/MediaSamples.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,7 @@ private slots:
     void failedPlaybackIsShown();
 
 private:
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     // Serves a text document; anything else it answers with 404.
     LocalHttpServer m_server;
 };
@@ -54,7 +54,7 @@ private:
 void TstPlayerDisplay::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     MainStoryboard::registerAll();
     QVERIFY(m_server.start());
     MediaSamples::serve(m_server, { QStringLiteral("1.txt") });

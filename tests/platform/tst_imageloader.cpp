@@ -256,6 +256,7 @@ void TestImageLoader::network()
     ImageLoader::setImageWithURL(&again, QUrl(server.url(QStringLiteral("/pic.png"))));
     QCOMPARE(shown(again), QColor(Qt::red));
     QCOMPARE(server.requests().size(), hits);
+    // The real manager's connections to the server go before the server does.
     NetworkAccess::resetManager();
 }
 

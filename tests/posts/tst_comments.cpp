@@ -4,18 +4,15 @@
 
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
 #include "core/AppSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -86,7 +83,7 @@ QJsonObject inOf(const Request &request)
 
 QJsonArray commentsOf(const QString &fixture)
 {
-    return QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("posts/data/") + fixture))
+    return QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("posts/data/") + fixture))
         .object()
         .value(QStringLiteral("comments"))
         .toArray();
@@ -128,7 +125,7 @@ private slots:
     {
         QVERIFY(m_env.reset());
         m_env.setSiteRoot(QStringLiteral("http://site.test"));
-        QVERIFY(TestDataFolder::storeSettings());
+        QVERIFY(TestEnvironment::storeSettings());
         Storyboard::named(QStringLiteral("Main"))->clear();
         PostScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
 
@@ -143,8 +140,7 @@ private slots:
         // The site's comments, newest first; posts 3 and 26 have none yet.
         m_comments = { { 42, commentsOf(QStringLiteral("comments_42.json")) },
             { 1, commentsOf(QStringLiteral("comments_1.json")) }, { 3, QJsonArray() }, { 26, QJsonArray() } };
-        m_net.clearRoutes();
-        m_net.clearRequests();
+        m_env.resetNetwork();
         m_net.route("GET", ListRoute, [this](const Request &request) { return listAnswer(request); });
         m_net.route("GET", SendRoute, [this](const Request &request) { return sendAnswer(request); });
         m_net.route("POST", QStringLiteral("*/post/visit"), FakeNetworkAccessManager::bytes(R"({"success": true})"));
@@ -161,11 +157,7 @@ private slots:
         m_env.stopRecording();
     }
 
-    void cleanupTestCase()
-    {
-        delete m_nav;
-        m_env.restoreServiceRoots();
-    }
+    void cleanupTestCase() { delete m_nav; }
 
     void segues()
     {
@@ -299,7 +291,7 @@ private slots:
     {
         QTest::addColumn<FakeReply::Answer>("answer");
         QTest::addColumn<bool>("messageBar");
-        const QByteArray list = TestDataFolder::fixture(QStringLiteral("posts/data/comments_42.json"));
+        const QByteArray list = TestEnvironment::fixture(QStringLiteral("posts/data/comments_42.json"));
         QTest::newRow("cut in half") << FakeNetworkAccessManager::bytes(list.left(list.size() / 2)) << false;
         QTest::newRow("no body") << FakeNetworkAccessManager::bytes(QByteArray()) << false;
         QTest::newRow("bytes not UTF-8") << FakeNetworkAccessManager::bytes("\xFF\xFE") << false;

@@ -10,18 +10,15 @@
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
-#include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -64,7 +61,7 @@ int idOf(const QJsonValue &value)
 FakeReply::Answer postPage(const Request &request)
 {
     static const QJsonArray all
-        = QJsonDocument::fromJson(TestDataFolder::fixture(QStringLiteral("posts/data/post_list.json")))
+        = QJsonDocument::fromJson(TestEnvironment::fixture(QStringLiteral("posts/data/post_list.json")))
               .object()
               .value(QStringLiteral("post"))
               .toArray();
@@ -189,7 +186,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_env.reset());
-        QVERIFY(TestDataFolder::storeSettings());
+        QVERIFY(TestEnvironment::storeSettings());
         ImageLoader::useMemorySource();
         m_env.setSiteRoot(QStringLiteral("http://site.test/"));
 
@@ -209,8 +206,7 @@ private slots:
     {
         ImageLoader::useMemorySource();
         m_env.startRecording();
-        m_net.clearRoutes();
-        m_net.clearRequests();
+        m_env.resetNetwork();
         m_net.route("POST", PostGetRoute, postPage);
         m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/visit"),
             FakeNetworkAccessManager::bytes(R"({"success": true})"));
@@ -233,7 +229,6 @@ private slots:
     void cleanupTestCase()
     {
         m_home.tearDown();
-        m_env.restoreServiceRoots();
         ImageLoader::useNetwork();
     }
 

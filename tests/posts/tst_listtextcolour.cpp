@@ -8,7 +8,7 @@
 #include "posts/Cell1.h"
 #include "posts/CellComment.h"
 
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,7 +65,7 @@ class TestListTextColour : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         ImageLoader::useMemorySource();
         useDarkSite();
         QCOMPARE(AppSetting().getColor(QStringLiteral("CLR_LISTSTX")), QColor(Qt::white));
@@ -125,7 +125,7 @@ private slots:
     }
 
 private:
-    TestDataFolder m_data;
+    TestEnvironment m_env;
 };
 
 QTEST_MAIN(TestListTextColour)

@@ -11,7 +11,6 @@
 #include "support/PictureProbe.h"
 #include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
-#include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/WebEngineTestMain.h"
 
@@ -19,14 +18,12 @@
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/BarButtonItem.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/NavigationItem.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/style/IconFont.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/system/SystemUrlHandler.h"
@@ -130,8 +127,7 @@ private slots:
 
     void init()
     {
-        m_net.clearRoutes();
-        m_net.clearRequests();
+        m_env.resetNetwork();
         m_net.route("POST", ApiRoute + QStringLiteral("post/get"), postGet);
         m_net.route("POST", ApiRoute + QStringLiteral("post/like"), accepted);
         m_net.route("POST", ApiRoute + QStringLiteral("post/visit"), accepted);
@@ -154,11 +150,7 @@ private slots:
         m_env.stopRecording();
     }
 
-    void cleanupTestCase()
-    {
-        delete m_nav;
-        m_env.restoreServiceRoots();
-    }
+    void cleanupTestCase() { delete m_nav; }
 
     // ---- Storyboard ---------------------------------------------------------------
 
@@ -352,7 +344,7 @@ private slots:
         QTest::addColumn<FakeReply::Answer>("answer");
         QTest::addColumn<int>("postId");
         QTest::addColumn<QString>("bar"); // the message bar, or "" for none
-        const QByteArray post = TestDataFolder::fixture(QStringLiteral("posts/data/post_12.json"));
+        const QByteArray post = TestEnvironment::fixture(QStringLiteral("posts/data/post_12.json"));
         QTest::newRow("status 500") << true << FakeNetworkAccessManager::bytes("<html>500</html>", 500) << 12
                                     << QStringLiteral("کد:500");
         QTest::newRow("dropped") << true << FakeReply::Answer { FakeReply::Mode::Drop, 0, {}, {} } << 12

@@ -7,11 +7,9 @@
 #include "app/MainStoryboard.h"
 #include "core/Helper.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/SecretStore.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -26,7 +24,6 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
-#include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
@@ -78,7 +75,7 @@ ObjPost samplePost()
 // The first half of a fixture, as a reply cut off in transfer.
 FakeReply::Answer cutInHalf(const QString &fixture)
 {
-    const QByteArray body = TestDataFolder::fixture(fixture);
+    const QByteArray body = TestEnvironment::fixture(fixture);
     return FakeNetworkAccessManager::bytes(body.left(body.size() / 2));
 }
 
@@ -139,8 +136,7 @@ private slots:
     void init()
     {
         QVERIFY(m_env.reset());
-        m_net.clearRoutes();
-        m_net.clearRequests();
+        m_env.resetNetwork();
         m_net.route("GET", SettingRoute, FakeNetworkAccessManager::file(QStringLiteral("shop/data/sale_setting.json")));
         m_net.route("POST", UserInfoRoute, userInfo);
         m_env.startRecording();
