@@ -6,12 +6,10 @@
 #include "accounts/UserSetting.h"
 #include "app/MainStoryboard.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "forms/FormElement.h"
 #include "forms/VCProfRegister.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/SecretStore.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "platform/widgets/RippleButton.h"
@@ -100,7 +98,7 @@ private:
     int requestsTo(const QString &part) const;
 
     TestEnvironment m_data { TestEnvironment::Toasts | TestEnvironment::MessageBars };
-    std::unique_ptr<FakeNetworkAccessManager> m_net;
+    FakeNetworkAccessManager &m_net = *m_data.network();
     std::unique_ptr<NavigationController> m_nav;
     QPointer<Host> m_host;
 };
@@ -115,9 +113,8 @@ void TestAccountPresses::init()
     QVERIFY(m_data.reset());
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
     // Nothing listens there: the web pages fail at once.
-    ServiceRoots::setSite(QStringLiteral("http://127.0.0.1:9/"));
-    m_net = std::make_unique<FakeNetworkAccessManager>();
-    NetworkAccess::setManager(m_net.get());
+    m_data.setSiteRoot(QStringLiteral("http://127.0.0.1:9/"));
+    m_data.resetNetwork();
     const QString form = TestEnvironment::fixtureText(QStringLiteral("accounts/data/account_form.json"));
     QVERIFY(!form.isEmpty());
     PrefSetting().WriteKey(QStringLiteral("register_form"), form);
@@ -134,10 +131,12 @@ void TestAccountPresses::cleanup()
         delete sheet;
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    NetworkAccess::resetManager();
-    m_net.reset();
+    // A reply still out (the press on a screen that stays) ends with its
+    // case, not in the next one's releaseHeld().
+    const auto replies = m_net.findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies)
+        reply->abort();
     m_data.stopRecording();
-    ServiceRoots::reset();
     m_data.clear();
 }
 
@@ -171,7 +170,7 @@ VCProfRegister *TestAccountPresses::openForm(bool editMode)
 int TestAccountPresses::requestsTo(const QString &part) const
 {
     int count = 0;
-    for (const FakeNetworkAccessManager::Request &r : m_net->requests()) {
+    for (const FakeNetworkAccessManager::Request &r : m_net.requests()) {
         if (r.url.toString().contains(part))
             ++count;
     }
@@ -250,20 +249,20 @@ void TestAccountPresses::doublePresses()
             form->btnSubmit()->click();
         };
     }
-    m_net->route("", QStringLiteral("*") + route + QStringLiteral("*"), held);
-    m_net->route("POST", QStringLiteral("*login_register_form"),
+    m_net.route("", QStringLiteral("*") + route + QStringLiteral("*"), held);
+    m_net.route("POST", QStringLiteral("*login_register_form"),
         screen == QLatin1String("login") ? held : FakeReply::Answer { FakeReply::Mode::Answer, 200, Accepted, {} });
 
     typeAndPress(QStringLiteral("first"));
-    QVERIFY(m_net->settle());
+    QVERIFY(m_net.settle());
     QVERIFY(!button->isEnabled());
     typeAndPress(QStringLiteral("second"));
     typeAndPress(QStringLiteral("third"));
-    QVERIFY(m_net->settle());
+    QVERIFY(m_net.settle());
     QCOMPARE(requestsTo(route), 1);
 
-    QCOMPARE(m_net->releaseHeld(), 1);
-    QVERIFY(m_net->settle());
+    QCOMPARE(m_net.releaseHeld(), 1);
+    QVERIFY(m_net.settle());
     QCOMPARE(requestsTo(route), 1);
 
     if (screen == QLatin1String("login") || screen == QLatin1String("register")) {
@@ -281,7 +280,7 @@ void TestAccountPresses::doublePresses()
     } else if (screen == QLatin1String("change")) {
         QCOMPARE(UserSetting().getPassword(), accepted ? QStringLiteral("first") : QStringLiteral("old"));
     } else if (screen == QLatin1String("edit")) {
-        const QJsonObject in = sentIn(m_net->requests().constLast().body);
+        const QJsonObject in = sentIn(m_net.requests().constLast().body);
         QCOMPARE(in.value(QStringLiteral("first_name")).toString(), QStringLiteral("first"));
         QCOMPARE(in.value(QStringLiteral("user_pass")).toString(), QStringLiteral("old"));
         QCOMPARE(PrefSetting().ReadDicKey(QStringLiteral("customer_data"))[QStringLiteral("first_name")].toString(),
@@ -292,7 +291,7 @@ void TestAccountPresses::doublePresses()
     if (!accepted || screen == QLatin1String("recovery")) {
         QTRY_VERIFY(button->isEnabled());
         typeAndPress(QStringLiteral("fourth"));
-        QVERIFY(m_net->settle());
+        QVERIFY(m_net.settle());
         QCOMPARE(requestsTo(route), 2);
     }
 }
@@ -315,8 +314,8 @@ void TestAccountPresses::leftBeforeReply()
     QFETCH(QString, screen);
     QFETCH(QByteArray, answer);
     QFETCH(bool, accepted);
-    m_net->route("POST", QStringLiteral("*login_register_form"), { FakeReply::Mode::Held, 200, answer, {} });
-    m_net->route(
+    m_net.route("POST", QStringLiteral("*login_register_form"), { FakeReply::Mode::Held, 200, answer, {} });
+    m_net.route(
         "POST", QStringLiteral("*zolvex/register"), FakeNetworkAccessManager::bytes(R"({"result":{"status":true}})"));
     if (screen == QLatin1String("login")) {
         auto *login = push(new VCLogin);
@@ -333,8 +332,8 @@ void TestAccountPresses::leftBeforeReply()
 
     QPointer<ViewController> left = m_nav->popViewController(false);
     QTRY_VERIFY(!left);
-    QCOMPARE(m_net->releaseHeld(), 1);
-    QVERIFY(m_net->settle());
+    QCOMPARE(m_net.releaseHeld(), 1);
+    QVERIFY(m_net.settle());
     QCOMPARE(UserSetting().hasLogin(), accepted);
     QCOMPARE(m_host->refreshes, accepted ? 1 : 0);
     QCOMPARE(m_nav->viewControllers(), QList<ViewController *> { m_host.data() });
@@ -349,19 +348,19 @@ void TestAccountPresses::editWithoutPassword()
     loggedInAs(QString());
     QVERIFY(UserSetting().hasLogin());
     QVERIFY(!UserSetting().isPasswordKnown());
-    m_net->route("", QStringLiteral("*"), FakeNetworkAccessManager::bytes(R"({"result":{"status":1}})"));
-    m_net->route("POST", QStringLiteral("*login_register_form"), FakeNetworkAccessManager::bytes(Accepted));
+    m_net.route("", QStringLiteral("*"), FakeNetworkAccessManager::bytes(R"({"result":{"status":1}})"));
+    m_net.route("POST", QStringLiteral("*login_register_form"), FakeNetworkAccessManager::bytes(Accepted));
 
     VCProfRegister *form = openForm(true);
     typeInto(form, QStringLiteral("first_name"), QStringLiteral("نو"));
     form->btnSubmit()->click();
-    QVERIFY(m_net->settle());
-    QCOMPARE(m_net->requests().size(), 0);
+    QVERIFY(m_net.settle());
+    QCOMPARE(m_net.requests().size(), 0);
     QCOMPARE(toastTexts(), QStringList { VCProfRegister::renewLoginText() });
     auto *login = qobject_cast<VCLogin *>(m_nav->topViewController());
     QVERIFY(login);
     QVERIFY(login->renewsSession());
-    QVERIFY(m_net->settle());
+    QVERIFY(m_net.settle());
     QCOMPARE(m_nav->topViewController(), login); // it does not hand over at once
 
     login->MFtxt_uname()->setText(QStringLiteral("ali"));
@@ -370,12 +369,12 @@ void TestAccountPresses::editWithoutPassword()
     QTRY_COMPARE_WITH_TIMEOUT(m_nav->viewControllers(), QList<ViewController *> { m_host.data() }, 15000);
     QVERIFY(UserSetting().isPasswordKnown());
 
-    m_net->clearRequests();
+    m_net.clearRequests();
     form = openForm(true);
     form->btnSubmit()->click();
-    QVERIFY(m_net->settle());
+    QVERIFY(m_net.settle());
     QCOMPARE(requestsTo(QStringLiteral("user_edit")), 1);
-    QCOMPARE(sentIn(m_net->requests().constLast().body).value(QStringLiteral("user_pass")).toString(),
+    QCOMPARE(sentIn(m_net.requests().constLast().body).value(QStringLiteral("user_pass")).toString(),
         QStringLiteral("renewed"));
 }
 
@@ -396,7 +395,7 @@ void TestAccountPresses::editStoresTheUserAtOnce()
         QStringLiteral("usermeta"), QJsonObject { { QStringLiteral("age"), QStringLiteral("30") } });
     const QCborValue customer = RefusedStoreKey::committed(QStringLiteral("customer_data"));
     const QCborValue meta = RefusedStoreKey::committed(QStringLiteral("usermeta"));
-    m_net->route("", QStringLiteral("*user_edit*"),
+    m_net.route("", QStringLiteral("*user_edit*"),
         FakeNetworkAccessManager::bytes(
             R"({"result":{"status":1,"customer":{"id":"7","first_name":"new"},"meta":{"age":"31"}}})"));
 
@@ -405,7 +404,7 @@ void TestAccountPresses::editStoresTheUserAtOnce()
     VCProfRegister *form = openForm(true);
     typeInto(form, QStringLiteral("first_name"), QStringLiteral("new"));
     form->btnSubmit()->click();
-    QVERIFY(m_net->settle());
+    QVERIFY(m_net.settle());
     QCOMPARE(requestsTo(QStringLiteral("user_edit")), 1);
     QTRY_COMPARE(m_nav->topViewController(), m_host.data());
     QVERIFY(RefusedStoreKey::committed(QStringLiteral("customer_data")) == customer);

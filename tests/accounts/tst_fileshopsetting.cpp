@@ -5,8 +5,6 @@
 #include "accounts/UserSetting.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/widgets/MessageBar.h"
@@ -76,15 +74,14 @@ private slots:
     void init()
     {
         QVERIFY(m_data.reset());
-        ServiceRoots::setSite(QStringLiteral("https://s.example:8443/site"));
+        m_data.setSiteRoot(QStringLiteral("https://s.example:8443/site"));
+        m_data.resetNetwork();
         m_data.startRecording();
     }
 
     void cleanup()
     {
         m_data.stopRecording();
-        NetworkAccess::resetManager();
-        ServiceRoots::reset();
         UserDefaults::resetStandard();
     }
 
@@ -231,13 +228,11 @@ private slots:
         QFETCH(QString, between);
         QFETCH(bool, kept);
         QFETCH(QString, mode);
-        FakeNetworkAccessManager net;
-        NetworkAccess::setManager(&net);
         FakeReply::Answer answer = FakeNetworkAccessManager::bytes(
             R"({"data":{"vip_time":12,"orders":[{"post_id":"15","meta_key":"video"}]}})");
         if (mode == QLatin1String("drop"))
             answer.mode = FakeReply::Mode::Drop;
-        net.route("POST", QStringLiteral("*/zolvex/meta_sale_uinfo"), answer);
+        m_net.route("POST", QStringLiteral("*/zolvex/meta_sale_uinfo"), answer);
         logInAs(QStringLiteral("ali"));
 
         int calls = 0;
@@ -253,9 +248,8 @@ private slots:
             else
                 logInAs(QStringLiteral("maryam"));
         }
-        QVERIFY(net.settle());
-        QCOMPARE(net.requests().size(), 1);
-        NetworkAccess::setManager(nullptr);
+        QVERIFY(m_net.settle());
+        QCOMPARE(m_net.requests().size(), 1);
 
         const FileShopSetting shop;
         QCOMPARE(shop.vipDayRemain(), kept ? 12 : 0);
@@ -365,15 +359,12 @@ private:
     // The site answers reader-info requests from the fixtures.
     void useFakeSite()
     {
-        m_net.clearRoutes();
-        m_net.clearRequests();
         m_net.route("POST", UserInfoRoute, &readerInfo);
-        NetworkAccess::setManager(&m_net);
-        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
+        m_data.setSiteRoot(QStringLiteral("http://site.test/"));
     }
 
-    FakeNetworkAccessManager m_net;
     TestEnvironment m_data { TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_data.network();
 };
 
 QTEST_MAIN(TestFileShopSetting)

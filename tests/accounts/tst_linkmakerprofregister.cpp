@@ -1,7 +1,6 @@
 #include "accounts/LinkMakerProfRegister.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/store/Bundle.h"
 #include "support/TestEnvironment.h"
 
@@ -64,14 +63,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_env.reset());
-        ServiceRoots::setSite(QStringLiteral("https://s.example"));
+        m_env.setSiteRoot(QStringLiteral("https://s.example"));
     }
 
-    void cleanupTestCase()
-    {
-        ServiceRoots::reset();
-        Bundle::resetInfoValues();
-    }
+    void cleanupTestCase() { Bundle::resetInfoValues(); }
 
     void fixedUrls_data()
     {

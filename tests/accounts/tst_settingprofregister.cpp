@@ -3,10 +3,8 @@
 #include "accounts/UserSetting.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/CookieStore.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/web/WebView.h"
@@ -311,14 +309,13 @@ private slots:
         QFETCH(bool, stored);
         const QString good = fixture(QStringLiteral("register_form.json"));
         PrefSetting().WriteKey(QStringLiteral("register_form"), good);
-        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
-        FakeNetworkAccessManager net;
-        NetworkAccess::setManager(&net);
+        m_env.setSiteRoot(QStringLiteral("http://site.test/"));
+        m_env.resetNetwork();
+        FakeNetworkAccessManager &net = *m_env.network();
         net.route("GET", QStringLiteral("*get_register_form"), FakeNetworkAccessManager::bytes(body, status));
         SettingProfRegister().updateFrom();
         QVERIFY(net.settle());
-        NetworkAccess::resetManager();
-        ServiceRoots::reset();
+        m_env.restoreServiceRoots();
         QCOMPARE(net.requests().size(), 1);
         QCOMPARE(storedForm(), stored ? QString::fromUtf8(body) : good);
     }
@@ -332,7 +329,7 @@ private slots:
         QTcpServer silent; // takes the log-out page's connection and never answers
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         const QString site = QStringLiteral("127.0.0.1");
-        ServiceRoots::setSite(QStringLiteral("http://%1:%2/").arg(site).arg(silent.serverPort()));
+        m_env.setSiteRoot(QStringLiteral("http://%1:%2/").arg(site).arg(silent.serverPort()));
         CookieStore *cookies = CookieStore::shared();
         cookies->removeAll();
         QNetworkCookie login("site_web", "ali%7Csecret");
@@ -367,7 +364,7 @@ private slots:
 
         cookies->releaseHostFromArchive(site);
         cookies->removeAll();
-        ServiceRoots::reset();
+        m_env.restoreServiceRoots();
     }
 
 private:

@@ -4,7 +4,6 @@
 
 #include "accounts/UserSetting.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/store/SecretStore.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/AccountSignInClient.h"
@@ -92,13 +91,12 @@ private slots:
         m_secrets = backend.get();
         SecretStore::instance().setBackend(std::move(backend));
         AccountSignInClient::sharedInstance()->resetSignOutCount();
-        ServiceRoots::setServices(QStringLiteral("https://avatars.example"));
+        m_env.setServicesRoot(QStringLiteral("https://avatars.example"));
     }
 
     void cleanup()
     {
         LogRecorder::stopRecording();
-        ServiceRoots::reset();
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
         m_secrets = nullptr;
         m_env.clear();
@@ -257,7 +255,7 @@ private slots:
         QFETCH(QJsonValue, stored);
         QFETCH(QJsonValue, email);
         QFETCH(QString, expected);
-        ServiceRoots::setServices(root);
+        m_env.setServicesRoot(root);
         PrefSetting().WriteKey(QStringLiteral("user_avatar"), stored);
         PrefSetting().WriteDicKey(
             QStringLiteral("customer_data"), customerOf(QStringLiteral("Ali"), QStringLiteral("Rezaei"), email, 3));

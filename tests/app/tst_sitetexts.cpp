@@ -6,10 +6,8 @@
 #include "accounts/SettingProfRegister.h"
 #include "app/CellDemoApps.h"
 #include "app/MainStoryboard.h"
-#include "core/ServiceRoots.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/SecretStore.h"
 #include "platform/widgets/LabeledTextField.h"
 #include "posts/CellCF.h"
@@ -176,12 +174,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_data.stopRecording();
         m_data.clear();
-    }
-
-    void cleanupTestCase()
-    {
-        NetworkAccess::resetManager();
-        m_data.restoreServiceRoots();
     }
 
     void screensShowSiteTextsPlain_data()

@@ -13,10 +13,8 @@
 #include "app/VC_Splash.h"
 #include "core/AppSetting.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/Bundle.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/system/ApplicationLifecycle.h"
@@ -135,7 +133,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void startUpRun();
     void secondLaunchUsesTheDocumentsOfTheFirst();
@@ -187,8 +184,7 @@ void TestSplash::initTestCase()
 void TestSplash::init()
 {
     QVERIFY(m_data.reset());
-    m_net.clearRoutes();
-    m_net.clearRequests();
+    m_data.resetNetwork();
     m_net.route("GET", SettingRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/settings.json")));
     m_net.route("GET", MenuRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/appost.json")));
     m_net.route("GET", FormRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/register_form.json")));
@@ -209,11 +205,6 @@ void TestSplash::cleanup()
     ImageLoader::useNetwork();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();
-}
-
-void TestSplash::cleanupTestCase()
-{
-    m_data.restoreServiceRoots();
 }
 
 VC_Splash *TestSplash::showSplash()

@@ -3,6 +3,7 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/LogRecorder.h"
 #include "support/MessageBarRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
@@ -55,7 +56,6 @@ private slots:
     {
         MessageBarRecorder::stopRecording();
         LogRecorder::stopRecording();
-        NetworkAccess::resetManager();
     }
 
     // Anything but an http or https URL takes the no-answer path, later,
@@ -110,6 +110,7 @@ private slots:
     void closedPortShowsTheBarOfItsMethod()
     {
         QFETCH(bool, post);
+        NetworkAccess::resetManager(); // the real network, for a real closed port
         const QString url = QStringLiteral("http://127.0.0.1:%1//?setting").arg(closedPort());
         GetData fetcher;
         DelegateRecorder recorder;
@@ -266,9 +267,10 @@ private slots:
     void destroyedFetcherCancels()
     {
         QFETCH(QString, url);
-        FakeNetworkAccessManager net; // answers every request, unless cancelled
+        m_env.resetNetwork();
+        FakeNetworkAccessManager &net = *m_env.network(); // answers every request, unless cancelled
+        QCOMPARE(NetworkAccess::manager(), static_cast<QNetworkAccessManager *>(&net));
         net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes("{}"));
-        NetworkAccess::setManager(&net);
         DelegateRecorder recorder;
         auto *owner = new QObject;
         auto *fetcher = new GetData(owner);
@@ -286,6 +288,7 @@ private slots:
     // the request keeps both until delivery and lets them go after it.
     void requestKeepsAnUnheldDelegate()
     {
+        NetworkAccess::resetManager(); // the real network, for a real closed port
         std::weak_ptr<GetData> fetcherSeen;
         std::weak_ptr<PlainRecorder> delegateSeen;
         QList<int> errors;
@@ -351,6 +354,11 @@ private slots:
         QCOMPARE(recorder.calls.at(1).url, second);
         QCOMPARE(fetcher.URL(), second);
     }
+
+private:
+    // The fake network is installed by the cases that use it; the others
+    // talk to real closed loopback ports.
+    TestEnvironment m_env;
 };
 
 QTEST_MAIN(TestGetData)

@@ -6,10 +6,10 @@
 #include "support/EventQueue.h"
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
+#include "support/TestEnvironment.h"
 
 #include "core/GetData.h"
 #include "core/ReplyWorker.h"
-#include "platform/network/NetworkAccess.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -112,12 +112,12 @@ private slots:
     {
         MessageBarRecorder::startRecording();
         MessageBarRecorder::clearRecorded();
+        m_env.resetNetwork();
     }
 
     void cleanup()
     {
         MessageBarRecorder::stopRecording();
-        NetworkAccess::resetManager();
         ReplyWorker::waitForDone();
     }
 
@@ -155,9 +155,7 @@ private slots:
         QFETCH(bool, isJson);
         QFETCH(bool, wantsText);
 
-        FakeNetworkAccessManager net;
-        net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes(body));
-        NetworkAccess::setManager(&net);
+        m_net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes(body));
         ReplyKeeper keeper;
         GetData fetcher;
         fetcher.setGdata_delegate(&keeper);
@@ -194,12 +192,10 @@ private slots:
     // and the failure's bar shows with its call, not before.
     void outcomesKeepTheirOrder()
     {
-        FakeNetworkAccessManager net;
         const QByteArray large = documentOf(GetData::ParseOffThreadBytes + 1);
-        net.route("GET", QStringLiteral("*large"), FakeNetworkAccessManager::bytes(large));
-        net.route("GET", QStringLiteral("*small"), FakeNetworkAccessManager::bytes("{\"small\":1}"));
-        net.route("POST", QStringLiteral("*"), FakeNetworkAccessManager::bytes("{}", 500));
-        NetworkAccess::setManager(&net);
+        m_net.route("GET", QStringLiteral("*large"), FakeNetworkAccessManager::bytes(large));
+        m_net.route("GET", QStringLiteral("*small"), FakeNetworkAccessManager::bytes("{\"small\":1}"));
+        m_net.route("POST", QStringLiteral("*"), FakeNetworkAccessManager::bytes("{}", 500));
         ReplyKeeper keeper;
         GatedParser parser;
         GetData fetcher;
@@ -210,7 +206,7 @@ private slots:
         QTRY_VERIFY(parser.entered->available() > 0);
         fetcher.get(QStringLiteral("http://site.test/small"));
         fetcher.getByPost(QStringLiteral("http://site.test/post"), QStringLiteral("in=%7B%7D"));
-        QVERIFY(net.settle());
+        QVERIFY(m_net.settle());
         EventQueue::drain();
         QVERIFY(keeper.calls.isEmpty());
         QVERIFY(MessageBarRecorder::recorded().isEmpty());
@@ -231,10 +227,8 @@ private slots:
     // the worker gives the memory back once a reply is freed.
     void largeRepliesShareOneWorker()
     {
-        FakeNetworkAccessManager net;
-        net.route(
+        m_net.route(
             "GET", QStringLiteral("*"), FakeNetworkAccessManager::bytes(documentOf(GetData::ParseOffThreadBytes * 2)));
-        NetworkAccess::setManager(&net);
         auto threads = std::make_shared<QList<QThread *>>();
         auto running = std::make_shared<std::atomic<int>>(0);
         auto overlapped = std::make_shared<std::atomic<bool>>(false);
@@ -328,10 +322,8 @@ private slots:
     // parser's result is dropped with the job, and no bar shows.
     void destroyedWhileParsing()
     {
-        FakeNetworkAccessManager net;
-        net.route(QByteArray(), QStringLiteral("*"),
+        m_net.route(QByteArray(), QStringLiteral("*"),
             FakeNetworkAccessManager::bytes(documentOf(GetData::ParseOffThreadBytes * 4)));
-        NetworkAccess::setManager(&net);
         ReplyKeeper keeper;
         GatedParser parser;
         auto *fetcher = new GetData;
@@ -351,10 +343,8 @@ private slots:
     // the parse, and lets both go once it has delivered.
     void requestHoldsItsFetcherThroughTheParse()
     {
-        FakeNetworkAccessManager net;
         const QByteArray large = documentOf(GetData::ParseOffThreadBytes * 2);
-        net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes(large));
-        NetworkAccess::setManager(&net);
+        m_net.route(QByteArray(), QStringLiteral("*"), FakeNetworkAccessManager::bytes(large));
         GatedParser parser;
         std::weak_ptr<GetData> fetcherSeen;
         std::weak_ptr<ReplyKeeper> keeperSeen;
@@ -378,6 +368,10 @@ private slots:
         QCOMPARE(calls->size(), 1);
         QCOMPARE(calls->first().reply.data, large);
     }
+
+private:
+    TestEnvironment m_env;
+    FakeNetworkAccessManager &m_net = *m_env.network();
 };
 
 QTEST_MAIN(TestReplyParse)

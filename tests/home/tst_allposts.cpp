@@ -10,10 +10,8 @@
 #include "support/TestEnvironment.h"
 
 #include "core/AppSetting.h"
-#include "core/ServiceRoots.h"
 #include "home/CVAllPost.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/system/PlatformLog.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -100,7 +98,7 @@ private:
     void servePosts(int n = 1000)
     {
         const QJsonArray posts = firstPosts(n);
-        m_net->route("POST", PostGet, [posts](const FakeNetworkAccessManager::Request &request) {
+        m_net.route("POST", PostGet, [posts](const FakeNetworkAccessManager::Request &request) {
             return FakeNetworkAccessManager::bytes(pageOf(posts, inOf(request.body)));
         });
     }
@@ -114,7 +112,7 @@ private:
     }
 
     TestEnvironment m_data { TestEnvironment::Log | TestEnvironment::MessageBars };
-    std::unique_ptr<FakeNetworkAccessManager> m_net;
+    FakeNetworkAccessManager &m_net = *m_data.network();
     // The main page of the blocks: not loaded, standing in a phone-sized
     // window of its own that gives the screen's size.
     std::unique_ptr<QWidget> m_host;
@@ -136,16 +134,8 @@ private slots:
     void init()
     {
         m_data.startRecording();
-        m_net = std::make_unique<FakeNetworkAccessManager>();
-        NetworkAccess::setManager(m_net.get());
-        ServiceRoots::setSite(QStringLiteral("http://site.test/"));
-    }
-
-    void cleanup()
-    {
-        NetworkAccess::setManager(nullptr);
-        m_net.reset();
-        ServiceRoots::reset();
+        m_data.resetNetwork();
+        m_data.setSiteRoot(QStringLiteral("http://site.test/"));
     }
 
     void cleanupTestCase()
@@ -202,8 +192,8 @@ private slots:
 
         QTRY_VERIFY(block->loading()->isHidden());
         if (posts == 0) {
-            QVERIFY(m_net->settle());
-            QCOMPARE(pagesAsked(*m_net), QList<int> { 0 });
+            QVERIFY(m_net.settle());
+            QCOMPARE(pagesAsked(m_net), QList<int> { 0 });
             QCOMPARE(block->arr().size(), 0);
             QCOMPARE(block->tableV()->builtRowCount(), 0);
             QCOMPARE(linesEqualTo(QStringLiteral("END OF LIST")), 0);
@@ -211,20 +201,20 @@ private slots:
         }
 
         // Before any scrolling: page 1 is there, page 2 waits for row 15.
-        QVERIFY(m_net->settle());
-        QCOMPARE(pagesAsked(*m_net), (QList<int> { 0, 1 }));
+        QVERIFY(m_net.settle());
+        QCOMPARE(pagesAsked(m_net), (QList<int> { 0, 1 }));
         QCOMPARE(block->arr().size(), qMin(posts, 30));
         QVERIFY(!block->tableV()->visibleSections().contains(15));
         QVERIFY2(block->tableV()->builtRowCount() < 10, "rows out of view were built");
 
         scrollThrough(block.get());
-        QVERIFY(m_net->settle());
-        QCOMPARE(pagesAsked(*m_net), pages);
+        QVERIFY(m_net.settle());
+        QCOMPARE(pagesAsked(m_net), pages);
         QCOMPARE(block->arr().size(), posts);
         QCOMPARE(linesEqualTo(QStringLiteral("END OF LIST")), pages.size() - 1);
 
         // Every body: an empty filter, the page and 15.
-        const QList<FakeNetworkAccessManager::Request> sent = m_net->requests();
+        const QList<FakeNetworkAccessManager::Request> sent = m_net.requests();
         QCOMPARE(sent.size(), pages.size());
         for (int i = 0; i < sent.size(); ++i) {
             const QJsonObject expected { { QStringLiteral("filter"), QJsonObject() },
@@ -238,8 +228,8 @@ private slots:
         block->tableV()->scrollToSection(15);
         block->tableV()->scrollToSection(posts);
         block->tableV()->reloadData();
-        QVERIFY(m_net->settle());
-        QCOMPARE(pagesAsked(*m_net), pages);
+        QVERIFY(m_net.settle());
+        QCOMPARE(pagesAsked(m_net), pages);
     }
 
     // A failed page: the bar, the rows already shown stay, no retry, and the
@@ -247,7 +237,7 @@ private slots:
     void failedPageEndsTheList()
     {
         const QJsonArray posts = firstPosts(1000);
-        m_net->route("POST", PostGet, [posts](const FakeNetworkAccessManager::Request &request) {
+        m_net.route("POST", PostGet, [posts](const FakeNetworkAccessManager::Request &request) {
             const QJsonObject in = inOf(request.body);
             if (in.value(QStringLiteral("page")).toInt() == 1)
                 return FakeNetworkAccessManager::bytes("<html><body>Internal Server Error</body></html>", 500);
@@ -262,8 +252,8 @@ private slots:
         QCOMPARE(block->arr().size(), 15);
 
         scrollThrough(block.get());
-        QVERIFY(m_net->settle());
-        QCOMPARE(pagesAsked(*m_net), (QList<int> { 0, 1 }));
+        QVERIFY(m_net.settle());
+        QCOMPARE(pagesAsked(m_net), (QList<int> { 0, 1 }));
         QCOMPARE(block->arr().size(), 15);
         QCOMPARE(block->page(), 1);
     }
@@ -284,14 +274,14 @@ private slots:
     void unusableFirstReply()
     {
         QFETCH(FakeReply::Answer, answer);
-        m_net->route("POST", PostGet, answer);
+        m_net.route("POST", PostGet, answer);
         auto block = makeBlock();
         block->setup();
         QTRY_VERIFY(block->loading()->isHidden());
-        QVERIFY(m_net->settle());
+        QVERIFY(m_net.settle());
         QCOMPARE(block->arr().size(), 0);
         QCOMPARE(block->tableV()->builtRowCount(), 0);
-        QCOMPARE(pagesAsked(*m_net), QList<int> { 0 });
+        QCOMPARE(pagesAsked(m_net), QList<int> { 0 });
     }
 
     // Each post is its own section: an 8-point gap in "CLR_MBG" above a row

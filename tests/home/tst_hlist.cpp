@@ -11,7 +11,6 @@
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
-#include "core/ServiceRoots.h"
 #include "home/CV1Banner.h"
 #include "home/CV4Banner.h"
 #include "home/CVHList.h"
@@ -19,7 +18,6 @@
 #include "home/CellCollectionView.h"
 #include "home/CellVertical.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/system/PlatformClock.h"
 #include "platform/widgets/MessageBar.h"
 #include "platform/widgets/ProgressIndicator.h"
@@ -144,7 +142,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void sizes_data();
     void sizes();
@@ -193,8 +190,7 @@ void TestHList::initTestCase()
 
 void TestHList::init()
 {
-    m_net.clearRoutes();
-    m_net.clearRequests();
+    m_data.resetNetwork();
     m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"),
         [](const FakeNetworkAccessManager::Request &request) {
             return FakeNetworkAccessManager::bytes(postsFor(request.body));
@@ -209,11 +205,6 @@ void TestHList::cleanup()
 {
     m_home.tearDown();
     m_data.stopRecording();
-}
-
-void TestHList::cleanupTestCase()
-{
-    m_data.restoreServiceRoots();
 }
 
 CVHList *TestHList::makeList(CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title)

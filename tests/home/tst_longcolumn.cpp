@@ -10,14 +10,12 @@
 #include "support/MessageBarRecorder.h"
 
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "home/BlockTapControl.h"
 #include "home/CV1Banner.h"
 #include "home/CV4Banner.h"
 #include "home/CVHList.h"
 #include "home/CellVertical.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/widgets/ProgressIndicator.h"
 #include "platform/widgets/StackItem.h"
 #include "platform/widgets/StackScrollView.h"
@@ -132,7 +130,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void everyRequestLeavesAtOnce();
     void blocksFarBelowWaitWithoutTheirViews();
@@ -156,8 +153,7 @@ void TestLongColumn::initTestCase()
 
 void TestLongColumn::init()
 {
-    m_net.clearRoutes();
-    m_net.clearRequests();
+    m_env.resetNetwork();
     m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"),
         [](const FakeNetworkAccessManager::Request &request) {
             return FakeNetworkAccessManager::bytes(postsOf(categoryOf(request.body)));
@@ -189,12 +185,6 @@ void TestLongColumn::cleanup()
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_env.stopRecording();
-}
-
-void TestLongColumn::cleanupTestCase()
-{
-    NetworkAccess::setManager(nullptr);
-    m_env.restoreServiceRoots();
 }
 
 void TestLongColumn::everyRequestLeavesAtOnce()

@@ -9,14 +9,12 @@
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "core/Values.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/store/Bundle.h"
 #include "platform/store/UserDefaults.h"
 #include "platform/style/IconFont.h"
@@ -146,8 +144,7 @@ void TestMenuCats::init()
         [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     // Right side: a menu; left side: the tree.
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture(QStringLiteral("settings-tree.json"))));
-    m_net.clearRoutes();
-    m_net.clearRequests();
+    m_data.resetNetwork();
     m_net.route("GET", QStringLiteral("*//?cats"),
         FakeNetworkAccessManager::file(QStringLiteral("shell/data/menus/categories.json")));
     m_net.route("POST", QStringLiteral("*/post/get"), FakeNetworkAccessManager::bytes(R"({"post":[]})"));

@@ -7,12 +7,10 @@
 #include "support/ToastRecorder.h"
 
 #include "core/AppSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
 #include "platform/network/ImageLoader.h"
-#include "platform/network/NetworkAccess.h"
 #include "platform/style/IconFont.h"
 #include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/LabeledTextField.h"
@@ -87,7 +85,6 @@ private slots:
         QVERIFY(TestEnvironment::storeSettings());
         ImageLoader::useMemorySource();
 
-        m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"), &searchPosts);
         m_data.setSiteRoot(QStringLiteral("http://site.test/"));
         Storyboard *main = Storyboard::named(QStringLiteral("Main"));
         main->clear();
@@ -105,7 +102,8 @@ private slots:
     void init()
     {
         m_data.startRecording();
-        m_net.clearRequests();
+        m_data.resetNetwork();
+        m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"), &searchPosts);
     }
 
     void cleanup()
@@ -119,7 +117,6 @@ private slots:
     {
         delete m_nav;
         HomeBlockFactory::resetMakers();
-        m_data.restoreServiceRoots();
         ImageLoader::useNetwork();
     }
 
