@@ -1,6 +1,5 @@
 #include "LocalHttpServer.h"
 
-
 #include <QHash>
 #include <QHostAddress>
 #include <QMutex>

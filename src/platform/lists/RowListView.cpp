@@ -426,7 +426,6 @@ std::pair<int, int> RowListView::fillView(bool *wantsMore)
     const int height = viewport()->height();
     const int width = viewport()->width();
     const int rows = rowCount();
-    const int gap = gapHeight();
     const bool measured = m_heights.isMeasured();
     const bool canShow = m_model && m_maker && !isHidden() && height > 0 && width > 0 && rows > 0;
 
@@ -445,50 +444,64 @@ std::pair<int, int> RowListView::fillView(bool *wantsMore)
         const bool atEnd = offset > 0 && offset >= bar->maximum();
         first = rowAt(offset);
         setAsideOutside(first, rowAt(offset + height - 1));
-
-        // A row is in view when its top (under its gap) stands above the
-        // view's bottom.
-        last = first - 1;
-        qint64 top = rowTop(first);
-        for (int row = first; row < rows && top + gap < qint64(offset) + height; ++row) {
-            QWidget *widget = m_visible.value(row);
-            if (!widget) {
-                widget = buildRow(row);
-                if (!widget)
-                    break;
-                m_visible.insert(row, widget);
-                *wantsMore = *wantsMore || m_model->index(row, 0).data(ObjectListModel::FetchTriggerRole).toBool();
-            }
-            if (measured && !m_heights.isRowMeasured(row))
-                m_heights.setMeasuredHeight(row, measure(widget, width));
-            top += gap + heightOfRow(row);
-            last = row;
-        }
-        if (!measured)
+        last = buildRowsInView(first, qint64(offset) + height, wantsMore);
+        if (!measured || holdsStill(offset, atEnd, first, last))
             break;
-
-        // What stood in view stays in place: a list at its end stays at its
-        // end, and rows measured above the row that was first keep that row
-        // where it stood.
-        updateScrollRange();
-        int target = bar->value();
-        if (atEnd)
-            target = bar->maximum();
-        else if (m_anchorRow >= first && m_anchorRow <= last)
-            target = clampedToInt(offset + m_heights.top(m_anchorRow) - m_anchorTop);
-        m_anchorRow = first;
-        m_anchorTop = m_heights.top(first);
-        if (target == bar->value() && bar->value() == offset)
-            break;
-        bar->setValue(target);
-        m_anchorRow = rowAt(bar->value());
-        m_anchorTop = m_heights.top(m_anchorRow);
     }
     if (canShow) {
         m_anchorRow = first;
         m_anchorTop = measured ? m_heights.top(first) : 0;
     }
     return { first, last };
+}
+
+int RowListView::buildRowsInView(int first, qint64 viewBottom, bool *wantsMore)
+{
+    const int rows = rowCount();
+    const int gap = gapHeight();
+    const int width = viewport()->width();
+    const bool measured = m_heights.isMeasured();
+    // A row is in view when its top (under its gap) stands above the view's
+    // bottom.
+    int last = first - 1;
+    qint64 top = rowTop(first);
+    for (int row = first; row < rows && top + gap < viewBottom; ++row) {
+        QWidget *widget = m_visible.value(row);
+        if (!widget) {
+            widget = buildRow(row);
+            if (!widget)
+                break;
+            m_visible.insert(row, widget);
+            *wantsMore = *wantsMore || m_model->index(row, 0).data(ObjectListModel::FetchTriggerRole).toBool();
+        }
+        if (measured && !m_heights.isRowMeasured(row))
+            m_heights.setMeasuredHeight(row, measure(widget, width));
+        top += gap + heightOfRow(row);
+        last = row;
+    }
+    return last;
+}
+
+bool RowListView::holdsStill(int offset, bool atEnd, int first, int last)
+{
+    // What stood in view stays in place: a list at its end stays at its end,
+    // and rows measured above the row that was first keep that row where it
+    // stood.
+    QScrollBar *bar = verticalScrollBar();
+    updateScrollRange();
+    int target = bar->value();
+    if (atEnd)
+        target = bar->maximum();
+    else if (m_anchorRow >= first && m_anchorRow <= last)
+        target = clampedToInt(offset + m_heights.top(m_anchorRow) - m_anchorTop);
+    m_anchorRow = first;
+    m_anchorTop = m_heights.top(first);
+    if (target == bar->value() && bar->value() == offset)
+        return true;
+    bar->setValue(target);
+    m_anchorRow = rowAt(bar->value());
+    m_anchorTop = m_heights.top(m_anchorRow);
+    return false;
 }
 
 void RowListView::setAsideOutside(int first, int last)

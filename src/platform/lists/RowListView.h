@@ -162,6 +162,14 @@ private:
     // value kept where what stood in view stays; (0, -1) when nothing can
     // show. Sets wantsMore when a trigger row was built.
     std::pair<int, int> fillView(bool *wantsMore);
+    // Builds (and, in a measured list, measures) the rows from first whose
+    // tops stand above viewBottom (in content coordinates); the last of
+    // them, first - 1 when none.
+    int buildRowsInView(int first, qint64 viewBottom, bool *wantsMore);
+    // After the rows from offset were built: sets the scroll value where
+    // what stood in view stays (at the end when the list was); true when it
+    // did not have to move.
+    bool holdsStill(int offset, bool atEnd, int first, int last);
     // Sets aside the widgets of rows outside first..last.
     void setAsideOutside(int first, int last);
     // Gives the widgets of first..last their places in the viewport.
