@@ -97,8 +97,8 @@ private:
     VCProfRegister *openForm(bool editMode);
     int requestsTo(const QString &part) const;
 
-    TestEnvironment m_data { TestEnvironment::Toasts | TestEnvironment::MessageBars };
-    FakeNetworkAccessManager &m_net = *m_data.network();
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<NavigationController> m_nav;
     QPointer<Host> m_host;
 };
@@ -110,15 +110,15 @@ void TestAccountPresses::initTestCase()
 
 void TestAccountPresses::init()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
     // Nothing listens there: the web pages fail at once.
-    m_data.setSiteRoot(QStringLiteral("http://127.0.0.1:9/"));
-    m_data.resetNetwork();
+    m_env.setSiteRoot(QStringLiteral("http://127.0.0.1:9/"));
+    m_env.resetNetwork();
     const QString form = TestEnvironment::fixtureText(QStringLiteral("accounts/data/account_form.json"));
     QVERIFY(!form.isEmpty());
     PrefSetting().WriteKey(QStringLiteral("register_form"), form);
-    m_data.startRecording();
+    m_env.startRecording();
     m_host = new Host;
     m_nav = std::make_unique<NavigationController>(m_host);
     m_nav->resize(360, 640);
@@ -133,11 +133,9 @@ void TestAccountPresses::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A reply still out (the press on a screen that stays) ends with its
     // case, not in the next one's releaseHeld().
-    const auto replies = m_net.findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : replies)
-        reply->abort();
-    m_data.stopRecording();
-    m_data.clear();
+    m_net.abortPending();
+    m_env.stopRecording();
+    m_env.clear();
 }
 
 void TestAccountPresses::loggedInAs(const QString &password)

@@ -73,15 +73,15 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_data.reset());
-        m_data.setSiteRoot(QStringLiteral("https://s.example:8443/site"));
-        m_data.resetNetwork();
-        m_data.startRecording();
+        QVERIFY(m_env.reset());
+        m_env.setSiteRoot(QStringLiteral("https://s.example:8443/site"));
+        m_env.resetNetwork();
+        m_env.startRecording();
     }
 
     void cleanup()
     {
-        m_data.stopRecording();
+        m_env.stopRecording();
         UserDefaults::resetStandard();
     }
 
@@ -360,11 +360,11 @@ private:
     void useFakeSite()
     {
         m_net.route("POST", UserInfoRoute, &readerInfo);
-        m_data.setSiteRoot(QStringLiteral("http://site.test/"));
+        m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     }
 
-    TestEnvironment m_data { TestEnvironment::MessageBars };
-    FakeNetworkAccessManager &m_net = *m_data.network();
+    TestEnvironment m_env { TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
 };
 
 QTEST_MAIN(TestFileShopSetting)

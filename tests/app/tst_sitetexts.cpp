@@ -143,7 +143,7 @@ private:
         return QTest::qWaitForWindowExposed(screen) ? screen : nullptr;
     }
 
-    TestEnvironment m_data { TestEnvironment::Toasts | TestEnvironment::MessageBars };
+    TestEnvironment m_env { TestEnvironment::Toasts | TestEnvironment::MessageBars };
     std::unique_ptr<NavigationController> m_nav;
     std::unique_ptr<QWidget> m_cell;
 
@@ -154,13 +154,13 @@ private slots:
         MainStoryboard::registerAll();
         SecretStore::instance().setBackend(std::make_unique<MemorySecretBackend>());
         // Nothing listens there: the screens' own requests fail at once.
-        m_data.setSiteRoot(QStringLiteral("http://127.0.0.1:9/"));
+        m_env.setSiteRoot(QStringLiteral("http://127.0.0.1:9/"));
     }
 
     void init()
     {
-        QVERIFY(m_data.reset());
-        m_data.startRecording();
+        QVERIFY(m_env.reset());
+        m_env.startRecording();
         m_nav = std::make_unique<NavigationController>(new ViewController);
         m_nav->resize(360, 640);
         m_nav->show();
@@ -172,8 +172,8 @@ private slots:
         m_cell.reset();
         m_nav.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_data.stopRecording();
-        m_data.clear();
+        m_env.stopRecording();
+        m_env.clear();
     }
 
     void screensShowSiteTextsPlain_data()
@@ -251,7 +251,7 @@ private slots:
     {
         QFETCH(Fill, fill);
         QFETCH(int, minimum);
-        const QString picture = m_data.filePath(QStringLiteral("probe.png"));
+        const QString picture = m_env.filePath(QStringLiteral("probe.png"));
         QFile file(picture);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(64, 'x'));
@@ -275,7 +275,7 @@ private slots:
     // The probe itself: a label left in the automatic format opens the file.
     void probeSeesARichLabel()
     {
-        const QString picture = m_data.filePath(QStringLiteral("probe.png"));
+        const QString picture = m_env.filePath(QStringLiteral("probe.png"));
         QFile file(picture);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();

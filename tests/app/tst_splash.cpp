@@ -162,8 +162,8 @@ private:
         return routes(m_net, { QStringLiteral("newav"), QStringLiteral("setting"), QStringLiteral("appost") });
     }
 
-    TestEnvironment m_data { TestEnvironment::MessageBars | TestEnvironment::Log };
-    FakeNetworkAccessManager &m_net = *m_data.network();
+    TestEnvironment m_env { TestEnvironment::MessageBars | TestEnvironment::Log };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<VC_Splash> m_splash;
 };
 
@@ -183,25 +183,25 @@ void TestSplash::initTestCase()
 
 void TestSplash::init()
 {
-    QVERIFY(m_data.reset());
-    m_data.resetNetwork();
+    QVERIFY(m_env.reset());
+    m_env.resetNetwork();
     m_net.route("GET", SettingRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/settings.json")));
     m_net.route("GET", MenuRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/appost.json")));
     m_net.route("GET", FormRoute, FakeNetworkAccessManager::file(QStringLiteral("app/data/register_form.json")));
     m_net.route("POST", ReportRoute, &installAnswer);
-    m_data.setSiteRoot(QStringLiteral("http://site.test/"));
-    m_data.setServicesRoot(QStringLiteral("http://services.test"));
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
+    m_env.setServicesRoot(QStringLiteral("http://services.test"));
     ImageLoader::useMemorySource();
     ImageLoader::clearRequestedUrls();
     ImageLoader::clearMemoryCache();
-    m_data.startRecording();
+    m_env.startRecording();
     g_segues.clear();
 }
 
 void TestSplash::cleanup()
 {
     m_splash.reset();
-    m_data.stopRecording();
+    m_env.stopRecording();
     ImageLoader::useNetwork();
     ApplicationLifecycle::instance().enterBackground();
     UserDefaults::resetStandard();

@@ -110,7 +110,7 @@ private slots:
     void closedPortShowsTheBarOfItsMethod()
     {
         QFETCH(bool, post);
-        NetworkAccess::resetManager(); // the real network, for a real closed port
+        m_env.useRealNetwork(); // a real closed port
         const QString url = QStringLiteral("http://127.0.0.1:%1//?setting").arg(closedPort());
         GetData fetcher;
         DelegateRecorder recorder;
@@ -288,7 +288,7 @@ private slots:
     // the request keeps both until delivery and lets them go after it.
     void requestKeepsAnUnheldDelegate()
     {
-        NetworkAccess::resetManager(); // the real network, for a real closed port
+        m_env.useRealNetwork(); // a real closed port
         std::weak_ptr<GetData> fetcherSeen;
         std::weak_ptr<PlainRecorder> delegateSeen;
         QList<int> errors;

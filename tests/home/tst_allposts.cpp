@@ -111,8 +111,8 @@ private:
         return block;
     }
 
-    TestEnvironment m_data { TestEnvironment::Log | TestEnvironment::MessageBars };
-    FakeNetworkAccessManager &m_net = *m_data.network();
+    TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     // The main page of the blocks: not loaded, standing in a phone-sized
     // window of its own that gives the screen's size.
     std::unique_ptr<QWidget> m_host;
@@ -121,7 +121,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         QVERIFY(TestEnvironment::storeSettings());
         QCOMPARE(AppSetting().getValue(QStringLiteral("CLR_LISTSTX")).toString(), QStringLiteral("#263238"));
         ImageLoader::useMemorySource();
@@ -133,9 +133,9 @@ private slots:
 
     void init()
     {
-        m_data.startRecording();
-        m_data.resetNetwork();
-        m_data.setSiteRoot(QStringLiteral("http://site.test/"));
+        m_env.startRecording();
+        m_env.resetNetwork();
+        m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     }
 
     void cleanupTestCase()

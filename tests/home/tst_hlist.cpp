@@ -176,35 +176,35 @@ private:
     // The sample settings as the site sends them, its address written in.
     bool storeSampleSettings();
 
-    TestEnvironment m_data { TestEnvironment::MessageBars };
-    FakeNetworkAccessManager &m_net = *m_data.network();
+    TestEnvironment m_env { TestEnvironment::MessageBars };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     HomePageFixture m_home;
 };
 
 void TestHList::initTestCase()
 {
-    QVERIFY(m_data.reset());
-    m_data.setSiteRoot(QStringLiteral("http://site.test/"));
+    QVERIFY(m_env.reset());
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     ImageLoader::useMemorySource();
 }
 
 void TestHList::init()
 {
-    m_data.resetNetwork();
+    m_env.resetNetwork();
     m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"),
         [](const FakeNetworkAccessManager::Request &request) {
             return FakeNetworkAccessManager::bytes(postsFor(request.body));
         });
     ImageLoader::clearMemoryCache();
     ImageLoader::clearRequestedUrls();
-    m_data.startRecording();
+    m_env.startRecording();
     m_home.setUp();
 }
 
 void TestHList::cleanup()
 {
     m_home.tearDown();
-    m_data.stopRecording();
+    m_env.stopRecording();
 }
 
 CVHList *TestHList::makeList(CVHList::Kind kind, const QJsonValue &value, const QJsonValue &title)

@@ -122,21 +122,21 @@ private:
     // The requests sent whose URL ends so.
     int requestsTo(const QString &end) const;
 
-    TestEnvironment m_data { TestEnvironment::MessageBars | TestEnvironment::Log };
-    FakeNetworkAccessManager &m_net = *m_data.network();
+    TestEnvironment m_env { TestEnvironment::MessageBars | TestEnvironment::Log };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     std::unique_ptr<NavigationController> m_nav;
     QPointer<VC_MainPage> m_page;
 };
 
 void TestMenuCats::initTestCase()
 {
-    m_data.setSiteRoot(QStringLiteral("http://site.test/"));
+    m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     MainStoryboard::registerAll();
 }
 
 void TestMenuCats::init()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
     MenuScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     HomeBlockFactory::setMakers({ [](auto *, auto &) { return HomeBlock(); },
@@ -144,16 +144,16 @@ void TestMenuCats::init()
         [](auto *, CVHList::Kind, auto &, auto &) { return HomeBlock(); }, [](auto *, bool) { return HomeBlock(); } });
     // Right side: a menu; left side: the tree.
     AppSetting().UpdateSetting(QString::fromUtf8(readFixture(QStringLiteral("settings-tree.json"))));
-    m_data.resetNetwork();
+    m_env.resetNetwork();
     m_net.route("GET", QStringLiteral("*//?cats"),
         FakeNetworkAccessManager::file(QStringLiteral("shell/data/menus/categories.json")));
     m_net.route("POST", QStringLiteral("*/post/get"), FakeNetworkAccessManager::bytes(R"({"post":[]})"));
-    m_data.startRecording();
+    m_env.startRecording();
 }
 
 void TestMenuCats::cleanup()
 {
-    m_data.stopRecording();
+    m_env.stopRecording();
     m_nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     HomeBlockFactory::resetMakers();

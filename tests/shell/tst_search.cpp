@@ -73,19 +73,19 @@ private:
         return qobject_cast<VC_Search *>(m_nav->topViewController());
     }
 
-    TestEnvironment m_data { TestEnvironment::Toasts };
-    FakeNetworkAccessManager &m_net = *m_data.network();
+    TestEnvironment m_env { TestEnvironment::Toasts };
+    FakeNetworkAccessManager &m_net = *m_env.network();
     NavigationController *m_nav = nullptr;
     VC_MainPage *m_mainPage = nullptr;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
+        QVERIFY(m_env.reset());
         QVERIFY(TestEnvironment::storeSettings());
         ImageLoader::useMemorySource();
 
-        m_data.setSiteRoot(QStringLiteral("http://site.test/"));
+        m_env.setSiteRoot(QStringLiteral("http://site.test/"));
         Storyboard *main = Storyboard::named(QStringLiteral("Main"));
         main->clear();
         ListScreens::registerScreens(main);
@@ -101,8 +101,8 @@ private slots:
 
     void init()
     {
-        m_data.startRecording();
-        m_data.resetNetwork();
+        m_env.startRecording();
+        m_env.resetNetwork();
         m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"), &searchPosts);
     }
 
@@ -110,7 +110,7 @@ private slots:
     {
         m_nav->popToRootViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_data.stopRecording();
+        m_env.stopRecording();
     }
 
     void cleanupTestCase()

@@ -118,6 +118,15 @@ int FakeNetworkAccessManager::pendingReplies() const
     return count;
 }
 
+void FakeNetworkAccessManager::abortPending()
+{
+    const auto replies = findChildren<FakeReply *>();
+    for (FakeReply *reply : replies) {
+        if (!reply->isFinished())
+            reply->abort();
+    }
+}
+
 int FakeNetworkAccessManager::releaseHeld()
 {
     int count = 0;

@@ -66,6 +66,9 @@ public:
     // The replies that have not finished yet (those that never answer, until
     // aborted).
     int pendingReplies() const;
+    // Aborts the replies that have not finished yet (held ones and those
+    // that never answer included).
+    void abortPending();
     // Delivers the answers of the held replies (Mode::Held) so far, oldest
     // first; returns how many there were.
     int releaseHeld();

@@ -118,6 +118,8 @@ FakeNetworkAccessManager *TestEnvironment::network()
     if (!m_network) {
         m_network = std::make_unique<FakeNetworkAccessManager>();
         NetworkAccess::setManager(m_network.get());
+    } else if (NetworkAccess::manager() != m_network.get()) {
+        NetworkAccess::setManager(m_network.get()); // after the real network
     }
     return m_network.get();
 }
@@ -125,8 +127,14 @@ FakeNetworkAccessManager *TestEnvironment::network()
 void TestEnvironment::resetNetwork()
 {
     FakeNetworkAccessManager *net = network();
+    net->abortPending();
     net->clearRoutes();
     net->clearRequests();
+}
+
+void TestEnvironment::useRealNetwork()
+{
+    NetworkAccess::resetManager();
 }
 
 bool TestEnvironment::storeSettings(const QString &fixture)

@@ -67,12 +67,17 @@ public:
     void setServicesRoot(const QString &services) { setServiceRoots(QString(), services); }
     void restoreServiceRoots();
 
-    // A fake network, made and installed (NetworkAccess::setManager) on the
-    // first call; taken out again when the environment goes.
+    // The fake network, made on the first call and installed
+    // (NetworkAccess::setManager) whenever it is not the manager in place;
+    // taken out again when the environment goes.
     FakeNetworkAccessManager *network();
-    // Forgets the fake network's routes and the requests it saw (a new case);
-    // makes it when there is none yet.
+    // A new case: aborts the fake network's replies still out, forgets its
+    // routes and the requests it saw, and installs it (made when there is
+    // none yet).
     void resetNetwork();
+    // The application's own manager, for a case that talks to a real
+    // server or port, until network() or resetNetwork() is called again.
+    void useRealNetwork();
 
     // Stores a settings document from a fixture (a path under tests/ or an
     // absolute one; by default the sample site's settings) as the site's
