@@ -81,6 +81,45 @@ private slots:
         QTRY_VERIFY(reply->isFinished());
         QVERIFY(reply->readAll() != QByteArray("first")); // the route is gone
     }
+
+    // A reply still out when a case ends ends with it, not in the next case.
+    void resetNetworkEndsRepliesStillOut()
+    {
+        TestEnvironment env;
+        FakeNetworkAccessManager &net = *env.network();
+        FakeReply::Answer answer;
+        answer.mode = FakeReply::Mode::Held;
+        answer.body = "late";
+        net.route("GET", QStringLiteral("*/held"), answer);
+        answer.mode = FakeReply::Mode::NeverAnswer;
+        net.route("GET", QStringLiteral("*/never"), answer);
+        std::unique_ptr<QNetworkReply> held(
+            NetworkAccess::manager()->get(QNetworkRequest(QUrl(QStringLiteral("http://site.test/held")))));
+        std::unique_ptr<QNetworkReply> never(
+            NetworkAccess::manager()->get(QNetworkRequest(QUrl(QStringLiteral("http://site.test/never")))));
+        QCOMPARE(net.pendingReplies(), 2);
+
+        env.resetNetwork();
+        QVERIFY(held->isFinished());
+        QVERIFY(never->isFinished());
+        QCOMPARE(held->error(), QNetworkReply::OperationCanceledError);
+        QCOMPARE(net.pendingReplies(), 0);
+        QCOMPARE(net.releaseHeld(), 0);
+    }
+
+    // A case on the real network, then one on the fake again.
+    void networkComesBackAfterTheRealOne()
+    {
+        TestEnvironment env;
+        FakeNetworkAccessManager *net = env.network();
+        env.useRealNetwork();
+        QVERIFY(!dynamic_cast<FakeNetworkAccessManager *>(NetworkAccess::manager()));
+        QCOMPARE(env.network(), net);
+        QCOMPARE(NetworkAccess::manager(), net);
+        env.useRealNetwork();
+        env.resetNetwork();
+        QCOMPARE(NetworkAccess::manager(), net);
+    }
 };
 
 QTEST_MAIN(TestTestEnvironment)
