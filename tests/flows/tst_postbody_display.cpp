@@ -20,6 +20,7 @@
 // and loads the forty-paragraph posts no longer bring that out and only the
 // sample site's own posts do. The scene graph in use is printed at the start.
 
+#include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
@@ -64,7 +65,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -247,28 +247,6 @@ QPoint nearRightEdge(QWidget *widget, double down = 0.5)
     const QPoint right = widget->mapToGlobal(QPoint(widget->width() - 1, int(widget->height() * down)));
     const int windowRight = widget->window()->mapToGlobal(QPoint(widget->window()->width() - 1, 0)).x();
     return QPoint(std::min(right.x(), windowRight) - 16, right.y());
-}
-
-// Waits until condition holds, at most ms, in an event loop of its own: the
-// application runs as in its own loop meanwhile, not in the turns with
-// sleeps between them of QTest's waits.
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    bool held = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            held = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start(20);
-    loop.exec();
-    return held || condition();
 }
 
 // The rows that the pictures of the page take, in the web view's

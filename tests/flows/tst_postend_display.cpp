@@ -6,6 +6,7 @@
 // what the screen shows: the line's letters on the screen's pixels, as tall
 // as the face draws them, above the column's lower edge.
 
+#include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
@@ -33,7 +34,6 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace
@@ -114,26 +114,6 @@ int inkHeightOf(const QString &text, const QFont &font)
     painter.end();
     const auto [first, last] = inkRows(image);
     return first < 0 ? 0 : last - first + 1;
-}
-
-// Waits until condition holds, at most ms, in an event loop of its own.
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    bool held = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            held = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start(20);
-    loop.exec();
-    return held || condition();
 }
 
 } // namespace
