@@ -9,7 +9,6 @@
 #include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
 #include "support/SampleSite.h"
-#include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 
 #include "app/AppWindow.h"
@@ -110,7 +109,7 @@ private:
     QJsonObject samplePost(int id) const;
 
     SampleSite m_site;
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     LaunchedApp m_app;
 };
 
@@ -121,31 +120,33 @@ void TestReadingDisplay::initTestCase()
 
 void TestReadingDisplay::init()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     m_site.reset();
 }
 
 void TestReadingDisplay::cleanup()
 {
     m_app.close();
-    m_data.clear();
+    m_env.clear();
 }
 
 void TestReadingDisplay::cleanupTestCase()
 {
     NetworkAccess::resetManager();
     m_site.stop();
-    ServiceRoots::reset();
 }
 
 void TestReadingDisplay::launch(const QString &site, const QStringList &more)
 {
     QString error;
     QVERIFY2(m_app.launch(QStringList { QStringLiteral("--site"), site, QStringLiteral("--services"), m_site.baseUrl(),
-                              QStringLiteral("--data-dir"), m_data.path() }
+                              QStringLiteral("--data-dir"), m_env.path() }
                      + more,
                  &error),
         qPrintable(error));
+    // The launch pointed the roots at the site; the environment puts the
+    // build's back when it goes.
+    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
     QVERIFY(QTest::qWaitForWindowExposed(m_app.window()));
     LaunchedApp::becomeActiveSoon();
 }
