@@ -157,7 +157,7 @@ private:
 void TestDemo::initTestCase()
 {
     QVERIFY(m_site.start());
-    ServiceRoots::setServices(m_site.baseUrl());
+    m_env.setServicesRoot(m_site.baseUrl());
     MainStoryboard::registerAll();
     WebScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
 }
@@ -189,7 +189,6 @@ void TestDemo::cleanupTestCase()
 {
     NetworkAccess::resetManager();
     m_site.stop();
-    ServiceRoots::reset();
     Bundle::resetInfoValues();
 }
 

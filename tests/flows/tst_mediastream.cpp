@@ -11,7 +11,7 @@
 #include "platform/network/NetworkAccess.h"
 #include "platform/widgets/PlayerView.h"
 #include "support/SampleSite.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -30,13 +30,13 @@ private slots:
     void streamsSeeksAndPlaysToTheEnd();
 
 private:
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     SampleSite m_site;
 };
 
 void TstMediaStream::initTestCase()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     MainStoryboard::registerAll();
     QVERIFY(m_site.start());
 }

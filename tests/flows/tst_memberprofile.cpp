@@ -2,7 +2,6 @@
 // the member's page of the profile site in the in-app web page, and the web
 // engine fetches that page from the site.
 
-#include "core/ServiceRoots.h"
 #include "directory/DirectoryScreens.h"
 #include "directory/UserListModel.h"
 #include "directory/VCUserList.h"
@@ -14,7 +13,7 @@
 #include "platform/web/WebView.h"
 #include "shell/WebScreens.h"
 #include "support/SampleSite.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 #include "support/WebEngineTestMain.h"
 
 #include <QApplication>
@@ -29,12 +28,11 @@ class TestMemberProfile : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_data.reset());
-        QVERIFY(TestDataFolder::storeSettings());
+        QVERIFY(m_env.reset());
+        QVERIFY(TestEnvironment::storeSettings());
         ImageLoader::useMemorySource(); // the rows' pictures play no part here
         QVERIFY(m_site.start());
-        ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
-        ServiceRoots::setServices(m_site.baseUrl());
+        m_env.setServiceRoots(m_site.baseUrl() + QStringLiteral("/"), m_site.baseUrl());
         Storyboard *main = Storyboard::named(QStringLiteral("Main"));
         main->clear();
         DirectoryScreens::registerScreens(main);
@@ -46,7 +44,6 @@ private slots:
         m_nav.reset();
         NetworkAccess::resetManager();
         m_site.stop();
-        ServiceRoots::reset();
         ImageLoader::useNetwork();
     }
 
@@ -72,7 +69,7 @@ private slots:
     }
 
 private:
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     SampleSite m_site;
     std::unique_ptr<NavigationController> m_nav;
 };

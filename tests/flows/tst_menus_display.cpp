@@ -12,7 +12,7 @@
 #include "support/LaunchedApp.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "app/AppWindow.h"
 #include "core/AppSetting.h"
@@ -217,7 +217,7 @@ private:
     void closePages();
 
     SampleSite m_site;
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     LaunchedApp m_app;
     RealPointer m_pointer;
 };
@@ -226,13 +226,16 @@ void TestMenusDisplay::initTestCase()
 {
     QVERIFY(m_pointer.isAvailable());
     QVERIFY(m_site.start());
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     QString error;
     QVERIFY2(
         m_app.launch(QStringList { QStringLiteral("--site"), m_site.baseUrl() + QStringLiteral("/"),
-                         QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_data.path() },
+                         QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_env.path() },
             &error),
         qPrintable(error));
+    // The launch pointed the roots at the site; the environment puts the
+    // build's back when it goes.
+    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
     QVERIFY(QTest::qWaitForWindowExposed(m_app.window()));
     LaunchedApp::becomeActiveSoon();
     QTRY_VERIFY_WITH_TIMEOUT(m_app.mainPage() && m_app.mainPage()->isVisible(), OpenMs);
@@ -249,10 +252,9 @@ void TestMenusDisplay::cleanup()
 void TestMenusDisplay::cleanupTestCase()
 {
     m_app.close();
-    m_data.clear();
+    m_env.clear();
     NetworkAccess::resetManager();
     m_site.stop();
-    ServiceRoots::reset();
 }
 
 WebView *TestMenusDisplay::openPage(const QString &page)

@@ -20,10 +20,11 @@
 // and loads the forty-paragraph posts no longer bring that out and only the
 // sample site's own posts do. The scene graph in use is printed at the start.
 
+#include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "app/AppWindow.h"
 #include "core/ServiceRoots.h"
@@ -64,7 +65,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -249,28 +249,6 @@ QPoint nearRightEdge(QWidget *widget, double down = 0.5)
     return QPoint(std::min(right.x(), windowRight) - 16, right.y());
 }
 
-// Waits until condition holds, at most ms, in an event loop of its own: the
-// application runs as in its own loop meanwhile, not in the turns with
-// sleeps between them of QTest's waits.
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    bool held = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            held = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start(20);
-    loop.exec();
-    return held || condition();
-}
-
 // The rows that the pictures of the page take, in the web view's
 // coordinates (the view is as high as its page); nothing when the page does
 // not answer.
@@ -339,7 +317,7 @@ private:
     std::unique_ptr<SampleSite> m_site;
     // The sample site as it is.
     SampleSite m_ownSite;
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     LaunchedApp m_app;
     RealPointer m_pointer;
 };
@@ -357,7 +335,7 @@ void TestPostBodyDisplay::initTestCase()
 
 void TestPostBodyDisplay::init()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     m_site->reset();
     m_ownSite.reset();
 }
@@ -365,7 +343,7 @@ void TestPostBodyDisplay::init()
 void TestPostBodyDisplay::cleanup()
 {
     m_app.close();
-    m_data.clear();
+    m_env.clear();
 }
 
 void TestPostBodyDisplay::cleanupTestCase()
@@ -373,18 +351,19 @@ void TestPostBodyDisplay::cleanupTestCase()
     NetworkAccess::resetManager();
     m_site->stop();
     m_ownSite.stop();
-    ServiceRoots::reset();
 }
 
 void TestPostBodyDisplay::launch(const SampleSite &site, const QStringList &more)
 {
     QString error;
-    QVERIFY2(
-        m_app.launch(QStringList { QStringLiteral("--site"), site.baseUrl() + QStringLiteral("/"),
-                         QStringLiteral("--services"), site.baseUrl(), QStringLiteral("--data-dir"), m_data.path() }
-                + more,
-            &error),
+    QVERIFY2(m_app.launch(QStringList { QStringLiteral("--site"), site.baseUrl() + QStringLiteral("/"),
+                              QStringLiteral("--services"), site.baseUrl(), QStringLiteral("--data-dir"), m_env.path() }
+                     + more,
+                 &error),
         qPrintable(error));
+    // The launch pointed the roots at the site; the environment puts the
+    // build's back when it goes.
+    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
     AppWindow *window = m_app.window();
     QVERIFY(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, OpenMs));
     LaunchedApp::becomeActiveSoon();
@@ -590,7 +569,7 @@ void TestPostBodyDisplay::pushLaunchesShowTheBody()
         const QString which = QStringLiteral("push launch %1").arg(i + 1);
         if (i > 0) {
             m_app.close();
-            QVERIFY(m_data.reset());
+            QVERIFY(m_env.reset());
         }
         launch(*m_site, { QStringLiteral("--push"), QStringLiteral("{\"action\":2,\"value\":%1}").arg(ids[i % 5]) });
         if (QTest::currentTestFailed())

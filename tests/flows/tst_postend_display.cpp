@@ -6,10 +6,11 @@
 // what the screen shows: the line's letters on the screen's pixels, as tall
 // as the face draws them, above the column's lower edge.
 
+#include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
-#include "support/TestDataFolder.h"
+#include "support/TestEnvironment.h"
 
 #include "app/AppWindow.h"
 #include "core/ServiceRoots.h"
@@ -33,7 +34,6 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace
@@ -116,26 +116,6 @@ int inkHeightOf(const QString &text, const QFont &font)
     return first < 0 ? 0 : last - first + 1;
 }
 
-// Waits until condition holds, at most ms, in an event loop of its own.
-bool waitUntil(const std::function<bool()> &condition, int ms)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    bool held = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            held = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start(20);
-    loop.exec();
-    return held || condition();
-}
-
 } // namespace
 
 class TestPostEndDisplay : public QObject
@@ -154,7 +134,7 @@ private slots:
 private:
     QTemporaryDir m_siteData;
     std::unique_ptr<SampleSite> m_site;
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     LaunchedApp m_app;
     RealPointer m_pointer;
 };
@@ -170,21 +150,20 @@ void TestPostEndDisplay::initTestCase()
 
 void TestPostEndDisplay::init()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     m_site->reset();
 }
 
 void TestPostEndDisplay::cleanup()
 {
     m_app.close();
-    m_data.clear();
+    m_env.clear();
 }
 
 void TestPostEndDisplay::cleanupTestCase()
 {
     NetworkAccess::resetManager();
     m_site->stop();
-    ServiceRoots::reset();
 }
 
 void TestPostEndDisplay::authorLineShowsWholeAtTheEnd_data()
@@ -210,10 +189,13 @@ void TestPostEndDisplay::authorLineShowsWholeAtTheEnd()
         + (variant.isEmpty() ? QString() : QStringLiteral("site/%1/").arg(variant));
     QString error;
     QVERIFY2(m_app.launch(QStringList { QStringLiteral("--site"), site, QStringLiteral("--services"), m_site->baseUrl(),
-                              QStringLiteral("--data-dir"), m_data.path(), QStringLiteral("--push"),
+                              QStringLiteral("--data-dir"), m_env.path(), QStringLiteral("--push"),
                               QStringLiteral("{\"action\":2,\"value\":%1}").arg(PostId) },
                  &error),
         qPrintable(error));
+    // The launch pointed the roots at the site; the environment puts the
+    // build's back when it goes.
+    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
     AppWindow *window = m_app.window();
     window->resize(AppWindow::DefaultWidth, height);
     QVERIFY(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, OpenMs));

@@ -6,9 +6,9 @@
 // shows: grabs of the screen, not only the widgets' state. The application
 // starts once per case, the web engine once for the program.
 
+#include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
 #include "support/SampleSite.h"
-#include "support/TestDataFolder.h"
 #include "support/TestEnvironment.h"
 
 #include "app/AppWindow.h"
@@ -41,6 +41,7 @@ namespace
 
 constexpr int EngineStartMs = 60000; // the first page starts the engine
 constexpr int DrawnMs = 5000;
+constexpr int FittedMs = 5000;
 
 const QString KeptSettings = QString::fromLatin1(
     "{\"app_set\":[{\"name\":\"NUM_MNRTYPE\",\"value\":4},{\"name\":\"NUM_MNLTYPE\",\"value\":\"6\"},"
@@ -108,7 +109,7 @@ private:
     QJsonObject samplePost(int id) const;
 
     SampleSite m_site;
-    TestDataFolder m_data;
+    TestEnvironment m_env;
     LaunchedApp m_app;
 };
 
@@ -119,31 +120,33 @@ void TestReadingDisplay::initTestCase()
 
 void TestReadingDisplay::init()
 {
-    QVERIFY(m_data.reset());
+    QVERIFY(m_env.reset());
     m_site.reset();
 }
 
 void TestReadingDisplay::cleanup()
 {
     m_app.close();
-    m_data.clear();
+    m_env.clear();
 }
 
 void TestReadingDisplay::cleanupTestCase()
 {
     NetworkAccess::resetManager();
     m_site.stop();
-    ServiceRoots::reset();
 }
 
 void TestReadingDisplay::launch(const QString &site, const QStringList &more)
 {
     QString error;
     QVERIFY2(m_app.launch(QStringList { QStringLiteral("--site"), site, QStringLiteral("--services"), m_site.baseUrl(),
-                              QStringLiteral("--data-dir"), m_data.path() }
+                              QStringLiteral("--data-dir"), m_env.path() }
                      + more,
                  &error),
         qPrintable(error));
+    // The launch pointed the roots at the site; the environment puts the
+    // build's back when it goes.
+    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
     QVERIFY(QTest::qWaitForWindowExposed(m_app.window()));
     LaunchedApp::becomeActiveSoon();
 }
@@ -163,20 +166,25 @@ QJsonObject TestReadingDisplay::samplePost(int id) const
 void TestReadingDisplay::checkBodyShown(VC_ShowPost *screen, const QString &which)
 {
     const QByteArray name = which.toUtf8();
-    QTRY_VERIFY2_WITH_TIMEOUT(screen->isFilled() && screen->loading()->isHidden(), name.constData(), EngineStartMs);
+    QVERIFY2(waitUntil([screen] { return screen->isFilled() && screen->loading()->isHidden(); }, EngineStartMs),
+        name.constData());
     WebView *web = screen->webview();
     StackScrollView *column = screen->linerL();
     // Fitted to its content, and all of it inside the column's laid-out
     // content: nothing of the body is cut off or left outside.
-    QTRY_VERIFY2(web->contentHeight() > 100 && web->height() == web->contentHeight(), name.constData());
-    QTRY_VERIFY2(QRect(QPoint(0, 0), column->contentView()->size()).contains(web->geometry()), name.constData());
+    QVERIFY2(waitUntil([web] { return web->contentHeight() > 100 && web->height() == web->contentHeight(); }, FittedMs),
+        name.constData());
+    QVERIFY2(waitUntil(
+                 [web, column] { return QRect(QPoint(0, 0), column->contentView()->size()).contains(web->geometry()); },
+                 FittedMs),
+        name.constData());
     QVERIFY2(web->geometry().bottom() < column->contentHeight(), name.constData());
     QVERIFY2(screen->tblCF()->y() > web->geometry().bottom(), name.constData());
     QVERIFY2(web->isVisible(), name.constData());
     // The window shows the body: its text and pictures, not an empty area.
     const QRect body = visibleBody(screen);
     QVERIFY2(body.height() > 100, name.constData());
-    QTRY_VERIFY2_WITH_TIMEOUT(inkIn(shownOver(web, body)) > 200, name.constData(), DrawnMs);
+    QVERIFY2(waitUntil([web, body] { return inkIn(shownOver(web, body)) > 200; }, DrawnMs), name.constData());
 }
 
 // Opened again and again from the home page: by record (the body's height
@@ -204,7 +212,7 @@ void TestReadingDisplay::postBodyShowsOnEveryOpening()
             early->setPost_id(-1);
             early->resize(nav->size());
             early->loadViewIfNeeded();
-            QTRY_VERIFY_WITH_TIMEOUT(early->loading()->isHidden(), EngineStartMs);
+            QVERIFY(waitUntil([early] { return early->loading()->isHidden(); }, EngineStartMs));
             nav->pushViewController(early, true);
         } else {
             page->goByPostDic(samplePost(ids.at(i)));
@@ -226,7 +234,8 @@ void TestReadingDisplay::pushLaunchShowsThePost()
 {
     launch(m_site.baseUrl() + QStringLiteral("/"),
         { QStringLiteral("--push"), QStringLiteral("{\"action\":2,\"value\":24}") });
-    QTRY_VERIFY_WITH_TIMEOUT(navigation() && qobject_cast<VC_ShowPost *>(navigation()->topViewController()), 20000);
+    QVERIFY(waitUntil(
+        [this] { return navigation() && qobject_cast<VC_ShowPost *>(navigation()->topViewController()); }, 20000));
     auto *screen = qobject_cast<VC_ShowPost *>(navigation()->topViewController());
     QCOMPARE(navigation()->viewControllers().size(), 2);
     QVERIFY(qobject_cast<VC_MainPage *>(navigation()->viewControllers().first()));

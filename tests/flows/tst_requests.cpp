@@ -10,7 +10,6 @@
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
-#include "core/ServiceRoots.h"
 #include "platform/network/CookieStore.h"
 #include "platform/network/HttpTransfer.h"
 #include "platform/network/ImageLoader.h"
@@ -94,8 +93,7 @@ private slots:
     {
         QVERIFY(m_env.reset());
         QVERIFY(m_site.start());
-        ServiceRoots::setSite(m_site.baseUrl() + QStringLiteral("/"));
-        ServiceRoots::setServices(m_site.baseUrl());
+        m_env.setServiceRoots(m_site.baseUrl() + QStringLiteral("/"), m_site.baseUrl());
     }
 
     void init()
@@ -117,7 +115,6 @@ private slots:
     {
         NetworkAccess::resetManager();
         m_site.stop();
-        ServiceRoots::reset();
     }
 
     // A GET succeeds on any HTTP answer: an error page is delivered as the

@@ -9,6 +9,7 @@
 
 #include "support/EventQueue.h"
 #include "support/SampleSite.h"
+#include "support/TestEnvironment.h"
 
 #include "app/AppDelegate.h"
 #include "app/AppStart.h"
@@ -16,6 +17,7 @@
 #include "app/LaunchArguments.h"
 #include "app/VC_Splash.h"
 #include "core/AppSetting.h"
+#include "core/ServiceRoots.h"
 #include "platform/navigation/BarButtonItem.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
@@ -37,7 +39,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -115,7 +116,7 @@ private:
     void shoot(const QString &name);
 
     SampleSite m_site;
-    QTemporaryDir m_data;
+    TestEnvironment m_env;
     QString m_shots;
     std::unique_ptr<AppDelegate> m_delegate;
     QPointer<AppWindow> m_window;
@@ -124,7 +125,7 @@ private:
 void TestScreenshots::initTestCase()
 {
     QVERIFY(m_site.start());
-    QVERIFY(m_data.isValid());
+    QVERIFY(m_env.reset());
     m_shots = qEnvironmentVariable("SITE_READER_SHOTS_DIR");
     if (!m_shots.isEmpty())
         QVERIFY(QDir().mkpath(m_shots));
@@ -143,10 +144,13 @@ void TestScreenshots::launch()
     QString error;
     QVERIFY2(
         args.parse({ QStringLiteral("site-reader"), QStringLiteral("--site"), m_site.baseUrl(),
-                       QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_data.path() },
+                       QStringLiteral("--services"), m_site.baseUrl(), QStringLiteral("--data-dir"), m_env.path() },
             &error),
         qPrintable(error));
     AppStart::apply(args);
+    // The arguments pointed the roots at the site; the environment puts the
+    // build's back when it goes.
+    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
     UserDefaults::resetStandard();
     m_delegate = std::make_unique<AppDelegate>();
     AppStart::launch(*m_delegate, args);

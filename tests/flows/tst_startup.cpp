@@ -113,7 +113,6 @@ void TestStartup::cleanupTestCase()
 {
     NetworkAccess::resetManager();
     m_site.stop();
-    ServiceRoots::reset();
 }
 
 void TestStartup::launch(const QString &site)
@@ -123,6 +122,9 @@ void TestStartup::launch(const QString &site)
                               QStringLiteral("--data-dir"), m_env.path() },
                  &error),
         qPrintable(error));
+    // The launch pointed the roots at the site; the environment puts the
+    // build's back when it goes.
+    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
     m_splash = qobject_cast<ViewController *>(m_app.window()->rootScreen());
     // The window opens on the storyboard's initial screen, already loaded.
     QVERIFY(qobject_cast<VC_Splash *>(m_splash));
