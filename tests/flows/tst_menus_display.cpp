@@ -16,7 +16,6 @@
 
 #include "app/AppWindow.h"
 #include "core/AppSetting.h"
-#include "core/ServiceRoots.h"
 #include "forms/FeParag.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/NetworkAccess.h"
@@ -235,7 +234,7 @@ void TestMenusDisplay::initTestCase()
         qPrintable(error));
     // The launch pointed the roots at the site; the environment puts the
     // build's back when it goes.
-    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
+    m_env.takeOverServiceRoots();
     QVERIFY(QTest::qWaitForWindowExposed(m_app.window()));
     LaunchedApp::becomeActiveSoon();
     QTRY_VERIFY_WITH_TIMEOUT(m_app.mainPage() && m_app.mainPage()->isVisible(), OpenMs);

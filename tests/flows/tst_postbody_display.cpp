@@ -27,7 +27,6 @@
 #include "support/TestEnvironment.h"
 
 #include "app/AppWindow.h"
-#include "core/ServiceRoots.h"
 #include "home/CVAllPost.h"
 #include "home/CVHList.h"
 #include "home/CVSlider.h"
@@ -363,7 +362,7 @@ void TestPostBodyDisplay::launch(const SampleSite &site, const QStringList &more
         qPrintable(error));
     // The launch pointed the roots at the site; the environment puts the
     // build's back when it goes.
-    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
+    m_env.takeOverServiceRoots();
     AppWindow *window = m_app.window();
     QVERIFY(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, OpenMs));
     LaunchedApp::becomeActiveSoon();

@@ -13,7 +13,6 @@
 #include "support/TestEnvironment.h"
 
 #include "app/AppWindow.h"
-#include "core/ServiceRoots.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/NetworkAccess.h"
@@ -195,7 +194,7 @@ void TestPostEndDisplay::authorLineShowsWholeAtTheEnd()
         qPrintable(error));
     // The launch pointed the roots at the site; the environment puts the
     // build's back when it goes.
-    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
+    m_env.takeOverServiceRoots();
     AppWindow *window = m_app.window();
     window->resize(AppWindow::DefaultWidth, height);
     QVERIFY(waitUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, OpenMs));

@@ -13,7 +13,6 @@
 
 #include "app/AppWindow.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/navigation/Storyboard.h"
@@ -146,7 +145,7 @@ void TestReadingDisplay::launch(const QString &site, const QStringList &more)
         qPrintable(error));
     // The launch pointed the roots at the site; the environment puts the
     // build's back when it goes.
-    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
+    m_env.takeOverServiceRoots();
     QVERIFY(QTest::qWaitForWindowExposed(m_app.window()));
     LaunchedApp::becomeActiveSoon();
 }

@@ -12,7 +12,6 @@
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "forms/FeImage.h"
 #include "forms/FeMap.h"
 #include "forms/FeParag.h"

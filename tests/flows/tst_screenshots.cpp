@@ -17,7 +17,6 @@
 #include "app/LaunchArguments.h"
 #include "app/VC_Splash.h"
 #include "core/AppSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/navigation/BarButtonItem.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
@@ -150,7 +149,7 @@ void TestScreenshots::launch()
     AppStart::apply(args);
     // The arguments pointed the roots at the site; the environment puts the
     // build's back when it goes.
-    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
+    m_env.takeOverServiceRoots();
     UserDefaults::resetStandard();
     m_delegate = std::make_unique<AppDelegate>();
     AppStart::launch(*m_delegate, args);

@@ -11,7 +11,6 @@
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "media/ObjFile.h"
 #include "platform/lists/RowListView.h"
 #include "platform/navigation/NavigationController.h"

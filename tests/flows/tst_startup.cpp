@@ -14,7 +14,6 @@
 #include "app/AppWindow.h"
 #include "app/VC_Splash.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "platform/navigation/NavigationBar.h"
 #include "platform/navigation/NavigationController.h"
 #include "platform/network/NetworkAccess.h"
@@ -124,7 +123,7 @@ void TestStartup::launch(const QString &site)
         qPrintable(error));
     // The launch pointed the roots at the site; the environment puts the
     // build's back when it goes.
-    m_env.setServiceRoots(ServiceRoots::site(), ServiceRoots::services());
+    m_env.takeOverServiceRoots();
     m_splash = qobject_cast<ViewController *>(m_app.window()->rootScreen());
     // The window opens on the storyboard's initial screen, already loaded.
     QVERIFY(qobject_cast<VC_Splash *>(m_splash));

@@ -66,6 +66,9 @@ public:
     void setSiteRoot(const QString &site) { setServiceRoots(site); }
     void setServicesRoot(const QString &services) { setServiceRoots(QString(), services); }
     void restoreServiceRoots();
+    // The roots as something else set them (an application launched in the
+    // process with --site and --services) are put back the same way.
+    void takeOverServiceRoots() { m_rootsSet = true; }
 
     // The fake network, made on the first call and installed
     // (NetworkAccess::setManager) whenever it is not the manager in place;
