@@ -137,8 +137,8 @@ private slots:
     {
         SettingProfRegister().onCompleteData(
             FetchedReply::fromText(TestEnvironment::fixtureText(QStringLiteral("directory/data/register_form.json"))));
-        m_env.startRecording();
         m_env.resetNetwork();
+        m_env.startRecording();
         MemberDirectory::route(m_net);
         HomePageFixture::forgetOpened();
     }

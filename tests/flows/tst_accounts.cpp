@@ -32,6 +32,7 @@
 #include "support/DelegateRecorder.h"
 #include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
+#include "support/MainPageWindow.h"
 #include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
@@ -226,13 +227,8 @@ QStringList TestAccounts::startedRequests()
 
 VC_MainPage *TestAccounts::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(
-        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
-    m_page = page;
-    m_nav = std::make_unique<NavigationController>(page);
-    m_nav->resize(360, 640);
-    m_nav->show();
-    return page;
+    m_page = showMainPage(m_nav, QSize(360, 640));
+    return m_page;
 }
 
 VCLogin *TestAccounts::openLogin()

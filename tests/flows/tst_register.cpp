@@ -38,6 +38,7 @@
 #include "support/DelegateRecorder.h"
 #include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
+#include "support/MainPageWindow.h"
 #include "support/MemorySecretBackend.h"
 #include "support/MessageBarRecorder.h"
 #include "support/SampleSite.h"
@@ -205,13 +206,8 @@ void TestRegister::cleanupTestCase()
 
 VC_MainPage *TestRegister::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(
-        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
-    m_page = page;
-    m_nav = std::make_unique<NavigationController>(page);
-    m_nav->resize(375, 700);
-    m_nav->show();
-    return page;
+    m_page = showMainPage(m_nav, QSize(375, 700));
+    return m_page;
 }
 
 // The way a reader gets there: the login screen's register button.

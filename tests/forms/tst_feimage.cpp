@@ -43,15 +43,15 @@ QString fixture(const char *name)
     return QStringLiteral(TESTS_SOURCE_DIR "/forms/data/") + QLatin1String(name);
 }
 
-QByteArray redPng()
+// A picture whose read takes a moment (Qt decodes it to 8 bytes a pixel),
+// written in dir; empty when it could not be written.
+QString deepPicture(const QTemporaryDir &dir)
 {
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    return bytes;
+    const QString path = dir.filePath(QStringLiteral("deep.png"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(PictureFiles::greyPng16(QSize(5000, 3600))) < 0)
+        return QString();
+    return path;
 }
 
 // True when the element shows the value's (red) picture.
@@ -203,7 +203,7 @@ void TestFeImage::initTestCase()
     QVERIFY(m_env.reset());
     m_env.setSiteRoot(Site);
     ImageLoader::useMemorySource();
-    ImageLoader::addMemoryPicture(QUrl(OldUrl), redPng());
+    ImageLoader::addMemoryPicture(QUrl(OldUrl), PictureFiles::flatPng(QSize(8, 8), Qt::red));
     m_env.startRecording();
 }
 
@@ -453,12 +453,8 @@ void TestFeImage::newestChoiceWins()
 void TestFeImage::newerChoiceWhileReading()
 {
     QTemporaryDir dir;
-    const QString slow = dir.filePath(QStringLiteral("deep.png")); // a read of a moment
-    {
-        QFile file(slow);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(PictureFiles::greyPng16(QSize(5000, 3600)));
-    }
+    const QString slow = deepPicture(dir);
+    QVERIFY(!slow.isEmpty());
     auto element = makeElement();
     element->pickedFile(slow);
     QVERIFY(element->isReading());
@@ -481,12 +477,8 @@ void TestFeImage::newerChoiceWhileReading()
 void TestFeImage::closedWhileReading()
 {
     QTemporaryDir dir;
-    const QString slow = dir.filePath(QStringLiteral("deep.png"));
-    {
-        QFile file(slow);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(PictureFiles::greyPng16(QSize(5000, 3600)));
-    }
+    const QString slow = deepPicture(dir);
+    QVERIFY(!slow.isEmpty());
     auto element = makeElement();
     element->pickedFile(slow);
     QVERIFY(element->isReading());

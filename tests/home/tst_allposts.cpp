@@ -133,8 +133,8 @@ private slots:
 
     void init()
     {
-        m_env.startRecording();
         m_env.resetNetwork();
+        m_env.startRecording();
         m_env.setSiteRoot(QStringLiteral("http://site.test/"));
     }
 

@@ -205,8 +205,8 @@ private slots:
     void init()
     {
         ImageLoader::useMemorySource();
-        m_env.startRecording();
         m_env.resetNetwork();
+        m_env.startRecording();
         m_net.route("POST", PostGetRoute, postPage);
         m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/visit"),
             FakeNetworkAccessManager::bytes(R"({"success": true})"));

@@ -67,9 +67,8 @@ private slots:
         pref.WriteKey(LikeList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(FavList, QJsonValue(QJsonValue::Undefined));
         pref.WriteKey(QStringLiteral("setting_data"), QJsonValue(QJsonValue::Undefined));
+        m_env.resetNetwork(); // a reply the last case left out ends before recording
         m_env.startRecording();
-        m_net.clearRoutes();
-        m_net.clearRequests();
         m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/*"),
             [](const FakeNetworkAccessManager::Request &request) {
                 QJsonObject answer = inOf(request.body);

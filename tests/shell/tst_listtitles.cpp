@@ -29,6 +29,7 @@
 #include "shell/VC_Menu.h"
 #include "shell/VC_MenuCats.h"
 #include "support/FakeNetworkAccessManager.h"
+#include "support/MainPageWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonArray>
@@ -144,8 +145,7 @@ void TestListTitles::init()
     Bundle::setInfoValue(QStringLiteral("TEST_MODE"), false);
     MenuScreens::registerScreens(Storyboard::named(QStringLiteral("Main")));
     HomeBlockFactory::resetMakers();
-    m_net.clearRoutes();
-    m_net.clearRequests();
+    m_env.resetNetwork();
     m_net.route("GET", QStringLiteral("*//?cats"),
         FakeNetworkAccessManager::file(QStringLiteral("shell/data/menus/categories.json")));
     m_net.route("POST", QStringLiteral("*/post/get"), FakeNetworkAccessManager::bytes(R"({"post":[]})"));
@@ -163,13 +163,8 @@ void TestListTitles::cleanup()
 
 VC_MainPage *TestListTitles::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(
-        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
-    m_page = page;
-    m_nav = std::make_unique<NavigationController>(page);
-    m_nav->resize(390, 844);
-    m_nav->show();
-    return page;
+    m_page = showMainPage(m_nav, QSize(390, 844));
+    return m_page;
 }
 
 QWidget *TestListTitles::columnBlock(int index) const

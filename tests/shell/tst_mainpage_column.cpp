@@ -3,6 +3,7 @@
 // bar buttons with their side screens, and the title rule.
 
 #include "support/LogRecorder.h"
+#include "support/MainPageWindow.h"
 #include "support/TestEnvironment.h"
 
 #include "app/MainStoryboard.h"
@@ -222,13 +223,8 @@ void TestMainPageColumn::cleanup()
 // The page at the bottom of a navigation controller on a screen of the size.
 VC_MainPage *TestMainPageColumn::showPage(int width, int height)
 {
-    auto *page = qobject_cast<VC_MainPage *>(
-        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
-    m_page = page;
-    m_nav = std::make_unique<NavigationController>(page);
-    m_nav->resize(width, height);
-    m_nav->show();
-    return page;
+    m_page = showMainPage(m_nav, QSize(width, height));
+    return m_page;
 }
 
 QList<QRect> TestMainPageColumn::frames() const

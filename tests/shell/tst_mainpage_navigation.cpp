@@ -5,6 +5,7 @@
 
 #include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
+#include "support/MainPageWindow.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
@@ -163,13 +164,8 @@ void TestMainPageNavigation::cleanup()
 
 VC_MainPage *TestMainPageNavigation::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(
-        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
-    m_page = page;
-    m_nav = std::make_unique<NavigationController>(page);
-    m_nav->resize(360, 640);
-    m_nav->show();
-    return page;
+    m_page = showMainPage(m_nav, QSize(360, 640));
+    return m_page;
 }
 
 void TestMainPageNavigation::contentActions_data()

@@ -5,6 +5,7 @@
 #include "support/EventQueue.h"
 #include "support/HomePageFixture.h"
 #include "support/LogRecorder.h"
+#include "support/MainPageWindow.h"
 #include "support/ShareSheetRecorder.h"
 #include "support/SystemUrlRecorder.h"
 #include "support/TestEnvironment.h"
@@ -232,13 +233,8 @@ void TestMenu::cleanup()
 VC_MainPage *TestMenu::showPage(bool loggedIn)
 {
     storeLogin(loggedIn);
-    auto *page = qobject_cast<VC_MainPage *>(
-        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
-    m_page = page;
-    m_nav = std::make_unique<NavigationController>(page);
-    m_nav->resize(390, 844);
-    m_nav->show();
-    return page;
+    m_page = showMainPage(m_nav, QSize(390, 844));
+    return m_page;
 }
 
 VC_Menu *TestMenu::menu(SideMenuContainer::Side side) const

@@ -32,6 +32,7 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/HomePictures.h"
 #include "support/LogRecorder.h"
+#include "support/MainPageWindow.h"
 #include "support/MessageBarRecorder.h"
 #include "support/PictureProbe.h"
 #include "support/TestEnvironment.h"
@@ -162,13 +163,8 @@ void TestMenuCats::cleanup()
 
 VC_MainPage *TestMenuCats::showPage()
 {
-    auto *page = qobject_cast<VC_MainPage *>(
-        Storyboard::named(QStringLiteral("Main"))->instantiateViewController(QStringLiteral("VC_MainPage")));
-    m_page = page;
-    m_nav = std::make_unique<NavigationController>(page);
-    m_nav->resize(390, 844);
-    m_nav->show();
-    return page;
+    m_page = showMainPage(m_nav, QSize(390, 844));
+    return m_page;
 }
 
 VC_MenuCats *TestMenuCats::tree() const

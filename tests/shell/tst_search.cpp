@@ -101,8 +101,8 @@ private slots:
 
     void init()
     {
-        m_env.startRecording();
         m_env.resetNetwork();
+        m_env.startRecording();
         m_net.route("POST", QStringLiteral("*/wp-json/zolvex/api/v1/post/get"), &searchPosts);
     }
 
