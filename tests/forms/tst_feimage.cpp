@@ -47,11 +47,7 @@ QString fixture(const char *name)
 // written in dir; empty when it could not be written.
 QString deepPicture(const QTemporaryDir &dir)
 {
-    const QString path = dir.filePath(QStringLiteral("deep.png"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(PictureFiles::greyPng16(QSize(5000, 3600))) < 0)
-        return QString();
-    return path;
+    return PictureFiles::writeFile(dir, QStringLiteral("deep.png"), PictureFiles::greyPng16(QSize(5000, 3600)));
 }
 
 // True when the element shows the value's (red) picture.
@@ -507,12 +503,8 @@ void TestFeImage::bigPictures()
     QFETCH(QSize, picture);
     QFETCH(QSize, sent);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.jpg"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(PictureFiles::flatJpeg(picture));
-    }
+    const QString path = PictureFiles::writeFile(dir, QStringLiteral("big.jpg"), PictureFiles::flatJpeg(picture));
+    QVERIFY(!path.isEmpty());
     QImageReader probe(path);
     QCOMPARE(probe.size(), picture);
     QFETCH(bool, tooLargeWhole);
@@ -558,12 +550,8 @@ void TestFeImage::otherLargeFormats()
     QFETCH(QString, toast);
     QFETCH(QSize, sent);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("picture"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(data);
-    }
+    const QString path = PictureFiles::writeFile(dir, QStringLiteral("picture"), data);
+    QVERIFY(!path.isEmpty());
     const int limitBefore = QImageReader::allocationLimit();
     auto element = makeElement();
     element->pickedFile(path);

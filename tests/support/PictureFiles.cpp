@@ -1,5 +1,8 @@
 #include "PictureFiles.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <vector>
 
@@ -183,6 +186,15 @@ QByteArray flatJpeg(const QSize &size)
         out += char(0xff >> (bits % 8)); // padded with ones
     out += QByteArray("\xff\xd9", 2); // EOI
     return out;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 } // namespace PictureFiles

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QSize>
+#include <QString>
+
+class QTemporaryDir;
 
 // Picture files of any size written by hand, small on disk however large the
 // picture: one colour, so that every row after the first compresses to
@@ -25,5 +28,9 @@ QByteArray greyGif(const QSize &size);
 // two bits a block (DC difference 0, end of block), so even a picture far
 // too large to decode whole is small on disk.
 QByteArray flatJpeg(const QSize &size);
+
+// Writes bytes (a picture made above) as the file name in dir: its path,
+// empty when it could not be written whole.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
 } // namespace PictureFiles
