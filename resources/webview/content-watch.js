@@ -1,5 +1,8 @@
 // Tells the view (through the console, with a.message) whenever the body's
-// size changes after the page is ready: a font or a picture that arrives late.
+// size is seen anew after the page is ready: a font or a picture that
+// arrives late. The first look counts too: it comes with the page's first
+// frame, and a page loaded out of sight may have changed since it was
+// measured.
 (function (a) {
   if (!window.ResizeObserver || !document.body) return;
   var last = null;
@@ -7,8 +10,7 @@
     var r = document.body.getBoundingClientRect();
     var k = r.width + 'x' + r.height;
     if (k === last) return;
-    var first = last === null;
     last = k;
-    if (!first) console.log(a.message);
+    console.log(a.message);
   }).observe(document.body);
 })

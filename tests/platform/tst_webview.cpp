@@ -97,6 +97,7 @@ private slots:
     void withoutUserInteractionTapsPassThrough();
     void goneDelegateIsNotCalled();
     void contentThatGrowsLaterIsMeasuredAgain();
+    void contentChangedBeforeItsFirstFrameIsMeasuredWhenShown();
 
 private:
     // A shown web view of 400 x 400 with the delegate.
@@ -502,6 +503,23 @@ void TestWebView::contentThatGrowsLaterIsMeasuredAgain()
     QCOMPARE(delegate.finished, 1);
 }
 
+// A page loaded in a view not shown yet draws no frame: its size watch has
+// not looked at it when it changes. Shown, the view measures it again.
+void TestWebView::contentChangedBeforeItsFirstFrameIsMeasuredWhenShown()
+{
+    RecordingDelegate delegate;
+    auto view = std::make_unique<WebView>();
+    view->setDelegate(&delegate);
+    view->resize(400, 400);
+    view->loadHtml(QStringLiteral("<html><body style='margin:0'><div id=b style='height:300px'></div></body></html>"));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, EngineStartMs);
+    QCOMPARE(view->contentHeight(), 300);
+    view->runJavaScript(QStringLiteral("document.getElementById('b').style.height = '900px';"));
+    QVERIFY(WebViewProbe::caughtUp(&*view));
+    view->show();
+    QTRY_COMPARE_WITH_TIMEOUT(view->contentHeight(), 900, LoadMs);
+}
+
 void TestWebView::rendersOffscreen()
 {
     RecordingDelegate delegate;
@@ -543,13 +561,16 @@ void TestWebView::scrollingSwitch()
     view->setScrollEnabled(enabled);
     // The page counts the wheel events that reach it, where our scripts
     // (in a world of their own) can read it: on its body.
-    view->loadHtml(QStringLiteral("<html><body><div style='height:3000px'>tall</div><script>"
+    view->loadHtml(QStringLiteral("<html><body style='background:#0000ff'><div style='height:3000px'>tall</div><script>"
                                   "let wheels = 0;"
                                   "addEventListener('wheel', () => { document.body.dataset.wheels = ++wheels; },"
                                   " { passive: true });"
                                   "</script></body></html>"));
     QTRY_COMPARE_WITH_TIMEOUT(delegate.finished, 1, LoadMs);
     QVERIFY(view->contentHeight() > 3000);
+    // The engine drops input that comes before the page's first frame has
+    // reached the view: wheel only once the page shows.
+    QTRY_VERIFY_WITH_TIMEOUT(view->grab().toImage().pixelColor(200, 200) == QColor(0, 0, 255), LoadMs);
     const auto number = [&view](const QString &script) {
         auto result = std::make_shared<QVariant>();
         view->runJavaScript(script, [result](const QVariant &v) { *result = v; });
