@@ -22,6 +22,7 @@
 
 #include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
+#include "support/PictureProbe.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
 #include "support/TestEnvironment.h"
@@ -56,7 +57,6 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
@@ -132,15 +132,6 @@ bool makeLongPostSite(const QString &into)
     settings.insert(QStringLiteral("tarnel_slider"), slides);
     return !list.isEmpty() && !slides.isEmpty() && SampleSite::writeObject(postsPath, posts)
         && SampleSite::writeObject(settingsPath, settings);
-}
-
-// The screen's pixels over a rectangle of the screen (the root window's).
-QImage shownAt(const QRect &global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The body is read in bands of this height: each holds a line of text or
@@ -449,7 +440,7 @@ bool TestPostBodyDisplay::bodyReachesTheScreen(VC_ShowPost *screen, const QStrin
     // (the loading indicator, the body's place at its first size).
     QImage shown;
     const auto bodyShown = [&] {
-        shown = withoutRows(shownAt(onScreen), leftOut);
+        shown = withoutRows(PictureProbe::shownAt(onScreen), leftOut);
         return looksLikeTheBody(shown);
     };
     if (!waitUntil(bodyShown, DrawnMs)) {
