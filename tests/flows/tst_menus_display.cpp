@@ -10,8 +10,10 @@
 // face, as the post body does. What is checked is what the screen shows.
 
 #include "support/LaunchedApp.h"
+#include "support/PictureProbe.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
+#include "support/ScreenPixels.h"
 #include "support/TestEnvironment.h"
 
 #include "app/AppWindow.h"
@@ -34,7 +36,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -44,15 +45,6 @@ namespace
 constexpr int EngineStartMs = 60000; // the first page starts the engine
 constexpr int OpenMs = 20000;
 
-// What the screen shows over a widget's rectangle (global coordinates).
-QImage onScreen(const QWidget *widget, QRect area = QRect())
-{
-    if (area.isNull())
-        area = widget->rect();
-    const QPoint at = widget->mapToGlobal(area.topLeft());
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), area.width(), area.height()).toImage();
-}
-
 // Pixels that differ clearly from the colour of the image's corner (the
 // face the words are drawn on).
 int inkPixels(const QImage &image)
@@ -60,43 +52,20 @@ int inkPixels(const QImage &image)
     if (image.isNull())
         return 0;
     const QColor face = image.pixelColor(1, 1);
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - face.red()) + qAbs(c.green() - face.green()) + qAbs(c.blue() - face.blue()) > 150)
-                ++n;
-        }
-    }
-    return n;
+    return PictureProbe::countPixels(image, [&face](QRgb c) { return PictureProbe::distance(c, face) > 150; });
 }
 
 // Pixels of dark words (an enabled item's), not of frames, separators or
 // a disabled item's grey.
 int darkPixels(const QImage &image)
 {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 110)
-                ++n;
-        }
-    }
-    return n;
+    return PictureProbe::countPixels(image, [](QRgb c) { return qGray(c) < 110; });
 }
 
 // Pixels of the colour, give or take a little.
 int pixelsOf(const QImage &image, const QColor &colour)
 {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) < 24)
-                ++n;
-        }
-    }
-    return n;
+    return PictureProbe::countPixels(image, [&colour](QRgb c) { return PictureProbe::distance(c, colour) < 24; });
 }
 
 // A toast as the screen shows it, once it is drawn there: its own colour
@@ -105,7 +74,7 @@ QImage shownToast(const ToastView *toast)
 {
     QImage shot;
     const int area = toast->width() * toast->height();
-    [&] { QTRY_VERIFY(pixelsOf(shot = onScreen(toast), toast->backgroundColor()) > area / 3); }();
+    [&] { QTRY_VERIFY(pixelsOf(shot = ScreenPixels::onScreen(toast), toast->backgroundColor()) > area / 3); }();
     return shot;
 }
 
@@ -119,10 +88,7 @@ int textLines(const QImage &image, const QColor &textColor, int lineSpacing)
     for (int y = 0; y < image.height(); ++y) {
         int count = 0;
         for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - textColor.red()) + qAbs(c.green() - textColor.green())
-                    + qAbs(c.blue() - textColor.blue())
-                < 120)
+            if (PictureProbe::distance(image.pixel(x, y), textColor) < 120)
                 ++count;
         }
         if (count == 0)
@@ -333,7 +299,7 @@ void TestMenusDisplay::webPagesOfferOnlyCopy()
     QMenu *menu = watch.visibleMenu();
     QCOMPARE(watch.shown.size(), 1);
     QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
-    QTRY_VERIFY(inkPixels(onScreen(menu)) > 20);
+    QTRY_VERIFY(inkPixels(ScreenPixels::onScreen(menu)) > 20);
 
     QAction *copy = menu->actions().constFirst();
     m_pointer.click(menu->mapToGlobal(menu->actionGeometry(copy).center()));
@@ -394,14 +360,15 @@ void TestMenusDisplay::textFieldMenusArePersian()
     QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
     // Only the menus: Qt's Persian does not turn every window right to left.
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
-    QTRY_VERIFY(inkPixels(onScreen(menu)) > 50);
+    QTRY_VERIFY(inkPixels(ScreenPixels::onScreen(menu)) > 50);
     // Right to left on the screen too: the keys stand at the left edge, and
     // nothing at the right edge (where a left-to-right menu puts them).
     const QRect inside = menu->rect().adjusted(4, 4, -4, -4); // inside the frame
     const int fifth = inside.width() / 5;
     const QRect leftEdge(inside.left(), inside.top(), fifth, inside.height());
     const QRect rightEdge(inside.right() - fifth, inside.top(), fifth, inside.height());
-    QTRY_VERIFY(darkPixels(onScreen(menu, leftEdge)) > 10 && darkPixels(onScreen(menu, rightEdge)) == 0);
+    QTRY_VERIFY(darkPixels(ScreenPixels::onScreen(menu, leftEdge)) > 10
+        && darkPixels(ScreenPixels::onScreen(menu, rightEdge)) == 0);
     menu->close();
     QTRY_VERIFY(!watch.visibleMenu());
 }
@@ -488,9 +455,9 @@ void TestMenusDisplay::customFieldTextInTheSiteFace()
     const QRect area(0, 0, shown->width(), qMin(shown->height(), 120));
     referenceWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&referenceWindow));
-    QTRY_VERIFY(inkPixels(expected = onScreen(reference, area)) > 100);
-    QTRY_VERIFY(inkPixels(got = onScreen(shown, area)) > 100);
-    QTRY_VERIFY2((got = onScreen(shown, area)) == expected,
+    QTRY_VERIFY(inkPixels(expected = ScreenPixels::onScreen(reference, area)) > 100);
+    QTRY_VERIFY(inkPixels(got = ScreenPixels::onScreen(shown, area)) > 100);
+    QTRY_VERIFY2((got = ScreenPixels::onScreen(shown, area)) == expected,
         qPrintable(QStringLiteral("%1 ink shown, %2 expected").arg(inkPixels(got)).arg(inkPixels(expected))));
     closePages();
 }

@@ -22,6 +22,7 @@
 
 #include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
+#include "support/PictureProbe.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
 #include "support/TestEnvironment.h"
@@ -56,7 +57,6 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
@@ -64,6 +64,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -132,15 +133,6 @@ bool makeLongPostSite(const QString &into)
     settings.insert(QStringLiteral("tarnel_slider"), slides);
     return !list.isEmpty() && !slides.isEmpty() && SampleSite::writeObject(postsPath, posts)
         && SampleSite::writeObject(settingsPath, settings);
-}
-
-// The screen's pixels over a rectangle of the screen (the root window's).
-QImage shownAt(const QRect &global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The body is read in bands of this height: each holds a line of text or
@@ -248,6 +240,31 @@ QPoint nearRightEdge(QWidget *widget, double down = 0.5)
     return QPoint(std::min(right.x(), windowRight) - 16, right.y());
 }
 
+// For the i-th opening: one of the rows of a post list wholly in the window,
+// nullptr while none is.
+Cell1 *rowInWindow(PostListView *rows, int i)
+{
+    for (int k = 0; k < 8; ++k) {
+        Cell1 *cell = rows->visibleCell((i + k) % 4);
+        if (wholeInWindow(cell))
+            return cell;
+    }
+    return nullptr;
+}
+
+// For the i-th opening: one of the tiles of a strip wholly in the window,
+// nullptr while none is.
+CellVertical *tileInWindow(CVHList *strip, int i)
+{
+    const int tiles = strip->collectionV()->cellCount();
+    for (int k = 0; k < tiles; ++k) {
+        CellVertical *cell = strip->cellAt((i + k) % tiles);
+        if (wholeInWindow(cell))
+            return cell;
+    }
+    return nullptr;
+}
+
 // The rows that the pictures of the page take, in the web view's
 // coordinates (the view is as high as its page); nothing when the page does
 // not answer.
@@ -298,6 +315,13 @@ private:
     // The home page's topmost strip, once its tiles are there, brought whole
     // into the window.
     CVHList *stripInView();
+    // Opens posts in turn, openings times: waits for what find gives for the
+    // i-th opening (nullptr while there is nothing to tap), taps it with the
+    // pointer where tapAt says, reads the post that opens and goes back. Each
+    // opening is named "<what> opening <n>"; the figures are reported under
+    // reported.
+    void openInTurn(const QString &what, const QString &reported, int openings,
+        const std::function<QWidget *(int)> &find, const std::function<QPoint(QWidget *)> &tapAt);
     // Taps rows of a post list in turn, openings times, and reads each post
     // the taps open.
     void tapRowsInTurn(PostListView *rows, const QString &what, int openings);
@@ -449,7 +473,7 @@ bool TestPostBodyDisplay::bodyReachesTheScreen(VC_ShowPost *screen, const QStrin
     // (the loading indicator, the body's place at its first size).
     QImage shown;
     const auto bodyShown = [&] {
-        shown = withoutRows(shownAt(onScreen), leftOut);
+        shown = withoutRows(PictureProbe::shownAt(onScreen), leftOut);
         return looksLikeTheBody(shown);
     };
     if (!waitUntil(bodyShown, DrawnMs)) {
@@ -493,26 +517,15 @@ void TestPostBodyDisplay::report(const QString &what, int openings, const QStrin
     QVERIFY2(blank.isEmpty(), qPrintable(figures));
 }
 
-void TestPostBodyDisplay::tapRowsInTurn(PostListView *rows, const QString &what, int openings)
+void TestPostBodyDisplay::openInTurn(const QString &what, const QString &reported, int openings,
+    const std::function<QWidget *(int)> &find, const std::function<QPoint(QWidget *)> &tapAt)
 {
     QStringList blank;
     for (int i = 0; i < openings; ++i) {
         const QString which = QStringLiteral("%1 opening %2").arg(what).arg(i + 1);
-        // One of the rows wholly in the window.
-        Cell1 *row = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (int k = 0; k < 8; ++k) {
-                    Cell1 *cell = rows->visibleCell((i + k) % 4);
-                    if (wholeInWindow(cell)) {
-                        row = cell;
-                        return true;
-                    }
-                }
-                return false;
-            }(),
-            OpenMs);
-        m_pointer.click(nearRightEdge(row));
+        QWidget *target = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((target = find(i)) != nullptr, OpenMs);
+        m_pointer.click(tapAt(target));
         checkOpening(which, i + 1, blank);
         if (QTest::currentTestFailed())
             return;
@@ -520,7 +533,14 @@ void TestPostBodyDisplay::tapRowsInTurn(PostListView *rows, const QString &what,
         if (QTest::currentTestFailed())
             return;
     }
-    report(what, openings, blank);
+    report(reported, openings, blank);
+}
+
+void TestPostBodyDisplay::tapRowsInTurn(PostListView *rows, const QString &what, int openings)
+{
+    openInTurn(
+        what, what, openings, [rows](int i) { return rowInWindow(rows, i); },
+        [](QWidget *row) { return nearRightEdge(row); });
 }
 
 // Rows of the home list, tapped in turn, thirty times in one run.
@@ -543,19 +563,11 @@ void TestPostBodyDisplay::slideOpeningsShowTheBody()
     CVSlider *slider = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (slider = m_app.window()->findChild<CVSlider *>()) && slider->slideshow()->isVisible(), OpenMs);
-    QStringList blank;
-    for (int i = 0; i < SlideOpenings; ++i) {
-        const QString which = QStringLiteral("slide opening %1").arg(i + 1);
-        ImageCarousel *show = slider->slideshow();
-        m_pointer.click(nearRightEdge(show, 0.25)); // above the button to the next slide
-        checkOpening(which, i + 1, blank);
-        if (QTest::currentTestFailed())
-            return;
-        goBack();
-        if (QTest::currentTestFailed())
-            return;
-    }
-    report(QStringLiteral("slider"), SlideOpenings, blank);
+    openInTurn(
+        QStringLiteral("slide"), QStringLiteral("slider"), SlideOpenings,
+        [slider](int) -> QWidget * { return slider->slideshow(); },
+        // Above the button to the next slide.
+        [](QWidget *show) { return nearRightEdge(show, 0.25); });
 }
 
 // Launches with a push for a post: the home page opens the post as it
@@ -588,33 +600,9 @@ void TestPostBodyDisplay::stripOpeningsShowTheBody()
     CVHList *strip = stripInView();
     if (!strip)
         return;
-    QStringList blank;
-    for (int i = 0; i < StripOpenings; ++i) {
-        const QString which = QStringLiteral("strip opening %1").arg(i + 1);
-        // One of the tiles wholly in the window.
-        CellVertical *tile = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const int tiles = strip->collectionV()->cellCount();
-                for (int k = 0; k < tiles; ++k) {
-                    CellVertical *cell = strip->cellAt((i + k) % tiles);
-                    if (wholeInWindow(cell)) {
-                        tile = cell;
-                        return true;
-                    }
-                }
-                return false;
-            }(),
-            OpenMs);
-        m_pointer.click(centreOf(tile));
-        checkOpening(which, i + 1, blank);
-        if (QTest::currentTestFailed())
-            return;
-        goBack();
-        if (QTest::currentTestFailed())
-            return;
-    }
-    report(QStringLiteral("strip"), StripOpenings, blank);
+    openInTurn(
+        QStringLiteral("strip"), QStringLiteral("strip"), StripOpenings,
+        [strip](int i) { return tileInWindow(strip, i); }, [](QWidget *tile) { return centreOf(tile); });
 }
 
 // The rows of the list that the strip's more button opens.

@@ -8,6 +8,7 @@
 
 #include "support/EventLoopWait.h"
 #include "support/LaunchedApp.h"
+#include "support/PictureProbe.h"
 #include "support/RealPointer.h"
 #include "support/SampleSite.h"
 #include "support/TestEnvironment.h"
@@ -27,7 +28,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -65,25 +65,12 @@ bool makeSite(const QString &into)
     return SampleSite::writeObject(sitesPath, document);
 }
 
-// The screen's pixels over a rectangle of the screen (the root window's).
-QImage shownAt(const QRect &global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The rows of an image that hold letters: pixels far from its background
 // (the colour of its first pixel). First and last such row, or {-1, -1}.
 std::pair<int, int> inkRows(const QImage &image)
 {
     const QRgb ground = image.pixel(0, 0);
-    const auto far = [ground](QRgb c) {
-        return std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
-            + std::abs(qBlue(c) - qBlue(ground))
-            > 30;
-    };
+    const auto far = [ground](QRgb c) { return PictureProbe::distance(c, QColor(ground)) > 30; };
     int first = -1;
     int last = -1;
     for (int y = 0; y < image.height(); ++y) {
@@ -263,7 +250,7 @@ void TestPostEndDisplay::authorLineShowsWholeAtTheEnd()
     std::pair<int, int> rows { -1, -1 };
     const bool whole = waitUntil(
         [&] {
-            shown = shownAt(strip);
+            shown = PictureProbe::shownAt(strip);
             rows = inkRows(shown);
             return rows.first >= 0 && rows.second - rows.first + 1 >= full - 2 && rows.second < shown.height() - 2;
         },

@@ -11,8 +11,10 @@
 
 #include "support/FakeNetworkAccessManager.h"
 #include "support/PictureFiles.h"
+#include "support/PictureProbe.h"
 #include "support/RealKeyboard.h"
 #include "support/RealPointer.h"
+#include "support/ScreenPixels.h"
 #include "support/TestEnvironment.h"
 
 #include "forms/FeImage.h"
@@ -20,7 +22,6 @@
 #include "platform/widgets/ProgressIndicator.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,54 +45,19 @@ QByteArray redPng()
 {
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    return bytes;
-}
-
-// What the screen shows over a widget.
-QImage onScreen(const QWidget *widget)
-{
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
-}
-
-// How many pixels of image are near colour.
-int pixelsLike(const QImage &image, const QColor &colour, int tolerance = 40)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) <= tolerance && qAbs(c.green() - colour.green()) <= tolerance
-                && qAbs(c.blue() - colour.blue()) <= tolerance)
-                ++n;
-        }
-    }
-    return n;
+    return PictureProbe::png(red);
 }
 
 // Most of the picture's inside (its border aside) in colour.
 bool showsColour(const QLabel *img, const QColor &colour)
 {
-    const QImage shot = onScreen(img);
-    return pixelsLike(shot, colour) > shot.width() * shot.height() / 2;
+    const QImage shot = ScreenPixels::onScreen(img);
+    return PictureProbe::pixelsNear(shot, colour, 40) > shot.width() * shot.height() / 2;
 }
 
 bool spinnerShown(const ProgressIndicator *spinner)
 {
-    return spinner->isVisible() && pixelsLike(onScreen(spinner), SpinnerColour, 60) > 8;
-}
-
-QFileDialog *openDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
+    return spinner->isVisible() && PictureProbe::pixelsNear(ScreenPixels::onScreen(spinner), SpinnerColour, 60) > 8;
 }
 
 } // namespace
@@ -190,7 +155,7 @@ void TestPictureDisplay::windowDrawnWhileLargePictureIsRead()
     RealPointer pointer;
     pointer.click(img->mapToGlobal(img->rect().center()));
     QFileDialog *dialog = nullptr;
-    QTRY_VERIFY((dialog = openDialog()) != nullptr);
+    QTRY_VERIFY((dialog = ScreenPixels::shownFileDialog()) != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QPointer<QFileDialog> guard(dialog);
     QTRY_VERIFY(!showsColour(img, Qt::red));

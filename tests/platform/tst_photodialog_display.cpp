@@ -7,7 +7,9 @@
 // photo and save dialogs show the icon font's glyphs, no desktop pictures,
 // and answer the X server's pointer.
 
+#include "support/PictureProbe.h"
 #include "support/RealPointer.h"
+#include "support/ScreenPixels.h"
 
 #include "platform/widgets/FileDialog.h"
 #include "platform/widgets/PhotoPicker.h"
@@ -20,7 +22,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSizeGrip>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,40 +31,21 @@
 namespace
 {
 
-// What the screen shows over a widget.
-QImage onScreen(const QWidget *widget)
-{
-    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
-}
-
 // Pixels of a strong colour (an icon's red or blue), not the greys and
 // black of words on a plain button.
 int colouredPixels(const QImage &image)
 {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.hsvSaturation() > 120 && c.value() > 60)
-                ++n;
-        }
-    }
-    return n;
+    return PictureProbe::countPixels(image, [](QRgb pixel) {
+        const QColor c(pixel);
+        return c.hsvSaturation() > 120 && c.value() > 60;
+    });
 }
 
 // Pixels of words: darker than a button's or the dialog's face (a disabled
 // button's grey words count).
 int inkPixels(const QImage &image, int below = 180)
 {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < below)
-                ++n;
-        }
-    }
-    return n;
+    return PictureProbe::countPixels(image, [below](QRgb pixel) { return qGray(pixel) < below; });
 }
 
 // Pixels that stand out from the face around them (its corner's colour):
@@ -73,23 +55,7 @@ int markPixels(const QImage &image)
     if (image.isNull())
         return 0;
     const int face = qGray(image.pixel(1, 1));
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAbs(qGray(image.pixel(x, y)) - face) > 40)
-                ++n;
-        }
-    }
-    return n;
-}
-
-QFileDialog *openDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
+    return PictureProbe::countPixels(image, [face](QRgb pixel) { return qAbs(qGray(pixel) - face) > 40; });
 }
 
 } // namespace
@@ -118,7 +84,7 @@ void TestPhotoDialogDisplay::thirtyOpenings()
     for (int round = 0; round < 30; ++round) {
         PhotoPicker::pick(&host, &context, [](const QString &) {});
         QFileDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = openDialog()) != nullptr);
+        QTRY_VERIFY((dialog = ScreenPixels::shownFileDialog()) != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QPointer<QFileDialog> guard(dialog);
 
@@ -135,9 +101,9 @@ void TestPhotoDialogDisplay::thirtyOpenings()
             // Drawn (an enabled button's words show), and without an icon's colours.
             QImage shot;
             if (button->isEnabled())
-                QTRY_VERIFY(inkPixels(shot = onScreen(button)) > 10);
+                QTRY_VERIFY(inkPixels(shot = ScreenPixels::onScreen(button)) > 10);
             else
-                shot = onScreen(button);
+                shot = ScreenPixels::onScreen(button);
             QVERIFY2(colouredPixels(shot) < 4, qPrintable(button->text()));
         }
         for (QSizeGrip *grip : dialog->findChildren<QSizeGrip *>())
@@ -147,7 +113,7 @@ void TestPhotoDialogDisplay::thirtyOpenings()
         QVERIFY(heading);
         QCOMPARE(heading->text(), QStringLiteral("انتخاب تصویر"));
         QVERIFY(heading->mapTo(dialog, QPoint(0, 0)).y() < 20);
-        QTRY_VERIFY(inkPixels(onScreen(heading), 96) > 30);
+        QTRY_VERIFY(inkPixels(ScreenPixels::onScreen(heading), 96) > 30);
 
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types);
@@ -192,7 +158,7 @@ void TestPhotoDialogDisplay::toolButtons()
         QVERIFY2(button && button->isVisible(), name);
         // Its glyph drawn (grey while disabled), in no picture's colours.
         QImage shot;
-        QTRY_VERIFY2(markPixels(shot = onScreen(button)) > 10, name);
+        QTRY_VERIFY2(markPixels(shot = ScreenPixels::onScreen(button)) > 10, name);
         QVERIFY2(colouredPixels(shot) < 4, name);
     }
 
@@ -202,7 +168,7 @@ void TestPhotoDialogDisplay::toolButtons()
     QTRY_COMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
     auto *back = dialog->findChild<QToolButton *>(QStringLiteral("backButton"));
     QTRY_VERIFY(back->isEnabled());
-    QTRY_VERIFY(colouredPixels(onScreen(back)) < 4 && inkPixels(onScreen(back), 96) > 10);
+    QTRY_VERIFY(colouredPixels(ScreenPixels::onScreen(back)) < 4 && inkPixels(ScreenPixels::onScreen(back), 96) > 10);
     pointer.click(back->mapToGlobal(back->rect().center()));
     QTRY_COMPARE(dialog->directory().absolutePath(), QDir(inner).absolutePath());
 

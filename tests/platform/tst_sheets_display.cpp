@@ -14,13 +14,12 @@
 #include "platform/widgets/ToastView.h"
 #include "support/PictureProbe.h"
 #include "support/RealPointer.h"
+#include "support/ScreenPixels.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -35,15 +34,12 @@ const QColor HostColor(0x20, 0xA0, 0x20);
 // What the screen shows at a point of a widget.
 QColor onScreen(const QWidget *widget, const QPoint &at)
 {
-    const QPoint global = widget->mapToGlobal(at);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage();
-    return shot.pixelColor(0, 0);
+    return ScreenPixels::onScreen(widget, QRect(at, QSize(1, 1))).pixelColor(0, 0);
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance = 24)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
+    return PictureProbe::isNear(a, b, tolerance);
 }
 
 QColor dimmed(const QColor &c)
@@ -179,9 +175,7 @@ private slots:
         int top = -1;
         int bottom = -1;
         const auto letters = [&] {
-            const QImage shot = QGuiApplication::primaryScreen()
-                                    ->grabWindow(0, from.x(), from.y(), preview->width(), to.y() - from.y() + 1)
-                                    .toImage();
+            const QImage shot = PictureProbe::shownAt(QRect(from, QSize(preview->width(), to.y() - from.y() + 1)));
             top = bottom = -1;
             // Rows down to the first button: the preview's own.
             for (int y = 0; y < std::min(shot.height(), preview->height()); ++y) {
@@ -299,13 +293,8 @@ private slots:
         nav->pushViewController(second, false);
         QCoreApplication::processEvents();
         NavigationBar *bar = nav->navigationBar();
-        const QPoint at = bar->mapToGlobal(QPoint(0, 0));
         QImage shot;
-        QTRY_VERIFY(!(shot = QGuiApplication::primaryScreen()
-                                 ->grabWindow(0, at.x(), at.y(), bar->width(), bar->height())
-                                 .toImage())
-                         .isNull()
-            && !PictureProbe::inkBounds(shot, tint).isEmpty());
+        QTRY_VERIFY(!(shot = ScreenPixels::onScreen(bar)).isNull() && !PictureProbe::inkBounds(shot, tint).isEmpty());
         QVERIFY(PictureProbe::inkBounds(shot, tint).left() > shot.width() * 3 / 4);
         QVERIFY(!PictureProbe::inkBounds(shot, own).isEmpty());
         QVERIFY(PictureProbe::inkBounds(shot, own).right() < shot.width() / 4);
