@@ -41,13 +41,6 @@ const QString NewUrl = Site + QStringLiteral("/uploads/1.jpg");
 constexpr int ReadMs = 120000; // a loaded machine reads 900 MB of pixels slowly
 const QColor SpinnerColour(255, 0, 255); // a colour no dialog shows
 
-QByteArray redPng()
-{
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    return PictureProbe::png(red);
-}
-
 // Most of the picture's inside (its border aside) in colour.
 bool showsColour(const QLabel *img, const QColor &colour)
 {
@@ -86,7 +79,7 @@ void TestPictureDisplay::initTestCase()
     QVERIFY(RealKeyboard().isAvailable());
     m_env.setSiteRoot(Site);
     ImageLoader::useMemorySource();
-    ImageLoader::addMemoryPicture(QUrl(OldUrl), redPng());
+    ImageLoader::addMemoryPicture(QUrl(OldUrl), PictureFiles::flatPng(QSize(8, 8), Qt::red));
     // Held until the case has read the screen, so that the spinner stays.
     FakeReply::Answer answer = FakeNetworkAccessManager::bytes(QJsonDocument(
         QJsonObject { { QStringLiteral("status"), true },
@@ -129,12 +122,8 @@ void TestPictureDisplay::windowDrawnWhileLargePictureIsRead()
     QFETCH(QByteArray, data);
     QFETCH(QColor, colour);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("picture"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(data), data.size());
-    }
+    const QString path = PictureFiles::writeFile(dir, QStringLiteral("picture"), data);
+    QVERIFY(!path.isEmpty());
     m_net.clearRequests();
 
     QWidget form;
