@@ -1,6 +1,5 @@
 #include "app/LaunchArguments.h"
 
-#include "core/ServiceRoots.h"
 #include "platform/network/WebAddress.h"
 #include "platform/system/PushClient.h"
 

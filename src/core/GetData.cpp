@@ -2,7 +2,6 @@
 
 #include "core/LogMask.h"
 #include "core/ReplyWorker.h"
-#include "core/ServiceRoots.h"
 #include "platform/network/HttpTransfer.h"
 #include "platform/network/WebAddress.h"
 #include "platform/system/PlatformLog.h"

@@ -7,7 +7,6 @@
 #include "platform/navigation/ViewController.h"
 #include "platform/network/ImageLoader.h"
 #include "platform/network/WebAddress.h"
-#include "platform/web/WebView.h"
 #include "platform/widgets/PhotoPicker.h"
 #include "platform/widgets/ProgressIndicator.h"
 

@@ -2,7 +2,6 @@
 
 #include "core/AppSetting.h"
 #include "core/LInkMaker.h"
-#include "core/ServiceRoots.h"
 #include "media/DManager.h"
 #include "media/StoredFileList.h"
 #include "media/VCDownloadManager.h"

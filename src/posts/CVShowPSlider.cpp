@@ -3,7 +3,6 @@
 #include "core/AppSetting.h"
 #include "platform/network/WebAddress.h"
 #include "platform/system/PlatformLog.h"
-#include "platform/web/WebView.h"
 #include "platform/widgets/ImageCarousel.h"
 #include "posts/ObjPost.h"
 

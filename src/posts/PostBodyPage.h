@@ -14,7 +14,7 @@ class QUrl;
 // fitted to the page's content, again whenever the column's width changes.
 // The screen that shows it is the web view's delegate and hands the calls
 // to the page.
-class PostBodyPage : public QObject, public WebViewDelegate
+class PostBodyPage : public QObject
 {
     Q_OBJECT
 public:
@@ -32,10 +32,9 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // The link policy (allowsNavigation).
-    bool webViewShouldStartLoadWithRequest(
-        WebView *webView, const QUrl &url, WebNavigationType navigationType) override;
+    bool webViewShouldStartLoadWithRequest(WebView *webView, const QUrl &url, WebNavigationType navigationType);
     // Emits loaded() and fits the web view to its content's height.
-    void webViewDidFinishLoad(WebView *webView) override;
+    void webViewDidFinishLoad(WebView *webView);
 
     // The page of a post body: the body in the font family at size 15, right
     // to left, followed by the visit line. The body and the visit line are

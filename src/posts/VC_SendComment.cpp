@@ -4,6 +4,7 @@
 #include "core/AppSetting.h"
 #include "core/GetData.h"
 #include "core/LInkMaker.h"
+#include "core/ParseData.h"
 #include "core/Values.h"
 #include "platform/lists/ScrollIndicator.h"
 #include "platform/navigation/NavigationController.h"
@@ -13,9 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -54,13 +53,12 @@ void styleField(LabeledTextField *field, const QString &placeholder, LabeledText
 // or "1"); nothing for a body that is not JSON.
 QJsonValue replyValue(const FetchedReply &reply)
 {
-    if (!reply.json.isUndefined() || reply.text.isNull())
+    if (!reply.json.isUndefined() || reply.data.isEmpty())
         return reply.json;
-    QJsonParseError error;
-    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + reply.data + ']', &error);
-    if (error.error != QJsonParseError::NoError || !wrapped.isArray() || wrapped.array().size() != 1)
+    const QJsonValue wrapped = ParseData().toDic('[' + reply.data + ']');
+    if (!wrapped.isArray() || wrapped.toArray().size() != 1)
         return QJsonValue(QJsonValue::Undefined);
-    return wrapped.array().first();
+    return wrapped.toArray().first();
 }
 
 // The site's refusal of a comment it answered with a 2xx status, read by the

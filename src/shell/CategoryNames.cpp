@@ -41,17 +41,22 @@ QString CategoryNames::nameIn(const QList<QJsonObject> &categories, int catId)
     return QString();
 }
 
-void CategoryNames::onCompleteData(const FetchedReply &reply)
+QList<QJsonObject> CategoryNames::categoriesIn(const QJsonValue &reply)
 {
-    // As the tree reads it: only objects are categories.
-    m_categories.clear();
-    const QJsonValue cats = Values::get(reply.json, QStringLiteral("cats"));
+    QList<QJsonObject> categories;
+    const QJsonValue cats = Values::get(reply, QStringLiteral("cats"));
     if (cats.isArray()) {
         for (const QJsonValue &entry : cats.toArray()) {
             if (entry.isObject())
-                m_categories.append(entry.toObject());
+                categories.append(entry.toObject());
         }
     }
+    return categories;
+}
+
+void CategoryNames::onCompleteData(const FetchedReply &reply)
+{
+    m_categories = categoriesIn(reply.json);
     m_asking = false;
     m_answered = true;
     emit answered();

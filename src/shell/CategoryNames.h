@@ -3,6 +3,7 @@
 #include "core/GetDataDelegate.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -30,6 +31,10 @@ public:
 
     // The name of a category among the given entries of a category list.
     static QString nameIn(const QList<QJsonObject> &categories, int catId);
+    // The categories of a "?cats" reply: the objects of its "cats" list
+    // (anything else in the list, a "cats" that is not a list, or a reply
+    // that is not JSON at all gives none).
+    static QList<QJsonObject> categoriesIn(const QJsonValue &reply);
 
     void onCompleteData(const FetchedReply &reply) override;
     void onError(int code) override;

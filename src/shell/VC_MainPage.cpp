@@ -10,7 +10,6 @@
 #include "core/LInkMaker.h"
 #include "core/ParseData.h"
 #include "core/PrefSetting.h"
-#include "core/ServiceRoots.h"
 #include "core/SettingDocument.h"
 #include "core/Values.h"
 #include "home/CVHList.h"
@@ -472,6 +471,8 @@ void VC_MainPage::goByCatPost(int catId, const QString &title)
         return;
 
     // The name is not known yet: the list shows what was tapped until it is.
+    // Lists closed while they waited (no reply may ever come) go.
+    m_unnamedLists.removeIf([](const UnnamedList &entry) { return !entry.screen; });
     m_unnamedLists.append({ list, catId });
     if (categoryTree())
         return; // the tree's reply names it

@@ -8,6 +8,7 @@
 #include "platform/lists/RowListView.h"
 #include "platform/style/IconFont.h"
 #include "platform/widgets/RippleButton.h"
+#include "shell/CategoryNames.h"
 #include "shell/CellCat.h"
 #include "shell/VC_MainPage.h"
 
@@ -134,16 +135,7 @@ void VC_MenuCats::setAppreance()
 
 void VC_MenuCats::onCompleteData(const FetchedReply &reply)
 {
-    // Only objects are categories: anything else in the list, a "cats" that
-    // is not a list, or a reply that is not JSON at all leaves them out.
-    arr_all.clear();
-    const QJsonValue cats = Values::get(reply.json, QStringLiteral("cats"));
-    if (cats.isArray()) {
-        for (const QJsonValue &entry : cats.toArray()) {
-            if (entry.isObject())
-                arr_all.append(entry.toObject());
-        }
-    }
+    arr_all = CategoryNames::categoriesIn(reply.json);
     m_parent = 0;
     PrepareList(0);
     emit categoriesChanged();

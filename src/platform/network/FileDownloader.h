@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/network/WebAddress.h"
-
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -63,7 +61,6 @@ public:
 
     enum class StartResult { Started, Running, Exists, Refused };
 
-    static constexpr int MaxRedirects = WebAddress::MaxRedirects;
     static constexpr qint64 DefaultDiskMarginBytes = qint64(128) << 20;
     static constexpr qint64 DefaultRateFloorBytesPerSecond = 1024;
     static constexpr int DefaultRateWindowMs = 60000;

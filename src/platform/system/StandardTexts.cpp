@@ -75,8 +75,3 @@ bool StandardTexts::install()
     s_installed = true;
     return true;
 }
-
-bool StandardTexts::isInstalled()
-{
-    return s_installed;
-}

@@ -13,5 +13,4 @@ class StandardTexts
 public:
     // True when Qt's Persian texts were found and installed.
     static bool install();
-    static bool isInstalled();
 };
