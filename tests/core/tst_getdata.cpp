@@ -46,17 +46,8 @@ class TestGetData : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        MessageBarRecorder::startRecording();
-        LogRecorder::startRecording();
-    }
-
-    void cleanup()
-    {
-        MessageBarRecorder::stopRecording();
-        LogRecorder::stopRecording();
-    }
+    void init() { m_env.startRecording(); }
+    void cleanup() { m_env.stopRecording(); }
 
     // Anything but an http or https URL takes the no-answer path, later,
     // from the event loop.
@@ -358,7 +349,7 @@ private slots:
 private:
     // The fake network is installed by the cases that use it; the others
     // talk to real closed loopback ports.
-    TestEnvironment m_env;
+    TestEnvironment m_env { TestEnvironment::Log | TestEnvironment::MessageBars };
 };
 
 QTEST_MAIN(TestGetData)

@@ -250,7 +250,8 @@ void TestPrefSetting::writesWhileAnotherProcessHoldsTheStore()
     LogRecorder::startRecording();
     const QString newSettings = QStringLiteral("{\"app_set\":[{\"name\":\"CLR_MBG\",\"value\":\"#222222\"}]}");
     // The holder lets go only when told, after these: a write that waited
-    // for the lock would never return.
+    // for the lock until it was free would never return. Each gives up
+    // after the store's busy time-out (UserDefaults::BusyTimeoutMs) instead.
     QVERIFY(!pref.WriteKeys(
         { { QStringLiteral("next_view"), QStringLiteral("goPost") }, { QStringLiteral("next_view_value"), 52 } }));
     QVERIFY(!pref.WriteKey(QStringLiteral("gone"), QJsonValue(QJsonValue::Undefined)));

@@ -110,14 +110,13 @@ class TestReplyParse : public QObject
 private slots:
     void init()
     {
-        MessageBarRecorder::startRecording();
-        MessageBarRecorder::clearRecorded();
         m_env.resetNetwork();
+        m_env.startRecording();
     }
 
     void cleanup()
     {
-        MessageBarRecorder::stopRecording();
+        m_env.stopRecording();
         ReplyWorker::waitForDone();
     }
 
@@ -370,7 +369,7 @@ private slots:
     }
 
 private:
-    TestEnvironment m_env;
+    TestEnvironment m_env { TestEnvironment::MessageBars };
     FakeNetworkAccessManager &m_net = *m_env.network();
 };
 

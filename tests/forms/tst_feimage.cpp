@@ -15,6 +15,7 @@
 #include "support/FakeNetworkAccessManager.h"
 #include "support/MessageBarRecorder.h"
 #include "support/PictureFiles.h"
+#include "support/ScreenPixels.h"
 #include "support/TestEnvironment.h"
 #include "support/ToastRecorder.h"
 
@@ -628,13 +629,7 @@ void TestFeImage::choiceInTheRealDialog()
 
     QTest::mouseClick(element, Qt::LeftButton, {}, QPoint(20, 20));
     QFileDialog *dialog = nullptr;
-    QTRY_VERIFY([&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if ((dialog = qobject_cast<QFileDialog *>(w)) && w->isVisible())
-                return true;
-        }
-        return false;
-    }());
+    QTRY_VERIFY((dialog = ScreenPixels::shownFileDialog()) != nullptr);
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
@@ -655,13 +650,7 @@ void TestFeImage::choiceInTheRealDialog()
     // A picture chosen the same way is uploaded.
     QTest::mouseClick(element, Qt::LeftButton, {}, QPoint(20, 20));
     dialog = nullptr;
-    QTRY_VERIFY([&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if ((dialog = qobject_cast<QFileDialog *>(w)) && w->isVisible())
-                return true;
-        }
-        return false;
-    }());
+    QTRY_VERIFY((dialog = ScreenPixels::shownFileDialog()) != nullptr);
     dialog->selectFile(fixture("photo.png"));
     dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->click();
     QTRY_VERIFY(element->isUploading());

@@ -346,13 +346,15 @@ void TestImageCarousel::picturesLoadWithoutPlaceholder()
 
 void TestImageCarousel::runsInRealTime()
 {
+    constexpr int DelayMs = 20;
+    constexpr int TransitionMs = 30;
     PlatformClock::setVirtualTime(false);
     makeCarousel(3);
     for (auto type : { ImageCarousel::TransitionType::Fade, ImageCarousel::TransitionType::VerticalSlide,
              ImageCarousel::TransitionType::HorizontalSlide }) {
         m_carousel->setTransitionType(type);
-        m_carousel->setSlideshowDelay(0.02);
-        m_carousel->setTransitionDuration(0.03);
+        m_carousel->setSlideshowDelay(DelayMs / 1000.0);
+        m_carousel->setTransitionDuration(TransitionMs / 1000.0);
         m_recorder.events.clear();
         m_carousel->start();
         // Round the three pictures, back to the first.
@@ -370,7 +372,7 @@ void TestImageCarousel::runsInRealTime()
     barrier.setSingleShot(true);
     barrier.setTimerType(Qt::PreciseTimer);
     connect(&barrier, &QTimer::timeout, this, [&later] { later = true; });
-    barrier.start(2 * (20 + 30));
+    barrier.start(2 * (DelayMs + TransitionMs));
     QTRY_VERIFY(later);
 }
 

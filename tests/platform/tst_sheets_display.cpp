@@ -9,6 +9,7 @@
 #include "platform/navigation/NavigationItem.h"
 #include "platform/navigation/ViewController.h"
 #include "platform/widgets/AlertSheet.h"
+#include "platform/widgets/FieldStyle.h"
 #include "platform/widgets/ShareSheet.h"
 #include "platform/widgets/SheetBackdrop.h"
 #include "platform/widgets/ToastView.h"
@@ -160,7 +161,7 @@ private slots:
 
         // At least this many lines, in whichever face the address is drawn.
         QFont latin = preview->font();
-        latin.setFamilies({ QStringLiteral("Noto Sans") });
+        latin.setFamilies({ FieldStyle::latinDigitsFamily() });
         const qreal advance = std::min(
             QFontMetricsF(preview->font()).horizontalAdvance(address), QFontMetricsF(latin).horizontalAdvance(address));
         const int lines = int(std::ceil(advance / preview->width())) + 1;
