@@ -4,6 +4,9 @@
 
 // Shared by the benchmarks that build screens in process.
 
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"); 0 when absent.
+long statusKiB(const char *name);
+
 // Lets the event loop turn once, so that queued work (deleted widgets,
 // posted layouts) is done before the next measurement.
 void settle();

@@ -49,14 +49,7 @@ long residentKiB()
 // The process's peak resident memory since the last resetPeakResident().
 long peakResidentKiB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
+    return statusKiB("VmHWM");
 }
 
 void resetPeakResident()

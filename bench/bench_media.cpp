@@ -4,6 +4,7 @@
 // memory grows while the body streams to disk (it should not follow the
 // file's size). Run with the sample site built beside it.
 
+#include "BenchScreens.h"
 #include "media/DManager.h"
 #include "platform/network/NetworkAccess.h"
 #include "platform/store/AppPaths.h"
@@ -31,13 +32,7 @@ constexpr int FileMiB = 200;
 // Resident memory of this process, in bytes (VmRSS).
 qint64 residentBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = status.readAll();
-    const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
-    const QRegularExpressionMatch match = rss.match(QString::fromLatin1(text));
-    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : 0;
+    return qint64(statusKiB("VmRSS")) * 1024;
 }
 
 class Site

@@ -35,6 +35,7 @@
 // after the splash's run; it prints the nanoseconds to that paint, its peak
 // resident memory and its resident memory at the end, in KiB.
 
+#include "BenchScreens.h"
 #include "app/AppDelegate.h"
 #include "app/AppStart.h"
 #include "app/LaunchArguments.h"
@@ -170,20 +171,6 @@ private:
     bool m_homePage;
     bool m_scroll;
 };
-
-// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"); 0 when absent.
-long statusKiB(const char *name)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
 
 // Ends the child once the home page has painted: by then the splash's run
 // is over (the documents fetched, stored and read by the page and its side
@@ -565,13 +552,17 @@ private:
         const QByteArray target = request.left(request.indexOf("\r\n"));
         QByteArray status = "200 OK";
         QByteArray body;
-        const std::lock_guard lock(m_mutex);
-        if (target.startsWith("GET ") && target.contains("?setting"))
-            body = m_settings;
-        else if (target.startsWith("GET ") && target.contains("?appost"))
-            body = m_menu;
-        else
-            status = "404 Not Found";
+        {
+            // A copy of the document (shared, not copied): connections are
+            // answered side by side, not one after another.
+            const std::lock_guard lock(m_mutex);
+            if (target.startsWith("GET ") && target.contains("?setting"))
+                body = m_settings;
+            else if (target.startsWith("GET ") && target.contains("?appost"))
+                body = m_menu;
+            else
+                status = "404 Not Found";
+        }
         const QByteArray head = "HTTP/1.1 " + status
             + "\r\nContent-Type: application/json; charset=utf-8\r\nConnection: close\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\n\r\n";
