@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 
 static void initBundledFontResources()
@@ -109,12 +110,13 @@ QByteArray BundledFonts::fontData(const QString &family)
     return it.value();
 }
 
-QString BundledFonts::webFontScript(const QString &html)
+QString BundledFonts::webFontScript(const QString &html, const QStringList &alsoFamilies)
 {
     QString script;
     for (const Face &face : Faces) {
         const QString family = QString::fromLatin1(face.family);
-        if (!html.contains(family))
+        const auto names = [&family](const QString &text) { return text.contains(family); };
+        if (!names(html) && std::none_of(alsoFamilies.cbegin(), alsoFamilies.cend(), names))
             continue;
         const QByteArray data = fontData(family);
         if (data.isEmpty())

@@ -27,7 +27,8 @@ public:
     static QByteArray fontData(const QString &family);
 
     // JavaScript that makes each bundled family named in html (as text
-    // anywhere in it) available to the page's style sheets; empty when html
-    // names none. The page text itself stays as it is.
-    static QString webFontScript(const QString &html);
+    // anywhere in it) or in alsoFamilies (the view's default families)
+    // available to the page's style sheets; empty when they name none. The
+    // page text itself stays as it is.
+    static QString webFontScript(const QString &html, const QStringList &alsoFamilies = {});
 };

@@ -507,8 +507,7 @@ void WebView::provideFonts(const QString &html)
     QWebEngineScriptCollection &scripts = m_page->scripts();
     for (const QWebEngineScript &script : scripts.find(FontsScriptName))
         scripts.remove(script);
-    const QString source = BundledFonts::webFontScript(
-        m_defaultFamilies.isEmpty() ? html : html + QLatin1Char('\n') + m_defaultFamilies.join(QLatin1Char('\n')));
+    const QString source = BundledFonts::webFontScript(html, m_defaultFamilies);
     m_fontsProvided = !source.isEmpty();
     if (source.isEmpty())
         return;
