@@ -1,5 +1,7 @@
 #include "platform/widgets/BreakingLabel.h"
 
+#include "platform/widgets/FieldStyle.h"
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -128,13 +130,7 @@ void BreakingLabel::layOut(Layout &out, int width) const
     out.layout = std::make_unique<QTextLayout>(out.text, font());
     out.layout->setTextOption(option);
     if (!m_latinFamily.isEmpty()) {
-        QFont latin = font();
-        QStringList families = font().families();
-        if (families.isEmpty())
-            families << font().family();
-        families.removeAll(m_latinFamily);
-        families.prepend(m_latinFamily);
-        latin.setFamilies(families);
+        const QFont latin = FieldStyle::withFamilyFirst(font(), m_latinFamily);
         QList<QTextLayout::FormatRange> formats;
         for (const auto &[start, length] : leftToRightIsolates(out.text)) {
             QTextLayout::FormatRange range;

@@ -63,21 +63,26 @@ public:
 private:
     static void keep(QWidget *field)
     {
-        QFont font = field->font();
-        QStringList families = font.families();
-        if (families.isEmpty())
-            families << font.family();
-        const QString latin = FieldStyle::latinDigitsFamily();
-        if (families.first() == latin)
+        const QFont font = FieldStyle::withFamilyFirst(field->font(), FieldStyle::latinDigitsFamily());
+        if (font == field->font())
             return; // also ends the font change that this makes
-        families.removeAll(latin);
-        families.prepend(latin);
-        font.setFamilies(families);
         field->setFont(font);
     }
 };
 
 } // namespace
+
+QFont FieldStyle::withFamilyFirst(const QFont &font, const QString &family)
+{
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    families.removeAll(family);
+    families.prepend(family);
+    QFont first = font;
+    first.setFamilies(families);
+    return first;
+}
 
 QString FieldStyle::latinDigitsFamily()
 {

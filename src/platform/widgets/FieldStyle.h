@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include <QString>
 
 class QAction;
@@ -37,4 +39,7 @@ public:
     // The face that draws them: a Latin-only face (no Arabic letters, so it
     // never takes Persian text from the field's face).
     static QString latinDigitsFamily(); // "Noto Sans"
+    // font with family first among its families (the others after it, in
+    // their order).
+    static QFont withFamilyFirst(const QFont &font, const QString &family);
 };
